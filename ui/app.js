@@ -30,7 +30,7 @@ for (const naam of SCHERMSCRIPTS) {
 // `invoke` is the window's own: absent when the page runs outside the program's window,
 // and screens then skip desktop-only actions.
 const invoke = (window.veldorix && window.veldorix.invoke)
-  ? (naam, args) => startAntwoord(naam, args) || bezigTot(window.veldorix.invoke(naam, args), naam === 'call' && args ? args.cmd : naam) : undefined;
+  ? (naam, args, opties) => startAntwoord(naam, args, opties) || bezigTot(window.veldorix.invoke(naam, args, opties), naam === 'call' && args ? args.cmd : naam) : undefined;
 
 // The settle signal: what the shell still has pending (bridge calls, its own timers, a shown
 // toast; screens set their short timers with `klokZetten` so that those count too).
@@ -72,12 +72,23 @@ let aanmeldingVerlopen = () => {
   if (window.Gebruikers && typeof Gebruikers.verlopen === 'function') Gebruikers.verlopen();
 };
 
-// One opdracht through the bridge command `call`, in the screen language.
+// A failure of the bridge as { tekst, soort }: the text the user reads and the kind of
+// failure ("niet_aangemeld", "conflict", ...; null where none came), which is what the shell
+// decides by. A rejection that is not the bridge's own (a plain text or an error of the page)
+// has no kind.
+function brugFout(e) {
+  if (e && typeof e === 'object' && typeof e.tekst === 'string') return { tekst: e.tekst, soort: typeof e.soort === 'string' ? e.soort : null };
+  return { tekst: typeof e === 'string' ? e : String(e && e.message || e), soort: null };
+}
+
+// One opdracht through the bridge command `call`, in the screen language. A failure rejects
+// with its text; a sign-in refusal also shows the sign-in screen, and its text goes without
+// the wire prefix ("NIET_AANGEMELD: ") that it keeps for older workstations.
 function api(cmd, args = {}) {
   if (!invoke) return Promise.reject(t('Dit werkt alleen in het programmavenster.', 'This only works in the program window.', 'Das geht nur im Programmfenster.'));
-  return invoke('call', { cmd, args, taal: TAAL }).catch(e => {
-    const tekst = typeof e === 'string' ? e : String(e && e.message || e);
-    if (tekst.startsWith('NIET_AANGEMELD')) {
+  return invoke('call', { cmd, args, taal: TAAL }, { soort: true }).catch(e => {
+    const { tekst, soort } = brugFout(e);
+    if (soort === 'niet_aangemeld') {
       if (cmd !== 'aanmelding') aanmeldingVerlopen();
       throw tekst.replace(/^NIET_AANGEMELD:\s*/, '');
     }
@@ -1542,13 +1553,13 @@ function _startVraag(naam, args) {
   _startAntwoorden.set(_startSleutel(naam, args), { antwoord, wat });
   return antwoord;
 }
-function startAntwoord(naam, args) {
+function startAntwoord(naam, args, opties) {
   if (!_startAntwoorden.size) return null;
   const sleutel = _startSleutel(naam, args);
   const vooraf = _startAntwoorden.get(sleutel);
   if (!vooraf) return null;
   _startAntwoorden.delete(sleutel);
-  return vooraf.antwoord.catch(() => bezigTot(window.veldorix.invoke(naam, args), vooraf.wat));
+  return vooraf.antwoord.catch(() => bezigTot(window.veldorix.invoke(naam, args, opties), vooraf.wat));
 }
 function startAntwoordenVergeten() {
   _startOpen = false;

@@ -132,9 +132,10 @@ Uitkomst<Json> aanmelden(const Sleutelbos& bos, const Klok& klok) {
         GEWEIGERD, GOOGLE_FOUT);
     if (!code) return fout(code.error());
 
-    auto t = google_dienst_post("google_token",
-                                Json{{"code", *code}, {"code_verifier", *verifier}, {"redirect_uri", terugadres}});
-    if (!t) return fout(t.error() == GOOGLE_INTREKKEN ? std::string(tekst(CODE_GEWEIGERD)) : t.error());
+    bool ingetrokken = false;
+    auto t = google_dienst_post(
+        "google_token", Json{{"code", *code}, {"code_verifier", *verifier}, {"redirect_uri", terugadres}}, &ingetrokken);
+    if (!t) return ingetrokken ? fout(std::string(tekst(CODE_GEWEIGERD))) : fout(t.error());
     const Json* access = lid(*t, "access_token");
     if (!access || !access->is_string()) return fout(std::string(tekst(GEEN_TOEGANG)));
     // An empty refresh token would be stored as a link that reads back as none.
@@ -215,9 +216,10 @@ Uitkomst<std::string> google_token_vernieuwen(const Sleutelbos& bos, const std::
         const GoogleStaat& s = google_staat();
         if (s.toegangstoken && klok.nu_monotoon() < s.geldig_tot) return *s.toegangstoken;
     }
-    auto a = google_dienst_post("google_refresh", Json{{"refresh_token", refresh}});
+    bool ingetrokken = false;
+    auto a = google_dienst_post("google_refresh", Json{{"refresh_token", refresh}}, &ingetrokken);
     if (!a) {
-        if (a.error() != GOOGLE_INTREKKEN) return fout(a.error());
+        if (!ingetrokken) return fout(a.error());
         (void)sleutelbos_wissen(bos, google_sleutel_naam());
         return fout(std::string(tekst(INGETROKKEN)));
     }

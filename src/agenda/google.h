@@ -40,8 +40,9 @@ inline constexpr std::string_view GOOGLE_INTREKKEN = "INTREKKEN";
 
 // One POST of `actie` to the maker's service: compact JSON, keys in byte order, with
 // `action`, `versie` and `computernaam` set over the caller's keys. The reply's JSON value,
-// or a message (GOOGLE_INTREKKEN for the error code "invalidGrant").
-Uitkomst<Json> google_dienst_post(std::string_view actie, Json velden);
+// or a message (GOOGLE_INTREKKEN for the error code "invalidGrant", and then `ingetrokken`,
+// when given, is set: the callers decide by that, never by the text).
+Uitkomst<Json> google_dienst_post(std::string_view actie, Json velden, bool* ingetrokken = nullptr);
 
 // "VELDORIX ZEV Google agenda", with " (<profile>)" when a profile is in use (profielnaam).
 std::string google_sleutel_naam();
@@ -95,8 +96,9 @@ inline constexpr const char* GOOGLE_AGENDALIJST_PAD = "/users/me/calendarList?mi
 // The failure text of a Calendar API answer 401 (the access token is then dropped); only the
 // reading's one retry and the sign-in look for it, it is never shown.
 inline constexpr std::string_view GOOGLE_OPNIEUW = "OPNIEUW";
-// One GET of the Calendar API (base + path) with that access token.
-Uitkomst<Json> google_api_get(const std::string& pad, const std::string& token);
+// One GET of the Calendar API (base + path) with that access token; on a 401 (GOOGLE_OPNIEUW)
+// `opnieuw`, when given, is set.
+Uitkomst<Json> google_api_get(const std::string& pad, const std::string& token, bool* opnieuw = nullptr);
 // The same with an access token of the link, asked once more after a 401.
 Uitkomst<Json> google_api_lezen(const Sleutelbos& bos, const std::string& pad, const Klok& klok);
 // The sorted calendar list of a calendarList answer.

@@ -130,7 +130,8 @@ void pagina_lezen(const Json& agenda, const Json& antwoord, std::vector<Json>& i
 
 }  // namespace
 
-Uitkomst<Json> google_api_get(const std::string& pad, const std::string& token) {
+Uitkomst<Json> google_api_get(const std::string& pad, const std::string& token, bool* opnieuw) {
+    if (opnieuw) *opnieuw = false;
     HttpVerzoek v;
     v.url = api_basis() + pad;
     v.koppen = {{"Authorization", "Bearer " + token}};
@@ -138,7 +139,7 @@ Uitkomst<Json> google_api_get(const std::string& pad, const std::string& token) 
     v.totaal = 40s;
     v.max_antwoord = 64u << 20;  // 2500 events a page, with descriptions
     auto a = http_verzoek(v);
-    if (!a) return fout(tekst_format(GEEN_VERBINDING, {{"e", a.error()}}));
+    if (!a) return fout(tekst_format(GEEN_VERBINDING, {{"e", a.error()}}), Foutsoort::buitendienst);
     if (a->status >= 200 && a->status <= 299) {
         try {
             return Json::parse(a->inhoud);
@@ -149,7 +150,8 @@ Uitkomst<Json> google_api_get(const std::string& pad, const std::string& token) 
     if (a->status == 401) {
         std::lock_guard l(google_staat_mutex());
         google_staat().toegangstoken.reset();
-        return fout(std::string(GOOGLE_OPNIEUW));
+        if (opnieuw) *opnieuw = true;
+        return fout(std::string(GOOGLE_OPNIEUW), Foutsoort::buitendienst);
     }
     Json j = Json::parse(a->inhoud, nullptr, false);
     std::string m;
@@ -163,8 +165,9 @@ Uitkomst<Json> google_api_lezen(const Sleutelbos& bos, const std::string& pad, c
     for (int poging = 0; poging < 2; ++poging) {
         auto token = google_toegangstoken(bos, klok);
         if (!token) return fout(token.error());
-        auto a = google_api_get(pad, *token);
-        if (a || a.error() != GOOGLE_OPNIEUW) return a;
+        bool opnieuw = false;
+        auto a = google_api_get(pad, *token, &opnieuw);
+        if (a || !opnieuw) return a;
     }
     return fout(std::string(tekst(WEIGERT)));
 }

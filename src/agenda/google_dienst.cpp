@@ -42,7 +42,8 @@ const Json* tekstlid(const Json* j, const char* sleutel) {
 
 }  // namespace
 
-Uitkomst<Json> google_dienst_post(std::string_view actie, Json velden) {
+Uitkomst<Json> google_dienst_post(std::string_view actie, Json velden, bool* ingetrokken) {
+    if (ingetrokken) *ingetrokken = false;
     if (!velden.is_object()) velden = Json::object();
     velden["action"] = std::string(actie);
     velden["versie"] = std::string(PROGRAMMA_VERSIE).substr(1) + ".ZEV";
@@ -50,7 +51,7 @@ Uitkomst<Json> google_dienst_post(std::string_view actie, Json velden) {
     // The object keeps its keys in byte order; compact, as the service expects.
     std::string inhoud = velden.dump(-1, ' ', false, Json::error_handler_t::replace);
     auto a = maker_dienst_posten(std::move(inhoud), "application/json", 20s, 40s, {}, true);
-    if (!a) return fout(tekst_format(GEEN_VERBINDING, {{"e", a.error()}}));
+    if (!a) return fout(tekst_format(GEEN_VERBINDING, {{"e", a.error()}}), Foutsoort::buitendienst);
     if (a->status < 400) {
         try {
             return Json::parse(a->inhoud);
@@ -58,17 +59,19 @@ Uitkomst<Json> google_dienst_post(std::string_view actie, Json velden) {
             // The reader quotes what it read last, which may be part of a token: that stays out.
             std::string reden = e.what();
             if (auto i = reden.find("; last read:"); i != std::string::npos) reden.resize(i);
-            return fout(tekst_format(ONVERWACHT, {{"e", reden}}));
+            return fout(tekst_format(ONVERWACHT, {{"e", reden}}), Foutsoort::buitendienst);
         }
     }
     Json j = Json::parse(a->inhoud, nullptr, false);
     const Json* eerste = eerste_fout(j);
-    if (const Json* code = tekstlid(eerste, "code"); code && *code == "invalidGrant")
-        return fout(std::string(GOOGLE_INTREKKEN));
+    if (const Json* code = tekstlid(eerste, "code"); code && *code == "invalidGrant") {
+        if (ingetrokken) *ingetrokken = true;
+        return fout(std::string(GOOGLE_INTREKKEN), Foutsoort::buitendienst);
+    }
     const std::string status = std::to_string(a->status);
     if (const Json* detail = tekstlid(eerste, "detail"))
-        return fout(tekst_format(FOUT_DETAIL, {{"d", detail->get<std::string>()}, {"s", status}}));
-    return fout(tekst_format(FOUT_HTTP, {{"s", status}}));
+        return fout(tekst_format(FOUT_DETAIL, {{"d", detail->get<std::string>()}, {"s", status}}), Foutsoort::buitendienst);
+    return fout(tekst_format(FOUT_HTTP, {{"s", status}}), Foutsoort::buitendienst);
 }
 
 }  // namespace vz

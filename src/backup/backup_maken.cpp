@@ -142,9 +142,8 @@ Uitkomst<void> terugzetten_uitvoeren(Db& bron, const fs::path& doel) {
         kopie_wissen(tijdelijk);
         return fout(std::move(tekst));
     };
-    bron.opslagfout_wissen();
-    if (auto r = bron.uitvoeren("VACUUM INTO ?1", tijdelijk.string()); !r)
-        return weg(schrijffout_reden_sqlite(bron.opslagfout(), r.error()));
+    Db::draad_opslagfout_wissen();
+    if (auto r = bron.uitvoeren("VACUUM INTO ?1", tijdelijk.string()); !r) return weg(schrijffout_reden(r.error()));
     // SQLite makes the copy by the umask; a copy of the database is its user's alone.
     if (::chmod(tijdelijk.c_str(), 0600) != 0) return weg(std::strerror(errno));
     if (auto r = backup_kopie_controleren(tijdelijk, versie); !r) return weg(r.error());

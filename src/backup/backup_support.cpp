@@ -128,15 +128,14 @@ Uitkomst<std::int64_t> kopie_schrijven(DatabaseStaat& staat, const fs::path& wer
         terug = "PRAGMA synchronous = " + std::to_string(niveau->geheel(0));
     }
     if (auto r = staat.db.exec("PRAGMA synchronous = OFF"); !r) return fout(r.error());
-    staat.db.opslagfout_wissen();
+    Db::draad_opslagfout_wissen();
     auto r = staat.db.uitvoeren("VACUUM INTO ?1", werk.string());
     if (auto t = staat.db.exec(terug); !t) return fout(t.error());
     // A full or failing disk is told as such, in the user's language. It met the copy, not the
     // database, so the connection does not keep it (the dispatcher would tell it as a change
     // that was not saved).
-    const int opslag = staat.db.opslagfout();
-    staat.db.opslagfout_wissen();
-    if (!r) return fout(schrijffout_reden_sqlite(opslag, r.error()));
+    Db::draad_opslagfout_wissen();
+    if (!r) return fout(schrijffout_reden(r.error()));
     slot->vrijgeven();
     // SQLite makes the file by the umask; the copy of the database is its user's alone.
     if (::chmod(werk.c_str(), 0600) != 0) return fout(systeemfout_tekst(errno));
@@ -248,7 +247,7 @@ Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::stri
     {
         auto kopie = Db::openen(werk.string());
         if (!kopie) return fout(kopie.error());
-        if (auto r = schrobben(*kopie); !r) return fout(schrijffout_reden_sqlite(kopie->opslagfout(), r.error()));
+        if (auto r = schrobben(*kopie); !r) return fout(schrijffout_reden(r.error()));
         if (auto r = stap("schrobben"); !r) return fout(r.error());
         // The copy's check (its version, quick_check) reads it on a connection of its own
         // beside the compaction, which only reads it too; both end before anything goes on.
@@ -260,7 +259,7 @@ Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::stri
             auto r = kopie->uitvoeren("VACUUM INTO ?1", compact.string());
             controle.join();
             if (!gecontroleerd) return fout(gecontroleerd.error());
-            if (!r) return fout(schrijffout_reden_sqlite(kopie->opslagfout(), r.error()));
+            if (!r) return fout(schrijffout_reden(r.error()));
         }
         if (::chmod(compact.c_str(), 0600) != 0) return fout(systeemfout_tekst(errno));
         if (auto r = stap("comprimeren"); !r) return fout(r.error());

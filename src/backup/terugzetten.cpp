@@ -179,7 +179,7 @@ Uitkomst<void> database_vervangen(const std::string& bron, const fs::path& tijde
         auto b = kopiebron_openen(bron);
         if (!b) return fout(b.error());
         if (auto r = b->uitvoeren("VACUUM INTO ?1", tijdelijk.string()); !r)
-            return fout(schrijffout_reden_sqlite(b->opslagfout(), r.error()));
+            return fout(schrijffout_reden(r.error()));
     }
     // SQLite makes the copy by the umask; the database is its user's alone.
     if (::chmod(tijdelijk.c_str(), 0600) != 0) return fout(std::string(std::strerror(errno)));
@@ -188,7 +188,7 @@ Uitkomst<void> database_vervangen(const std::string& bron, const fs::path& tijde
         auto t = Db::openen(tijdelijk.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (!t) return fout(t.error());
         auto m = eerste_tekst(*t, "PRAGMA journal_mode=WAL");
-        if (!m) return fout(schrijffout_reden_sqlite(t->opslagfout(), m.error()));
+        if (!m) return fout(schrijffout_reden(m.error()));
     }
     std::error_code ec;
     for (const char* zij : {"-wal", "-shm"}) {

@@ -43,6 +43,47 @@ void Stmt::terug() {
     s_ = nullptr;
 }
 
+Fout sqlite_fout(int rc, std::string tekst) {
+    // Extended result codes are on: the primary code is the low byte, the constraint that
+    // failed the whole code.
+    Fout f(std::move(tekst), Foutsoort::fout);
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+            f.soort = Foutsoort::opslag;
+            f.opslag = Opslagdetail::vol;
+            break;
+        case SQLITE_IOERR:
+            f.soort = Foutsoort::opslag;
+            f.opslag = Opslagdetail::schrijffout;
+            break;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            f.soort = Foutsoort::opslag;
+            f.opslag = Opslagdetail::schade;
+            break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: f.soort = Foutsoort::conflict; break;
+        case SQLITE_CANTOPEN: f.soort = Foutsoort::niet_gevonden; break;
+        case SQLITE_CONSTRAINT:
+            switch (rc) {
+                // A number or name taken, a record another still points at or one that is
+                // gone: the data as it stands refuses the combination.
+                case SQLITE_CONSTRAINT_UNIQUE:
+                case SQLITE_CONSTRAINT_PRIMARYKEY:
+                case SQLITE_CONSTRAINT_ROWID:
+                case SQLITE_CONSTRAINT_FOREIGNKEY: f.soort = Foutsoort::conflict; break;
+                // A value the rules of the file refuse, whatever else is stored.
+                case SQLITE_CONSTRAINT_CHECK:
+                case SQLITE_CONSTRAINT_NOTNULL:
+                case SQLITE_CONSTRAINT_DATATYPE: f.soort = Foutsoort::ongeldig; break;
+                default: f.soort = Foutsoort::geweigerd; break;  // a trigger's RAISE, say
+            }
+            break;
+        default: break;
+    }
+    return f;
+}
+
 static int noteer(int& bindfout, int rc) {
     if (rc != SQLITE_OK && bindfout == 0) bindfout = rc;
     return rc;
@@ -102,14 +143,14 @@ Stmt& Stmt::opnieuw() {
 }
 
 Uitkomst<bool> Stmt::stap() {
-    if (bindfout_) return fout(sqlite3_errstr(bindfout_));
+    if (bindfout_) return fout(sqlite_fout(bindfout_, sqlite3_errstr(bindfout_)));
     int rc = sqlite3_step(s_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    if (db_) db_->opslagfout_noteren(rc);
+    Db::draad_noteren(rc);
     std::string t = sqlite3_errmsg(sqlite3_db_handle(s_));
     sqlite3_reset(s_);
-    return fout(std::move(t));
+    return fout(sqlite_fout(rc, std::move(t)));
 }
 
 Uitkomst<void> Stmt::uitvoeren() {
@@ -218,8 +259,9 @@ Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
     int rc = sqlite3_open_v2(pad.c_str(), &h, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string t = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
+        const int uitgebreid = h ? sqlite3_extended_errcode(h) : rc;
         sqlite3_close_v2(h);
-        return fout(std::move(t));
+        return fout(sqlite_fout(uitgebreid, std::move(t)));
     }
     sqlite3_extended_result_codes(h, 1);
     // Only for the program's own statements: no view or trigger of a file can call it.
@@ -228,7 +270,7 @@ Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
     if (rc != SQLITE_OK) {
         std::string t = sqlite3_errmsg(h);
         sqlite3_close_v2(h);
-        return fout(std::move(t));
+        return fout(sqlite_fout(rc, std::move(t)));
     }
     sqlite3_busy_timeout(h, 5000);
     // A page cache that can hold the whole file, up to 256 MB: SQLite's own 2 MB makes every
@@ -257,9 +299,7 @@ Db::Db(Db&& o) noexcept
       pad_(std::move(o.pad_)),
       cache_(std::move(o.cache_)),
       savepoint_diepte_(o.savepoint_diepte_),
-      schema_slot_(o.schema_slot_),
-      opslagfout_(o.opslagfout_),
-      schade_(o.schade_) {
+      schema_slot_(o.schema_slot_) {
     o.db_ = nullptr;
     o.cache_.clear();
 }
@@ -272,8 +312,6 @@ Db& Db::operator=(Db&& o) noexcept {
         cache_ = std::move(o.cache_);
         savepoint_diepte_ = o.savepoint_diepte_;
         schema_slot_ = o.schema_slot_;
-        opslagfout_ = o.opslagfout_;
-        schade_ = o.schade_;
         o.db_ = nullptr;
         o.cache_.clear();
     }
@@ -339,16 +377,16 @@ Uitkomst<Stmt> Db::prepare(std::string_view sql) {
     int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s,
                                 &rest);
     if (rc != SQLITE_OK) {
-        opslagfout_noteren(rc);
-        return fout(sqlite3_errmsg(db_));
+        draad_noteren(rc);
+        return fout(sqlite_fout(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)));
     }
-    if (!s) return fout("leeg SQL-statement");
+    if (!s) return fout("leeg SQL-statement", Foutsoort::fout);
     // One statement per Stmt: a second one behind it would silently never run.
     const char* eind = sql.data() + sql.size();
     while (rest && rest < eind && (*rest == ' ' || *rest == '\t' || *rest == '\n' || *rest == '\r' || *rest == ';')) ++rest;
     if (rest && rest < eind) {
         sqlite3_finalize(s);
-        return fout("meer dan één SQL-statement in één opdracht");
+        return fout("meer dan één SQL-statement in één opdracht", Foutsoort::fout);
     }
     return Stmt(this, std::move(sleutel), s);
 }
@@ -358,10 +396,11 @@ Uitkomst<void> Db::exec(std::string_view sql) {
     char* melding = nullptr;
     int rc = sqlite3_exec(db_, tekst.c_str(), nullptr, nullptr, &melding);
     if (rc != SQLITE_OK) {
-        opslagfout_noteren(rc);
+        draad_noteren(rc);
+        const int uitgebreid = sqlite3_extended_errcode(db_);
         std::string t = melding ? melding : sqlite3_errstr(rc);
         sqlite3_free(melding);
-        return fout(std::move(t));
+        return fout(sqlite_fout((uitgebreid & 0xff) == (rc & 0xff) ? uitgebreid : rc, std::move(t)));
     }
     return gelukt();
 }
@@ -382,17 +421,12 @@ void Db::draad_opslagfout_wissen() {
     draad_opslagfout_ = 0;
     draad_schade_ = 0;
 }
-void Db::opslagfout_wissen() {
-    opslagfout_ = 0;
-    schade_ = 0;
-    draad_opslagfout_wissen();
-}
 
-void Db::opslagfout_noteren(int rc) {
+void Db::draad_noteren(int rc) {
     // The primary code: extended result codes are on, so an I/O error arrives as one of
     // its kinds (SQLITE_IOERR_WRITE, _FSYNC ...).
-    if ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR) opslagfout_ = draad_opslagfout_ = rc;
-    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) schade_ = draad_schade_ = rc;
+    if ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR) draad_opslagfout_ = rc;
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) draad_schade_ = rc;
 }
 
 // ---------------------------------------------------------------- Transactie

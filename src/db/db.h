@@ -132,6 +132,20 @@ private:
     int bindfout_ = 0;
 };
 
+// A SQLite failure as this program's: the text as SQLite gives it, the kind by the
+// (extended) result code:
+//   SQLITE_FULL, SQLITE_IOERR_*           opslag (Opslagdetail vol, schrijffout)
+//   SQLITE_CORRUPT, SQLITE_NOTADB         opslag (Opslagdetail schade)
+//   SQLITE_BUSY, SQLITE_LOCKED            conflict: another holds the file; later it may work
+//   SQLITE_CONSTRAINT_UNIQUE, _PRIMARYKEY,
+//     _ROWID, _FOREIGNKEY                 conflict: the stored data refuses the combination
+//   SQLITE_CONSTRAINT_CHECK, _NOTNULL,
+//     _DATATYPE                           ongeldig: the value itself is refused
+//   any other SQLITE_CONSTRAINT_*         geweigerd (a trigger's RAISE)
+//   SQLITE_CANTOPEN                       niet_gevonden
+//   anything else                         fout (a statement of the program that cannot run)
+Fout sqlite_fout(int rc, std::string tekst);
+
 class Db {
 public:
     // flags as for sqlite3_open_v2 (SQLITE_OPEN_READWRITE by default; no create).
@@ -161,21 +175,18 @@ public:
     int wijzigingen() const;
     bool in_transactie() const;
     std::string fouttekst() const;  // SQLite's message for the last failure
-    // The last disk-full (SQLITE_FULL) or I/O error (SQLITE_IOERR_*) a statement of this
-    // connection met since `opslagfout_wissen`, 0 for none. Kept apart from SQLite's own
-    // last error, which the rollback after it overwrites, so that the caller can still tell
-    // the user that the disk, not the input, was at fault.
-    int opslagfout() const { return opslagfout_; }
-    // Forgets them, on this connection and for the calling thread.
-    void opslagfout_wissen();
-    // Likewise the last damage of the file (SQLITE_CORRUPT, SQLITE_NOTADB) a statement met since
-    // `opslagfout_wissen`, 0 for none: the user hears that the file is damaged, in their
-    // language, not SQLite's "database disk image is malformed".
-    int schade() const { return schade_; }
-    // The same over every connection of the calling thread, for work that opens connections
-    // of its own on the way (the build of a new database), and for the dispatcher: another
-    // request may use the shared connection between the locked parts of an opdracht, so only
-    // what the opdracht's own thread met is its to tell.
+    // What this connection's failures carry: the kind by SQLite's result code (sqlite_fout),
+    // and for a full disk, an I/O error or a damaged file the Opslagdetail, so that a caller
+    // that reaches the failure after a rollback can still tell the user that the disk, not the
+    // input, was at fault.
+    //
+    // The calling thread's last disk-full (SQLITE_FULL) or I/O error (SQLITE_IOERR_*), and
+    // its last damage of the file (SQLITE_CORRUPT, SQLITE_NOTADB), over every connection,
+    // since `draad_opslagfout_wissen`; 0 for none. The dispatcher's frame reads them, so that a
+    // storage failure under any failure of its request is answered as such even where a
+    // handler answered a text of its own, and so does the build of a new database, which opens
+    // connections of its own on the way. Only what the request's own thread met is its to
+    // tell: another request may use the shared connection between its locked parts.
     static int draad_opslagfout();
     static int draad_schade();
     static void draad_opslagfout_wissen();  // both
@@ -194,14 +205,12 @@ private:
     friend class Stmt;
     Db(sqlite3* db, std::string pad) : db_(db), pad_(std::move(pad)) {}
     void sluiten();
-    void opslagfout_noteren(int rc);
+    static void draad_noteren(int rc);
     sqlite3* db_ = nullptr;
     std::string pad_;
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>> cache_;
     int savepoint_diepte_ = 0;
     bool schema_slot_ = false;
-    int opslagfout_ = 0;
-    int schade_ = 0;
     friend class Transactie;
 };
 
@@ -212,7 +221,7 @@ public:
     Transactie& operator=(const Transactie&) = delete;
     ~Transactie();
     // The begin's failure, if any (check before doing work).
-    const std::optional<std::string>& beginfout() const { return beginfout_; }
+    const std::optional<Fout>& beginfout() const { return beginfout_; }
     Uitkomst<void> commit();
     void rollback();
 
@@ -220,7 +229,7 @@ private:
     Db& db_;
     bool open_ = false;
     int savepoint_ = 0;  // 0: a real transaction; n: SAVEPOINT vz_n
-    std::optional<std::string> beginfout_;
+    std::optional<Fout> beginfout_;
 };
 
 class Leesmoment {

@@ -193,7 +193,7 @@ std::string tekst_arg(const Json& args, std::string_view sleutel) {
 
 std::string gebruiker_weg() { return std::string(tekst(GEBRUIKER_WEG)); }
 
-std::string niet_aangemeld() { return "NIET_AANGEMELD: " + std::string(tekst(EERST_AANMELDEN)); }
+Fout niet_aangemeld() { return Fout("NIET_AANGEMELD: " + std::string(tekst(EERST_AANMELDEN)), Foutsoort::niet_aangemeld); }
 
 std::string aanmeld_sleutel(const std::string& pad, std::string_view login) {
     return pad + SCHEIDING + login_sleutel(login);

@@ -41,8 +41,8 @@ void aanmelding_zetten(const std::string& pad, const std::string& sessie, std::o
 std::optional<Rechten> rol_rechten_lezen(Db& db, std::int64_t gebruiker);
 // Whether any user is active (the query's failure is its text).
 Uitkomst<bool> actieve_gebruiker_bestaat(Db& db);
-// "NIET_AANGEMELD: Meld je eerst aan."
-std::string niet_aangemeld();
+// "NIET_AANGEMELD: Meld je eerst aan.", of the kind niet_aangemeld.
+Fout niet_aangemeld();
 
 Uitkomst<Aanroeper> poort(Db& db, const std::string& pad, const Aanroeper& wie, std::string_view naam,
                           const Json& args);

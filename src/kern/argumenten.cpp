@@ -135,6 +135,12 @@ std::string schrijffout_reden_sqlite(int sqlite_code, std::string anders) {
     return anders;
 }
 
+Fout schrijffout_reden(const Fout& f) {
+    if (f.opslag == Opslagdetail::vol) return zelfde_soort(std::string(tekst(SCHIJF_VOL)), f);
+    if (f.opslag == Opslagdetail::schrijffout) return zelfde_soort(std::string(tekst(SCHIJF_IOFOUT)), f);
+    return f;
+}
+
 std::string opslagfout_tekst(int sqlite_code) {
     static constexpr Drietal vol{
         "De schijf is vol: de wijziging is niet bewaard. Maak ruimte vrij en probeer het opnieuw.",

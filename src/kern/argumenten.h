@@ -66,6 +66,9 @@ std::string schade_tekst();
 std::string schrijffout_reden(int fout_nummer);
 // The same for a SQLite result code (SQLITE_FULL, SQLITE_IOERR_*); any other, `anders`.
 std::string schrijffout_reden_sqlite(int sqlite_code, std::string anders);
+// The same for a failure that carries its storage detail (a full disk, an I/O error): that
+// reason, else the failure as it is; the kind stays.
+Fout schrijffout_reden(const Fout& f);
 std::string iofout_tekst_errno(int fout_nummer);
 std::string jsonfout_tekst(const Json::exception& e);  // with line and column where the reader gives them
 

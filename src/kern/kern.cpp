@@ -18,7 +18,7 @@ Uitkomst<Json> opdracht_taak_via(std::string_view cmd, Taal taal, const std::fun
         } catch (...) {
             std::string bericht = paniek_bericht(std::current_exception());
             paniek_melden(bericht);
-            return fout(paniek_antwoord(cmd, bericht));
+            return fout(paniek_antwoord(cmd, bericht), Foutsoort::fout);
         }
     });
     if (!uit) logregel_schrijven(regel + ": fout");

@@ -53,6 +53,14 @@ enum class Foutsoort : std::uint8_t {
     fout,
 };
 
+// What failed under a Foutsoort::opslag, where the user's text must say it: the disk is full
+// (SQLITE_FULL, ENOSPC), the disk reported a read or write error (SQLITE_IOERR_*, EIO), or the
+// database file is damaged (SQLITE_CORRUPT, SQLITE_NOTADB). `geen` for every other failure.
+// The database layer sets it where SQLite gives the code; it travels with the Fout, so that a
+// caller that meets the failure through a rollback (which overwrites SQLite's own last
+// error) can still tell the disk from the input.
+enum class Opslagdetail : std::uint8_t { geen, vol, schrijffout, schade };
+
 // The kind's name as it travels beside the text on the wire ("ongeldig", "niet_gevonden",
 // ...); the same in every language.
 std::string_view foutsoort_naam(Foutsoort s);
@@ -72,6 +80,7 @@ public:
     const std::string& tekst() const { return *this; }
 
     Foutsoort soort = Foutsoort::geweigerd;
+    Opslagdetail opslag = Opslagdetail::geen;
 };
 
 template <class T>
@@ -89,5 +98,15 @@ inline std::unexpected<Fout> fout(const char* tekst, Foutsoort soort = Foutsoort
 }
 // Passing a failure on keeps its kind.
 inline std::unexpected<Fout> fout(Fout f) { return std::unexpected<Fout>(std::move(f)); }
+// A new text for a failure met on the way (`fout_als("Btw: " + e, e)`): the kind and the
+// storage detail of `zoals` stay.
+inline Fout zelfde_soort(std::string tekst, const Fout& zoals) {
+    Fout f(std::move(tekst), zoals.soort);
+    f.opslag = zoals.opslag;
+    return f;
+}
+inline std::unexpected<Fout> fout_als(std::string tekst, const Fout& zoals) {
+    return std::unexpected<Fout>(zelfde_soort(std::move(tekst), zoals));
+}
 
 }  // namespace vz

@@ -190,7 +190,8 @@ Uitkomst<std::string> vraag(const BrievenbusAgent& agent, std::string_view hub, 
     if (post.gelukt()) return antwoord_lezen(post);
     if (!post.beantwoord()) {
         // Not even connected: the request cannot have arrived.
-        if (post.waarom == HttpMislukking::geen_verbinding || post.waarom == HttpMislukking::adres)
+        if (post.waarom == HttpMislukking::geen_verbinding || post.waarom == HttpMislukking::ander_certificaat ||
+            post.waarom == HttpMislukking::adres)
             return fout(brievenbus_fout(post));
         netwerk_log("vraag " + std::string(id.substr(0, 6)) + ": " + post.uitkomst.error());
     } else if (post.status() == 504) {

@@ -224,10 +224,12 @@ HoofdAntwoord verzoek_routeren(HoofdServer& server, const HoofdVerzoek& v) {
         const Taal taal = taal_code(queryparameter_taal(query).value_or(""));
         Uitkomst<Json> r = met_taal(taal, [&]() -> Uitkomst<Json> {
             const auto& opdracht = server.wegen().opdracht;
-            if (!opdracht) return fout(onbekend_commando(naam));
+            if (!opdracht) return fout(onbekend_commando(naam), Foutsoort::ongeldig);
             return opdracht(server.database(), wie, naam, inhoud);
         });
-        return {200, r ? Json{{"ok", std::move(*r)}} : Json{{"fout", r.error()}}};
+        // The kind beside the text, which stays as it was: an older workstation reads only "fout".
+        return {200, r ? Json{{"ok", std::move(*r)}}
+                       : Json{{"fout", r.error().tekst()}, {"soort", foutsoort_naam(r.error().soort)}}};
     }
     if (v.methode == "GET" && pad == "/wacht") {
         const std::uint64_t sinds = queryparameter_getal(query, "sinds").value_or(0);

@@ -254,17 +254,35 @@ std::string versie_fout_uit_antwoord(const Json& inhoud) {
     return versie_verschil_tekst(versie, PROGRAMMA_VERSIE);
 }
 
-Uitkomst<Json> hoofd_fout_tekst(const Uitkomst<HttpAntwoord>& u) {
+std::optional<Fout> hoofd_weigering_lezen(const Json& inhoud) {
+    if (!inhoud.is_object()) return std::nullopt;
+    auto f = inhoud.find("fout");
+    if (f == inhoud.end() || !f->is_string()) return std::nullopt;
+    std::string t = f->get<std::string>();
+    if (auto s = inhoud.find("soort"); s != inhoud.end() && s->is_string())
+        if (auto soort = foutsoort_uit_naam(s->get<std::string>())) return Fout(std::move(t), *soort);
+    const Foutsoort soort = t.starts_with("NIET_AANGEMELD") ? Foutsoort::niet_aangemeld : Foutsoort::geweigerd;
+    return Fout(std::move(t), soort);
+}
+
+Uitkomst<Json> hoofd_vragen(const HttpVerzoek& verzoek) {
+    HttpMislukking waarom = HttpMislukking::anders;
+    auto a = http_verzoek(verzoek, &waarom);
+    return hoofd_fout_tekst(a, waarom);
+}
+
+Uitkomst<Json> hoofd_fout_tekst(const Uitkomst<HttpAntwoord>& u, HttpMislukking waarom) {
     if (!u) {
-        if (u.error().find(ANDER_CERTIFICAAT) != std::string::npos) return fout(std::string(tekst(CERTIFICAAT_KLOPT_NIET)));
-        return fout(std::string(tekst(NIET_BEREIKBAAR)));
+        if (waarom == HttpMislukking::ander_certificaat)
+            return fout(std::string(tekst(CERTIFICAAT_KLOPT_NIET)), Foutsoort::buitendienst);
+        return fout(std::string(tekst(NIET_BEREIKBAAR)), Foutsoort::buitendienst);
     }
     const HttpAntwoord& a = *u;
     if (a.status == 429) {
         // Pairing that came too fast says how long to wait, already in this side's language.
         Json j = Json::parse(a.inhoud, nullptr, false);
         if (j.is_object() && j.contains("wacht"))
-            if (auto f = j.find("fout"); f != j.end() && f->is_string()) return fout(f->get<std::string>());
+            if (auto f = hoofd_weigering_lezen(j)) return fout(std::move(*f));
         return fout(std::string(tekst(TE_VEEL_VERZOEKEN)));
     }
     if (a.status == 409) {
@@ -278,8 +296,7 @@ Uitkomst<Json> hoofd_fout_tekst(const Uitkomst<HttpAntwoord>& u) {
     } catch (const Json::exception& e) {
         return fout(tekst_format(ONLEESBAAR, {{"e", e.what()}}));
     }
-    if (j.is_object())
-        if (auto f = j.find("fout"); f != j.end() && f->is_string()) return fout(f->get<std::string>());
+    if (auto f = hoofd_weigering_lezen(j)) return fout(std::move(*f));
     return j;
 }
 
@@ -333,8 +350,7 @@ Uitkomst<Json> brievenbus_verzoek(HoofdVerbinding& v, std::string_view methode, 
                 Json b = a.contains("b") ? a["b"] : Json();
                 if (auto c = a.find("c"); c != a.end() && c->is_number_integer() && c->get<std::int64_t>() == 409)
                     return fout(versie_fout_uit_antwoord(b));
-                if (b.is_object())
-                    if (auto f = b.find("fout"); f != b.end() && f->is_string()) return fout(f->get<std::string>());
+                if (auto f = hoofd_weigering_lezen(b)) return fout(std::move(*f));
                 return b;
             }
         }
@@ -372,13 +388,14 @@ Uitkomst<Json> opdracht_doorsturen(HoofdVerbinding& v, std::string_view cmd, con
         HttpMislukking waarom = HttpMislukking::anders;
         auto a = http_verzoek(rq, &waarom);
         if (a) {
-            r = hoofd_fout_tekst(a);
-        } else if (waarom == HttpMislukking::geen_verbinding || waarom == HttpMislukking::adres) {
+            r = hoofd_fout_tekst(a, waarom);
+        } else if (waarom == HttpMislukking::geen_verbinding || waarom == HttpMislukking::ander_certificaat ||
+                   waarom == HttpMislukking::adres) {
             if (v.relay_id_lezen()) {
                 v.via_internet_zetten(true);
                 via_bus = true;
             } else {
-                r = hoofd_fout_tekst(a);
+                r = hoofd_fout_tekst(a, waarom);
             }
         } else {
             // The opdracht may have reached the main computer: it is never sent again.
@@ -387,7 +404,7 @@ Uitkomst<Json> opdracht_doorsturen(HoofdVerbinding& v, std::string_view cmd, con
     }
     if (via_bus) r = vraag_via_brievenbus(v, "POST", "/api/" + pad, inhoud, seconds(lang ? 600 : 240));
     if (r) return ok_van(*r);
-    if (r.error().starts_with("NIET_AANGEMELD") && open_opdracht(cmd)) return fout(std::string(tekst(OUDERE_BOUW)));
+    if (r.error().soort == Foutsoort::niet_aangemeld && open_opdracht(cmd)) return fout(std::string(tekst(OUDERE_BOUW)));
     return r;
 }
 
@@ -396,7 +413,7 @@ Uitkomst<Json> hallo_vragen(HoofdVerbinding& v) {
     if (auto hp = host_en_poort(v.basis().substr(std::string_view("https://").size())); hp && geen_computer(hp->first))
         return fout(std::string(tekst(NIET_BEREIKBAAR)));
     HttpVerzoek rq = agent_verzoek(v.agent_snel, "GET", v.basis() + "/hallo");
-    return hoofd_fout_tekst(http_verzoek(rq));
+    return hoofd_vragen(rq);
 }
 
 Uitkomst<Json> wacht_op_wijzigingen(HoofdVerbinding& v, std::uint64_t sinds) {
@@ -422,11 +439,14 @@ Uitkomst<Json> wacht_op_wijzigingen(HoofdVerbinding& v, std::uint64_t sinds) {
     met_koppen(rq, v);
     HttpMislukking waarom = HttpMislukking::anders;
     auto a = http_verzoek(rq, &waarom);
-    if (!a && (waarom == HttpMislukking::geen_verbinding || waarom == HttpMislukking::adres) && v.relay_id_lezen()) {
+    if (!a &&
+        (waarom == HttpMislukking::geen_verbinding || waarom == HttpMislukking::ander_certificaat ||
+         waarom == HttpMislukking::adres) &&
+        v.relay_id_lezen()) {
         v.via_internet_zetten(true);
         return vraag_via_brievenbus(v, "GET", via_bus_pad, "", seconds(30));
     }
-    return hoofd_fout_tekst(a);
+    return hoofd_fout_tekst(a, waarom);
 }
 
 }  // namespace vz

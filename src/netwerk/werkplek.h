@@ -139,8 +139,18 @@ Uitkomst<Json> vraag_via_brievenbus(HoofdVerbinding& v, std::string_view methode
 Uitkomst<Json> brievenbus_verzoek(HoofdVerbinding& v, std::string_view methode, const std::string& pad,
                                   const std::string& inhoud, std::chrono::seconds limiet);
 
-// The outcome of one request on the local network as a value or a message.
-Uitkomst<Json> hoofd_fout_tekst(const Uitkomst<HttpAntwoord>& uitkomst);
+// The outcome of one request on the local network as a value or a message; `waarom` is what
+// http_verzoek said of a failure (another certificate than the pinned one has a text of its
+// own).
+Uitkomst<Json> hoofd_fout_tekst(const Uitkomst<HttpAntwoord>& uitkomst, HttpMislukking waarom);
+// One request on the local network, its outcome as hoofd_fout_tekst gives it.
+Uitkomst<Json> hoofd_vragen(const HttpVerzoek& verzoek);
+// The main computer's refusal in an answer body ({"fout": text, "soort": kind}) as this side's
+// failure: the text unchanged, the kind as sent. A main computer of an older build sends the
+// text alone; its wire form is read here and nowhere else: a text that begins with
+// "NIET_AANGEMELD" is the sign-in gate's refusal (niet_aangemeld), any other geweigerd.
+// Nothing when the body holds no refusal.
+std::optional<Fout> hoofd_weigering_lezen(const Json& inhoud);
 // The version refusal for an answer body: its `versie` against this program's.
 std::string versie_fout_uit_antwoord(const Json& inhoud);
 

@@ -71,7 +71,7 @@ Uitkomst<Json> koppelverzoek_sturen(VerzondenKoppelverzoeken& verzonden, const s
                                     std::chrono::milliseconds limiet) {
     const std::string basis = "https://" + adres;
     const HoofdAgent open = agent_maken(std::nullopt, limiet, true);
-    auto hallo = hoofd_fout_tekst(http_verzoek(agent_verzoek(open, "GET", basis + "/hallo")));
+    auto hallo = hoofd_vragen(agent_verzoek(open, "GET", basis + "/hallo"));
     if (!hallo) return fout(hallo.error());
     const Json versie = hallo->is_object() ? hallo->value("versie", Json()) : Json();
     if (versie != PROGRAMMA_VERSIE)
@@ -89,7 +89,7 @@ Uitkomst<Json> koppelverzoek_sturen(VerzondenKoppelverzoeken& verzonden, const s
     HttpVerzoek rq = agent_verzoek(vast, "POST", basis + "/koppel?taal=" + std::string(code_van_taal(huidige_taal())));
     rq.koppen = {{"X-Versie", PROGRAMMA_VERSIE}, {"Content-Type", "application/json"}};
     rq.inhoud = inhoud.dump(-1, ' ', false, Json::error_handler_t::replace);
-    auto a = hoofd_fout_tekst(http_verzoek(rq));
+    auto a = hoofd_vragen(rq);
     if (!a) return fout(a.error());
     const Json id = a->is_object() ? a->value("id", Json()) : Json();
     const Json hoofd_nonce = a->is_object() ? a->value("nonce", Json()) : Json();
@@ -116,7 +116,7 @@ Uitkomst<Json> koppelverzoek_volgen(VerzondenKoppelverzoeken& verzonden, const s
     if (v) url += "?nonce=" + v->nonce;
     HttpVerzoek rq = agent_verzoek(agent_maken(*vingerafdruk, limiet, true), "GET", url);
     rq.koppen = {{"X-Versie", PROGRAMMA_VERSIE}, {"Authorization", "Bearer " + (v ? v->geheim : std::string())}};
-    auto a = hoofd_fout_tekst(http_verzoek(rq));
+    auto a = hoofd_vragen(rq);
     if (!a) return fout(a.error());
     const Json status = a->is_object() ? a->value("status", Json()) : Json();
     if (status != "wacht") verzonden.vergeten(adres, id);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "kern/argumenten.h"
 #include "kern/cp1252.h"
 #include "kern/utf8.h"
 
@@ -249,6 +250,13 @@ bool datumtijd_geldig(std::string_view t) {
     int u, m, s;
     if (!cijfers(t, 11, 2, u) || !cijfers(t, 14, 2, m) || !cijfers(t, 17, 2, s)) return false;
     return u < 24 && m < 60 && s < 60;
+}
+
+Fout schijfreden(const Fout& f) {
+    if (f.opslag != Opslagdetail::geen) return schrijffout_reden(f);
+    if (Db::draad_opslagfout() != 0)
+        return Fout(schrijffout_reden_sqlite(Db::draad_opslagfout(), f), Foutsoort::opslag);
+    return f;
 }
 
 }  // namespace vz

@@ -37,6 +37,13 @@ std::string sql_dagnummer_datumtijd(std::string_view x);
 
 // ---------------------------------------------------------------- texts and dates
 
+// A failure of the opening or the upgrade told as the disk's where the disk refused: "the disk
+// is full" or "the disk reported a write error" in the user's language, from the failure's
+// own storage detail, else from what this thread's connections met since
+// Db::draad_opslagfout_wissen (a step's text of its own, "Facturen: " and the database's, no
+// longer carries it); else the failure as it is.
+Fout schijfreden(const Fout& f);
+
 // A legacy memo value (RTF, or plain text: UTF-8 when it is valid UTF-8, else Windows-1252;
 // the text runs of RTF are Windows-1252 bytes, decoded once) as tidy plain text: control characters
 // removed (tab and line feed kept), trailing blanks of every line removed, trimmed.

@@ -18,6 +18,7 @@
 
 #include "db/hulp.h"
 #include "kern/argumenten.h"
+#include "opwaardering/hulp.h"
 #include "opwaardering/sleutels_uit_veldorix.h"
 #include "platform/schrijven.h"
 #include "platform/sleutelbos.h"
@@ -105,7 +106,7 @@ Uitkomst<void> veiligheidskopie_maken(Db& db, const std::string& pad, std::int64
         weg(tijdelijk);
         // A full or failing disk is said in the user's language; the frame stays as it is.
         return fout("Kopie maken vóór het bijwerken van de database: " +
-                    (r ? schrijffout_reden(e) : schrijffout_reden_sqlite(db.opslagfout(), r.error())));
+                    (r ? schrijffout_reden(e) : schrijffout_reden(r.error())));
     }
     return gelukt();
 }
@@ -144,8 +145,11 @@ Uitkomst<void> database_bijwerken(Db& db, const StapHaken& haken, const Sleutelb
     if (!v || *v < 2 || *v > SCHEMA_NIEUWSTE - 1) return gelukt();
 
     // What the disk answered is told from here on, not what an earlier write met.
-    db.opslagfout_wissen();
-    auto reden = [&](std::string tekst) { return fout_bijwerken(schrijffout_reden_sqlite(db.opslagfout(), std::move(tekst))); };
+    Db::draad_opslagfout_wissen();
+    auto reden = [&](const Fout& f) {
+        const Fout r = schijfreden(f);
+        return zelfde_soort(fout_bijwerken(r), r);
+    };
     const char* bestand = sqlite3_db_filename(db.ruw(), "main");
     if (bestand && *bestand) {
         if (auto r = veiligheidskopie_maken(db, bestand, *v, haken); !r) return r;

@@ -183,8 +183,8 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
         return weigeren(Soort::Anders, pad, r.error());
 
     // A full or failing disk met from here on is told as such, in the user's language.
-    db->opslagfout_wissen();
-    auto schijf = [&](std::string tekst) { return schrijffout_reden_sqlite(db->opslagfout(), std::move(tekst)); };
+    Db::draad_opslagfout_wissen();
+    auto schijf = [&](const Fout& f) { return schijfreden(f); };
 
     // 8b. The tables and columns beside those of the steps: one transaction, which changes
     // nothing in a file that has them all.

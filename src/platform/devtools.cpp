@@ -482,11 +482,18 @@ void DevtoolsPijp::sturen_zonder_wachten_tekst(const std::string& methode, std::
 
 Uitkomst<Json> DevtoolsPijp::vraag(const std::string& methode, Json params, const std::string& sessie,
                                    std::chrono::milliseconds limiet) {
+    return vraag(methode, std::move(params), sessie, limiet, nullptr);
+}
+
+Uitkomst<Json> DevtoolsPijp::vraag(const std::string& methode, Json params, const std::string& sessie,
+                                   std::chrono::milliseconds limiet, bool* tijd_om) {
+    constexpr auto B = Foutsoort::buitendienst;
+    if (tijd_om) *tijd_om = false;
     auto a = std::make_shared<Antwoord>();
     std::uint64_t id;
     {
         std::lock_guard l(m_);
-        if (!open_) return fout("browser gesloten");
+        if (!open_) return fout("browser gesloten", B);
         id = volgend_id_++;
         wachtend_[id] = a;
     }
@@ -495,16 +502,19 @@ Uitkomst<Json> DevtoolsPijp::vraag(const std::string& methode, Json params, cons
     if (!schrijven(b.dump(-1, ' ', false, Json::error_handler_t::replace))) {
         std::lock_guard l(m_);
         wachtend_.erase(id);
-        return fout("browser gesloten");
+        return fout("browser gesloten", B);
     }
     std::unique_lock l(m_);
     bool op_tijd = cv_.wait_for(l, limiet, [&] { return a->klaar || !open_; });
     wachtend_.erase(id);
-    if (!a->klaar) return fout(op_tijd ? "browser gesloten" : methode + ": time-out");
+    if (!a->klaar) {
+        if (tijd_om) *tijd_om = !op_tijd;
+        return fout(op_tijd ? "browser gesloten" : methode + ": time-out", B);
+    }
     const Json& in = a->inhoud;
     if (auto e = in.find("error"); e != in.end()) {
         std::string tekst = e->is_object() ? e->value("message", std::string("fout")) : e->dump();
-        return fout(methode + ": " + tekst);
+        return fout(methode + ": " + tekst, B);
     }
     auto r = in.find("result");
     return r == in.end() ? Json::object() : *r;

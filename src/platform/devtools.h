@@ -113,10 +113,14 @@ public:
     DevtoolsPijp& operator=(const DevtoolsPijp&) = delete;
 
     // Sends a command and waits for its answer: the `result` object, or a text made of the
-    // protocol's error message (or "time-out", or "browser gesloten").
+    // protocol's error message (or "time-out", or "browser gesloten"), of the kind
+    // buitendienst.
     Uitkomst<Json> vraag(const std::string& methode, Json params = Json::object(),
                          const std::string& sessie = {},
                          std::chrono::milliseconds limiet = std::chrono::seconds(30));
+    // The same; on a failure `tijd_om` says whether it was the limit that passed.
+    Uitkomst<Json> vraag(const std::string& methode, Json params, const std::string& sessie,
+                         std::chrono::milliseconds limiet, bool* tijd_om);
     // Sends a command whose answer nobody waits for (safe on the reader thread).
     void sturen_zonder_wachten(const std::string& methode, Json params = Json::object(),
                                const std::string& sessie = {});

@@ -239,7 +239,8 @@ bool DirectRegister::uitvoeren(const std::string& naam, Json args, std::shared_p
             u = c.soort == DirectSoort::Dialoog
                     ? Uitkomst<Json>(Json())
                     : fout(c.met_taal ? met_taal(ctx.taal, [&] { return paniek_antwoord(naam, bericht); })
-                                      : paniek_antwoord(naam, bericht));
+                                      : paniek_antwoord(naam, bericht),
+                           Foutsoort::fout);
         }
         antwoord(std::move(u));
     };

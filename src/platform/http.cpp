@@ -241,7 +241,7 @@ Uitkomst<Stap> een_verzoek(const HttpVerzoek& v, const std::string& url, const s
     CURL* hergebruikt = v.houder ? v.houder->nemen() : nullptr;
     if (hergebruikt) curl_easy_reset(hergebruikt);  // keeps the connection, drops the options
     Handvat h(hergebruikt ? hergebruikt : curl_easy_init());
-    if (!h) return fout(tekst_format(GEEN_VERBINDING, {{"u", getoond(url)}, {"e", "curl_easy_init"}}));
+    if (!h) return fout(tekst_format(GEEN_VERBINDING, {{"u", getoond(url)}, {"e", "curl_easy_init"}}), Foutsoort::buitendienst);
     CURL* c = h.get();
     struct Terug {
         const HttpVerzoek& v;
@@ -261,7 +261,9 @@ Uitkomst<Stap> een_verzoek(const HttpVerzoek& v, const std::string& url, const s
         std::string regel = waarde.empty() ? naam + ";" : naam + ": " + waarde;
         if (gelijk_zonder_hoofdletters(naam, "Expect")) verwacht = true;
         curl_slist* nieuw = curl_slist_append(koppen.get(), regel.c_str());
-        if (!nieuw) return fout(tekst_format(GEEN_VERBINDING, {{"u", getoond(url)}, {"e", "curl_slist_append"}}));
+        if (!nieuw)
+            return fout(tekst_format(GEEN_VERBINDING, {{"u", getoond(url)}, {"e", "curl_slist_append"}}),
+                        Foutsoort::buitendienst);
         (void)koppen.release();
         koppen.reset(nieuw);
     }
@@ -330,17 +332,18 @@ Uitkomst<Stap> een_verzoek(const HttpVerzoek& v, const std::string& url, const s
         std::string u = getoond(url);
         std::string e = foutbuffer[0] ? foutbuffer : curl_easy_strerror(r);
         waarom = soort_van(c, r, url);
+        constexpr auto B = Foutsoort::buitendienst;
         if (pin.ander) {
-            waarom = HttpMislukking::geen_verbinding;
-            return fout(tekst_format(NIET_TE_VERTROUWEN, {{"u", u}, {"e", std::string(ANDER_CERTIFICAAT)}}));
+            waarom = HttpMislukking::ander_certificaat;
+            return fout(tekst_format(NIET_TE_VERTROUWEN, {{"u", u}, {"e", std::string(ANDER_CERTIFICAAT)}}), B);
         }
         if (ontvangst.te_groot || r == CURLE_FILESIZE_EXCEEDED)
-            return fout(tekst_format(TE_GROOT, {{"u", u}, {"n", std::to_string(v.max_antwoord)}}));
-        if (r == CURLE_OPERATION_TIMEDOUT) return fout(tekst_format(TIJD_OM, {{"u", u}}));
+            return fout(tekst_format(TE_GROOT, {{"u", u}, {"n", std::to_string(v.max_antwoord)}}), B);
+        if (r == CURLE_OPERATION_TIMEDOUT) return fout(tekst_format(TIJD_OM, {{"u", u}}), B);
         if (r == CURLE_PEER_FAILED_VERIFICATION || r == CURLE_SSL_PINNEDPUBKEYNOTMATCH ||
             r == CURLE_SSL_CACERT_BADFILE || r == CURLE_SSL_CONNECT_ERROR)
-            return fout(tekst_format(NIET_TE_VERTROUWEN, {{"u", u}, {"e", e}}));
-        return fout(tekst_format(GEEN_VERBINDING, {{"u", u}, {"e", e}}));
+            return fout(tekst_format(NIET_TE_VERTROUWEN, {{"u", u}, {"e", e}}), B);
+        return fout(tekst_format(GEEN_VERBINDING, {{"u", u}, {"e", e}}), B);
     }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &stap.antwoord.status);
     char* naar = nullptr;
@@ -362,13 +365,16 @@ Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& v) { return http_verzoek(
 
 Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& v, HttpMislukking* waarom) {
     HttpMislukking soort = HttpMislukking::adres;
-    auto mislukt = [&](std::string t) -> Uitkomst<HttpAntwoord> {
+    // Refused here by the address rules: geweigerd; no answer or a bad one: buitendienst.
+    auto mislukt = [&](Fout f) -> Uitkomst<HttpAntwoord> {
         if (waarom) *waarom = soort;
-        return fout(std::move(t));
+        return fout(std::move(f));
     };
     auto adres = adres_lezen(v.url);
     if (!adres) return mislukt(tekst_format(ADRES_GEWEIGERD, {{"u", getoond(v.url)}}));
-    if (!curl_klaar()) return mislukt(tekst_format(GEEN_VERBINDING, {{"u", getoond(v.url)}, {"e", "curl_global_init"}}));
+    if (!curl_klaar())
+        return mislukt(Fout(tekst_format(GEEN_VERBINDING, {{"u", getoond(v.url)}, {"e", "curl_global_init"}}),
+                            Foutsoort::buitendienst));
     bool geheim = v.draagt_geheim || std::ranges::any_of(v.koppen, [](const auto& k) {
                       return gelijk_zonder_hoofdletters(k.first, "Authorization");
                   });
@@ -379,7 +385,7 @@ Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& v, HttpMislukking* waarom
         auto over = duration_cast<milliseconds>(einde - steady_clock::now());
         if (over.count() <= 0) {
             soort = HttpMislukking::tijd_om;
-            return mislukt(tekst_format(TIJD_OM, {{"u", getoond(url)}}));
+            return mislukt(Fout(tekst_format(TIJD_OM, {{"u", getoond(url)}}), Foutsoort::buitendienst));
         }
         soort = HttpMislukking::anders;
         auto stap = een_verzoek(v, url, methode, met_inhoud ? &v.inhoud : nullptr, over, soort);
@@ -387,7 +393,8 @@ Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& v, HttpMislukking* waarom
         soort = HttpMislukking::adres;
         if (!is_doorverwijzing(stap->antwoord.status) || stap->volgende.empty() || v.max_doorverwijzingen <= 0)
             return std::move(stap->antwoord);
-        if (sprong >= v.max_doorverwijzingen) return mislukt(tekst_format(TE_VEEL_DOORVERWIJZINGEN, {{"u", getoond(v.url)}}));
+        if (sprong >= v.max_doorverwijzingen)
+            return mislukt(Fout(tekst_format(TE_VEEL_DOORVERWIJZINGEN, {{"u", getoond(v.url)}}), Foutsoort::buitendienst));
         auto nieuw = adres_lezen(stap->volgende);
         if (!nieuw) return mislukt(tekst_format(ADRES_GEWEIGERD, {{"u", getoond(stap->volgende)}}));
         if (geheim && !nieuw->zelfde_oorsprong(*adres))

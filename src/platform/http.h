@@ -84,6 +84,8 @@ enum class HttpMislukking {
     adres,            // refused before anything was sent (address rule, redirects)
     geen_verbinding,  // the name did not resolve, or no TCP or TLS connection was made
     tijd_om,          // connected, but the answer did not come in time
+    ander_certificaat,  // no connection made: the server showed another certificate than the
+                        // one pinned (CertificaatPin)
     anders,           // anything else (a broken connection, an answer too large)
 };
 
@@ -114,6 +116,10 @@ struct HttpAntwoord {
     std::optional<std::string> kop(std::string_view naam) const;
 };
 
+// A failure's kind: geweigerd where this client's own rules refused (an address or a redirect
+// that may not be asked), buitendienst where the other side gave no usable answer (no
+// connection, another certificate, a time-out, too many redirects, an answer too large).
+// An HTTP answer with an error status is an answer, not a failure.
 Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& verzoek);
 // The same; on a failure `waarom` (when given) tells its kind.
 Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& verzoek, HttpMislukking* waarom);

@@ -321,7 +321,7 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
     }
 
     auto pijp = pdf_browser();
-    if (!pijp) return fout("Venster voor de PDF: " + pijp.error());
+    if (!pijp) return fout_als("Venster voor de PDF: " + pijp.error(), pijp.error());
     auto& p = **pijp;
     {
         std::lock_guard l(pool().m);
@@ -329,7 +329,7 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
     }
     Doelpagina pagina{*pijp, {}};
     auto pg = pagina_nemen(*pijp, !kan_script_draaien(html));
-    if (!pg) return fout("Venster voor de PDF: " + pg.error());
+    if (!pg) return fout_als("Venster voor de PDF: " + pg.error(), pg.error());
     pagina.pagina = *pg;
     const std::string sessie = pg->sessie;
 
@@ -338,14 +338,16 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
     // write already counts against the load limit.
     const auto begin = std::chrono::steady_clock::now();
     auto geladen = p.wachter("Page.loadEventFired", sessie);
-    auto gezet = p.vraag("Page.setDocumentContent", {{"frameId", pg->frame}, {"html", html}}, sessie, lim.pdf_laden);
+    bool tijd_om = false;
+    auto gezet =
+        p.vraag("Page.setDocumentContent", {{"frameId", pg->frame}, {"html", html}}, sessie, lim.pdf_laden, &tijd_om);
     if (!gezet) {
-        if (gezet.error().ends_with(": time-out")) return fout(LAADDE_NIET);
-        return fout("Venster voor de PDF: " + gezet.error());
+        if (tijd_om) return fout(LAADDE_NIET, Foutsoort::buitendienst);
+        return fout_als("Venster voor de PDF: " + gezet.error(), gezet.error());
     }
     auto over =
         lim.pdf_laden - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
-    if (!geladen->wachten(std::max(over, std::chrono::milliseconds(0)))) return fout(LAADDE_NIET);
+    if (!geladen->wachten(std::max(over, std::chrono::milliseconds(0)))) return fout(LAADDE_NIET, Foutsoort::buitendienst);
 
     Papiermaat m = maat.value_or(Papiermaat{});
     Json instellingen = {
@@ -362,15 +364,15 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
         {"preferCSSPageSize", m.css_paginamaat},
     };
     if (!m.getagd) instellingen["generateTaggedPDF"] = false;
-    auto pdf = p.vraag("Page.printToPDF", instellingen, sessie, lim.pdf_maken);
+    auto pdf = p.vraag("Page.printToPDF", instellingen, sessie, lim.pdf_maken, &tijd_om);
     if (!pdf) {
-        if (pdf.error().ends_with(": time-out")) return fout(DUURDE_TE_LANG);
-        return fout("PDF maken: " + pdf.error());
+        if (tijd_om) return fout(DUURDE_TE_LANG, Foutsoort::buitendienst);
+        return fout_als("PDF maken: " + pdf.error(), pdf.error());
     }
     auto data = pdf->find("data");
-    if (data == pdf->end() || !data->is_string()) return fout(NIET_GEMAAKT);
+    if (data == pdf->end() || !data->is_string()) return fout(NIET_GEMAAKT, Foutsoort::buitendienst);
     auto bytes = base64_decoderen(data->get_ref<const std::string&>());
-    if (!bytes || bytes->empty()) return fout(NIET_GEMAAKT);
+    if (!bytes || bytes->empty()) return fout(NIET_GEMAAKT, Foutsoort::buitendienst);
     pagina.terug = true;
     return std::move(*bytes);
 }

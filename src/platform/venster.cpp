@@ -44,10 +44,10 @@ constexpr const char* SHIM = R"JS((() => {
   const wacht = new Map();
   const luisteraars = new Map();
   const veldorix = Object.freeze({
-    invoke(naam, args) {
+    invoke(naam, args, opties) {
       return new Promise((ok, nee) => {
         const n = ++volgend;
-        wacht.set(n, [ok, nee]);
+        wacht.set(n, [ok, nee, !!(opties && opties.soort)]);
         binding(JSON.stringify({ n, naam: String(naam), args: args === undefined ? {} : args }));
       });
     },
@@ -58,13 +58,15 @@ constexpr const char* SHIM = R"JS((() => {
     },
   });
   const intern = Object.freeze({
-    antwoord(n, ok, tekst, adres) {
+    antwoord(n, ok, tekst, adres, soort) {
       const w = wacht.get(n);
       if (!w) return;
       wacht.delete(n);
-      if (!ok) w[1](tekst);
+      // A failure is its text; asked with { soort: true }, the text and its kind.
+      const nee = (t, s) => w[1](w[2] ? { tekst: t, soort: s || null } : t);
+      if (!ok) nee(tekst, soort);
       else if (adres) fetch(adres).then(r => (r.ok ? new Response(r.body.pipeThrough(new DecompressionStream('deflate-raw'))).json()
-        : Promise.reject(String(r.status)))).then(w[0], e => w[1](String(e)));
+        : Promise.reject(String(r.status)))).then(w[0], e => nee(String(e), null));
       else w[0](JSON.parse(tekst));
     },
     gebeurtenis(naam, tekst) {
@@ -93,7 +95,8 @@ constexpr const char* SHIM = R"JS((() => {
 // The window's own message of the page: its size changed (or it goes), to be kept.
 constexpr std::string_view STAND_BERICHT = "__venster_stand";
 
-constexpr const char* ANTWOORD_FN = "function(n, ok, t, a) { if (window.__vz) window.__vz.antwoord(n, ok, t, a); }";
+constexpr const char* ANTWOORD_FN =
+    "function(n, ok, t, a, s) { if (window.__vz) window.__vz.antwoord(n, ok, t, a, s); }";
 // Answers from this size on are fetched by the page from our origin, packed (below): the
 // message that carries them is then a fraction of the text, and the text reaches the page's
 // JSON parser as bytes, where a protocol message's text is converted and copied several times
@@ -740,7 +743,7 @@ void Venster::binding(const Json& params) {
             antwoorden(context, nummer, std::move(u));
         };
         if (!h) {
-            antwoord(fout("Command " + naam + " not found"));
+            antwoord(fout("Command " + naam + " not found", Foutsoort::ongeldig));
             return;
         }
         try {
@@ -748,7 +751,7 @@ void Venster::binding(const Json& params) {
         } catch (...) {
             std::string m = paniek_bericht(std::current_exception());
             paniek_melden(m);
-            antwoord(fout(paniek_antwoord(naam, m)));
+            antwoord(fout(paniek_antwoord(naam, m), Foutsoort::fout));
         }
     };
     {
@@ -785,8 +788,13 @@ void Venster::antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u) {
     // as its JSON text, which the page parses. A written answer is that text already: its bytes
     // are taken over as they are.
     AntwoordTekst tekst;
+    // A failure's kind goes beside its text, as the fifth argument.
+    std::string staart = "}],\"returnByValue\":true}";
     if (!u) {
-        tekst.tekst = json_schrijven(Json(u.error()));
+        std::string s = "},{\"value\":null},{\"value\":";
+        json_aanhalen(s, foutsoort_naam(u.error().soort));
+        staart = s + staart;
+        tekst.tekst = json_schrijven(Json(u.error().tekst()));
     } else if (geschreven_json(*u)) {
         tekst.geschreven = std::move(static_cast<std::vector<std::uint8_t>&>(u->get_binary()));
     } else {
@@ -837,7 +845,7 @@ void Venster::antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u) {
             } else {
                 uit(tekst.zicht());
             }
-            uit("}],\"returnByValue\":true}");
+            uit(staart);
         },
         sessie_);
 }

@@ -21,6 +21,9 @@
 // the shim parses), never as script text; a large reply is instead fetched once by the page
 // from our origin under a name nobody can guess, deflated, and unpacked by the shim. Each
 // invoke has a number; the shim keeps the promise of each number and answers it exactly once.
+// A failure rejects the promise with its text, as it always has; an invoke asked as
+// `veldorix.invoke(naam, args, { soort: true })` is rejected with { tekst, soort } instead, the
+// kind's wire name (foutsoort_naam) beside the unchanged text.
 //
 // Threads: DevTools events arrive on the pipe's reader thread, and so do invokes: the
 // handler is called there and hands its work on (a pool thread, or the window thread through

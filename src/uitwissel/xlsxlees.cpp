@@ -178,12 +178,12 @@ Uitkomst<std::unique_ptr<XmlDeel>> xml_deel_lezen(std::string bytes) {
         pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype | pugi::parse_embed_pcdata;
     pugi::xml_parse_result r =
         deel->doc.load_buffer_inplace(deel->tekst.data(), deel->tekst.size(), opties, pugi::encoding_utf8);
-    if (!r) return fout(std::string("Excel: ") + r.description());
+    if (!r) return fout(std::string("Excel: ") + r.description(), Foutsoort::ongeldig);
     for (pugi::xml_node k : deel->doc.children()) {
         // The internal subset of a document type is where entities are declared; such a part
         // is refused instead of being half-understood.
         if (k.type() == pugi::node_doctype && std::strchr(k.value(), '['))
-            return fout("Excel: document type with declarations");
+            return fout("Excel: document type with declarations", Foutsoort::ongeldig);
     }
     return deel;
 }
@@ -564,7 +564,9 @@ Uitkomst<std::vector<XlsxBlad>> xlsx_lezen(std::string_view f) {
         auto bladen = pakket_lezen(pakket);
         // A part the XML parser refuses makes the file no workbook we can read: the user gets
         // that in the session's language, not the parser's English.
-        if (!bladen && bladen.error().starts_with("Excel: ")) return fout(geen_excel_melding());
+        // The parser's refusals are the only failures of the reading that say the input is
+        // wrong (ongeldig); the others (the package, the limits) keep their own text.
+        if (!bladen && bladen.error().soort == Foutsoort::ongeldig) return fout(geen_excel_melding());
         return bladen;
     } catch (const std::bad_alloc&) {
         // A package that needs more memory than there is cannot be this program's import.

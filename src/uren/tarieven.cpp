@@ -55,7 +55,8 @@ Uitkomst<Json> uren_instellingen_opslaan(Db& db, const Json& args) {
     if (!s) return fout(uren_fout(s.error()));
     s->binden(*uur, *km, btw, *urenproduct, *rittenproduct, afronden, groeperen, *adres);
     if (auto r = s->uitvoeren(); !r) {
-        if (r.error().find("CHECK") != std::string::npos)
+        // A check rule of the table refuses the value (ongeldig).
+        if (r.error().soort == Foutsoort::ongeldig)
             return fout(std::string(tekst({"Een instelling heeft een ongeldige waarde.", "A setting has an invalid value.",
                                            "Eine Einstellung hat einen ungültigen Wert."})));
         return fout(uren_fout(r.error()));
@@ -81,7 +82,8 @@ Uitkomst<Json> medewerker_opslaan(Db& db, const Json& args) {
     else
         s->binden(*naam, *uur, *km, actief);
     if (auto r = s->uitvoeren(); !r) {
-        if (r.error().find("UNIQUE") != std::string::npos)
+        // The name is taken (a unique rule: conflict).
+        if (r.error().soort == Foutsoort::conflict)
             return fout(std::string(
                 tekst({"Die naam bestaat al.", "That name already exists.", "Diesen Namen gibt es schon."})));
         return fout(uren_fout(r.error()));

@@ -153,7 +153,8 @@ Uitkomst<Json> woo_instellingen_lezen(Db& db, const Sleutelbos& bos) {
                           {"gecontroleerd", s->is_null(1) ? Json(nullptr) : Json(s->tekst(1))},
                           {"laatstOpgehaald", w->laatst_opgehaald ? Json(*w->laatst_opgehaald) : Json(nullptr)}};
             ingesteld = ingesteld || (!w->url.empty() && sleutels);
-        } else if (w.error().starts_with("WooCommerce: ")) {
+        } else if (w.error().soort != Foutsoort::niet_gevonden) {
+            // Only a company without a shop is passed over; the database's failures are told.
             return fout(w.error());
         }
         lijst.push_back(Json{{"bedrijf", id}, {"naam", naam}, {"winkel", std::move(winkel)}});
@@ -217,7 +218,8 @@ Uitkomst<Json> woo_opslaan(Opdracht& op) {
                               "lower(hex(randomblob(16))))",
                               *bedrijf);
         if (!i) {
-            if (i.error().find("FOREIGN KEY") != std::string::npos) return fout(std::string(tekst(BEDRIJF_WEG)));
+            // INSERT OR IGNORE passes over every clash but the company's key: the company is gone.
+            if (i.error().soort == Foutsoort::conflict) return fout(std::string(tekst(BEDRIJF_WEG)));
             return fout(woo_databasefout(i.error()));
         }
         auto w = woo_gereed_controleren(db, *bedrijf);

@@ -65,7 +65,7 @@ Uitkomst<WooWinkel> woo_gereed_controleren(Db& db, std::optional<std::int64_t> b
     if (bedrijf) s->bind(1, *bedrijf);
     auto r = s->stap();
     if (!r) return fout(woo_databasefout(r.error()));
-    if (!*r) return fout(std::string(tekst(GEEN_WINKEL)));
+    if (!*r) return fout(std::string(tekst(GEEN_WINKEL)), Foutsoort::niet_gevonden);
     return woowinkel_uit_rij(*s);
 }
 

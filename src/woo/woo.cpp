@@ -157,6 +157,7 @@ std::string datumtijd_tekst() {
 }
 
 std::string woo_databasefout(std::string_view melding) { return "WooCommerce: " + std::string(melding); }
+Fout woo_databasefout(const Fout& f) { return zelfde_soort(woo_databasefout(std::string_view(f)), f); }
 
 std::string woo_bedrag_komma(double bedrag) {
     std::string s = fmt::format("{:.2f}", std::round(bedrag * 100.0) / 100.0);

@@ -52,6 +52,10 @@ Uitkomst<StaatSlot> woo_vergrendelen(DatabaseStaat& staat);
 std::string datumtijd_tekst();
 // "WooCommerce: " and the database's message (not translated).
 std::string woo_databasefout(std::string_view melding);
+inline std::string woo_databasefout(const char* melding) { return woo_databasefout(std::string_view(melding)); }
+inline std::string woo_databasefout(const std::string& melding) { return woo_databasefout(std::string_view(melding)); }
+// The same for a failure of the database, whose kind stays.
+Fout woo_databasefout(const Fout& f);
 // Rounded to two decimals, written with two decimals and a decimal comma (12.5 -> "12,50").
 std::string woo_bedrag_komma(double bedrag);
 // A number as its decimal text, a string trimmed at both ends, anything else "".

@@ -443,6 +443,30 @@ TEST_F(SchermTest, AanmeldenDoorHetVenster) {
     EXPECT_EQ(j["uitgezet"], niet);
 }
 
+// The shell decides by a failure's kind: a sign-in refusal brings up the sign-in screen and
+// reaches the screen without its wire prefix; any other failure is its text, as it came.
+TEST_F(SchermTest, DeShellBesluitOpDeSoortVanDeFout) {
+    auto j = waarde(R"(
+      const c = (cmd, args = {}) => invoke('call', { cmd, args, taal: 'nl' }).then(v => 'ok', e => String(e));
+      const a = (cmd, args = {}) => api(cmd, args).then(v => 'ok', e => e);
+      const uit = {};
+      uit.eerste = await c('gebruiker_opslaan', { gebruiker: { naam: 'Anna', loginNaam: 'anna', rolId: 1, wachtwoord: 'geheim1' } });
+      uit.anders = await a('bestaat_niet');
+      uit.schermNaAnders = !!document.getElementById('aanmScherm');
+      uit.afgemeld = await c('afmelden');
+      uit.klanten = await a('klanten');
+      uit.scherm = await wachtOp(() => !!document.getElementById('aanmScherm'));
+      return uit;)");
+    ASSERT_TRUE(j.is_object()) << j.dump();
+    SCOPED_TRACE(j.dump());
+    EXPECT_EQ(j["eerste"], "ok");
+    EXPECT_EQ(j["anders"], "Onbekend commando: bestaat_niet");
+    EXPECT_EQ(j["schermNaAnders"], false);
+    EXPECT_EQ(j["afgemeld"], "ok");
+    EXPECT_EQ(j["klanten"], "Meld je eerst aan.");
+    EXPECT_EQ(j["scherm"], true);
+}
+
 // The command's standard output (no shell).
 std::string uitvoer(const std::string& opdracht) {
     std::string uit;

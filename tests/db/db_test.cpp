@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <climits>
 #include <filesystem>
 #include <vector>
@@ -205,4 +207,109 @@ TEST(Db, NummersetAlleenGebonden) {
     ASSERT_TRUE(db->exec("CREATE TABLE t (x); CREATE VIEW v AS SELECT vz_in(NULL, x) AS i FROM t"));
     auto s = db->prepare("SELECT i FROM v");
     EXPECT_FALSE(s.has_value() && s->stap().has_value());
+}
+
+// A failure of SQLite carries its kind, by the result code, where it is born: what the caller
+// can do about it, not SQLite's English, is what code decides by.
+TEST(Db, FoutHeeftDeSoortVanDeCode) {
+    const auto map = std::filesystem::temp_directory_path() / ("vz_db_soort_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(map);
+    const std::string pad = (map / "a.sqlite").string();
+    auto db = Db::openen(pad, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    ASSERT_TRUE(db) << db.error();
+    ASSERT_TRUE(db->exec("PRAGMA foreign_keys = ON;"
+                         "CREATE TABLE k (id INTEGER PRIMARY KEY, naam TEXT NOT NULL UNIQUE, n INTEGER CHECK (n >= 0));"
+                         "CREATE TABLE r (id INTEGER PRIMARY KEY, k INTEGER NOT NULL REFERENCES k (id));"
+                         "CREATE TABLE s (x INTEGER) STRICT;"
+                         "INSERT INTO k VALUES (1, 'a', 1);"));
+    // A second connection to the same file, that does not wait for the first's lock.
+    auto ander = Db::openen(pad);
+    ASSERT_TRUE(ander) << ander.error();
+    sqlite3_busy_timeout(ander->ruw(), 0);
+
+    struct Geval {
+        const char* wat;
+        std::function<Uitkomst<void>()> doen;
+        Foutsoort soort;
+        Opslagdetail opslag = Opslagdetail::geen;
+    };
+    const std::vector<Geval> gevallen = {
+        {"a unique name taken", [&] { return db->uitvoeren("INSERT INTO k (naam) VALUES ('a')"); }, Foutsoort::conflict},
+        {"a primary key taken", [&] { return db->uitvoeren("INSERT INTO k VALUES (1, 'b', 0)"); }, Foutsoort::conflict},
+        {"a reference to no record", [&] { return db->uitvoeren("INSERT INTO r (k) VALUES (9)"); }, Foutsoort::conflict},
+        {"a check refuses the value", [&] { return db->uitvoeren("UPDATE k SET n = -1"); }, Foutsoort::ongeldig},
+        {"a required value missing", [&] { return db->uitvoeren("INSERT INTO k (naam) VALUES (NULL)"); },
+         Foutsoort::ongeldig},
+        {"a value of another type", [&] { return db->uitvoeren("INSERT INTO s VALUES ('x')"); }, Foutsoort::ongeldig},
+        {"a statement that cannot run", [&] { return db->exec("SELEKT 1"); }, Foutsoort::fout},
+        {"a table that is not there",
+         [&]() -> Uitkomst<void> {
+             if (auto s = db->prepare("SELECT * FROM weg"); !s) return fout(s.error());
+             return gelukt();
+         },
+         Foutsoort::fout},
+        {"the file held by another",
+         [&]() -> Uitkomst<void> {
+             Transactie tx(*db);
+             if (tx.beginfout()) return fout(*tx.beginfout());
+             if (auto r = db->uitvoeren("UPDATE k SET n = 2"); !r) return r;
+             Transactie tweede(*ander);
+             if (tweede.beginfout()) return fout(*tweede.beginfout());
+             return gelukt();
+         },
+         Foutsoort::conflict},
+        {"a file that is not there",
+         [&]() -> Uitkomst<void> {
+             if (auto w = Db::openen((map / "weg.sqlite").string()); !w) return fout(w.error());
+             return gelukt();
+         },
+         Foutsoort::niet_gevonden},
+        {"a file that is no database",
+         [&]() -> Uitkomst<void> {
+             const auto p = map / "kapot.sqlite";
+             {
+                 std::FILE* f = std::fopen(p.c_str(), "wb");
+                 std::fputs(std::string(4096, 'x').c_str(), f);
+                 std::fclose(f);
+             }
+             auto k = Db::openen(p.string());
+             if (!k) return fout(k.error());
+             return k->exec("SELECT * FROM sqlite_master");
+         },
+         Foutsoort::opslag, Opslagdetail::schade},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.wat);
+        auto r = g.doen();
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().soort, g.soort) << static_cast<int>(r.error().soort) << ": " << r.error();
+        EXPECT_EQ(r.error().opslag, g.opslag);
+        EXPECT_FALSE(r.error().empty());  // SQLite's own text stays beside the kind
+    }
+
+    // The codes themselves, for what a test cannot easily make happen.
+    struct Code {
+        int rc;
+        Foutsoort soort;
+        Opslagdetail opslag;
+    };
+    for (const Code& c : {Code{SQLITE_FULL, Foutsoort::opslag, Opslagdetail::vol},
+                          Code{SQLITE_IOERR_WRITE, Foutsoort::opslag, Opslagdetail::schrijffout},
+                          Code{SQLITE_IOERR_FSYNC, Foutsoort::opslag, Opslagdetail::schrijffout},
+                          Code{SQLITE_CORRUPT, Foutsoort::opslag, Opslagdetail::schade},
+                          Code{SQLITE_NOTADB, Foutsoort::opslag, Opslagdetail::schade},
+                          Code{SQLITE_BUSY, Foutsoort::conflict, Opslagdetail::geen},
+                          Code{SQLITE_LOCKED, Foutsoort::conflict, Opslagdetail::geen},
+                          Code{SQLITE_CONSTRAINT_TRIGGER, Foutsoort::geweigerd, Opslagdetail::geen},
+                          Code{SQLITE_MISUSE, Foutsoort::fout, Opslagdetail::geen}}) {
+        SCOPED_TRACE(c.rc);
+        const Fout f = sqlite_fout(c.rc, "tekst");
+        EXPECT_EQ(f, "tekst");
+        EXPECT_EQ(f.soort, c.soort);
+        EXPECT_EQ(f.opslag, c.opslag);
+    }
+    ander = fout("dicht");
+    db = fout("dicht");
+    std::error_code ec;
+    std::filesystem::remove_all(map, ec);
 }

@@ -33,8 +33,10 @@ TEST(Poort, MetGebruikersAlleenNaAanmelden) {
     Omgeving o;
     const auto anna = o.gebruiker("anna", 1, "", "Anna");
     EXPECT_EQ(o.vraag("klanten").error(), NIET);
+    EXPECT_EQ(o.vraag("klanten").error().soort, Foutsoort::niet_aangemeld) << "the refusal says its kind";
     met_taal(EN, [&] { EXPECT_EQ(o.vraag("rechten_eis", Json{{"wat", "export"}}).error(), "NIET_AANGEMELD: Please sign in first."); });
     EXPECT_EQ(o.vraag("wacht", nullptr).error(), NIET) << "a workstation's wait for notices";
+    EXPECT_EQ(o.vraag("wacht", nullptr).error().soort, Foutsoort::niet_aangemeld);
     EXPECT_EQ(o.vraag("klanten", {}, Aanroeper{"systeem", "hoofd"}), Json("hoofd"));
     // The seven open opdrachten reach their arms; "Aanmelding" is no open opdracht.
     for (const char* open : {"afmelden", "aanmelden", "aanmelding", "support_uitdaging", "support_aanmelden",

@@ -6,6 +6,7 @@
 
 #include "hoofd_hulp.h"
 #include "netns.h"
+#include "netwerk/werkplek.h"
 #include "tools/afwachten.h"
 
 namespace vz {
@@ -107,9 +108,9 @@ TEST(HoofdRoutes, EenTabelVanVerzoekenEnAntwoorden) {
          {{"fout", "onbekend adres"}}},
         {"trailing slash, no token", "GET", "/hallo/", {{"X-Versie", V}}, "", 401, {{"fout", niet_gekoppeld}}},
         {"an empty opdracht name", "POST", "/api/", {{"Authorization", bearer}, {"X-Versie", V}}, "", 200,
-         {{"fout", "Onbekend commando: "}}},
+         {{"fout", "Onbekend commando: "}, {"soort", "ongeldig"}}},
         {"a percent stays as it is", "POST", "/api/test%5Fwie", {{"Authorization", bearer}, {"X-Versie", V}}, "",
-         200, {{"fout", "Onbekend commando: test%5Fwie"}}},
+         200, {{"fout", "Onbekend commando: test%5Fwie"}, {"soort", "ongeldig"}}},
         {"another method on /api/", "PUT", "/api/test_wie", {{"Authorization", bearer}, {"X-Versie", V}}, "{}", 404,
          {{"fout", "onbekend adres"}}},
         {"POST /koppel unserved yet", "POST", "/koppel", {{"Authorization", bearer}, {"X-Versie", V}}, "{}", 404,
@@ -154,6 +155,72 @@ TEST(HoofdRoutes, EenTabelVanVerzoekenEnAntwoorden) {
     EXPECT_TRUE(boom.inhoud.contains("ok")) << boom.tekst;
     EXPECT_EQ(tekst.tekst, boom.tekst);
     standaard_taal_zetten(oud);
+}
+
+// A failed opdracht answers its text as it was, and its kind beside it, as it was born: every
+// kind by name, a unique rule of the file, the sign-in gate, a panic; and the workstation reads
+// both back.
+TEST(HoofdRoutes, DeSoortVanEenFoutReistBijDeTekst) {
+    VZ_EIGEN_NETWERK();
+    HoofdOmgeving o;
+    o.arms.exact("test_soort", [](Opdracht& op) -> Uitkomst<Json> {
+        const std::string naam = op.args.value("soort", "");
+        return fout("Zo niet: " + naam, foutsoort_uit_naam(naam).value_or(Foutsoort::geweigerd));
+    });
+    ASSERT_TRUE(o.db->db.exec("CREATE TABLE t (naam TEXT UNIQUE); INSERT INTO t VALUES ('a');"));
+    o.arms.exact("test_dubbel", [](Opdracht& op) -> Uitkomst<Json> {
+        return op.vergrendeld([](Db& db) -> Uitkomst<Json> {
+            if (auto r = db.uitvoeren("INSERT INTO t VALUES ('a')"); !r) return fout(r.error());
+            return Json(true);
+        });
+    });
+    o.arms.exact("test_paniek", [](Opdracht&) -> Uitkomst<Json> { throw std::runtime_error("kapot"); });
+    o.arms.exact("test_afgemeld", [](Opdracht&) -> Uitkomst<Json> { return Json(true); });
+    o.arms.poort_zetten([](Db&, const std::string&, const Aanroeper& a, std::string_view naam,
+                           const Json&) -> Uitkomst<Aanroeper> {
+        if (naam == "test_afgemeld") return fout("NIET_AANGEMELD: Meld je eerst aan.", Foutsoort::niet_aangemeld);
+        return a;
+    });
+    auto s = o.starten();
+    ASSERT_TRUE(s) << s.error();
+    auto wp = test_werkplek("a1b2c3d4e5f6", "Kassa", std::string(64, 'b'));
+    koppelen(**s, wp);
+    const httplib::Headers k = {{"Authorization", "Bearer " + wp.token}, {"X-Versie", V}};
+    auto v = verbinding_laden("127.0.0.1:" + std::to_string(HOOFD_POORT), (*s)->fp_tekst(), wp.token,
+                              "abcdef0123456789", std::nullopt, false);
+    ASSERT_TRUE(v) << v.error();
+
+    struct Geval {
+        std::string wat, opdracht;
+        Json args;
+        std::string tekst;  // empty: only its start is known
+        std::string soort;
+    };
+    std::vector<Geval> gevallen;
+    for (int i = 0; i <= static_cast<int>(Foutsoort::fout); ++i) {
+        const std::string naam(foutsoort_naam(static_cast<Foutsoort>(i)));
+        gevallen.push_back({naam, "test_soort", Json{{"soort", naam}}, "Zo niet: " + naam, naam});
+    }
+    gevallen.push_back({"a name taken", "test_dubbel", Json::object(), "UNIQUE constraint failed: t.naam", "conflict"});
+    gevallen.push_back({"the sign-in gate", "test_afgemeld", Json::object(), "NIET_AANGEMELD: Meld je eerst aan.",
+                        "niet_aangemeld"});
+    gevallen.push_back({"a panic", "test_paniek", Json::object(), "", "fout"});
+    gevallen.push_back({"an unknown opdracht", "test_weg", Json::object(), "Onbekend commando: test_weg", "ongeldig"});
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.wat);
+        Antwoord a = vragen("POST", "/api/" + g.opdracht, k, g.args.dump());
+        EXPECT_EQ(a.status, 200);
+        ASSERT_TRUE(a.inhoud.is_object()) << a.tekst;
+        EXPECT_EQ(a.inhoud.value("soort", ""), g.soort) << a.tekst;
+        if (!g.tekst.empty()) {
+            EXPECT_EQ(a.inhoud.value("fout", ""), g.tekst);
+        }
+        // Read back on the workstation: the same text, the same kind.
+        auto r = opdracht_doorsturen(**v, g.opdracht, g.args);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().tekst(), a.inhoud.value("fout", "?"));
+        EXPECT_EQ(foutsoort_naam(r.error().soort), g.soort);
+    }
 }
 
 TEST(HoofdRoutes, EerstVerzoekBewaartDeRelaysleutelEenmaal) {

@@ -321,6 +321,52 @@ TEST(WerkplekVerbinding, AntwoordenGelezen) {
     EXPECT_EQ(rq.body, R"({"a":1})");
 }
 
+// A refusal's kind comes beside its text; from a main computer of an older build, which sends
+// the text alone, its sign-in refusal is still known by its wire form, and any other is
+// geweigerd. The text is never changed.
+TEST(WerkplekVerbinding, DeSoortVanEenWeigering) {
+    VZ_EIGEN_NETWERK();
+    TaalVoorDraad nl(NL);
+    StandIn s;
+    s.starten();
+    auto v = verbinding_met(s.adres(), s.fp());
+    struct Geval {
+        std::string cmd, inhoud, tekst;
+        Foutsoort soort;
+    };
+    const std::string oudere_bouw =
+        "De hoofdcomputer kent dit nog niet: daar staat een oudere bouw van VELDORIX ZEV. Installeer deze versie ook "
+        "op de hoofdcomputer en probeer het daarna opnieuw.";
+    std::vector<Geval> gevallen = {
+        {"oud_afgemeld", R"({"fout":"NIET_AANGEMELD: meld je aan"})", "NIET_AANGEMELD: meld je aan",
+         Foutsoort::niet_aangemeld},
+        {"oud_anders", R"({"fout":"Die naam bestaat al."})", "Die naam bestaat al.", Foutsoort::geweigerd},
+        {"onbekende_soort", R"({"fout":"x","soort":"later"})", "x", Foutsoort::geweigerd},
+        {"soort_gaat_voor", R"({"fout":"NIET_AANGEMELD: x","soort":"conflict"})", "NIET_AANGEMELD: x",
+         Foutsoort::conflict},
+        // An open opdracht that a main computer refuses for want of a sign-in does not know it.
+        {"aanmelden", R"({"fout":"NIET_AANGEMELD: x","soort":"niet_aangemeld"})", oudere_bouw, Foutsoort::geweigerd},
+    };
+    for (int i = 0; i <= static_cast<int>(Foutsoort::fout); ++i) {
+        const std::string naam(foutsoort_naam(static_cast<Foutsoort>(i)));
+        gevallen.push_back({"soort_" + naam, R"({"fout":"t )" + naam + R"(","soort":")" + naam + R"("})", "t " + naam,
+                            static_cast<Foutsoort>(i)});
+    }
+    for (const auto& g : gevallen) s.zetten("/api/" + g.cmd, 200, g.inhoud);
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.cmd);
+        auto r = opdracht_doorsturen(*v, g.cmd, Json::object());
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().tekst(), g.tekst);
+        EXPECT_EQ(r.error().soort, g.soort) << foutsoort_naam(r.error().soort);
+    }
+    // Not reachable at all: the outside service's kind.
+    auto dicht = verbinding_met("127.0.0.1:1", s.fp());
+    auto r = opdracht_doorsturen(*dicht, "x", Json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().soort, Foutsoort::buitendienst) << r.error();
+}
+
 TEST(WerkplekVerbinding, TijdslimietPerOpdrachtEnNietsOpnieuw) {
     VZ_EIGEN_NETWERK();
     TaalVoorDraad nl(NL);

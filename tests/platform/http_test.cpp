@@ -8,6 +8,11 @@
 #include <openssl/sha.h>
 #include <openssl/x509v3.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -170,9 +175,33 @@ TEST_F(HttpTest, TijdEnGrootte) {
         }
         ASSERT_FALSE(a) << g.pad;
         EXPECT_NE(a.error().find(g.fout), std::string::npos) << a.error();
+        EXPECT_EQ(a.error().soort, Foutsoort::buitendienst) << g.pad;
         EXPECT_EQ(a.error().find(g.pad), std::string::npos) << "the message names the origin only";
         EXPECT_LT(std::chrono::steady_clock::now() - begin, 900ms) << g.pad;
     }
+}
+
+// No connection at all is the outside service's failure too, and says why.
+TEST_F(HttpTest, GeenVerbindingIsEenBuitendienst) {
+    // A port of this computer that was free a moment ago, and that nobody listens on.
+    int poort = 0;
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(s, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ASSERT_EQ(::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n), 0);
+        poort = ntohs(a.sin_port);
+        ::close(s);
+    }
+    HttpMislukking waarom = HttpMislukking::anders;
+    auto a = http_verzoek({.url = "http://127.0.0.1:" + std::to_string(poort) + "/", .totaal = 2000ms}, &waarom);
+    ASSERT_FALSE(a);
+    EXPECT_EQ(a.error().soort, Foutsoort::buitendienst) << a.error();
+    EXPECT_EQ(waarom, HttpMislukking::geen_verbinding);
 }
 
 TEST_F(HttpTest, AdressenBuitenDezeComputerAlleenOverHttps) {
@@ -195,6 +224,7 @@ TEST_F(HttpTest, AdressenBuitenDezeComputerAlleenOverHttps) {
     ::unsetenv("http_proxy");
     ASSERT_FALSE(a);
     EXPECT_EQ(a.error(), "Het adres http://example.invalid is niet toegestaan: alleen https, of http naar deze computer.");
+    EXPECT_EQ(a.error().soort, Foutsoort::geweigerd);
     EXPECT_EQ(aanvragen.load(), 0);
 }
 

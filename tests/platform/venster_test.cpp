@@ -210,6 +210,9 @@ protected:
                 antwoord(Json(true));
             } else if (naam == "faal") {
                 antwoord(fout("Dit mag niet."));
+            } else if (naam == "faal_soort") {
+                const std::string s = args.value("soort", "");
+                antwoord(fout("Niet: " + s, foutsoort_uit_naam(s).value_or(Foutsoort::geweigerd)));
             } else if (naam == "faal_bytes") {
                 antwoord(fout("Fout in \xff\xfe bestand"));
             } else {
@@ -253,6 +256,24 @@ TEST_F(VensterTest, AntwoordenPerNummerEnPreciesEenmaal) {
     EXPECT_EQ(j["r"], verwacht);
     EXPECT_EQ(j["fout"], "Dit mag niet.");
     EXPECT_EQ(j["onbekend"], "Command map_tonn not found");
+}
+
+// A failure's kind goes beside its text: an invoke that asks for it is rejected with both, any
+// other with the text alone, as always.
+TEST_F(VensterTest, DeSoortVanEenFoutBijDeTekst) {
+    Json namen = Json::array();
+    for (int i = 0; i <= static_cast<int>(Foutsoort::fout); ++i) namen.push_back(foutsoort_naam(static_cast<Foutsoort>(i)));
+    Json j = eval("const namen = " + namen.dump() + R"(;
+      const uit = [];
+      for (const soort of namen) uit.push(await window.veldorix.invoke('faal_soort', {soort}, {soort: true}).catch(e => e));
+      const kaal = await window.veldorix.invoke('faal_soort', {soort: 'conflict'}).catch(e => e);
+      const goed = await window.veldorix.invoke('echo', {i: 1}, {soort: true});
+      return {uit, kaal, goed};)");
+    ASSERT_EQ(j["uit"].size(), namen.size()) << j;
+    for (std::size_t i = 0; i < namen.size(); ++i)
+        EXPECT_EQ(j["uit"][i], (Json{{"soort", namen[i]}, {"tekst", "Niet: " + namen[i].get<std::string>()}}));
+    EXPECT_EQ(j["kaal"], "Niet: conflict");
+    EXPECT_EQ(j["goed"]["i"], 1);
 }
 
 // An invoke reaches the handler on the pipe's reader; what it queues for the window thread runs
