@@ -174,14 +174,23 @@ Uitkomst<Json> bulkmail_kandidaten(Db& db) {
 
 Uitkomst<Json> emailafmeldingen_lijst(Db& db) {
     Json uit = Json::array();
+    // Who uses each address: a customer's own e-mail before a contact's, the lowest KlantID or
+    // ContactID where several share it. Neither e-mail column has an index that ignores case, so
+    // each table is read once and every address looked up in the list's own key (NOCASE, as the
+    // comparison); CROSS JOIN keeps that order whatever the statistics say.
     auto r = rijen_lezen(db,
-                   "SELECT a.Email, a.AfgemeldOp, a.Reden, a.Door,\n"
-                   "IFNULL((SELECT k.Naam FROM klantemail m JOIN klanten k ON k.KlantID = m.KlantID WHERE m.Email = "
-                   "a.Email COLLATE NOCASE LIMIT 1),\n"
-                   "IFNULL((SELECT k.Naam || ' (' || x.ContactNaam || ')' FROM klantcontacten x JOIN klanten k ON "
-                   "k.KlantID = x.KlantID\n"
-                   "WHERE x.ContactEmail = a.Email COLLATE NOCASE LIMIT 1), ''))\n"
-                   "FROM emailafmeldingen a ORDER BY a.AfgemeldOp DESC, a.Email",
+                   "WITH gebruikt AS (\n"
+                   "SELECT f.Email AS Email, 0 AS Soort, m.KlantID AS Id, k.Naam AS Wie FROM klantemail m CROSS JOIN "
+                   "emailafmeldingen f ON f.Email = m.Email COLLATE NOCASE JOIN klanten k ON k.KlantID = m.KlantID\n"
+                   "UNION ALL\n"
+                   "SELECT f.Email, 1, x.ContactID, k.Naam || ' (' || x.ContactNaam || ')' FROM klantcontacten x CROSS "
+                   "JOIN emailafmeldingen f ON f.Email = x.ContactEmail COLLATE NOCASE JOIN klanten k ON k.KlantID = "
+                   "x.KlantID),\n"
+                   "gekozen AS (SELECT Email, Wie, row_number() OVER (PARTITION BY Email ORDER BY Soort, Id) AS Nr FROM "
+                   "gebruikt)\n"
+                   "SELECT a.Email, a.AfgemeldOp, a.Reden, a.Door, IFNULL(g.Wie, '')\n"
+                   "FROM emailafmeldingen a LEFT JOIN gekozen g ON g.Email = a.Email AND g.Nr = 1\n"
+                   "ORDER BY a.AfgemeldOp DESC, a.Email",
                    [&](const Stmt& s) {
                        uit.push_back({{"email", s.tekst(0)},
                                       {"op", s.tekst(1)},

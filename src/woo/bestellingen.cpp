@@ -210,7 +210,8 @@ Uitkomst<Json> woo_bestellingen(Opdracht& op) {
         "Factuur, c.TotaalBedragInclBTW AS FactuurTotaal, b.Afgehandeld, CASE WHEN b.CardsHandle IS NOT NULL THEN "
         "'gefactureerd' WHEN b.Afgehandeld = 1 THEN 'afgehandeld' WHEN " +
             c + " THEN 'nieuw' ELSE 'wacht' END AS Stand, " + std::string(LET_OP) +
-            " AS LetOp, (SELECT count(*) FROM woobestelregels r WHERE r.BestellingID = b.ID AND r.Soort = 'product') "
+            " AS LetOp, (SELECT count(*) FROM woobestelregels r INDEXED BY woobestelregels_bestelling WHERE r.BestellingID = "
+            "b.ID AND r.Soort = 'product') "
             "AS Regels FROM woobestellingen b JOIN woowinkels w ON w.ID = b.WinkelID "
             "LEFT JOIN klanten k ON k.KlantID = b.KlantID LEFT JOIN cards c ON c.CardsHandle = b.CardsHandle "
             "WHERE b.WinkelID = ?1 AND (" +

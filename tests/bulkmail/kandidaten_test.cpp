@@ -183,6 +183,41 @@ TEST_F(Kandidaten, WieGebruiktEenAfgemeldAdres) {
     EXPECT_EQ(a["afmeldingen"][2]["wie"], f.waarde("SELECT Naam || ' ( Anna )' FROM klanten WHERE KlantID = 2"));
 }
 
+// Who uses an unsubscribed address, case by case: a customer's own e-mail wins over a contact's,
+// and of several customers or contacts sharing it the lowest KlantID or ContactID. Case is folded
+// for ASCII letters only.
+TEST_F(Kandidaten, WieGebruiktHetAdresPerGeval) {
+    f.sql("INSERT INTO klantemail (UniquePK, KlantID, Email) VALUES (7, 3, 'gedeeld@x.nl'), (8, 2, 'GEDEELD@x.nl'), "
+          "(9, 3, 'info@müller.de')");
+    f.sql("INSERT INTO klantcontacten (ContactID, KlantID, ContactNaam, ContactEmail) VALUES (10, 2, 'Piet', "
+          "'B@geen.NL'), (11, 3, 'Zus', 'samen@x.nl'), (12, 2, 'Broer', 'SAMEN@x.nl')");
+    struct Geval {
+        const char* email;
+        const char* op;
+        const char* wie;
+    };
+    const Geval gevallen[] = {
+        {"TWEE@drie.NL", "2026-01-09 10:00:00", "Drie BV"},          // a customer's, in other capitals
+        {"N@X.NL", "2026-01-08 10:00:00", "Nul (Nul)"},              // a contact's only
+        {"b@GEEN.nl", "2026-01-07 10:00:00", "Geen vlag"},           // a customer's and a contact's
+        {"los@x.nl", "2026-01-06 10:00:00", ""},                     // nobody's
+        {"gedeeld@X.NL", "2026-01-05 10:00:00", "Drie BV"},          // two customers': the lowest KlantID
+        {"samen@X.nl", "2026-01-05 10:00:00", "Geen vlag (Zus)"},    // two contacts': the lowest ContactID
+        {"INFO@MÜLLER.DE", "2026-01-04 10:00:00", ""},               // Ü is not ü
+    };
+    std::vector<std::string> verwacht;
+    for (const auto& g : gevallen) {
+        f.sql(std::string("INSERT INTO emailafmeldingen (Email, AfgemeldOp) VALUES ('") + g.email + "', '" + g.op + "')");
+        verwacht.push_back(std::string(g.email) + " " + g.op + " " + g.wie);
+    }
+    auto a = f.vraag("emailafmeldingen", Json::object());
+    ASSERT_TRUE(a.is_object()) << a;
+    std::vector<std::string> rijen;
+    for (const auto& r : a["afmeldingen"])
+        rijen.push_back(r["email"].get<std::string>() + " " + r["op"].get<std::string>() + " " + r["wie"].get<std::string>());
+    EXPECT_EQ(rijen, verwacht);
+}
+
 TEST_F(Kandidaten, KeuzesVanHetScherm) {
     test::PriveSleutelbos sleutels;
     f.diensten.sleutelbos = sleutels.bos;

@@ -84,6 +84,11 @@ const Lijst LIJSTEN[] = {
     {"project_kandidaten", ALLES, false},
     {"uren_lijst", ALLES, false},
     {"uren_open", ALLES, false},
+    {"bulkmail_lijst", ALLES, false},
+    {"bulkmail_kandidaten", ALLES, false},
+    {"emailafmeldingen", ALLES, false},
+    {"woo_bestellingen", ALLES, false},
+    {"woo_logboek", ALLES, false},
 };
 
 // The opdrachten a role with view rights may run that answer no list: one record, a count, a
@@ -95,6 +100,7 @@ const std::set<std::string> GEEN_LIJST = {
     "peppol_stand",          "peppol_status", "planning",           "planning_aan_de_beurt", "project_detail",
     "project_keuzes",        "project_onderdeelkeuzes", "uitgave",  "uitgavebijlage",        "uren_keuzes",
     "uren_klant",            "uren_tarief",   "uren_timer",         "voorkeuren_adresblok_klanten",
+    "bulkmail_basis",        "bulkmail_get",  "bulkmail_stand",     "bulkmail_voorbeeld",  "woo_bestelling",
 };
 
 enum class Statistiek { alles_gelijk, alles_verschillend };
@@ -240,6 +246,12 @@ std::shared_ptr<DatabaseStaat> bestand(const Map& m, Herkomst h) {
                              .concepten = 10, .ingepland = 3, .bank = 30, .uitgaven = 10};
         bench_hulp::grootbestand_vullen(*db, o);
         legacy::rij(*db, "projecten", {{"Naam", "Verbouwing"}, {"KlantID", 7}});
+        // The web shop of company 1 with an order and a line of its log; an unsubscribed address.
+        const auto winkel = legacy::rij(*db, "woowinkels", {{"CompanyID", 1}, {"Url", "https://winkel.example"},
+                                                            {"SleutelID", "0123456789abcdef"}});
+        legacy::rij(*db, "woobestellingen", {{"WinkelID", winkel}, {"WooID", 1}, {"Datum", "2024-03-01 10:00:00"}});
+        legacy::rij(*db, "woologboek", {{"WinkelID", winkel}, {"Begin", "2024-03-01 10:00:00"}, {"Soort", "bestellingen"}});
+        legacy::rij(*db, "emailafmeldingen", {{"Email", "weg@voorbeeld.nl"}, {"AfgemeldOp", "2024-03-01 10:00:00"}});
     }
     auto open = database_openen(pad);
     EXPECT_TRUE(open) << database_open_melding(open.error());
