@@ -1147,11 +1147,6 @@ class Grid {
     this._bereken();
     this._teken();
   }
-  // Resolves once the browser has painted what the grid drew (at once in a hidden page, which
-  // paints nothing): a list reads its whole rows after its first screenful is on the screen.
-  getekend() {
-    return new Promise(klaar => { if (document.hidden) klaar(); else requestAnimationFrame(() => setTimeout(klaar, 0)); });
-  }
   setTotalen(totalen) {
     if (!this._voorlopig || !totalen) return;
     this._voorlopig.aantal = Number(totalen.aantal) || 0;

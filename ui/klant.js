@@ -1121,7 +1121,6 @@ window.KlantForm = KlantForm;
     if (nr !== vraagNr || !a || !Array.isArray(a.rows)) return;
     grid.setVoorlopig(toObjects(a));
     grid.setTotalen({ aantal: a.aantal, sommen: a.sommen });
-    await grid.getekend();
   }
   window.reloadKlanten = async function reloadKlanten(focusId) {
     const nr = ++vraagNr;

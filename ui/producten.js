@@ -291,8 +291,6 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     vipMax = eerste.reduce((m, x) => Math.max(m, Number(x.VIP) || 0), 0);
     filterToepassen(true);
     grid.setVoorlopig(eerste);
-    await grid.getekend();
-    if (mijn !== laadTeller) return;
     let tot;
     try { tot = await api('producten_lijst', { vip: vipArg, eerste: 0, totalen: true }); } catch (e) { return; }
     if (mijn !== laadTeller || !tot) return;

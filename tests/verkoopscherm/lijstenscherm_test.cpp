@@ -547,7 +547,7 @@ const alleenEersteScherm = async (g, cmd, args) => {
   const a = await api(cmd, { ...args, eerste: g.schermRijen(), totalen: true });
   g.setVoorlopig(toObjects(a));
   g.setTotalen(a);
-  await g.getekend();
+  await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
   return true;
 };
 )";
