@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <numeric>
+#include <string>
+#include <utility>
 
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
@@ -62,21 +63,6 @@ int sleutels_vergelijk(const std::optional<std::string>& ka, const std::optional
     return ka && kb ? teken(ka->compare(*kb)) : collator_vergelijk(a, b);
 }
 
-// The first `n` positions of `m` by `vergelijk` (-1/0/1) in `richting`, ties by position.
-template <class F>
-std::vector<std::size_t> kop(std::size_t m, int richting, std::size_t n, F vergelijk) {
-    std::vector<std::size_t> plek(m);
-    std::iota(plek.begin(), plek.end(), std::size_t{0});
-    n = std::min(n, m);
-    const auto voor = [&](std::size_t a, std::size_t b) {
-        const int c = vergelijk(a, b) * richting;
-        return c != 0 ? c < 0 : a < b;
-    };
-    std::partial_sort(plek.begin(), plek.begin() + static_cast<std::ptrdiff_t>(n), plek.end(), voor);
-    plek.resize(n);
-    return plek;
-}
-
 }  // namespace
 
 namespace {
@@ -128,73 +114,74 @@ int paginavolgorde_vergelijk(std::string_view a, std::string_view b) {
     return sleutels_vergelijk(snel_sleutel(a), snel_sleutel(b), a, b);
 }
 
-std::vector<std::size_t> kop_op_tekst(const std::vector<std::string_view>& teksten, int richting, std::size_t n) {
-    // The keys end to end in one text (most texts of a large list are their own key or close
-    // to it), each an offset and a length; a text without one compares by the collator.
-    constexpr std::uint32_t GEEN = UINT32_MAX;
-    std::string alle;
-    std::vector<std::uint32_t> van(teksten.size()), lengte(teksten.size());
-    for (std::size_t i = 0; i < teksten.size(); ++i) {
-        const std::size_t begin = alle.size();
-        if (!sleutel_erbij(teksten[i], alle)) {
-            van[i] = GEEN;
-            continue;
-        }
-        van[i] = static_cast<std::uint32_t>(begin);
-        lengte[i] = static_cast<std::uint32_t>(alle.size() - begin);
-    }
-    return kop(teksten.size(), richting, n, [&](std::size_t a, std::size_t b) {
-        if (van[a] == GEEN || van[b] == GEEN) return collator_vergelijk(teksten[a], teksten[b]);
-        return teken(std::string_view(alle).substr(van[a], lengte[a]).compare(std::string_view(alle).substr(van[b], lengte[b])));
-    });
-}
+namespace {
 
-std::vector<std::size_t> kop_op_getal(const std::vector<double>& getallen, int richting, std::size_t n) {
-    return kop(getallen.size(), richting, n, [&](std::size_t a, std::size_t b) {
-        return getallen[a] < getallen[b] ? -1 : getallen[a] > getallen[b] ? 1 : 0;
-    });
-}
+// A row among the first `n` so far: its record number, place in the list and value.
+struct Kandidaat {
+    std::int64_t nummer = 0;
+    std::size_t plek = 0;
+    double getal = 0;
+    std::string tekst;
+    std::string sleutel;
+    bool met_sleutel = false;
+};
+
+}  // namespace
 
 Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int richting, std::size_t n) {
     auto s = db.prepare(sql);
     if (!s) return fout(s.error());
     Kop uit;
-    // The texts end to end in one buffer: a row's text is valid only until the next step.
-    std::string alle;
-    std::vector<std::size_t> grenzen{0};
-    std::vector<double> getallen;
-    for (;;) {
+    const int d = richting < 0 ? -1 : 1;
+    // The first `n` so far, the last of them on top: each row is compared with that one only
+    // and kept only when it comes before it, so that the rows of a large list are stepped
+    // through once, each text keyed in one buffer, and never gathered.
+    std::vector<Kandidaat> kop;
+    kop.reserve(n + 1);
+    const auto vergelijk = [&](const Kandidaat& a, const Kandidaat& b) {
+        if (volgorde == Kopvolgorde::getal) return a.getal < b.getal ? -1 : a.getal > b.getal ? 1 : 0;
+        return a.met_sleutel && b.met_sleutel ? teken(a.sleutel.compare(b.sleutel)) : collator_vergelijk(a.tekst, b.tekst);
+    };
+    const auto voor = [&](const Kandidaat& a, const Kandidaat& b) {
+        const int c = vergelijk(a, b) * d;
+        return c != 0 ? c < 0 : a.plek < b.plek;
+    };
+    Kandidaat nu;
+    std::string tekst;
+    for (std::size_t plek = 0;; ++plek) {
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
-        uit.nummers.push_back(s->geheel(0));
-        if (volgorde == Kopvolgorde::getal) {
-            getallen.push_back(s->soort(1) == Kolomsoort::null ? 0.0 : s->getal(1));
-        } else if (volgorde == Kopvolgorde::tekst) {
-            if (s->soort(1) == Kolomsoort::tekst) alle += s->tekst_zicht(1);
-            else alle += kolomwaarde_tekst(*s, 1);
-            grenzen.push_back(alle.size());
+        ++uit.aantal;
+        if (volgorde == Kopvolgorde::lijst) {
+            if (uit.nummers.size() < n) uit.nummers.push_back(s->geheel(0));
+            continue;
         }
+        if (n == 0) continue;
+        nu.nummer = s->geheel(0);
+        nu.plek = plek;
+        if (volgorde == Kopvolgorde::getal) {
+            nu.getal = s->soort(1) == Kolomsoort::null ? 0.0 : s->getal(1);
+        } else {
+            nu.tekst.clear();
+            if (s->soort(1) == Kolomsoort::tekst) nu.tekst += s->tekst_zicht(1);
+            else nu.tekst += kolomwaarde_tekst(*s, 1);
+            nu.sleutel.clear();
+            nu.met_sleutel = sleutel_erbij(nu.tekst, nu.sleutel);
+        }
+        if (kop.size() == n) {
+            if (!voor(nu, kop.front())) continue;
+            std::pop_heap(kop.begin(), kop.end(), voor);
+            std::swap(kop.back(), nu);
+        } else {
+            kop.push_back(nu);
+        }
+        std::push_heap(kop.begin(), kop.end(), voor);
     }
-    uit.aantal = uit.nummers.size();
-    std::vector<std::size_t> plekken;
-    const int d = richting < 0 ? -1 : 1;
-    if (volgorde == Kopvolgorde::getal) {
-        plekken = kop_op_getal(getallen, d, n);
-    } else if (volgorde == Kopvolgorde::tekst) {
-        std::vector<std::string_view> teksten;
-        teksten.reserve(uit.aantal);
-        for (std::size_t i = 0; i < uit.aantal; ++i)
-            teksten.push_back(std::string_view(alle).substr(grenzen[i], grenzen[i + 1] - grenzen[i]));
-        plekken = kop_op_tekst(teksten, d, n);
-    } else {
-        uit.nummers.resize(std::min(n, uit.aantal));
-        return uit;
-    }
-    std::vector<std::int64_t> nummers;
-    nummers.reserve(plekken.size());
-    for (const std::size_t p : plekken) nummers.push_back(uit.nummers[p]);
-    uit.nummers = std::move(nummers);
+    if (volgorde == Kopvolgorde::lijst) return uit;
+    std::sort_heap(kop.begin(), kop.end(), voor);
+    uit.nummers.reserve(kop.size());
+    for (const auto& k : kop) uit.nummers.push_back(k.nummer);
     return uit;
 }
 

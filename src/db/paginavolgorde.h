@@ -32,12 +32,6 @@ std::optional<std::string> snel_sleutel(std::string_view s);
 // by the collator.
 int paginavolgorde_vergelijk(std::string_view a, std::string_view b);
 
-// The positions of the first `n` of `teksten` as the page sorts them (`richting` 1 rising,
-// -1 falling; ties in their own order), in that order.
-std::vector<std::size_t> kop_op_tekst(const std::vector<std::string_view>& teksten, int richting, std::size_t n);
-// The same for numbers (the page's Number(value) || 0 already taken).
-std::vector<std::size_t> kop_op_getal(const std::vector<double>& getallen, int richting, std::size_t n);
-
 // How a list's first screenful is ordered: as the list comes, or sorted on a column of texts
 // or of numbers.
 enum class Kopvolgorde { lijst, tekst, getal };
