@@ -116,10 +116,9 @@ int paginavolgorde_vergelijk(std::string_view a, std::string_view b) {
 
 namespace {
 
-// A row among the first `n` so far: its record number, place in the list and value.
+// A row among the first `n` so far: its record number and value.
 struct Kandidaat {
     std::int64_t nummer = 0;
-    std::size_t plek = 0;
     double getal = 0;
     std::string tekst;
     std::string sleutel;
@@ -144,11 +143,11 @@ Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int
     };
     const auto voor = [&](const Kandidaat& a, const Kandidaat& b) {
         const int c = vergelijk(a, b) * d;
-        return c != 0 ? c < 0 : a.plek < b.plek;
+        return c != 0 ? c < 0 : a.nummer < b.nummer;
     };
     Kandidaat nu;
     std::string tekst;
-    for (std::size_t plek = 0;; ++plek) {
+    for (;;) {
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
@@ -159,7 +158,6 @@ Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int
         }
         if (n == 0) continue;
         nu.nummer = s->geheel(0);
-        nu.plek = plek;
         if (volgorde == Kopvolgorde::getal) {
             nu.getal = s->soort(1) == Kolomsoort::null ? 0.0 : s->getal(1);
         } else {

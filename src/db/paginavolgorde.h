@@ -40,8 +40,10 @@ struct Kop {
     std::size_t aantal = 0;             // the rows of the whole list
 };
 // The first `n` rows of a list as the page shows them: `sql` (a constant without parameters)
-// gives every row of the list in the list's own order, as its record number and (unless
-// `volgorde` is `lijst`) its value of the column sorted on, as the list gives it.
+// gives every row of the list, as its record number and (unless `volgorde` is `lijst`) its
+// value of the column sorted on, as the list gives it. The list's own order is that of its
+// record numbers: rows of equal values keep it, so the statement may give them in any order,
+// except for `lijst`, which takes the first `n` as they come.
 Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int richting, std::size_t n);
 
 }  // namespace vz

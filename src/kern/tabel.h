@@ -69,8 +69,9 @@ Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, std::span<co
 Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, int aantal, const std::function<void(Stmt&)>& binden,
                                       std::span<const int> eigen, const Veldschrijver& schrijf);
 // A column a list's first screenful can be sorted on: its field in the page, and a constant
-// statement of every row's record number and value of it, in the list's own order (`getal`:
-// the page sorts it as numbers).
+// statement of every row's record number and value of it, for a list in the order of its
+// record numbers (the first column's in that order; the others' in any; `getal`: the page
+// sorts it as numbers).
 struct Lijstkolom {
     std::string_view veld;
     std::string_view sql;
