@@ -79,7 +79,9 @@ bool sleutel_erbij(std::string_view s, std::string& uit) {
     const std::size_t begin = uit.size(), n = s.size();
     const auto klein = [&](char c) { return hoofd && c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
     if (!cijfers) {
-        for (const char c : s) uit += klein(c);
+        uit.resize(begin + n);
+        char* o = uit.data() + begin;
+        for (const char c : s) *o++ = klein(c);
         return true;
     }
     // Each number led by a character that grows with its length: a longer number after a
@@ -146,7 +148,6 @@ Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int
         return c != 0 ? c < 0 : a.nummer < b.nummer;
     };
     Kandidaat nu;
-    std::string tekst;
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(r.error());
@@ -161,14 +162,13 @@ Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int
         if (volgorde == Kopvolgorde::getal) {
             nu.getal = s->soort(1) == Kolomsoort::null ? 0.0 : s->getal(1);
         } else {
-            nu.tekst.clear();
-            if (s->soort(1) == Kolomsoort::tekst) nu.tekst += s->tekst_zicht(1);
-            else nu.tekst += kolomwaarde_tekst(*s, 1);
+            if (s->soort(1) == Kolomsoort::tekst) nu.tekst.assign(s->tekst_zicht(1));
+            else nu.tekst = kolomwaarde_tekst(*s, 1);
             nu.sleutel.clear();
             nu.met_sleutel = sleutel_erbij(nu.tekst, nu.sleutel);
         }
+        if (kop.size() == n && !voor(nu, kop.front())) continue;
         if (kop.size() == n) {
-            if (!voor(nu, kop.front())) continue;
             std::pop_heap(kop.begin(), kop.end(), voor);
             std::swap(kop.back(), nu);
         } else {
