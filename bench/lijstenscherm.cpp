@@ -224,7 +224,7 @@ void groei(benchmark::State& state, const char* naam) {
 }
 
 const bool groei_geregistreerd = [] {
-    for (const char* naam : {"Bank", "Uitgaven", "PeppolOverzicht"})
+    for (const char* naam : {"Klanten", "Producten", "Bank", "Uitgaven", "PeppolOverzicht"})
         benchmark::RegisterBenchmark((std::string(naam) + "/groei").c_str(), groei, naam)
             ->UseManualTime()
             ->Iterations(KEER)

@@ -11,6 +11,8 @@ find_package(pugixml REQUIRED)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 find_package(Cups REQUIRED)
+# The collator the page sorts its lists with (db/paginavolgorde.h).
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-i18n icu-uc)
 if(VZ_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -1108,10 +1108,27 @@ window.KlantForm = KlantForm;
   main.querySelector('.kl-bewerk').onclick = bewerk;
   main.querySelector('.kl-snel').onclick = () => KlantSnel.open();
   main.querySelector('.kl-kolom').onclick = e => grid.openChooser(e.currentTarget);
-  let geladen = false;
+  let geladen = false, vraagNr = 0;
+  // The columns whose order the back end gives a first screenful in (the page's own order).
+  const EERSTE_SORTEERBAAR = new Set(['KlantID', 'Bedrijfsnaam', 'VolledigeNaam', 'Adres', 'Postcode', 'Woonplaats', 'Telefoon_WERK']);
+  // A large file's list shows its first screenful first, read on its own in the order the grid
+  // shows, with the whole list's count; the whole rows follow.
+  async function eersteScherm(nr) {
+    if (grid.zoek || grid.filter || grid.scroll.scrollTop > 0 || (grid.sort && !EERSTE_SORTEERBAAR.has(grid.sort.field))) return;
+    const sorteer = grid.sort ? { veld: grid.sort.field, richting: grid.sort.dir } : null;
+    let a;
+    try { a = await api('klanten', { eerste: grid.schermRijen(), totalen: true, ...(sorteer ? { sorteer } : {}) }); } catch (e) { return; }
+    if (nr !== vraagNr || !a || !Array.isArray(a.rows)) return;
+    grid.setVoorlopig(toObjects(a));
+    grid.setTotalen({ aantal: a.aantal, sommen: a.sommen });
+  }
   window.reloadKlanten = async function reloadKlanten(focusId) {
+    const nr = ++vraagNr;
+    if (!focusId) await eersteScherm(nr);
     const top = grid.scroll.scrollTop;
-    grid.setData(toObjects(await api('klanten', {})));
+    const rijen = toObjects(await api('klanten', {}));
+    if (nr !== vraagNr) return;
+    grid.setData(rijen);
     geladen = true;
     grid.scroll.scrollTop = top;
     if (focusId) grid.setFocus(focusId, true);

@@ -275,11 +275,38 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     knoppen();
   }
 
+  // The columns whose order the back end gives a first screenful in (the page's own order).
+  const EERSTE_SORTEERBAAR = new Set(['ProductID', 'ProductCode', 'Omschrijving', 'Groep', 'Eenheid', 'Locatie', 'Fabrikant', 'Leverancier',
+    'PrijsExclBTW', 'BtwPercentage', 'PrijsInclBTW', 'KostprijsExclBTW', 'SpecialePrijsExclBTW', 'Marge', 'VoorraadDrempel', 'IsDienst', 'Verborgen']);
+  // A large catalogue shows its first screenful first, read on its own in the order the grid
+  // shows, when the list is shown whole from its top; then the whole list's count, sums and
+  // products below their threshold; the whole rows follow.
+  async function eersteScherm(mijn, vipArg) {
+    if (filter !== 'alle' || groep !== '' || zoek || grid.scroll.scrollTop > 0 || (grid.sort && !EERSTE_SORTEERBAAR.has(grid.sort.field))) return;
+    const sorteer = grid.sort ? { sorteer: { veld: grid.sort.field, richting: grid.sort.dir } } : {};
+    let a;
+    try { a = await api('producten_lijst', { vip: vipArg, eerste: grid.schermRijen(), ...sorteer }); } catch (e) { return; }
+    if (mijn !== laadTeller || !a || !Array.isArray(a.rows)) return;
+    const eerste = toObjects(a);
+    vipMax = eerste.reduce((m, x) => Math.max(m, Number(x.VIP) || 0), 0);
+    filterToepassen(true);
+    grid.setVoorlopig(eerste);
+    let tot;
+    try { tot = await api('producten_lijst', { vip: vipArg, eerste: 0, totalen: true }); } catch (e) { return; }
+    if (mijn !== laadTeller || !tot) return;
+    grid.setTotalen({ aantal: tot.aantal, sommen: tot.sommen });
+    const laag = Number(tot.sommen && tot.sommen.TeLaag) || 0;
+    main.querySelector('[data-filter="laag"]').textContent = t('Te laag', 'Too low', 'Zu niedrig') + (laag ? ' (' + laag + ')' : '');
+    main.querySelector('.p-telling').textContent = String(Number(tot.aantal) || 0);
+  }
+
   async function laad(stil) {
     if (!main) return;
     const mijn = ++laadTeller;
     const p = periode(vip);
     try {
+      await eersteScherm(mijn, { van: p.van, tot: p.tot });
+      if (mijn !== laadTeller) return;
       const [lijst, g] = await Promise.all([api('producten_lijst', { vip: { van: p.van, tot: p.tot } }), api('productgroepen', {})]);
       if (mijn !== laadTeller) return;
       verouderd = false;
@@ -1305,6 +1332,6 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
   });
 
   bouw();
-  return { zichtbaar, getoond, laad, toets, dialoogOpen: () => !!(venster || dialoog), open, _venster: () => venster };
+  return { zichtbaar, getoond, laad, toets, dialoogOpen: () => !!(venster || dialoog), open, _venster: () => venster, grid: () => grid };
 })();
 window.Producten = Producten;

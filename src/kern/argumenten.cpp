@@ -71,6 +71,20 @@ std::optional<std::int64_t> arg_geheel_getal_optie(const Json& args, std::string
     return std::nullopt;
 }
 
+std::optional<EersteScherm> arg_eerste_scherm(const Json& args) {
+    const auto eerste = arg_geheel_getal_optie(args, "eerste");
+    if (!eerste) return std::nullopt;
+    EersteScherm e;
+    e.eerste = *eerste;
+    const Json* t = zoek(args, "totalen");
+    e.totalen = t && t->is_boolean() && t->get<bool>();
+    if (const Json* s = zoek(args, "sorteer"); s && s->is_object()) {
+        if (const Json* v = zoek(*s, "veld"); v && v->is_string()) e.veld = v->get<std::string>();
+        if (const Json* r = zoek(*s, "richting"); r && r->is_number() && r->get<double>() < 0) e.richting = -1;
+    }
+    return e;
+}
+
 std::string versie_stempel(const Json& waarde) {
     // Texts that are not valid UTF-8 cannot make the writer fail here: they are written
     // with replacement characters, which is still a stable function of the value.

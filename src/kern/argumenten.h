@@ -30,6 +30,18 @@ Uitkomst<std::string> arg_tekst(const Json& args, std::string_view sleutel);
 // Only an integer that fits a signed 64-bit number counts; anything else is nothing.
 std::optional<std::int64_t> arg_geheel_getal_optie(const Json& args, std::string_view sleutel);
 
+// A list's first screenful as its opdracht is asked for it: `eerste` (that many rows), the
+// order of `sorteer` ({veld, richting}: a column, falling when richting is below 0; none: the
+// list's own) and `totalen` (true: the whole list's count and sums beside them). Nothing
+// without an integer `eerste`: the list is asked whole.
+struct EersteScherm {
+    std::int64_t eerste = 0;
+    std::optional<std::string> veld;
+    int richting = 1;
+    bool totalen = false;
+};
+std::optional<EersteScherm> arg_eerste_scherm(const Json& args);
+
 // The failure text of a missing argument: the key followed by " ontbreekt".
 std::string ontbreekt(std::string_view sleutel);
 

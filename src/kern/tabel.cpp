@@ -182,13 +182,60 @@ Uitkomst<Json> tabel_geschreven(Db& db, std::string_view sql) {
 
 Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, std::span<const int> eigen,
                                       const Veldschrijver& schrijf) {
+    return tabel_geschreven_eigen(db, sql, 0, [](Stmt&) {}, eigen, schrijf);
+}
+
+Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, int aantal, const std::function<void(Stmt&)>& binden,
+                                      std::span<const int> eigen, const Veldschrijver& schrijf) {
     std::vector<char> vlag;
     for (int c : eigen) {
         if (c < 0) continue;
         if (static_cast<std::size_t>(c) >= vlag.size()) vlag.resize(static_cast<std::size_t>(c) + 1, 0);
         vlag[static_cast<std::size_t>(c)] = 1;
     }
-    return schrijven(db, sql, 0, [](Stmt&) {}, vlag, &schrijf);
+    return schrijven(db, sql, aantal, binden, vlag, &schrijf);
+}
+
+namespace {
+
+constexpr Drietal M_KOLOM{"Op deze kolom wordt de lijst niet in delen gelezen: {veld}",
+                          "The list is not read in parts on this column: {veld}",
+                          "Auf dieser Spalte wird die Liste nicht in Teilen gelesen: {veld}"};
+
+}  // namespace
+
+Uitkomst<Kop> eerste_kiezen(Db& db, std::span<const Lijstkolom> kolommen, const std::optional<std::string>& veld,
+                            int richting, std::int64_t eerste) {
+    const Lijstkolom* kolom = nullptr;
+    if (veld) {
+        for (const auto& k : kolommen)
+            if (k.veld == *veld) kolom = &k;
+        if (!kolom) return fout(tekst_format(M_KOLOM, {{"veld", *veld}}));
+    }
+    if (kolommen.empty()) return Kop{};
+    return kop_kiezen(db, kolom ? kolom->sql : kolommen.front().sql,
+                      !kolom ? Kopvolgorde::lijst : kolom->getal ? Kopvolgorde::getal : Kopvolgorde::tekst, richting,
+                      static_cast<std::size_t>(std::max<std::int64_t>(eerste, 0)));
+}
+
+Json tabel_met_totalen(const Json& geschreven, std::int64_t aantal, const Json& sommen) {
+    const auto* b = geschreven_json(geschreven);
+    if (!b) return geschreven;
+    const std::string_view tabel = geschreven_zicht(*b);
+    if (tabel.size() < 2 || tabel.front() != '{' || tabel.back() != '}') return geschreven;
+    // The keys in the library's order: aantal, then the table's (columns, ms, rows), sommen.
+    const std::string s = sommen.dump(-1, ' ', false, Json::error_handler_t::replace);
+    JsonSchrijver w(tabel.size() + s.size() + 40);
+    w.ruw("{\"aantal\":");
+    w.geheel(aantal);
+    if (tabel.size() > 2) {
+        w.ruw(',');
+        w.ruw(tabel.substr(1, tabel.size() - 2));
+    }
+    w.ruw(",\"sommen\":");
+    w.ruw(s);
+    w.ruw('}');
+    return w.klaar();
 }
 
 VoorafGeschreven::VoorafGeschreven() : w_(std::make_unique<JsonSchrijver>(1 << 16)) {}

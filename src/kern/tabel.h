@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/paginavolgorde.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
@@ -64,6 +65,28 @@ Uitkomst<Json> tabel_geschreven_getal(Db& db, std::string_view sql, std::int32_t
 using Veldschrijver = std::function<void(const Stmt&, int kolom, JsonSchrijver&)>;
 Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, std::span<const int> eigen,
                                       const Veldschrijver& schrijf);
+// The same for a statement of `aantal` parameters, which `binden` binds.
+Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, int aantal, const std::function<void(Stmt&)>& binden,
+                                      std::span<const int> eigen, const Veldschrijver& schrijf);
+// A column a list's first screenful can be sorted on: its field in the page, and a constant
+// statement of every row's record number and value of it, for a list in the order of its
+// record numbers (the first column's in that order; the others' in any; `getal`: the page
+// sorts it as numbers).
+struct Lijstkolom {
+    std::string_view veld;
+    std::string_view sql;
+    bool getal;
+};
+// The record numbers of a list's first `eerste` rows as the page shows them sorted on `veld`
+// in `richting` (db/paginavolgorde.h), and the whole list's number of rows; without `veld`,
+// in the list's own order (the statement of `kolommen[0]`). A field not among `kolommen`
+// fails with a text that says so.
+Uitkomst<Kop> eerste_kiezen(Db& db, std::span<const Lijstkolom> kolommen, const std::optional<std::string>& veld,
+                            int richting, std::int64_t eerste);
+// A written table (as above) with the keys "aantal" (`aantal`) and "sommen" (`sommen`) beside
+// its own, for a list's first screenful that carries the whole list's count and sums. A value
+// that is no written table is returned as it is.
+Json tabel_met_totalen(const Json& geschreven, std::int64_t aantal, const Json& sommen);
 // Fields of some rows written beforehand, for a written table's rows to take over: each row's
 // fields in turn, the rows by a key (a record number; best in ascending order, else they are
 // put in order once at the end), each field as the table would write it (kolom_schrijven,

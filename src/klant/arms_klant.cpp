@@ -97,8 +97,11 @@ Uitkomst<Json> arm_klant_preview(Opdracht& op) {
     });
 }
 
+// With `eerste`, only the list's first screenful (arg_eerste_scherm).
 Uitkomst<Json> arm_klanten(Opdracht& op) {
-    return op.vergrendeld([](Db& db) { return klanten_tabel(db); });
+    const auto e = arg_eerste_scherm(op.args);
+    if (!e) return op.vergrendeld([](Db& db) { return klanten_tabel(db); });
+    return op.vergrendeld([&](Db& db) { return klanten_eerste(db, e->eerste, e->veld, e->richting, e->totalen); });
 }
 
 Uitkomst<Json> arm_klant_lookups(Opdracht& op) {

@@ -180,5 +180,12 @@ Json klant_lookups(Db& db);
 // The customer list: one row per customer offered as debtor, with its invoice figures, as a
 // written answer (kern/jsontekst.h).
 Uitkomst<Json> klanten_tabel(Db& db);
+// Its first screenful: the first `eerste` rows of that list as the page shows it sorted on
+// column `veld` in `richting` (1 rising, -1 falling; without `veld`, in the list's own order),
+// each row as the whole list gives it, the figures read for those customers alone; with
+// `totalen` also "aantal" (the number of rows of the whole list) and "sommen" (none: the list
+// sums no column). A column it cannot be sorted on this way is a failure.
+Uitkomst<Json> klanten_eerste(Db& db, std::int64_t eerste, const std::optional<std::string>& veld, int richting,
+                              bool totalen);
 
 }  // namespace vz

@@ -125,14 +125,23 @@ struct Klantcijfers {
     "IFNULL((SELECT MIN(OmzetPeriodeDateEnd) FROM klantsettings), -1) AS tot, "                         \
     "julianday(date('now', 'localtime')) AS vandaag) "
 
-// The figures of every customer that has such invoices, in customer order. One walk over the
-// invoices in the order of cards_klant_cijfers (customer, status, handle: the order in which a
-// grouping by customer adds their days up) from that index alone, each invoice's paid sum
-// looked up among all of them read at once (betaalsommen_lezen) instead of summed per invoice.
-// The turnover is summed by SQL itself, and only when the period holds days.
-Uitkomst<std::vector<Klantcijfers>> klantcijfers_lezen(Db& db) {
-    auto sommen = betaalsommen_lezen(db);
-    if (!sommen) return fout(sommen.error());
+// Of the customers of a first screenful only: ?1 the JSON array of their numbers.
+#define KLANT_ALLEEN " AND c.KlantID IN (SELECT value FROM json_each(?1))"
+
+// The figures of every customer that has such invoices, in customer order (with `kop`, the
+// JSON array of some customers' numbers, of those only: the same figures, from their invoices
+// alone). One walk over the invoices in the order of cards_klant_cijfers (customer, status,
+// handle: the order in which a grouping by customer adds their days up) from that index alone,
+// each invoice's paid sum looked up among all of them read at once (betaalsommen_lezen) instead
+// of summed per invoice; for a few customers, read per invoice. The turnover is summed by SQL
+// itself, and only when the period holds days.
+Uitkomst<std::vector<Klantcijfers>> klantcijfers_lezen(Db& db, const std::string* kop = nullptr) {
+    std::vector<Betaalsom> alle_sommen;
+    if (!kop) {
+        auto sommen = betaalsommen_lezen(db);
+        if (!sommen) return fout(sommen.error());
+        alle_sommen = std::move(*sommen);
+    }
     std::vector<std::int64_t> in_de_maak;
     {
         auto m = db.prepare("SELECT CardsHandle FROM cardsindemaak ORDER BY CardsHandle");
@@ -146,13 +155,17 @@ Uitkomst<std::vector<Klantcijfers>> klantcijfers_lezen(Db& db) {
     }
     // Per invoice: customer, handle, whether it is averaged (not credited), whether it counts
     // (not a credit note that answers another invoice), its total, its days since its date.
-    auto f = db.prepare(KLANT_PERIODE
-                        "SELECT c.KlantID, c.CardsHandle, c.CardStatus <> 4, CASE WHEN NOT (c.CardStatus = 4 AND "
-                        "c.CardsHandleToOrigineel IS NOT NULL AND c.TotaalBedragInclBTW < 0) THEN 1 ELSE 0 END, "
-                        "c.TotaalBedragInclBTW, MAX(0, p.vandaag - julianday(c.CardDatum)) "
-                        "FROM cards c CROSS JOIN periode p WHERE c.CardType = 0 AND c.CardStatus <> 5 "
-                        "ORDER BY c.KlantID, c.CardStatus, c.CardsHandle");
+#define KLANT_FACTUREN                                                                                         \
+    KLANT_PERIODE                                                                                               \
+    "SELECT c.KlantID, c.CardsHandle, c.CardStatus <> 4, CASE WHEN NOT (c.CardStatus = 4 AND "                  \
+    "c.CardsHandleToOrigineel IS NOT NULL AND c.TotaalBedragInclBTW < 0) THEN 1 ELSE 0 END, "                   \
+    "c.TotaalBedragInclBTW, MAX(0, p.vandaag - julianday(c.CardDatum)) "                                        \
+    "FROM cards c CROSS JOIN periode p WHERE c.CardType = 0 AND c.CardStatus <> 5"
+    auto f = db.prepare(kop ? KLANT_FACTUREN KLANT_ALLEEN " ORDER BY c.KlantID, c.CardStatus, c.CardsHandle"
+                            : KLANT_FACTUREN " ORDER BY c.KlantID, c.CardStatus, c.CardsHandle");
+#undef KLANT_FACTUREN
     if (!f) return fout(f.error());
+    if (kop) f->bind(1, *kop);
     std::vector<Klantcijfers> uit;
     for (;;) {
         auto r = f->stap();
@@ -165,7 +178,13 @@ Uitkomst<std::vector<Klantcijfers>> klantcijfers_lezen(Db& db) {
         Klantcijfers& k = uit.back();
         if (f->geheel(3) == 1 && !std::binary_search(in_de_maak.begin(), in_de_maak.end(), h)) ++k.aantal;
         if (f->geheel(2) != 1) continue;
-        auto betaald = rest_onder(*f, 4, betaalsom_van(*sommen, h), 0.00999);
+        std::vector<Betaalsom> eigen;
+        if (kop) {
+            auto s = betaalsommen_lezen(db, h, h);
+            if (!s) return fout(s.error());
+            eigen = std::move(*s);
+        }
+        auto betaald = rest_onder(*f, 4, betaalsom_van(kop ? eigen : alle_sommen, h), 0.00999);
         if (!betaald) return fout(betaald.error());
         if (*betaald && **betaald) k.dagen.erbij_geheel(0);
         else k.dagen.erbij(*f, 5);
@@ -175,12 +194,15 @@ Uitkomst<std::vector<Klantcijfers>> klantcijfers_lezen(Db& db) {
     auto heeft = periode->stap();
     if (!heeft) return fout(heeft.error());
     if (!*heeft || periode->geheel(0) != 1) return uit;
-    auto o = db.prepare(KLANT_PERIODE
-                        "SELECT c.KlantID, SUM(CASE WHEN c.CardsHandle NOT IN (SELECT CardsHandle FROM cardsindemaak) "
-                        "AND julianday(c.CardDatum) - 2415018.5 BETWEEN p.van AND p.tot THEN c.TotaalBedragExclBTW "
-                        "ELSE 0 END) FROM cards c CROSS JOIN periode p WHERE c.CardType = 0 AND c.CardStatus <> 5 "
-                        "GROUP BY c.KlantID");
+#define KLANT_OMZET                                                                                             \
+    KLANT_PERIODE                                                                                               \
+    "SELECT c.KlantID, SUM(CASE WHEN c.CardsHandle NOT IN (SELECT CardsHandle FROM cardsindemaak) "             \
+    "AND julianday(c.CardDatum) - 2415018.5 BETWEEN p.van AND p.tot THEN c.TotaalBedragExclBTW "                \
+    "ELSE 0 END) FROM cards c CROSS JOIN periode p WHERE c.CardType = 0 AND c.CardStatus <> 5"
+    auto o = db.prepare(kop ? KLANT_OMZET KLANT_ALLEEN " GROUP BY c.KlantID" : KLANT_OMZET " GROUP BY c.KlantID");
+#undef KLANT_OMZET
     if (!o) return fout(o.error());
+    if (kop) o->bind(1, *kop);
     for (;;) {
         auto r = o->stap();
         if (!r) return fout(r.error());
@@ -193,15 +215,16 @@ Uitkomst<std::vector<Klantcijfers>> klantcijfers_lezen(Db& db) {
     return uit;
 }
 
+#undef KLANT_ALLEEN
 #undef KLANT_PERIODE
 
 // CAST(round(x) AS INTEGER) as SQL computes it for an average of day counts: far inside the
 // range where round() adds a half away from zero and cuts off the fraction.
 std::int64_t dagen_afgerond(double x) { return static_cast<std::int64_t>(x + (x < 0 ? -0.5 : 0.5)); }
 
-}  // namespace
-
-Uitkomst<Json> klanten_tabel(Db& db) {
+// The customers' rows (with `kop`, the JSON array of some customers' numbers, theirs in that
+// order, with their figures alone).
+Uitkomst<Json> klanten_schrijven(Db& db, const std::string* kop) {
     // The customers' rows come from one statement; their e-mail addresses and invoice figures
     // (columns Email, GBT, NumberOfCards and OmzetInPeriode, of which the statement gives
     // stand-ins: those of a customer without any) are gathered in walks beforehand
@@ -210,14 +233,17 @@ Uitkomst<Json> klanten_tabel(Db& db) {
     // one snapshot of the file. Written straight into text (ten thousand rows of 21 values are
     // worth no tree of their own).
     Leesmoment moment(db);
-    auto cijfers = klantcijfers_lezen(db);
+    auto cijfers = klantcijfers_lezen(db, kop);
     if (!cijfers) return fout(cijfers.error());
     // The e-mail addresses of every customer joined in one walk over their index, in the
     // order they were added, instead of gathered per customer.
     VoorafGeschreven emails;
     {
-        auto e = db.prepare("SELECT KlantID, Email FROM klantemail ORDER BY KlantID, UniquePK");
+        auto e = db.prepare(kop ? "SELECT KlantID, Email FROM klantemail WHERE KlantID IN (SELECT value FROM "
+                                  "json_each(?1)) ORDER BY KlantID, UniquePK"
+                                : "SELECT KlantID, Email FROM klantemail ORDER BY KlantID, UniquePK");
         if (!e) return fout(e.error());
+        if (kop) e->bind(1, *kop);
         std::optional<std::int64_t> huidig;
         std::string lijst;
         bool leeg = true;
@@ -251,18 +277,22 @@ Uitkomst<Json> klanten_tabel(Db& db) {
     static constexpr int EIGEN[] = {EMAIL, GBT, AANTAL, OMZET};
     const Klantcijfers geen{};
     const Klantcijfers* k = &geen;
+    // With `kop`, those customers' rows in its order.
+#define KLANT_KOLOMMEN                                                                                            \
+    "SELECT k.KlantID, k.Bedrijfsnaam, IFNULL(l.LocatieNaam, '') AS Afdeling, k.VolledigeNaam, "                   \
+    "IFNULL(l.Adres, '') AS Adres, IFNULL(l.AdresRegel2, '') AS AdresRegel2, IFNULL(l.Postcode, '') AS Postcode, " \
+    "IFNULL(l.Plaats, '') AS Woonplaats, IFNULL(la.Landnaam, '') AS Land, "                                        \
+    "julianday(k.GeboorteDatum) - 2415018.5 AS GeboorteDatum, k.Telefoon_THUIS, k.Telefoon_WERK, "                 \
+    "k.Telefoon_MOBIEL, '' AS Email, "                                                                             \
+    "0 AS GBT, 0 AS NumberOfCards, k.Notities, k.Valuta, "                                                         \
+    "k.WooCustomerID, k.VisibilityFilter, 0 AS OmzetInPeriode FROM klanten k "
+#define KLANT_ADRES                                                                                                \
+    "LEFT JOIN klantlocaties l INDEXED BY klantlocaties_factuur ON l.KlantID = k.KlantID AND "                     \
+    "l.IsFactuurAdres = 1 LEFT JOIN landen la INDEXED BY landen_id ON la.ID = l.LandID "                           \
+    "WHERE k.KlantID >= 1 AND k.VisibilityFilter IN (0, 1)"
     return tabel_geschreven_eigen(
-        db,
-        "SELECT k.KlantID, k.Bedrijfsnaam, IFNULL(l.LocatieNaam, '') AS Afdeling, k.VolledigeNaam, "
-        "IFNULL(l.Adres, '') AS Adres, IFNULL(l.AdresRegel2, '') AS AdresRegel2, IFNULL(l.Postcode, '') AS Postcode, "
-        "IFNULL(l.Plaats, '') AS Woonplaats, IFNULL(la.Landnaam, '') AS Land, "
-        "julianday(k.GeboorteDatum) - 2415018.5 AS GeboorteDatum, k.Telefoon_THUIS, k.Telefoon_WERK, "
-        "k.Telefoon_MOBIEL, '' AS Email, "
-        "0 AS GBT, 0 AS NumberOfCards, k.Notities, k.Valuta, "
-        "k.WooCustomerID, k.VisibilityFilter, 0 AS OmzetInPeriode "
-        "FROM klanten k LEFT JOIN klantlocaties l INDEXED BY klantlocaties_factuur ON l.KlantID = k.KlantID AND "
-        "l.IsFactuurAdres = 1 LEFT JOIN landen la INDEXED BY landen_id ON la.ID = l.LandID "
-        "WHERE k.KlantID >= 1 AND k.VisibilityFilter IN (0, 1)",
+        db, kop ? KLANT_KOLOMMEN "JOIN json_each(?1) j ON j.value = k.KlantID " KLANT_ADRES " ORDER BY j.key" : KLANT_KOLOMMEN KLANT_ADRES,
+        kop ? 1 : 0, [&](Stmt& s) { if (kop) s.bind(1, *kop); },
         EIGEN, [&](const Stmt& s, int kolom, JsonSchrijver& w) {
             if (kolom == EMAIL) {
                 const auto veld = s.soort(0) == Kolomsoort::geheel ? emails.van(s.geheel(0), 0) : std::nullopt;
@@ -289,6 +319,51 @@ Uitkomst<Json> klanten_tabel(Db& db) {
                 w.getal(k->omzet.r);
             }
         });
+#undef KLANT_KOLOMMEN
+#undef KLANT_ADRES
+}
+
+}  // namespace
+
+Uitkomst<Json> klanten_tabel(Db& db) { return klanten_schrijven(db, nullptr); }
+
+namespace {
+
+// A column of the list that its first screenful can be sorted on: each customer's value of it
+// as the list gives it, in the list's own order (by number, as its rows come).
+#define KLANT_HEEL " FROM klanten k WHERE k.KlantID >= 1 AND k.VisibilityFilter IN (0, 1) ORDER BY k.KlantID"
+#define KLANT_LOCATIE                                                                              \
+    " FROM klanten k LEFT JOIN klantlocaties l INDEXED BY klantlocaties_factuur ON l.KlantID = "  \
+    "k.KlantID AND l.IsFactuurAdres = 1 WHERE k.KlantID >= 1 AND k.VisibilityFilter IN (0, 1) " \
+    "ORDER BY k.KlantID"
+constexpr Lijstkolom KLANTKOLOMMEN[] = {
+    {"KlantID", "SELECT k.KlantID, k.KlantID" KLANT_HEEL, true},
+    {"Bedrijfsnaam", "SELECT k.KlantID, k.Bedrijfsnaam" KLANT_HEEL, false},
+    {"VolledigeNaam", "SELECT k.KlantID, k.VolledigeNaam" KLANT_HEEL, false},
+    {"Telefoon_WERK", "SELECT k.KlantID, k.Telefoon_WERK" KLANT_HEEL, false},
+    {"Telefoon_THUIS", "SELECT k.KlantID, k.Telefoon_THUIS" KLANT_HEEL, false},
+    {"Telefoon_MOBIEL", "SELECT k.KlantID, k.Telefoon_MOBIEL" KLANT_HEEL, false},
+    {"Adres", "SELECT k.KlantID, IFNULL(l.Adres, '')" KLANT_LOCATIE, false},
+    {"Postcode", "SELECT k.KlantID, IFNULL(l.Postcode, '')" KLANT_LOCATIE, false},
+    {"Woonplaats", "SELECT k.KlantID, IFNULL(l.Plaats, '')" KLANT_LOCATIE, false},
+};
+#undef KLANT_HEEL
+#undef KLANT_LOCATIE
+
+}  // namespace
+
+Uitkomst<Json> klanten_eerste(Db& db, std::int64_t eerste, const std::optional<std::string>& veld, int richting,
+                              bool totalen) {
+    Leesmoment moment(db);
+    // Every customer's number and value of the column, then the first of them as the page
+    // orders them: the rows' figures are then read for those alone.
+    auto keuze = eerste_kiezen(db, KLANTKOLOMMEN, veld, richting, eerste);
+    if (!keuze) return fout(keuze.error());
+    const Json ids = keuze->nummers;
+    const std::string kop = ids.dump();
+    auto uit = klanten_schrijven(db, &kop);
+    if (!uit || !totalen) return uit;
+    return tabel_met_totalen(*uit, static_cast<std::int64_t>(keuze->aantal), Json::object());
 }
 
 }  // namespace vz

@@ -167,11 +167,19 @@ Uitkomst<Json> arm_afbeelding_mailen(Opdracht& op) {
     return buren->mailen(op, *a);
 }
 
+// The list, or with `eerste` only its first screenful (arg_eerste_scherm).
+Uitkomst<Json> arm_producten_lijst(Opdracht& op) {
+    const auto e = arg_eerste_scherm(op.args);
+    return op.vergrendeld([&](Db& db) {
+        return e ? producten_eerste(db, op.args, e->eerste, e->veld, e->richting, e->totalen) : producten_lijst(db, op.args);
+    });
+}
+
 }  // namespace
 
 void registreer_producten(ArmRegister& r) {
     r.exact("producten", arm_producten);
-    r.exact("producten_lijst", met_args<producten_lijst>);
+    r.exact("producten_lijst", arm_producten_lijst);
     r.exact("product", arm_product);
     r.exact("product_opslaan", arm_product_opslaan);
     r.exact("product_verwijderen", arm_product_verwijderen);

@@ -133,38 +133,63 @@ constexpr std::string_view IN_DE_MAAK_SQL = "SELECT CardsHandle FROM cardsindema
 // The VIP quantity starts from the period's invoices through their date index (a bound left
 // open is the first or last date a document can carry), which holds what the set does not
 // tell, and reaches their lines by document.
-constexpr std::string_view LIJST_SQL =
-    "SELECT p.ProductID AS ProductID, p.ProductCode AS ProductCode, p.Omschrijving AS Omschrijving, "
-    "p.Eenheid AS Eenheid, IFNULL(g.Naam, '') AS Groep, p.BtwPercentage AS BtwPercentage, "
-    "p.PrijsExclBTW AS PrijsExclBTW, p.PrijsInclBTW AS PrijsInclBTW, p.KostprijsExclBTW AS KostprijsExclBTW, "
-    "p.SpecialePrijsExclBTW AS SpecialePrijsExclBTW, "
-    "CASE WHEN p.PrijsExclBTW <> 0 THEN round((p.PrijsExclBTW - p.KostprijsExclBTW) / p.PrijsExclBTW * 100, 1) END "
-    "AS Marge, p.IsDienst AS IsDienst, p.VoorraadBijhouden AS VoorraadBijhouden, v.Voorraad AS Voorraad, "
-    "p.VoorraadDrempel AS VoorraadDrempel, "
-    "CASE WHEN v.Voorraad IS NOT NULL AND v.Voorraad < p.VoorraadDrempel THEN 1 ELSE 0 END AS TeLaag, "
-    "CASE WHEN v.Voorraad IS NOT NULL THEN round(v.Voorraad * p.KostprijsExclBTW, 2) END AS VoorraadWaarde, "
-    "p.Locatie AS Locatie, p.Fabrikant AS Fabrikant, p.Leverancier AS Leverancier, p.Verborgen AS Verborgen, "
-    "(SELECT COUNT(*) FROM productafbeeldingen a WHERE a.ProductID = p.ProductID) AS Afbeeldingen, "
-    "julianday(p.GewijzigdOp) - 2415018.5 AS GewijzigdOp, s.Aantal AS VIP "
-    "FROM producten p LEFT JOIN productgroepen g ON g.ID = p.ProductGroepID "
-    "LEFT JOIN (SELECT q.ProductID AS ProductID, IFNULL(t.Hoeveelheid, 0) "
-    "+ IFNULL((SELECT SUM(m.Hoeveelheid) FROM voorraadmutaties m INDEXED BY voorraadmutaties_product WHERE "
-    "m.ProductID = q.ProductID AND m.Soort = 'correctie' AND m.ID > IFNULL(t.ID, 0)), 0) "
-    "- (IFNULL((SELECT SUM(l.Hoeveelheid) FROM cardlines l "
-    "WHERE l.ProductID = q.ProductID AND l.CardLineType = 0 AND vz_in(?3, l.CardsHandle)), 0) "
-    "- IFNULL(t.VerkochtBij, 0)) AS Voorraad "
-    "FROM producten q LEFT JOIN voorraadmutaties t ON t.ID = (SELECT MAX(m2.ID) FROM voorraadmutaties m2 "
-    "WHERE m2.ProductID = q.ProductID AND m2.Soort = 'telling') WHERE q.VoorraadBijhouden = 1) v "
-    "ON v.ProductID = p.ProductID "
-    "LEFT JOIN (SELECT l.ProductID AS ProductID, SUM(l.Hoeveelheid) AS Aantal "
-    "FROM cards c INDEXED BY cards_factuur_omzet CROSS JOIN cardlines l INDEXED BY cardlines_card ON l.CardsHandle = "
-    "c.CardsHandle WHERE l.ProductID IS NOT NULL AND c.CardDatum >= IFNULL(?1, '0000-01-01') "
-    "AND c.CardDatum <= IFNULL(?2, '9999-12-31') "
-    "AND c.CardType = 0 AND c.CardStatus <> 5 AND l.CardLineType = 0 AND vz_in(?3, c.CardsHandle) "
-    "GROUP BY l.ProductID) s ON s.ProductID = p.ProductID";
+// (In pieces, so that a first screenful runs the same statement for a few products: see
+// LIJST_EERSTE_SQL.)
+#define LIJST_KOLOMMEN \
+    "SELECT p.ProductID AS ProductID, p.ProductCode AS ProductCode, p.Omschrijving AS Omschrijving, " \
+    "p.Eenheid AS Eenheid, IFNULL(g.Naam, '') AS Groep, p.BtwPercentage AS BtwPercentage, p.PrijsExclBTW " \
+    "AS PrijsExclBTW, p.PrijsInclBTW AS PrijsInclBTW, p.KostprijsExclBTW AS KostprijsExclBTW, " \
+    "p.SpecialePrijsExclBTW AS SpecialePrijsExclBTW, CASE WHEN p.PrijsExclBTW <> 0 THEN " \
+    "round((p.PrijsExclBTW - p.KostprijsExclBTW) / p.PrijsExclBTW * 100, 1) END AS Marge, p.IsDienst AS " \
+    "IsDienst, p.VoorraadBijhouden AS VoorraadBijhouden, v.Voorraad AS Voorraad, p.VoorraadDrempel AS " \
+    "VoorraadDrempel, CASE WHEN v.Voorraad IS NOT NULL AND v.Voorraad < p.VoorraadDrempel THEN 1 ELSE 0 " \
+    "END AS TeLaag, CASE WHEN v.Voorraad IS NOT NULL THEN round(v.Voorraad * p.KostprijsExclBTW, 2) END " \
+    "AS VoorraadWaarde, p.Locatie AS Locatie, p.Fabrikant AS Fabrikant, p.Leverancier AS Leverancier, " \
+    "p.Verborgen AS Verborgen, (SELECT COUNT(*) FROM productafbeeldingen a WHERE a.ProductID = " \
+    "p.ProductID) AS Afbeeldingen, julianday(p.GewijzigdOp) - 2415018.5 AS GewijzigdOp, s.Aantal AS VIP " \
+    "FROM producten p "
+#define LIJST_VOORRAAD \
+    "LEFT JOIN productgroepen g ON g.ID = p.ProductGroepID LEFT JOIN (SELECT q.ProductID AS ProductID, " \
+    "IFNULL(t.Hoeveelheid, 0) + IFNULL((SELECT SUM(m.Hoeveelheid) FROM voorraadmutaties m INDEXED BY " \
+    "voorraadmutaties_product WHERE m.ProductID = q.ProductID AND m.Soort = 'correctie' AND m.ID > " \
+    "IFNULL(t.ID, 0)), 0) - (IFNULL((SELECT SUM(l.Hoeveelheid) FROM cardlines l WHERE l.ProductID = " \
+    "q.ProductID AND l.CardLineType = 0 AND vz_in(?3, l.CardsHandle)), 0) - IFNULL(t.VerkochtBij, 0)) AS " \
+    "Voorraad FROM producten q LEFT JOIN voorraadmutaties t ON t.ID = (SELECT MAX(m2.ID) FROM " \
+    "voorraadmutaties m2 WHERE m2.ProductID = q.ProductID AND m2.Soort = 'telling') WHERE " \
+    "q.VoorraadBijhouden = 1"
+#define LIJST_VERKOCHT \
+    ") v ON v.ProductID = p.ProductID LEFT JOIN (SELECT l.ProductID AS ProductID, SUM(l.Hoeveelheid) AS " \
+    "Aantal FROM cards c INDEXED BY cards_factuur_omzet CROSS JOIN cardlines l INDEXED BY cardlines_card " \
+    "ON l.CardsHandle = c.CardsHandle WHERE l.ProductID IS NOT NULL AND c.CardDatum >= IFNULL(?1, " \
+    "'0000-01-01') AND c.CardDatum <= IFNULL(?2, '9999-12-31') AND c.CardType = 0 AND c.CardStatus <> 5 " \
+    "AND l.CardLineType = 0 AND vz_in(?3, c.CardsHandle)"
+#define LIJST_EINDE " GROUP BY l.ProductID) s ON s.ProductID = p.ProductID"
+constexpr std::string_view LIJST_SQL = LIJST_KOLOMMEN LIJST_VOORRAAD LIJST_VERKOCHT LIJST_EINDE;
+// The same rows for the products of the JSON array ?4 only, in its order: their stock and sold
+// quantity from their own lines alone, summed in the same order.
+#define LIJST_ALLEEN(kolom) " AND " kolom " IN (SELECT value FROM json_each(?4))"
+constexpr std::string_view LIJST_EERSTE_SQL =
+    LIJST_KOLOMMEN "JOIN json_each(?4) j ON j.value = p.ProductID " LIJST_VOORRAAD LIJST_ALLEEN("q.ProductID")
+        LIJST_VERKOCHT LIJST_ALLEEN("l.ProductID") LIJST_EINDE " ORDER BY j.key";
+// The whole list's count, the sums of its footer and the products below their threshold.
+constexpr std::string_view LIJST_TOTALEN_SQL =
+    "SELECT COUNT(*), TOTAL(VoorraadWaarde), TOTAL(VIP), TOTAL(TeLaag) FROM (" LIJST_KOLOMMEN LIJST_VOORRAAD
+    LIJST_VERKOCHT LIJST_EINDE ")";
+#undef LIJST_ALLEEN
+#undef LIJST_KOLOMMEN
+#undef LIJST_VOORRAAD
+#undef LIJST_VERKOCHT
+#undef LIJST_EINDE
 
-// The handles of TELLEND_SQL's invoices less those being made.
-Uitkomst<Nummerset> tellende_facturen(Db& db) {
+// Of those, the invoices that hold a line of a product of the JSON array ?1: all that a first
+// screenful of those products asks about.
+constexpr std::string_view TELLEND_EERSTE_SQL =
+    "SELECT c.CardsHandle FROM cardlines l JOIN cards c ON c.CardsHandle = l.CardsHandle WHERE l.ProductID IN "
+    "(SELECT value FROM json_each(?1)) AND c.CardType = 0 AND c.CardStatus <> 5 AND IFNULL(c.IsVoorschotNota, 0) = 0";
+
+// The handles of TELLEND_SQL's invoices less those being made (with `kop`, those of
+// TELLEND_EERSTE_SQL).
+Uitkomst<Nummerset> tellende_facturen(Db& db, const std::string* kop = nullptr) {
     std::vector<std::int64_t> onaf;
     {
         auto s = db.prepare(IN_DE_MAAK_SQL);
@@ -178,8 +203,9 @@ Uitkomst<Nummerset> tellende_facturen(Db& db) {
     }
     const Nummerset in_de_maak(std::move(onaf));
     std::vector<std::int64_t> telt;
-    auto s = db.prepare(TELLEND_SQL);
+    auto s = db.prepare(kop ? TELLEND_EERSTE_SQL : TELLEND_SQL);
     if (!s) return fout(pfout(s.error()));
+    if (kop) s->bind(1, *kop);
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(pfout(r.error()));
@@ -355,7 +381,10 @@ Uitkomst<Json> product_detail(Db& db, std::optional<std::int64_t> id) {
     return uit;
 }
 
-Uitkomst<Json> producten_lijst(Db& db, const Json& args) {
+namespace {
+
+// The VIP period of the list's arguments: this calendar year without one.
+Uitkomst<std::pair<std::optional<std::string>, std::optional<std::string>>> vip_periode(const Json& args) {
     std::optional<std::string> van, tot;
     const Json vip = args.is_object() && args.contains("vip") ? args["vip"] : Json(nullptr);
     if (vip.is_null()) {
@@ -374,6 +403,43 @@ Uitkomst<Json> producten_lijst(Db& db, const Json& args) {
         tot = *t;
         if (van && tot && *van > *tot) return fout(std::string(tekst(M_VOLGORDE)));
     }
+    return std::pair{van, tot};
+}
+
+// A column of the list that its first screenful can be sorted on: each product's value of it
+// as the list gives it, in the list's own order (by number, as its rows come). The stock, its
+// value, the sold quantity and the images are each a walk of their own over the whole file:
+// a list sorted on one of them is read whole.
+#define PRODUCT_HEEL(x) "SELECT p.ProductID, " x " FROM producten p ORDER BY p.ProductID"
+constexpr Lijstkolom PRODUCTKOLOMMEN[] = {
+    {"ProductID", PRODUCT_HEEL("p.ProductID"), true},
+    {"ProductCode", PRODUCT_HEEL("p.ProductCode"), false},
+    {"Omschrijving", PRODUCT_HEEL("p.Omschrijving"), false},
+    {"Groep", "SELECT p.ProductID, IFNULL(g.Naam, '') FROM producten p LEFT JOIN productgroepen g ON g.ID = "
+              "p.ProductGroepID ORDER BY p.ProductID", false},
+    {"Eenheid", PRODUCT_HEEL("p.Eenheid"), false},
+    {"Locatie", PRODUCT_HEEL("p.Locatie"), false},
+    {"Fabrikant", PRODUCT_HEEL("p.Fabrikant"), false},
+    {"Leverancier", PRODUCT_HEEL("p.Leverancier"), false},
+    {"PrijsExclBTW", PRODUCT_HEEL("p.PrijsExclBTW"), true},
+    {"BtwPercentage", PRODUCT_HEEL("p.BtwPercentage"), true},
+    {"PrijsInclBTW", PRODUCT_HEEL("p.PrijsInclBTW"), true},
+    {"KostprijsExclBTW", PRODUCT_HEEL("p.KostprijsExclBTW"), true},
+    {"SpecialePrijsExclBTW", PRODUCT_HEEL("p.SpecialePrijsExclBTW"), true},
+    {"Marge", PRODUCT_HEEL("CASE WHEN p.PrijsExclBTW <> 0 THEN round((p.PrijsExclBTW - p.KostprijsExclBTW) / "
+                           "p.PrijsExclBTW * 100, 1) END"), true},
+    {"VoorraadDrempel", PRODUCT_HEEL("p.VoorraadDrempel"), true},
+    {"IsDienst", PRODUCT_HEEL("p.IsDienst"), true},
+    {"Verborgen", PRODUCT_HEEL("p.Verborgen"), true},
+};
+#undef PRODUCT_HEEL
+
+}  // namespace
+
+Uitkomst<Json> producten_lijst(Db& db, const Json& args) {
+    auto periode = vip_periode(args);
+    if (!periode) return fout(periode.error());
+    const auto& [van, tot] = *periode;
     // The set and the list of one state of the file.
     Leesmoment moment(db);
     auto telt = tellende_facturen(db);
@@ -385,6 +451,42 @@ Uitkomst<Json> producten_lijst(Db& db, const Json& args) {
         s.bind(2, tot);
         s.bind(3, *telt);
     });
+}
+
+Uitkomst<Json> producten_eerste(Db& db, const Json& args, std::int64_t eerste, const std::optional<std::string>& veld,
+                                int richting, bool totalen) {
+    auto periode = vip_periode(args);
+    if (!periode) return fout(periode.error());
+    const auto& [van, tot] = *periode;
+    Leesmoment moment(db);
+    // Every product's number and value of the column, then the first of them as the page
+    // orders them: their stock and sold quantity are then read from their own lines alone.
+    auto keuze = eerste_kiezen(db, PRODUCTKOLOMMEN, veld, richting, eerste);
+    if (!keuze) return fout(keuze.error());
+    const Json ids = keuze->nummers;
+    const std::string kop = ids.dump();
+    auto telt = tellende_facturen(db, &kop);
+    if (!telt) return fout(telt.error());
+    auto uit = tabel_geschreven_gebonden(db, LIJST_EERSTE_SQL, 4, [&](Stmt& s) {
+        s.bind(1, van);
+        s.bind(2, tot);
+        s.bind(3, *telt);
+        s.bind(4, kop);
+    });
+    if (!uit || !totalen) return uit;
+    // The whole list's figures read every product's lines: only when asked.
+    auto alle = tellende_facturen(db);
+    if (!alle) return fout(alle.error());
+    auto t = db.prepare(LIJST_TOTALEN_SQL);
+    if (!t) return fout(pfout(t.error()));
+    t->bind(1, van);
+    t->bind(2, tot);
+    t->bind(3, *alle);
+    auto r = t->stap();
+    if (!r) return fout(pfout(r.error()));
+    if (!*r) return fout(pfout("no totals"));
+    return tabel_met_totalen(*uit, t->geheel(0),
+                             {{"VoorraadWaarde", t->getal(1)}, {"VIP", t->getal(2)}, {"TeLaag", t->getal(3)}});
 }
 
 Uitkomst<std::int64_t> product_controleren_opslaan(Db& db, const Json& in, std::string_view door) {

@@ -42,6 +42,14 @@ Uitkomst<Json> product_detail(Db& db, std::optional<std::int64_t> id);
 
 // Opdracht producten_lijst {vip?: {van, tot}}.
 Uitkomst<Json> producten_lijst(Db& db, const Json& args);
+// Its first screenful: the first `eerste` rows of that list as the page shows it sorted on
+// column `veld` in `richting` (1 rising, -1 falling; without `veld`, in the list's own order),
+// each row as the whole list gives it, read from those products' own lines; with `totalen`
+// also "aantal" (the number of rows of the whole list) and "sommen" (the whole list's
+// VoorraadWaarde and VIP summed, and TeLaag: how many are below their threshold). A column it
+// cannot be sorted on this way is a failure.
+Uitkomst<Json> producten_eerste(Db& db, const Json& args, std::int64_t eerste, const std::optional<std::string>& veld,
+                                int richting, bool totalen);
 
 // Checks and stores one ProductInvoer inside the caller's transaction; the product id.
 Uitkomst<std::int64_t> product_controleren_opslaan(Db& db, const Json& invoer, std::string_view door);

@@ -509,3 +509,260 @@ return { voorlopig, heel, verwacht: voetVan(kaal.rows), kaalN: kaal.rows.length,
     EXPECT_TRUE(m["oplopend"].get<bool>());
     EXPECT_EQ(m["gesorteerdN"], RIJEN);
 }
+
+// What the tests of the customers' and products' first screenfuls do alike, in the page.
+const std::string EERSTE_SCHERM = R"(
+// The first screenful as the grid shows it when the whole list's figures come in.
+const eersteVangen = (g, voet, sleutel, meer = () => ({})) => {
+  const echt = g.setTotalen.bind(g);
+  const uit = { v: null };
+  g.setTotalen = t => { echt(t); uit.v = { voet: voet(), kop: g.view.map(r => r[sleutel]), n: g.rows.length, ...meer() }; };
+  return uit;
+};
+// Scrolled to the end: the place of the last row drawn.
+const naarHetEinde = async g => {
+  g.scroll.scrollTop = g.scroll.scrollHeight;
+  await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const getekend = [...g.tbody.querySelectorAll('tr[data-i]')];
+  return Number(getekend[getekend.length - 1].dataset.i);
+};
+// The plain statement's last value of a column in the collator's order.
+const laatsteInVolgorde = (kaal, veld) => {
+  const t = kaal.rows.map(r => String(r[kaal.columns.indexOf(veld)] ?? ''));
+  return t.sort(collator.compare)[t.length - 1];
+};
+// A search typed in `vak`: the footer and the rows it leaves; then the search emptied.
+const zoekMeting = async (g, vak, tekst, voet) => {
+  typ(vak, tekst);
+  await wachtTotRustig(60000);
+  const uit = { voet: voet(), n: g.view.length };
+  typ(vak, '');
+  await wachtTotRustig(60000);
+  return uit;
+};
+// The first screenful alone with the whole list's figures, as it stands before the whole rows
+// are in, to be looked at.
+const alleenEersteScherm = async (g, cmd, args) => {
+  g.scroll.scrollTop = 0;
+  const a = await api(cmd, { ...args, eerste: g.schermRijen(), totalen: true });
+  g.setVoorlopig(toObjects(a));
+  g.setTotalen(a);
+  await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+  return true;
+};
+)";
+
+// What such a test finds alike for each list: the first screenful came first, holds about a
+// window of rows and is the head of the whole list, with the footer `voet` (the whole list's);
+// the whole list ends on the plain statement's last row and searches as it does.
+void eerste_scherm_nakijken(const SJson& m, const SJson& voet, const SJson& gezocht_voet) {
+    ASSERT_TRUE(m["voorlopig"].is_object()) << "the first screenful came first";
+    EXPECT_EQ(m["kaalN"], RIJEN);
+    EXPECT_EQ(m["voorlopig"]["voet"], voet);
+    EXPECT_GE(m["voorlopig"]["kop"].size(), 20u);
+    EXPECT_LT(m["voorlopig"]["kop"].size(), 200u);
+    EXPECT_EQ(m["voorlopig"]["n"], m["voorlopig"]["kop"].size());
+    EXPECT_EQ(m["heel"]["kop"], m["voorlopig"]["kop"]);
+    EXPECT_EQ(m["heel"]["voet"], voet);
+    EXPECT_EQ(m["heel"]["n"], RIJEN);
+    EXPECT_EQ(m["laatste"], RIJEN - 1);
+    EXPECT_EQ(m["laatsteNaam"], m["kaalLaatste"]);
+    EXPECT_EQ(m["gezocht"]["voet"], gezocht_voet);
+    EXPECT_EQ(m["gezocht"]["n"], m["gezochtN"]);
+    EXPECT_GT(m["gezochtN"].get<int>(), 10);
+}
+
+// The customers' tab on a file of thousands: its first screenful comes first, in the grid's
+// order, with the whole list's count in the footer, and is the head of what the whole list
+// shows; then the whole list scrolls to its last row, searches and sorts as the plain
+// statement's rows say.
+TEST_F(LijstenScherm, KlantenEersteSchermEnDanDeHeleLijst) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vullen();
+    auto r = draai({EERSTE_SCHERM + R"(
+toonTab('klanten');
+await wachtTotRustig(60000);
+const g = klantGrid;
+const voet = () => [...q('#klanten tfoot').querySelectorAll('td')].map(td => td.textContent).filter(Boolean);
+const eerst = eersteVangen(g, voet, 'KlantID');
+await reloadKlanten();
+await wachtTotRustig(60000);
+const voorlopig = eerst.v;
+const kaal = await invoke('schermtest_lijst', { naam: 'Klanten' });
+const kolom = n => kaal.columns.indexOf(n);
+const heel = { voet: voet(), kop: g.view.slice(0, voorlopig ? voorlopig.kop.length : 0).map(r => r.KlantID), n: g.view.length };
+const laatste = await naarHetEinde(g);
+const kaalLaatste = laatsteInVolgorde(kaal, 'Bedrijfsnaam');
+// Searched: the rows that hold the text in a column shown.
+const gezocht = await zoekMeting(g, '#findKlanten', 'klant 12', voet);
+const kaalGezocht = kaal.rows.filter(r => String(r[kolom('Bedrijfsnaam')]).toLowerCase().includes('klant 12'));
+// Sorted by number, falling.
+const th = () => [...q('#klanten thead').querySelectorAll('th')].find(t => t.dataset.f === 'KlantID');
+th().click(); th().click();
+await wachtTotRustig(60000);
+const nummers = g.view.map(r => Number(r.KlantID));
+const aflopend = nummers.every((v, i) => i === 0 || nummers[i - 1] > v);
+th().click();
+g.sort = { field: 'Bedrijfsnaam', dir: 1 }; g._layoutBewaren(); g.herschik();
+return { voorlopig, heel, kaalN: kaal.rows.length, laatste, laatsteNaam: g.view[laatste].Bedrijfsnaam, kaalLaatste,
+  gezocht, gezochtN: kaalGezocht.length, aflopend, gesorteerdN: nummers.length };
+)", EERSTE_SCHERM + "return await alleenEersteScherm(klantGrid, 'klanten', { sorteer: { veld: 'Bedrijfsnaam', richting: 1 } });",
+                    "@schermafdruk " + afdruk("klanten-eerste-scherm.png")});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_FALSE(r.waarden.empty());
+    const SJson& m = r.waarden[0];
+    SCOPED_TRACE(m.dump());
+    eerste_scherm_nakijken(m, SJson::array({"3.000×"}), SJson::array({std::to_string(m["gezochtN"].get<int>()) + "×"}));
+    EXPECT_TRUE(m["aflopend"].get<bool>());
+    EXPECT_EQ(m["gesorteerdN"], RIJEN);
+}
+
+// The first screenful of the customers is chosen in the order the page's own collator sorts
+// the grid, on every column it is read for, both ways: over names that part any simpler
+// order (accents, case, digits, leading zeros, punctuation, empty and missing values, long
+// numbers, names from bank statements and e-invoices), the back end's order of the whole list
+// is the grid's, row for row, and so is a short head of it.
+TEST_F(LijstenScherm, KlantenEersteSchermOrdentAlsDeCollatorVanDePagina) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    {
+        auto bestand = vz::Db::openen(db().string());
+        ASSERT_TRUE(bestand) << bestand.error();
+        const char* namen[] = {"Bedrijf 10 B.V.", "bedrijf 9 b.v.", "Bedrijf 9 B.V.", "", "BEDRIJF 9 B.V.", "Éclair",
+            "eclair", "Eclair", "ecl", "Product nummer 2", "Product nummer 10", "Product nummer 02",
+            "Product nummer 002", "x-1", "x.1", "x 1", "x1", "x,1", "ijs", "IJs", "yak", "iz", "Ångström", "angstrom",
+            "Zoë", "zoe", "12345678901234567890", "9", "0", "00", "1.5", "1,5", "a  b", "a b", "  ", "-", ".",
+            "Straße", "strasse", "ærø", "Œuvre", "oeuvre", "€ 5", "$ 5", "naïef", "naief", "a_b", "a-b", "a.b", "A-B",
+            "111111111111111111111111111111111111111111111", "99999999999999999999999999999999999999999999",
+            "a55555555555555555555555555555555555555555", "e\xcc\x81" "clair", "Göteborg", "Södermalm", "Västra Götaland",
+            "SupplierTradingName Ltd.", "COMPANY BVBA", "UNIFITS GmbH", "Example Creditor 3 - V1",
+            "Example Creditor 3 - V10", "Example Creditor 3 - V2", "'s-Hertogenbosch", "’s-Gravenhage", "Ölmühle",
+            "Œ", "Æ", "ß", "„Zon”", "\"Zon\"", "‘t Hoekje", "'t Hoekje", "₧", "pts", "İstanbul", "Łódź", "Ærø", "日本", "Ω", "#1", "(x)", "x (2)", "x (10)"};
+        const int n = static_cast<int>(std::size(namen));
+        auto begin = bestand->exec("BEGIN");
+        ASSERT_TRUE(begin) << begin.error();
+        for (int i = 0; i < n; ++i) {
+            auto s = bestand->prepare("INSERT INTO klanten (KlantID, Bedrijfsnaam, VolledigeNaam, Telefoon_WERK) VALUES (?1, ?2, ?3, ?4)");
+            ASSERT_TRUE(s) << s.error();
+            s->bind(1, i + 1).bind(2, namen[i]);
+            s->bind(3, namen[(i * 7) % n]);
+            s->bind(4, namen[(i * 11) % n]);
+            auto ok = s->uitvoeren();
+            ASSERT_TRUE(ok) << ok.error();
+            if (i % 5 == 3) continue;
+            auto l = bestand->prepare("INSERT INTO klantlocaties (KlantID, Adres, Postcode, Plaats, IsHoofdLocatie, IsFactuurAdres) "
+                                      "VALUES (?1, ?2, ?3, ?4, 1, 1)");
+            ASSERT_TRUE(l) << l.error();
+            l->bind(1, i + 1).bind(2, namen[(i * 3) % n]).bind(3, namen[(i * 13) % n]).bind(4, namen[(i * 5) % n]);
+            auto lok = l->uitvoeren();
+            ASSERT_TRUE(lok) << lok.error();
+        }
+        ASSERT_TRUE(bestand->exec("COMMIT"));
+    }
+    auto r = draai({R"(
+await wacht(() => window.vzKlaar && window.klantGrid);
+const heel = toObjects(await api('klanten', {}));
+const vak = document.createElement('div');
+vak.style.cssText = 'position:fixed;left:20px;top:100px;width:600px;height:400px;z-index:70;background:#fff';
+document.body.append(vak);
+const uit = [];
+for (const veld of [null, 'KlantID', 'Bedrijfsnaam', 'VolledigeNaam', 'Adres', 'Postcode', 'Woonplaats', 'Telefoon_WERK']) {
+  for (const richting of [1, -1]) {
+    const g = new Grid(vak, { id: 'proef-klantvolgorde', key: 'KlantID', columns: klantGrid.alleKolommen.map(k => ({ ...k })) });
+    g.sort = veld ? { field: veld, dir: richting } : null;
+    g.setData(heel.map(r => ({ ...r })));
+    const pagina = g.view.map(r => r.KlantID);
+    const sorteer = veld ? { sorteer: { veld, richting } } : {};
+    const alle = toObjects(await api('klanten', { eerste: heel.length + 3, ...sorteer })).map(r => r.KlantID);
+    const kop = toObjects(await api('klanten', { eerste: 7, ...sorteer })).map(r => r.KlantID);
+    const eerstAnders = pagina.findIndex((id, i) => alle[i] !== id);
+    uit.push({ veld, richting, gelijk: JSON.stringify(alle) === JSON.stringify(pagina), kopGelijk: JSON.stringify(kop) === JSON.stringify(pagina.slice(0, 7)),
+      n: alle.length, heel: heel.length, anders: eerstAnders < 0 ? null : [heel.find(r => r.KlantID === pagina[eerstAnders])?.[veld], heel.find(r => r.KlantID === alle[eerstAnders])?.[veld]] });
+    if (!veld) break;
+  }
+}
+vak.remove();
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u);
+    const SJson& uit = r.waarden[0];
+    ASSERT_EQ(uit.size(), 15u) << uit;
+    for (const auto& m : uit) {
+        EXPECT_TRUE(m["gelijk"].get<bool>()) << m;
+        EXPECT_TRUE(m["kopGelijk"].get<bool>()) << m;
+        EXPECT_EQ(m["n"], m["heel"]) << m;
+        EXPECT_GT(m["n"].get<int>(), 70) << m;
+    }
+}
+
+// The products' tab on a file of thousands, with stock, its value and sold quantities: its
+// first screenful comes first, in the grid's order, with the whole list's count, footer sums
+// and products below their threshold, and is the head of what the whole list shows; then the
+// whole list scrolls to its last row, searches, sorts and sums as the plain statement's rows
+// say.
+TEST_F(LijstenScherm, ProductenEersteSchermEnDanDeHeleLijst) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vullen();
+    {
+        auto bestand = vz::Db::openen(db().string());
+        ASSERT_TRUE(bestand) << bestand.error();
+        const std::string r = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 400) ";
+        auto ok = bestand->exec(
+            "BEGIN; UPDATE producten SET KostprijsExclBTW = ProductID % 7 + 0.25, VoorraadDrempel = ProductID % 5;"
+            "INSERT INTO voorraadmutaties (ProductID, Datum, Soort, Hoeveelheid) SELECT ProductID, '2025-01-01 09:00:00', "
+            "'telling', ProductID % 13 FROM producten WHERE VoorraadBijhouden = 1;" + r +
+            "INSERT INTO cards (CardsHandle, MasterID, CardType, CardStatus, KlantID, CardDatum, CardID, CardsEngine, "
+            "FullCardID) SELECT 900000 + n, 900000 + n, 0, 2, 1 + n % 100, '2025-06-01', 900000 + n, 1, 'F' || n FROM r;" + r +
+            "INSERT INTO cardlines (CardsHandle, SortOrder, CardLineType, ProductID, Hoeveelheid) SELECT 900000 + r.n, k.n, "
+            "0, 1 + (r.n * 7 + k.n * 131) % 3000, 1 + (r.n + k.n) % 3 FROM r CROSS JOIN (SELECT 1 AS n UNION ALL SELECT 2 "
+            "UNION ALL SELECT 3) k; COMMIT;");
+        ASSERT_TRUE(ok) << ok.error();
+    }
+    auto r = draai({EERSTE_SCHERM + R"(
+toonTab('producten');
+await wachtTotRustig(60000);
+const g = Producten.grid();
+const voet = () => [...q('#producten tfoot').querySelectorAll('td')].map(td => td.textContent).filter(Boolean);
+const eerst = eersteVangen(g, voet, 'ProductID', () => ({ telling: q('#producten .p-telling').textContent,
+  laag: q('#producten [data-filter="laag"]').textContent }));
+// Every period: the plain statement's sold quantities are those of the invoices, all in one year.
+kies('#producten .p-vip', 'alles');
+await wacht(() => eerst.v, 60000);
+await wachtTotRustig(60000);
+const voorlopig = eerst.v;
+const kaal = await invoke('schermtest_lijst', { naam: 'Producten' });
+const kolom = n => kaal.columns.indexOf(n);
+const som = (rijen, n) => rijen.reduce((s, r) => s + (Number(r[kolom(n)]) || 0), 0);
+const voetVan = rijen => [intFmt(rijen.length) + '×', fmtMoney(som(rijen, 'VoorraadWaarde')), aantalFmt(som(rijen, 'VIP'))];
+const heel = { voet: voet(), kop: g.view.slice(0, voorlopig ? voorlopig.kop.length : 0).map(r => r.ProductID), n: g.view.length,
+  laag: q('#producten [data-filter="laag"]').textContent };
+const laatste = await naarHetEinde(g);
+const kaalLaatste = laatsteInVolgorde(kaal, 'Omschrijving');
+const gezocht = await zoekMeting(g, '#producten .p-zoek', 'product 12', voet);
+const kaalGezocht = kaal.rows.filter(r => String(r[kolom('Omschrijving')]).toLowerCase().includes('product 12'));
+// Sorted by the stock value, lowest first.
+const th = () => [...q('#producten thead').querySelectorAll('th')].find(t => t.dataset.f === 'VoorraadWaarde');
+th().click();
+await wachtTotRustig(60000);
+const waarden = g.view.map(r => Number(r.VoorraadWaarde) || 0);
+const oplopend = waarden.every((v, i) => i === 0 || waarden[i - 1] <= v);
+const gesorteerdVoet = voet();
+th().click(); th().click();
+const laag = kaal.rows.filter(r => Number(r[kolom('TeLaag')]) === 1).length;
+return { voorlopig, heel, verwacht: voetVan(kaal.rows), kaalN: kaal.rows.length, laatste, laatsteNaam: g.view[laatste].Omschrijving,
+  kaalLaatste, gezocht, gezochtVerwacht: voetVan(kaalGezocht), gezochtN: kaalGezocht.length, oplopend, gesorteerdVoet,
+  laagVerwacht: 'Te laag (' + laag + ')', laag };
+)", EERSTE_SCHERM + "return await alleenEersteScherm(Producten.grid(), 'producten_lijst', { vip: { van: null, tot: null }, "
+                    "sorteer: { veld: 'Omschrijving', richting: 1 } });",
+                    "@schermafdruk " + afdruk("producten-eerste-scherm.png")});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_FALSE(r.waarden.empty());
+    const SJson& m = r.waarden[0];
+    SCOPED_TRACE(m.dump());
+    eerste_scherm_nakijken(m, m["verwacht"], m["gezochtVerwacht"]);
+    EXPECT_GT(m["laag"].get<int>(), 100);
+    EXPECT_EQ(m["voorlopig"]["telling"], std::to_string(RIJEN));
+    EXPECT_EQ(m["voorlopig"]["laag"], m["laagVerwacht"]);
+    EXPECT_EQ(m["heel"]["laag"], m["laagVerwacht"]);
+    EXPECT_TRUE(m["oplopend"].get<bool>());
+    EXPECT_EQ(m["gesorteerdVoet"], m["verwacht"]);
+}

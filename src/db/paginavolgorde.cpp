@@ -1,0 +1,186 @@
+#include "db/paginavolgorde.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
+
+#include "db/hulp.h"
+
+namespace vz {
+
+namespace {
+
+bool cijfer(char c) { return c >= '0' && c <= '9'; }
+
+// The page's collator: Dutch (the root order, which Dutch keeps as it is), numbers by value
+// (numeric), case and accents alike (primary strength, sensitivity 'base'), texts compared as
+// canonically equivalent (normalization on, as the page's Intl.Collator always compares).
+// The browser brings a later ICU than the system's, whose root order has since made the
+// typographic quotes and apostrophes (’s-Hertogenbosch, „x”) and the Hebrew geresh and
+// gershayim one with ' and ", the peseta and rupee signs their letters, and a few more: the
+// rules below give the system's ICU those changes, so that both order these as one.
+// Nothing when ICU cannot open it: then the bytes decide.
+constexpr char REGELS[] = "&''=‘=’=‚=‛=׳ &'\"'=“=”=„=‟=〝=〞=〟=״=⹂ &pts=₧ &rs=₨ &⃀<⃁ &⼗=〸";
+
+const UCollator* collator() {
+    static const UCollator* c = [] {
+        UErrorCode e = U_ZERO_ERROR;
+        UChar regels[128];
+        std::int32_t lengte = 0;
+        u_strFromUTF8(regels, static_cast<std::int32_t>(std::size(regels)), &lengte, REGELS, -1, &e);
+        UParseError plek;
+        UCollator* u = U_SUCCESS(e) ? ucol_openRules(regels, lengte, UCOL_ON, UCOL_PRIMARY, &plek, &e) : nullptr;
+        if (U_FAILURE(e) || !u) return static_cast<UCollator*>(nullptr);
+        ucol_setAttribute(u, UCOL_NUMERIC_COLLATION, UCOL_ON, &e);
+        if (U_FAILURE(e)) {
+            ucol_close(u);
+            return static_cast<UCollator*>(nullptr);
+        }
+        return u;
+    }();
+    return c;
+}
+
+int teken(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
+
+int collator_vergelijk(std::string_view a, std::string_view b) {
+    const UCollator* c = collator();
+    if (!c) return teken(a.compare(b));
+    UErrorCode e = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(c, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                                static_cast<int32_t>(b.size()), &e);
+    if (U_FAILURE(e)) return teken(a.compare(b));
+    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+int sleutels_vergelijk(const std::optional<std::string>& ka, const std::optional<std::string>& kb, std::string_view a,
+                       std::string_view b) {
+    return ka && kb ? teken(ka->compare(*kb)) : collator_vergelijk(a, b);
+}
+
+}  // namespace
+
+namespace {
+
+// Appends the page's key of `s` to `uit`; false (and `uit` as it was) for a text it does not
+// cover.
+bool sleutel_erbij(std::string_view s, std::string& uit) {
+    bool hoofd = false, cijfers = false;
+    for (const char c : s) {
+        if (c >= 'A' && c <= 'Z') hoofd = true;
+        else if (cijfer(c)) cijfers = true;
+        else if (!(c >= 'a' && c <= 'z') && c != ' ' && c != '-' && c != '.') return false;
+    }
+    const std::size_t begin = uit.size(), n = s.size();
+    const auto klein = [&](char c) { return hoofd && c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (!cijfers) {
+        uit.resize(begin + n);
+        char* o = uit.data() + begin;
+        for (const char c : s) *o++ = klein(c);
+        return true;
+    }
+    // Each number led by a character that grows with its length: a longer number after a
+    // shorter one, as the collator reads numbers by value.
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        if (cijfer(s[i])) {
+            while (j < n && cijfer(s[j])) ++j;
+            if (j - i > 40 || (j - i > 1 && s[i] == '0')) {
+                uit.resize(begin);
+                return false;
+            }
+            uit += static_cast<char>(0x2f + (j - i));
+        } else {
+            while (j < n && !cijfer(s[j])) ++j;
+        }
+        for (std::size_t k = i; k < j; ++k) uit += klein(s[k]);
+        i = j;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> snel_sleutel(std::string_view s) {
+    std::string uit;
+    if (!sleutel_erbij(s, uit)) return std::nullopt;
+    return uit;
+}
+
+int paginavolgorde_vergelijk(std::string_view a, std::string_view b) {
+    return sleutels_vergelijk(snel_sleutel(a), snel_sleutel(b), a, b);
+}
+
+namespace {
+
+// A row among the first `n` so far: its record number and value.
+struct Kandidaat {
+    std::int64_t nummer = 0;
+    double getal = 0;
+    std::string tekst;
+    std::string sleutel;
+    bool met_sleutel = false;
+};
+
+}  // namespace
+
+Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int richting, std::size_t n) {
+    auto s = db.prepare(sql);
+    if (!s) return fout(s.error());
+    Kop uit;
+    const int d = richting < 0 ? -1 : 1;
+    // The first `n` so far, the last of them on top: each row is compared with that one only
+    // and kept only when it comes before it, so that the rows of a large list are stepped
+    // through once, each text keyed in one buffer, and never gathered.
+    std::vector<Kandidaat> kop;
+    kop.reserve(n + 1);
+    const auto vergelijk = [&](const Kandidaat& a, const Kandidaat& b) {
+        if (volgorde == Kopvolgorde::getal) return a.getal < b.getal ? -1 : a.getal > b.getal ? 1 : 0;
+        return a.met_sleutel && b.met_sleutel ? teken(a.sleutel.compare(b.sleutel)) : collator_vergelijk(a.tekst, b.tekst);
+    };
+    const auto voor = [&](const Kandidaat& a, const Kandidaat& b) {
+        const int c = vergelijk(a, b) * d;
+        return c != 0 ? c < 0 : a.nummer < b.nummer;
+    };
+    Kandidaat nu;
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        ++uit.aantal;
+        if (volgorde == Kopvolgorde::lijst) {
+            if (uit.nummers.size() < n) uit.nummers.push_back(s->geheel(0));
+            continue;
+        }
+        if (n == 0) continue;
+        nu.nummer = s->geheel(0);
+        if (volgorde == Kopvolgorde::getal) {
+            nu.getal = s->soort(1) == Kolomsoort::null ? 0.0 : s->getal(1);
+        } else {
+            if (s->soort(1) == Kolomsoort::tekst) nu.tekst.assign(s->tekst_zicht(1));
+            else nu.tekst = kolomwaarde_tekst(*s, 1);
+            nu.sleutel.clear();
+            nu.met_sleutel = sleutel_erbij(nu.tekst, nu.sleutel);
+        }
+        if (kop.size() == n && !voor(nu, kop.front())) continue;
+        if (kop.size() == n) {
+            std::pop_heap(kop.begin(), kop.end(), voor);
+            std::swap(kop.back(), nu);
+        } else {
+            kop.push_back(nu);
+        }
+        std::push_heap(kop.begin(), kop.end(), voor);
+    }
+    if (volgorde == Kopvolgorde::lijst) return uit;
+    std::sort_heap(kop.begin(), kop.end(), voor);
+    uit.nummers.reserve(kop.size());
+    for (const auto& k : kop) uit.nummers.push_back(k.nummer);
+    return uit;
+}
+
+}  // namespace vz
