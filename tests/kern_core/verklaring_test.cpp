@@ -1,6 +1,7 @@
 // Declared opdrachten as the frame runs them: the argument schema it checks, the lock it holds,
 // and what it does when a handler strays from its declaration.
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -110,6 +111,44 @@ TEST(Verklaring, OptieVanAnderTypeTeltAlsAfwezig) {
                       Json{{"n", 7}, {"t", ""}, {"o", {{"x", 1}}}, {"l", {1}}, {"g", 2.5}, {"v", true}, {"verplicht", -1}}, NL);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(*a, (Json{{"n", 7}, {"t", ""}, {"o", {{"x", 1}}}, {"l", {1}}, {"g", 2.5}, {"v", true}, {"verplicht", -1}}));
+}
+
+TEST(Verklaring, OptieNagaanAlsVerplicht) {
+    TijdelijkeStaat st;
+    ArmRegister r;
+    Diensten diensten;
+    r.opdracht({.naam = "proef",
+                .args = {arg::geheel_optie("naar")},
+                .slot = Slotvorm::geen,
+                .arm = [](Opdracht& op) -> Uitkomst<Json> {
+                    auto n = op.geheel_nagaan("naar");
+                    if (!n) return fout(n.error());
+                    return Json(*n);
+                }});
+    struct Geval {
+        Json args;
+        Json antwoord;  // a text: the refusal
+    };
+    const Geval gevallen[] = {
+        {Json{{"naar", 4}}, 4},
+        {Json{{"naar", 2.9}}, 2},
+        {Json{{"naar", -2.9}}, -2},
+        {Json{{"naar", 1e300}}, INT64_MAX},
+        {Json{{"naar", "4"}}, "naar ontbreekt"},
+        {Json{{"naar", nullptr}}, "naar ontbreekt"},
+        {Json::object(), "naar ontbreekt"},
+    };
+    for (const auto& g : gevallen) {
+        auto a = opdracht_taak(r, diensten, *st, VENSTER, "proef", g.args, EN);
+        if (g.antwoord.is_string()) {
+            ASSERT_FALSE(a) << g.args.dump();
+            EXPECT_EQ(a.error(), g.antwoord.get<std::string>());
+            EXPECT_EQ(a.error().soort, Foutsoort::ongeldig);
+        } else {
+            ASSERT_TRUE(a) << g.args.dump() << ": " << a.error();
+            EXPECT_EQ(*a, g.antwoord) << g.args.dump();
+        }
+    }
 }
 
 TEST(Verklaring, HandlerHoudtHetSlotVast) {
