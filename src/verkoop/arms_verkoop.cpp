@@ -106,8 +106,8 @@ Uitkomst<Json> arm_factuur_nieuw(Opdracht& op) {
         });
     }
     // Without a final invoice to make, the customer is required.
-    const auto klant = op.geheel_optie("klantId");
-    if (!klant) return fout(ontbreekt("klantId"), Foutsoort::ongeldig);
+    const auto klant = op.geheel_nagaan("klantId");
+    if (!klant) return fout(klant.error());
     const std::int64_t soort = op.geheel_optie("soort").value_or(0);
     const bool voorschot = op.waar("voorschot");
     auto a = op.vergrendeld([&](Db& db) {
@@ -233,8 +233,8 @@ Uitkomst<Json> arm_concept_omzetten(Opdracht& op) {
     }
     return uit_bron_maken(op, sleutel, tekst(LABEL_CONCEPT), [&](Db& db) -> Uitkomst<Json> {
         // Asked for only once the draft is taken.
-        auto naar = op.geheel_optie("naar");
-        if (!naar) return fout(ontbreekt("naar"), Foutsoort::ongeldig);
+        auto naar = op.geheel_nagaan("naar");
+        if (!naar) return fout(naar.error());
         return concept_omzetten(db, handle, *naar, op.geheel_optie("bedrijf"), op.aanroeper.naam,
                                 op.aanroeper.sessie);
     });
@@ -262,8 +262,8 @@ Uitkomst<Json> arm_concept_verwijderen(Opdracht& op) {
 Uitkomst<Json> arm_offerte_status(Opdracht& op) {
     return bestaand_wijzigen(op, OFFERTE_BEZIG, false, [&](Db& db, std::int64_t h) -> Uitkomst<std::int64_t> {
         // Asked for only once nobody else has the quote open.
-        auto status = op.geheel_optie("status");
-        if (!status) return fout(ontbreekt("status"), Foutsoort::ongeldig);
+        auto status = op.geheel_nagaan("status");
+        if (!status) return fout(status.error());
         return offerte_status(db, h, *status, op.aanroeper.naam);
     });
 }
