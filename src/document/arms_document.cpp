@@ -1,4 +1,4 @@
-// Each arm reads its arguments under the state lock, calls one handler and answers its
+// Each arm runs under the state lock, calls one handler and answers its
 // result; none of them publishes a change notice (other workstations see layouts and
 // templates when their screens read them again).
 #include "document/arms_document.h"
@@ -32,106 +32,78 @@ Uitkomst<std::optional<std::int64_t>> bedrijf_van_kaart(Db& db, std::int64_t kaa
 }
 
 Uitkomst<Json> arm_opmaak(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto company = arg_geheel_getal_optie(op.args, "companyId");
-        if (!company) {
-            auto gevonden = bedrijf_van_kaart(db, arg_geheel_getal_optie(op.args, "cardsHandle").value_or(-1));
-            if (!gevonden) return fout(gevonden.error());
-            if (!*gevonden) return fout(geen_eigen_bedrijf());
-            company = **gevonden;
-        }
-        auto antwoord = opmaak(db, *company);
-        if (!antwoord) return antwoord;
-        auto tabel = tabel_opvragen(db, "SELECT CompanyID, CompanyName FROM company ORDER BY CompanyID");
-        if (!tabel) return fout(tabel.error());
-        auto waarde = tabel_naar_waarde(*tabel);
-        if (!waarde) return fout(waarde.error());
-        (*antwoord)["bedrijven"] = std::move(*waarde);
-        return antwoord;
-    });
+    Db& db = op.db();
+    auto company = op.geheel_optie("companyId");
+    if (!company) {
+        auto gevonden = bedrijf_van_kaart(db, op.geheel_optie("cardsHandle").value_or(-1));
+        if (!gevonden) return fout(gevonden.error());
+        if (!*gevonden) return fout(geen_eigen_bedrijf());
+        company = **gevonden;
+    }
+    auto antwoord = opmaak(db, *company);
+    if (!antwoord) return antwoord;
+    auto tabel = tabel_opvragen(db, "SELECT CompanyID, CompanyName FROM company ORDER BY CompanyID");
+    if (!tabel) return fout(tabel.error());
+    auto waarde = tabel_naar_waarde(*tabel);
+    if (!waarde) return fout(waarde.error());
+    (*antwoord)["bedrijven"] = std::move(*waarde);
+    return antwoord;
 }
 
-Uitkomst<Json> arm_opmaak_opslaan(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) { return opmaak_opslaan(db, op.args); });
-}
+Uitkomst<Json> arm_opmaak_opslaan(Opdracht& op) { return opmaak_opslaan(op.db(), op.args); }
 
-Uitkomst<Json> arm_logo_toevoegen(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto naam = arg_tekst(op.args, "naam");
-        if (!naam) return fout(naam.error());
-        auto data = arg_tekst(op.args, "data");
-        if (!data) return fout(data.error());
-        return logo_toevoegen(db, *naam, *data);
-    });
-}
+Uitkomst<Json> arm_logo_toevoegen(Opdracht& op) { return logo_toevoegen(op.db(), op.tekst("naam"), op.tekst("data")); }
 
-Uitkomst<Json> arm_sjablonen_overzicht(Opdracht& op) {
-    return op.vergrendeld([](Db& db) { return sjablonen_overzicht(db); });
-}
+Uitkomst<Json> arm_sjablonen_overzicht(Opdracht& op) { return sjablonen_overzicht(op.db()); }
 
-Uitkomst<Json> arm_sjabloon_lees(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto id = arg_tekst(op.args, "id");
-        if (!id) return fout(id.error());
-        return sjabloon_lees(db, *id);
-    });
-}
+Uitkomst<Json> arm_sjabloon_lees(Opdracht& op) { return sjabloon_lees(op.db(), op.tekst("id")); }
 
-Uitkomst<Json> arm_sjabloon_opslaan(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) { return sjabloon_opslaan(db, op.args); });
-}
+Uitkomst<Json> arm_sjabloon_opslaan(Opdracht& op) { return sjabloon_opslaan(op.db(), op.args); }
 
-Uitkomst<Json> arm_sjabloon_verwijderen(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto id = arg_tekst(op.args, "id");
-        if (!id) return fout(id.error());
-        return sjabloon_verwijderen(db, *id);
-    });
-}
+Uitkomst<Json> arm_sjabloon_verwijderen(Opdracht& op) { return sjabloon_verwijderen(op.db(), op.tekst("id")); }
 
 Uitkomst<Json> arm_document_html(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto kaart = arg_geheel_getal(op.args, "cardsHandle");
-        if (!kaart) return fout(kaart.error());
-        auto lid = [&](std::string_view k) -> const Json* {
-            if (!op.args.is_object()) return nullptr;
-            auto it = op.args.find(k);
-            return it == op.args.end() ? nullptr : &*it;
-        };
-        auto tekst_optie = [&](std::string_view k) -> std::optional<std::string_view> {
-            const Json* v = lid(k);
-            if (!v || !v->is_string()) return std::nullopt;
-            return std::string_view(v->get_ref<const std::string&>());
-        };
-        const Json* vw = lid("voorwaarden");
-        std::optional<bool> voorwaarden;
-        if (vw && vw->is_boolean()) voorwaarden = vw->get<bool>();
-        return document_html(db, op.diensten, *kaart, tekst_optie("sjabloon"), lid("opmaak"), tekst_optie("bron"), voorwaarden);
-    });
+    auto tekst_optie = [&](std::string_view k) -> std::optional<std::string_view> {
+        const Json& v = op.waarde(k);
+        if (!v.is_string()) return std::nullopt;
+        return std::string_view(v.get_ref<const std::string&>());
+    };
+    const Json& vw = op.waarde("voorwaarden");
+    std::optional<bool> voorwaarden;
+    if (vw.is_boolean()) voorwaarden = vw.get<bool>();
+    const Json& opmaak = op.waarde("opmaak");
+    return document_html(op.db(), op.diensten, op.geheel("cardsHandle"), tekst_optie("sjabloon"),
+                         opmaak.is_object() ? &opmaak : nullptr, tekst_optie("bron"), voorwaarden);
 }
 
 Uitkomst<Json> arm_mailsjablonen(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto kaart = arg_geheel_getal(op.args, "cardsHandle");
-        if (!kaart) return fout(kaart.error());
-        return mailsjablonen(db, *kaart, [&](Db& d, std::int64_t h) { return document_voor_mail(d, op.diensten, h); });
-    });
+    return mailsjablonen(op.db(), op.geheel("cardsHandle"),
+                         [&](Db& d, std::int64_t h) { return document_voor_mail(d, op.diensten, h); });
+}
+
+Verklaring onder_slot(std::string_view naam, std::vector<Argument> args, Arm arm,
+                      std::vector<Foutsoort> fouten = {Foutsoort::niet_gevonden}) {
+    return {.naam = naam, .args = std::move(args), .slot = Slotvorm::handler, .fouten = std::move(fouten), .arm = std::move(arm)};
 }
 
 }  // namespace
 
 void registreer_document(ArmRegister& r) {
-    r.exact("opmaak", arm_opmaak);
-    r.exact("opmaak_opslaan", arm_opmaak_opslaan);
-    r.exact("logo_toevoegen", arm_logo_toevoegen);
-    r.exact("sjablonen_overzicht", arm_sjablonen_overzicht);
-    r.exact("sjabloon_lees", arm_sjabloon_lees);
-    r.exact("sjabloon_opslaan", arm_sjabloon_opslaan);
-    r.exact("sjabloon_verwijderen", arm_sjabloon_verwijderen);
-    r.exact("mailsjablonen", arm_mailsjablonen);
-    r.exact("document_html", arm_document_html);
-    r.exact("voorkeuren_voorbeeld",
-            [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return voorkeuren_voorbeeld(db, op.diensten, op.args); }); });
+    r.opdracht(onder_slot("opmaak", {arg::geheel_optie("companyId"), arg::geheel_optie("cardsHandle")}, arm_opmaak));
+    r.opdracht(onder_slot("opmaak_opslaan", {}, arm_opmaak_opslaan));
+    r.opdracht(onder_slot("logo_toevoegen", {arg::tekst("naam"), arg::tekst("data")}, arm_logo_toevoegen, {}));
+    r.opdracht(onder_slot("sjablonen_overzicht", {}, arm_sjablonen_overzicht, {}));
+    r.opdracht(onder_slot("sjabloon_lees", {arg::tekst("id")}, arm_sjabloon_lees));
+    r.opdracht(onder_slot("sjabloon_opslaan", {}, arm_sjabloon_opslaan, {Foutsoort::niet_gevonden, Foutsoort::conflict}));
+    r.opdracht(onder_slot("sjabloon_verwijderen", {arg::tekst("id")}, arm_sjabloon_verwijderen));
+    r.opdracht(onder_slot("mailsjablonen", {arg::geheel("cardsHandle")}, arm_mailsjablonen));
+    r.opdracht(onder_slot("document_html",
+                          {arg::geheel("cardsHandle"), arg::tekst_optie("sjabloon"), arg::object_optie("opmaak"),
+                           arg::tekst_optie("bron"), arg::waarde_optie("voorwaarden")},
+                          arm_document_html));
+    r.opdracht(onder_slot(
+        "voorkeuren_voorbeeld", {},
+        [](Opdracht& op) { return voorkeuren_voorbeeld(op.db(), op.diensten, op.args); }));
     registreer_reeks(r);
 }
 

@@ -791,11 +791,16 @@ Uitkomst<Json> reeks_patroon_opslaan(Db& db, const Json& args) {
 
 void registreer_reeks(ArmRegister& r) {
     // A search can answer every document of ten years: its answer goes out as written text.
-    r.exact("reeks_zoek",
-            [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return reeks_zoek_geschreven(db, op.args); }); });
-    r.exact("reeks_namen", [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return reeks_namen(db, op.args); }); });
-    r.exact("reeks_patroon_opslaan",
-            [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return reeks_patroon_opslaan(db, op.args); }); });
+    // Each reads its filter or pattern from the request itself; none is required.
+    r.opdracht({.naam = "reeks_zoek",
+                .slot = Slotvorm::handler,
+                .arm = [](Opdracht& op) { return reeks_zoek_geschreven(op.db(), op.args); }});
+    r.opdracht({.naam = "reeks_namen",
+                .slot = Slotvorm::handler,
+                .arm = [](Opdracht& op) { return reeks_namen(op.db(), op.args); }});
+    r.opdracht({.naam = "reeks_patroon_opslaan",
+                .slot = Slotvorm::handler,
+                .arm = [](Opdracht& op) { return reeks_patroon_opslaan(op.db(), op.args); }});
 }
 
 }  // namespace vz

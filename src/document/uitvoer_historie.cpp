@@ -75,12 +75,16 @@ Uitkomst<std::vector<std::int64_t>> document_uitvoer(Db& db, const Json& args, s
 }
 
 void registreer_uitvoer(ArmRegister& r) {
-    r.exact("document_uitvoer", [](Opdracht& op) -> Uitkomst<Json> {
-        auto gelogd = op.vergrendeld([&](Db& db) { return document_uitvoer(db, op.args, op.aanroeper.naam); });
-        if (!gelogd) return fout(gelogd.error());
-        for (auto kaart : *gelogd) op.melden("factuur", kaart);
-        return Json{{"gelogd", gelogd->size()}};
-    });
+    r.opdracht({.naam = "document_uitvoer",
+                .args = {arg::tekst_optie("soort"), arg::lijst_optie("documenten")},
+                .slot = Slotvorm::handler,
+                .meldingen = {"factuur"},
+                .arm = [](Opdracht& op) -> Uitkomst<Json> {
+                    auto gelogd = document_uitvoer(op.db(), op.args, op.aanroeper.naam);
+                    if (!gelogd) return fout(gelogd.error());
+                    for (auto kaart : *gelogd) op.melden("factuur", kaart);
+                    return Json{{"gelogd", gelogd->size()}};
+                }});
 }
 
 }  // namespace vz

@@ -36,52 +36,57 @@ constexpr const char* ARCHITECTUUR =
 #endif
 
 Uitkomst<Json> arm_db_info(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto s = db.prepare("SELECT sqlite_version()");
-        if (!s) return fout(s.error());
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        std::string versie = *r ? s->tekst(0) : std::string();
+    Db& db = op.db();
+    auto s = db.prepare("SELECT sqlite_version()");
+    if (!s) return fout(s.error());
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    std::string versie = *r ? s->tekst(0) : std::string();
 
-        std::string pad = op.staat.pad;
-        if (pad.starts_with("\\\\?\\")) pad.erase(0, 4);
+    std::string pad = op.staat.pad;
+    if (pad.starts_with("\\\\?\\")) pad.erase(0, 4);
 
-        Json veldorix = nullptr;
-        if (auto a = db.prepare("SELECT AppVersion FROM config LIMIT 1")) {
-            auto ar = a->stap();
-            if (ar && *ar && !a->is_null(0)) veldorix = a->tekst(0);
-        }
-        std::int64_t structuur = 0;
-        if (auto u = db.prepare("PRAGMA user_version")) {
-            auto ur = u->stap();
-            if (ur && *ur) structuur = u->geheel(0);
-        }
+    Json veldorix = nullptr;
+    if (auto a = db.prepare("SELECT AppVersion FROM config LIMIT 1")) {
+        auto ar = a->stap();
+        if (ar && *ar && !a->is_null(0)) veldorix = a->tekst(0);
+    }
+    std::int64_t structuur = 0;
+    if (auto u = db.prepare("PRAGMA user_version")) {
+        auto ur = u->stap();
+        if (ur && *ur) structuur = u->geheel(0);
+    }
 
-        Json j = Json::object();
-        j["path"] = pad;
-        j["sqlite"] = versie;
-        j["os"] = BESTURINGSSYSTEEM;
-        j["arch"] = ARCHITECTUUR;
-        j["veldorix"] = veldorix;
-        j["structuur"] = structuur;
-        return j;
-    });
+    Json j = Json::object();
+    j["path"] = pad;
+    j["sqlite"] = versie;
+    j["os"] = BESTURINGSSYSTEEM;
+    j["arch"] = ARCHITECTUUR;
+    j["veldorix"] = veldorix;
+    j["structuur"] = structuur;
+    return j;
 }
 
 }  // namespace
 
 void registreer_kern(ArmRegister& r) {
-    r.exact("sessies", arm_sessies);
-    r.exact("db_info", arm_db_info);
+    r.opdracht({.naam = "sessies", .slot = Slotvorm::geen, .arm = arm_sessies});
+    r.opdracht({.naam = "db_info", .slot = Slotvorm::handler, .arm = arm_db_info});
     // The providers are added by the modules that register after this one.
-    r.exact("modules", [standen = r.modulestanden()](Opdracht& op) {
-        return op.vergrendeld([&](Db& db) { return modules(db, *standen); });
-    });
-    r.exact("modules_opslaan", [standen = r.modulestanden()](Opdracht& op) {
-        auto a = op.vergrendeld([&](Db& db) { return modules_opslaan(db, op.args, *standen); });
-        if (a) op.melden("modules", 0, false);
-        return a;
-    });
+    r.opdracht({.naam = "modules",
+                .slot = Slotvorm::handler,
+                .arm = [standen = r.modulestanden()](Opdracht& op) { return modules(op.db(), *standen); }});
+    // modules_opslaan reads the choice itself: a "modules" that is no object keeps every
+    // module as it is.
+    r.opdracht({.naam = "modules_opslaan",
+                .args = {arg::object_optie("modules")},
+                .slot = Slotvorm::handler,
+                .meldingen = {"modules"},
+                .arm = [standen = r.modulestanden()](Opdracht& op) {
+                    auto a = modules_opslaan(op.db(), op.args, *standen);
+                    if (a) op.melden("modules", 0, false);
+                    return a;
+                }});
 }
 
 }  // namespace vz

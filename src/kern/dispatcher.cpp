@@ -85,6 +85,13 @@ std::optional<std::int64_t> Opdracht::geheel_optie(std::string_view sleutel) con
     return arg_geheel_getal_optie(args, sleutel);
 }
 
+Uitkomst<std::int64_t> Opdracht::geheel_nagaan(std::string_view sleutel) const {
+    gevraagd(*this, sleutel, Argsoort::geheel);
+    auto v = arg_geheel_getal(args, sleutel);
+    if (!v) return fout(v.error(), Foutsoort::ongeldig);
+    return *v;
+}
+
 double Opdracht::getal(std::string_view sleutel) const {
     gevraagd(*this, sleutel, Argsoort::getal);
     const Json* v = arg_zoeken(args, sleutel);

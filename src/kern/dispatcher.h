@@ -119,6 +119,10 @@ public:
     // the declaration does not name, or with another type than declared, throws (a fault).
     std::int64_t geheel(std::string_view sleutel) const;
     std::optional<std::int64_t> geheel_optie(std::string_view sleutel) const;
+    // A declared optional whole number read as a required one is checked (fractions cut toward
+    // zero, the range's nearest end beyond it), or "<key> ontbreekt": for an argument that is
+    // required only in some cases, checked where the handler comes to it.
+    Uitkomst<std::int64_t> geheel_nagaan(std::string_view sleutel) const;
     double getal(std::string_view sleutel) const;
     std::optional<double> getal_optie(std::string_view sleutel) const;
     const std::string& tekst(std::string_view sleutel) const;

@@ -26,19 +26,18 @@ constexpr Drietal GEWIJZIGD{
     "Änderungen wurden nicht gespeichert."};
 
 Uitkomst<Json> arm_klant_get(Opdracht& op) {
-    auto id = arg_geheel_getal(op.args, "klantId");
-    if (!id) return fout(id.error());
-    const std::string sleutel = klant_sleutel(*id);
-    const bool bewerken = op.args.is_object() && op.args.value("bewerken", Json()) == Json(true);
+    const std::int64_t id = op.geheel("klantId");
+    const std::string sleutel = klant_sleutel(id);
+    const bool bewerken = op.waar("bewerken");
     if (bewerken)
-        if (auto r = op.sessies().bewerkslot_nemen(sleutel, tekst_format(LABEL, {{"id", std::to_string(*id)}}),
+        if (auto r = op.sessies().bewerkslot_nemen(sleutel, tekst_format(LABEL, {{"id", std::to_string(id)}}),
                                                    op.aanroeper);
             !r)
             return fout(r.error());
     auto a = op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto k = klant_antwoord(db, *id);
+        auto k = klant_antwoord(db, id);
         if (!k) return fout(k.error());
-        if (!*k) return fout(klant_bestaat_niet(*id));
+        if (!*k) return fout(klant_bestaat_niet(id));
         return std::move(**k);
     });
     if (!a && bewerken) op.sessies().bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
@@ -46,16 +45,12 @@ Uitkomst<Json> arm_klant_get(Opdracht& op) {
 }
 
 Uitkomst<Json> arm_klant_sluit(Opdracht& op) {
-    auto id = arg_geheel_getal(op.args, "klantId");
-    if (!id) return fout(id.error());
-    op.sessies().bewerkslot_vrijgeven(klant_sleutel(*id), op.aanroeper.sessie);
+    op.sessies().bewerkslot_vrijgeven(klant_sleutel(op.geheel("klantId")), op.aanroeper.sessie);
     return Json(nullptr);
 }
 
 Uitkomst<Json> arm_klant_save(Opdracht& op) {
-    if (!op.args.is_object() || !op.args.contains("klant") || !op.args["klant"].is_object())
-        return fout(ontbreekt("klant"));
-    Json form = op.args["klant"];
+    Json form = op.waarde("klant");
     std::optional<std::string> verwacht;
     if (auto it = form.find("_versie"); it != form.end()) {
         if (it->is_string()) verwacht = it->get<std::string>();
@@ -91,71 +86,94 @@ Uitkomst<Json> arm_klant_save(Opdracht& op) {
     return Json{{"klantId", u->klant_id}, {"isNew", u->nieuw}, {"blobs", u->blobs}};
 }
 
-Uitkomst<Json> arm_klant_preview(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        return klant_preview(db, op.args.is_object() ? op.args.value("klant", Json()) : Json());
-    });
-}
+Uitkomst<Json> arm_klant_preview(Opdracht& op) { return klant_preview(op.db(), op.waarde("klant")); }
 
 // With `eerste`, only the list's first screenful (arg_eerste_scherm).
 Uitkomst<Json> arm_klanten(Opdracht& op) {
     const auto e = arg_eerste_scherm(op.args);
-    if (!e) return op.vergrendeld([](Db& db) { return klanten_tabel(db); });
-    return op.vergrendeld([&](Db& db) { return klanten_eerste(db, e->eerste, e->veld, e->richting, e->totalen); });
+    if (!e) return klanten_tabel(op.db());
+    return klanten_eerste(op.db(), e->eerste, e->veld, e->richting, e->totalen);
 }
 
-Uitkomst<Json> arm_klant_lookups(Opdracht& op) {
-    return op.vergrendeld([](Db& db) -> Uitkomst<Json> { return klant_lookups(db); });
-}
+Uitkomst<Json> arm_klant_lookups(Opdracht& op) { return klant_lookups(op.db()); }
 
-Uitkomst<Json> arm_bijlagen(Opdracht& op) {
+Uitkomst<Json> arm_bijlagen(Opdracht& op) { return bijlagen(op.db(), op.geheel("klantId")); }
+
+Uitkomst<Json> arm_bijlage_get(Opdracht& op) { return bijlage_get(op.db(), op.geheel("klantId"), op.tekst("naam")); }
+
+// Adding and removing an attachment: refused while another session edits the customer, a
+// refusal that comes before the name (and the data) are looked at.
+template <class F>
+Uitkomst<Json> bijlage_wijzigen(Opdracht& op, F&& wijzigen) {
+    const std::int64_t id = op.geheel("klantId");
+    if (auto a = op.sessies().bewerkt_door_ander(klant_sleutel(id), op.aanroeper.sessie))
+        return fout(tekst_format(BIJLAGEN_BEWERKT, {{"id", std::to_string(id)}, {"a", *a}}));
     return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto id = arg_geheel_getal(op.args, "klantId");
-        if (!id) return fout(id.error());
-        return bijlagen(db, *id);
+        auto naam = op.tekst_optie("naam");
+        if (!naam) return fout(ontbreekt("naam"));
+        return wijzigen(db, id, *naam);
     });
 }
 
-Uitkomst<Json> arm_bijlage_get(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto id = arg_geheel_getal(op.args, "klantId");
-        if (!id) return fout(id.error());
-        auto naam = arg_tekst(op.args, "naam");
-        if (!naam) return fout(naam.error());
-        return bijlage_get(db, *id, *naam);
+Uitkomst<Json> arm_bijlage_toevoegen(Opdracht& op) {
+    return bijlage_wijzigen(op, [&](Db& db, std::int64_t id, const std::string& naam) -> Uitkomst<Json> {
+        auto data = op.tekst_optie("data");
+        if (!data) return fout(ontbreekt("data"));
+        return bijlage_toevoegen(db, id, naam, *data);
     });
 }
 
-// bijlage_toevoegen and bijlage_wissen: refused while another session edits the customer.
-Uitkomst<Json> arm_bijlage_wijzigen(Opdracht& op) {
-    auto id = arg_geheel_getal(op.args, "klantId");
-    if (!id) return fout(id.error());
-    if (auto a = op.sessies().bewerkt_door_ander(klant_sleutel(*id), op.aanroeper.sessie))
-        return fout(tekst_format(BIJLAGEN_BEWERKT, {{"id", std::to_string(*id)}, {"a", *a}}));
-    const bool toevoegen = op.naam == "bijlage_toevoegen";
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto naam = arg_tekst(op.args, "naam");
-        if (!naam) return fout(naam.error());
-        if (!toevoegen) return bijlage_wissen(db, *id, *naam);
-        auto data = arg_tekst(op.args, "data");
-        if (!data) return fout(data.error());
-        return bijlage_toevoegen(db, *id, *naam, *data);
+Uitkomst<Json> arm_bijlage_wissen(Opdracht& op) {
+    return bijlage_wijzigen(op, [](Db& db, std::int64_t id, const std::string& naam) -> Uitkomst<Json> {
+        return bijlage_wissen(db, id, naam);
     });
 }
 
 }  // namespace
 
 void registreer_klant(ArmRegister& r) {
-    r.exact("klant_get", arm_klant_get);
-    r.exact("klant_save", arm_klant_save);
-    r.exact("klant_sluit", arm_klant_sluit);
-    r.exact("klant_preview", arm_klant_preview);
-    r.exact("klanten", arm_klanten);
-    r.exact("klant_lookups", arm_klant_lookups);
-    r.exact("bijlagen", arm_bijlagen);
-    r.exact("bijlage_get", arm_bijlage_get);
-    r.exact("bijlage_toevoegen", arm_bijlage_wijzigen);
-    r.exact("bijlage_wissen", arm_bijlage_wijzigen);
+    r.opdracht({.naam = "klant_get",
+                .args = {arg::geheel("klantId"), arg::vlag("bewerken")},
+                .slot = Slotvorm::fase,
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = arm_klant_get});
+    r.opdracht({.naam = "klant_save",
+                .args = {arg::object("klant")},
+                .slot = Slotvorm::fase,
+                .meldingen = {"klant"},
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = arm_klant_save});
+    r.opdracht({.naam = "klant_sluit", .args = {arg::geheel("klantId")}, .slot = Slotvorm::geen, .arm = arm_klant_sluit});
+    r.opdracht({.naam = "klant_preview",
+                .args = {arg::waarde_optie("klant")},
+                .slot = Slotvorm::handler,
+                .arm = arm_klant_preview});
+    r.opdracht({.naam = "klanten",
+                .args = {arg::geheel_optie("eerste"), arg::vlag("totalen"), arg::object_optie("sorteer")},
+                .slot = Slotvorm::handler,
+                .arm = arm_klanten});
+    r.opdracht({.naam = "klant_lookups", .slot = Slotvorm::handler, .arm = arm_klant_lookups});
+    r.opdracht({.naam = "bijlagen",
+                .args = {arg::geheel("klantId")},
+                .slot = Slotvorm::handler,
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_bijlagen});
+    r.opdracht({.naam = "bijlage_get",
+                .args = {arg::geheel("klantId"), arg::tekst("naam")},
+                .slot = Slotvorm::handler,
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_bijlage_get});
+    // The name and the data are read after the edit lock is looked at.
+    r.opdracht({.naam = "bijlage_toevoegen",
+                .args = {arg::geheel("klantId"), arg::tekst_optie("naam"), arg::tekst_optie("data")},
+                .slot = Slotvorm::fase,
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = arm_bijlage_toevoegen});
+    r.opdracht({.naam = "bijlage_wissen",
+                .args = {arg::geheel("klantId"), arg::tekst_optie("naam")},
+                .slot = Slotvorm::fase,
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = arm_bijlage_wissen});
 }
 
 }  // namespace vz

@@ -15,73 +15,61 @@ namespace vz {
 
 namespace {
 
+constexpr Drietal GEEN_AFBEELDING{"Geen afbeelding meegegeven", "Geen afbeelding meegegeven", "Geen afbeelding meegegeven"};
+constexpr Drietal GEEN_VOLGORDE{"Geen volgorde meegegeven", "Geen volgorde meegegeven", "Geen volgorde meegegeven"};
+
+// Handlers that read the request themselves, under the lock held for them.
 template <Uitkomst<Json> (*H)(Db&, const Json&)>
 Uitkomst<Json> met_args(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) { return H(db, op.args); });
+    return H(op.db(), op.args);
 }
 
-// Arms whose handler takes the required integer `sleutel` (its "ontbreekt" when missing).
+// Handlers that take one required integer, declared under the key `sleutel`.
 template <Uitkomst<Json> (*H)(Db&, std::int64_t)>
-Arm met_id(const char* sleutel) {
-    return [sleutel](Opdracht& op) {
-        return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-            auto id = arg_geheel_getal(op.args, sleutel);
-            if (!id) return fout(id.error());
-            return H(db, *id);
-        });
-    };
+Verklaring met_id(std::string_view naam, std::string_view sleutel) {
+    return {.naam = naam,
+            .args = {arg::geheel(sleutel)},
+            .slot = Slotvorm::handler,
+            .fouten = {Foutsoort::niet_gevonden},
+            .arm = [sleutel](Opdracht& op) { return H(op.db(), op.geheel(sleutel)); }};
 }
 
 // The id of a notice: only a whole number that fits 64 bits counts, else 0.
 std::int64_t meld_id(const Json& j, const char* sleutel) { return arg_geheel_getal_optie(j, sleutel).value_or(0); }
 
 Uitkomst<Json> arm_producten(Opdracht& op) {
-    std::string zoek = op.args.is_object() && op.args.contains("zoek") && op.args["zoek"].is_string()
-                           ? op.args["zoek"].get<std::string>()
-                           : std::string{};
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto t = tabel_opvragen_producten(db, zoek);
-        if (!t) return fout(t.error());
-        return tabel_json(*t);
-    });
+    auto t = tabel_opvragen_producten(op.db(), op.tekst_optie("zoek").value_or(std::string{}));
+    if (!t) return fout(t.error());
+    return tabel_json(*t);
 }
 
-Uitkomst<Json> arm_product(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) { return product_detail(db, arg_geheel_getal_optie(op.args, "id")); });
-}
+Uitkomst<Json> arm_product(Opdracht& op) { return product_detail(op.db(), op.geheel_optie("id")); }
 
 Uitkomst<Json> arm_product_opslaan(Opdracht& op) {
-    auto u = op.vergrendeld([&](Db& db) { return product_opslaan(db, op.args, op.aanroeper.naam); });
-    if (u) op.melden("product", meld_id(*u, "id"), !arg_geheel_getal_optie(op.args, "id"));
+    auto u = product_opslaan(op.db(), op.args, op.aanroeper.naam);
+    if (u) op.melden("product", meld_id(*u, "id"), !op.geheel_optie("id"));
     return u;
 }
 
 Uitkomst<Json> arm_product_verwijderen(Opdracht& op) {
-    auto id = arg_geheel_getal(op.args, "id");
-    if (!id) return fout(id.error());
-    auto u = op.vergrendeld([&](Db& db) { return product_verwijderen(db, *id); });
-    if (u) op.melden("product", *id);
+    const std::int64_t id = op.geheel("id");
+    auto u = product_verwijderen(op.db(), id);
+    if (u) op.melden("product", id);
     return u;
 }
 
 // A bulk change of products: one notice for all of them.
 template <Uitkomst<Json> (*H)(Db&, const Json&)>
 Uitkomst<Json> met_productmelding(Opdracht& op) {
-    auto u = op.vergrendeld([&](Db& db) { return H(db, op.args); });
+    auto u = H(op.db(), op.args);
     if (u) op.melden("product", 0);
     return u;
 }
 
-Uitkomst<Json> arm_productgroepen(Opdracht& op) {
-    return op.vergrendeld([](Db& db) { return productgroepen_lijst(db); });
-}
+Uitkomst<Json> arm_productgroepen(Opdracht& op) { return productgroepen_lijst(op.db()); }
 
 Uitkomst<Json> arm_productgroep_verwijderen(Opdracht& op) {
-    auto u = op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto id = arg_geheel_getal(op.args, "id");
-        if (!id) return fout(id.error());
-        return productgroep_verwijderen(db, *id);
-    });
+    auto u = productgroep_verwijderen(op.db(), op.geheel("id"));
     if (u) op.melden("product", 0);
     return u;
 }
@@ -89,121 +77,163 @@ Uitkomst<Json> arm_productgroep_verwijderen(Opdracht& op) {
 // The product is read before the handler runs: a request without it changes nothing, so a
 // retry after an answer never doubles a correction.
 Uitkomst<Json> arm_voorraad_aanpassen(Opdracht& op) {
-    auto id = arg_geheel_getal_optie(op.args, "id");
-    auto u = op.vergrendeld([&](Db& db) { return voorraad_aanpassen(db, id, op.args, op.aanroeper.naam); });
+    auto id = op.geheel_optie("id");
+    auto u = voorraad_aanpassen(op.db(), id, op.args, op.aanroeper.naam);
     if (u && id) op.melden("product", *id);
     return u;
 }
 
-Uitkomst<Json> arm_productsets(Opdracht& op) {
-    return op.vergrendeld([](Db& db) { return productsets_lijst(db); });
-}
+Uitkomst<Json> arm_productsets(Opdracht& op) { return productsets_lijst(op.db()); }
 
-Uitkomst<Json> arm_productset_regels(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto id = arg_geheel_getal(op.args, "id");
-        if (!id) return fout(id.error());
-        return productset_regels(db, *id, op.args);
-    });
-}
+Uitkomst<Json> arm_productset_regels(Opdracht& op) { return productset_regels(op.db(), op.geheel("id"), op.args); }
 
 Uitkomst<Json> arm_productset_opslaan(Opdracht& op) {
-    auto u = op.vergrendeld([&](Db& db) { return productset_opslaan(db, op.args); });
-    if (u) op.melden("productset", meld_id(*u, "id"), !arg_geheel_getal_optie(op.args, "id"));
+    auto u = productset_opslaan(op.db(), op.args);
+    if (u) op.melden("productset", meld_id(*u, "id"), !op.geheel_optie("id"));
     return u;
 }
 
 Uitkomst<Json> arm_productset_verwijderen(Opdracht& op) {
-    auto id = arg_geheel_getal(op.args, "id");
-    if (!id) return fout(id.error());
-    auto u = op.vergrendeld([&](Db& db) { return productset_verwijderen(db, *id); });
-    if (u) op.melden("productset", *id);
+    const std::int64_t id = op.geheel("id");
+    auto u = productset_verwijderen(op.db(), id);
+    if (u) op.melden("productset", id);
     return u;
 }
 
 Uitkomst<Json> arm_afbeelding_toevoegen(Opdracht& op) {
-    auto product = arg_geheel_getal(op.args, "productId");
-    if (!product) return fout(product.error());
-    if (!op.args.is_object() || !op.args.contains("data") || !op.args["data"].is_string())
-        return fout("Geen afbeelding meegegeven");
-    auto u = op.vergrendeld([&](Db& db) { return productafbeelding_toevoegen(db, *product, op.args); });
-    if (u) op.melden("productafbeelding", *product);
+    const std::int64_t product = op.geheel("productId");
+    auto u = productafbeelding_toevoegen(op.db(), product, op.args);
+    if (u) op.melden("productafbeelding", product);
     return u;
 }
 
 Uitkomst<Json> arm_afbeelding_verwijderen(Opdracht& op) {
-    auto u = op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto id = arg_geheel_getal(op.args, "id");
-        if (!id) return fout(id.error());
-        return productafbeelding_verwijderen(db, *id);
-    });
+    auto u = productafbeelding_verwijderen(op.db(), op.geheel("id"));
     if (u) op.melden("productafbeelding", meld_id(*u, "productId"));
     return u;
 }
 
 Uitkomst<Json> arm_afbeeldingen_volgorde(Opdracht& op) {
-    auto product = arg_geheel_getal(op.args, "productId");
-    if (!product) return fout(product.error());
-    if (!op.args.is_object() || !op.args.contains("ids") || !op.args["ids"].is_array())
-        return fout("Geen volgorde meegegeven");
-    for (const Json& i : op.args["ids"])
-        if (!arg_geheel_getal_optie(Json{{"i", i}}, "i")) return fout("Ongeldige volgorde");
-    auto u = op.vergrendeld([&](Db& db) { return productafbeeldingen_volgorde(db, *product, op.args["ids"]); });
-    if (u) op.melden("productafbeelding", *product);
+    const std::int64_t product = op.geheel("productId");
+    const Json& ids = op.waarde("ids");
+    for (const Json& i : ids)
+        if (!arg_geheel_getal_optie(Json{{"i", i}}, "i")) return fout("Ongeldige volgorde", Foutsoort::ongeldig);
+    auto u = productafbeeldingen_volgorde(op.db(), product, ids);
+    if (u) op.melden("productafbeelding", product);
     return u;
 }
 
 // Mail goes out through the outside service, so the image is read under the lock and the
 // delivery runs after it is released.
 Uitkomst<Json> arm_afbeelding_mailen(Opdracht& op) {
-    auto a = op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto id = arg_geheel_getal(op.args, "id");
-        if (!id) return fout(id.error());
-        return productafbeelding_mailargumenten(db, *id, op.args);
-    });
+    const std::int64_t id = op.geheel("id");
+    auto a = op.vergrendeld([&](Db& db) { return productafbeelding_mailargumenten(db, id, op.args); });
     if (!a) return a;
     const auto& buren = op.diensten.productafbeelding;
     if (!buren || !buren->mailen) return fout(geen_mailer_tekst());
     return buren->mailen(op, *a);
 }
 
-// The list, or with `eerste` only its first screenful (arg_eerste_scherm).
+// The list, or with `eerste` only its first screenful (arg_eerste_scherm). The filters are the
+// list's own, read from the whole request.
 Uitkomst<Json> arm_producten_lijst(Opdracht& op) {
     const auto e = arg_eerste_scherm(op.args);
-    return op.vergrendeld([&](Db& db) {
-        return e ? producten_eerste(db, op.args, e->eerste, e->veld, e->richting, e->totalen) : producten_lijst(db, op.args);
-    });
+    return e ? producten_eerste(op.db(), op.args, e->eerste, e->veld, e->richting, e->totalen)
+             : producten_lijst(op.db(), op.args);
+}
+
+Verklaring onder_slot(std::string_view naam, Arm arm, std::vector<std::string_view> meldingen = {}) {
+    return {.naam = naam, .slot = Slotvorm::handler, .meldingen = std::move(meldingen), .arm = std::move(arm)};
 }
 
 }  // namespace
 
 void registreer_producten(ArmRegister& r) {
-    r.exact("producten", arm_producten);
-    r.exact("producten_lijst", arm_producten_lijst);
-    r.exact("product", arm_product);
-    r.exact("product_opslaan", arm_product_opslaan);
-    r.exact("product_verwijderen", arm_product_verwijderen);
-    r.exact("product_calculator", [](Opdracht& op) { return product_calculator(op.args); });
-    r.exact("producten_btw", met_args<producten_btw>);
-    r.exact("producten_btw_wijzigen", met_productmelding<producten_btw_wijzigen>);
-    r.exact("producten_index", met_args<producten_index>);
-    r.exact("producten_indexeren", met_productmelding<producten_indexeren>);
-    r.exact("productgroepen", arm_productgroepen);
-    r.exact("productgroep_opslaan", met_productmelding<productgroep_opslaan>);
-    r.exact("productgroep_verwijderen", arm_productgroep_verwijderen);
-    r.exact("voorraad_aanpassen", arm_voorraad_aanpassen);
-    r.exact("productsets", arm_productsets);
-    r.exact("productset", met_id<productset>("id"));
-    r.exact("productset_regels", arm_productset_regels);
-    r.exact("productset_excel", met_id<productset_excel>("id"));
-    r.exact("productset_opslaan", arm_productset_opslaan);
-    r.exact("productset_verwijderen", arm_productset_verwijderen);
-    r.exact("productafbeeldingen", met_id<productafbeeldingen_lijst>("productId"));
-    r.exact("productafbeelding", met_id<productafbeelding_lezen>("id"));
-    r.exact("productafbeelding_toevoegen", arm_afbeelding_toevoegen);
-    r.exact("productafbeelding_verwijderen", arm_afbeelding_verwijderen);
-    r.exact("productafbeeldingen_volgorde", arm_afbeeldingen_volgorde);
-    r.exact("productafbeelding_mailen", arm_afbeelding_mailen);
+    r.opdracht({.naam = "producten", .args = {arg::tekst_optie("zoek")}, .slot = Slotvorm::handler, .arm = arm_producten});
+    r.opdracht(onder_slot("producten_lijst", arm_producten_lijst));
+    r.opdracht({.naam = "product",
+                .args = {arg::geheel_optie("id")},
+                .slot = Slotvorm::handler,
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_product});
+    r.opdracht({.naam = "product_opslaan",
+                .args = {arg::geheel_optie("id")},
+                .slot = Slotvorm::handler,
+                .meldingen = {"product"},
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = arm_product_opslaan});
+    r.opdracht({.naam = "product_verwijderen",
+                .args = {arg::geheel("id")},
+                .slot = Slotvorm::handler,
+                .meldingen = {"product"},
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = arm_product_verwijderen});
+    r.opdracht({.naam = "product_calculator",
+                .slot = Slotvorm::geen,
+                .arm = [](Opdracht& op) { return product_calculator(op.args); }});
+    r.opdracht(onder_slot("producten_btw", met_args<producten_btw>));
+    r.opdracht(onder_slot("producten_btw_wijzigen", met_productmelding<producten_btw_wijzigen>, {"product"}));
+    r.opdracht(onder_slot("producten_index", met_args<producten_index>));
+    r.opdracht(onder_slot("producten_indexeren", met_productmelding<producten_indexeren>, {"product"}));
+    r.opdracht(onder_slot("productgroepen", arm_productgroepen));
+    r.opdracht(onder_slot("productgroep_opslaan", met_productmelding<productgroep_opslaan>, {"product"}));
+    r.opdracht({.naam = "productgroep_verwijderen",
+                .args = {arg::geheel("id")},
+                .slot = Slotvorm::handler,
+                .meldingen = {"product"},
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = arm_productgroep_verwijderen});
+    r.opdracht({.naam = "voorraad_aanpassen",
+                .args = {arg::geheel_optie("id")},
+                .slot = Slotvorm::handler,
+                .meldingen = {"product"},
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_voorraad_aanpassen});
+    r.opdracht(onder_slot("productsets", arm_productsets));
+    r.opdracht(met_id<productset>("productset", "id"));
+    r.opdracht({.naam = "productset_regels",
+                .args = {arg::geheel("id")},
+                .slot = Slotvorm::handler,
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_productset_regels});
+    r.opdracht(met_id<productset_excel>("productset_excel", "id"));
+    r.opdracht({.naam = "productset_opslaan",
+                .args = {arg::geheel_optie("id")},
+                .slot = Slotvorm::handler,
+                .meldingen = {"productset"},
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = arm_productset_opslaan});
+    r.opdracht({.naam = "productset_verwijderen",
+                .args = {arg::geheel("id")},
+                .slot = Slotvorm::handler,
+                .meldingen = {"productset"},
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_productset_verwijderen});
+    r.opdracht(met_id<productafbeeldingen_lijst>("productafbeeldingen", "productId"));
+    r.opdracht(met_id<productafbeelding_lezen>("productafbeelding", "id"));
+    r.opdracht({.naam = "productafbeelding_toevoegen",
+                .args = {arg::geheel("productId"), arg::tekst("data", &GEEN_AFBEELDING)},
+                .slot = Slotvorm::handler,
+                .meldingen = {"productafbeelding"},
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_afbeelding_toevoegen});
+    r.opdracht({.naam = "productafbeelding_verwijderen",
+                .args = {arg::geheel("id")},
+                .slot = Slotvorm::handler,
+                .meldingen = {"productafbeelding"},
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_afbeelding_verwijderen});
+    r.opdracht({.naam = "productafbeeldingen_volgorde",
+                .args = {arg::geheel("productId"), arg::lijst("ids", &GEEN_VOLGORDE)},
+                .slot = Slotvorm::handler,
+                .meldingen = {"productafbeelding"},
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_afbeeldingen_volgorde});
+    r.opdracht({.naam = "productafbeelding_mailen",
+                .args = {arg::geheel("id")},
+                .slot = Slotvorm::fase,
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::buitendienst},
+                .arm = arm_afbeelding_mailen});
 }
 
 }  // namespace vz

@@ -6,12 +6,16 @@
 namespace vz {
 
 void registreer_uitwisselexport(ArmRegister& r) {
-    r.exact("export", [](Opdracht& op) {
-        ExportInvoer invoer = export_invoer_lezen(op.args, lokaal_jaar(op.diensten));
-        invoer.geschreven = true;
-        return op.vergrendeld([&](Db& db) { return exporteren(db, invoer); });
-    });
-    r.exact("export_keuzes", [](Opdracht& op) { return op.vergrendeld([](Db& db) { return export_keuzes(db); }); });
+    r.opdracht({.naam = "export",
+                .slot = Slotvorm::handler,
+                .arm = [](Opdracht& op) {
+                    ExportInvoer invoer = export_invoer_lezen(op.args, lokaal_jaar(op.diensten));
+                    invoer.geschreven = true;
+                    return exporteren(op.db(), invoer);
+                }});
+    r.opdracht({.naam = "export_keuzes",
+                .slot = Slotvorm::handler,
+                .arm = [](Opdracht& op) { return export_keuzes(op.db()); }});
 }
 
 }  // namespace vz

@@ -7,17 +7,20 @@
 namespace vz {
 
 void registreer_uitwisselimport(ArmRegister& r) {
-    r.exact("import_controle", [](Opdracht& op) {
-        return op.vergrendeld([&](Db& db) { return import_controle(db, op.args); });
-    });
-    r.exact("import_uitvoeren", [](Opdracht& op) -> Uitkomst<Json> {
-        auto verslag = op.vergrendeld([&](Db& db) { return import_uitvoeren(db, op.args, op.aanroeper.naam); });
-        if (!verslag) return verslag;
-        const auto soort = op.args.is_object() ? op.args.find("soort") : op.args.end();
-        const bool producten = soort != op.args.end() && soort->is_string() && *soort == "producten";
-        op.melden(producten ? "product" : "klant", 0, false);
-        return verslag;
-    });
+    r.opdracht({.naam = "import_controle",
+                .slot = Slotvorm::handler,
+                .arm = [](Opdracht& op) { return import_controle(op.db(), op.args); }});
+    r.opdracht({.naam = "import_uitvoeren",
+                .args = {arg::tekst_optie("soort")},
+                .slot = Slotvorm::handler,
+                .meldingen = {"product", "klant"},
+                .fouten = {Foutsoort::conflict},
+                .arm = [](Opdracht& op) -> Uitkomst<Json> {
+                    auto verslag = import_uitvoeren(op.db(), op.args, op.aanroeper.naam);
+                    if (!verslag) return verslag;
+                    op.melden(op.tekst_optie("soort") == "producten" ? "product" : "klant", 0, false);
+                    return verslag;
+                }});
 }
 
 }  // namespace vz

@@ -16,12 +16,10 @@ bool antwoord_nieuw(const Json& a) { return a.is_object() && a.contains("nieuw")
 // Today's local date by the services' clock.
 std::string vandaag(Opdracht& op) { return lokaal_moment(op.diensten.klok.nu_seconden()).substr(0, 10); }
 
-// A handler of the required whole number `sleutel`, read before the lock.
+// A handler of the required whole number `sleutel`, under the lock held for it.
 template <Uitkomst<Json> (*H)(Db&, std::int64_t)>
 Uitkomst<Json> met_id(Opdracht& op, std::string_view sleutel) {
-    auto id = arg_geheel_getal(op.args, sleutel);
-    if (!id) return fout(id.error());
-    return op.vergrendeld([&](Db& db) { return H(db, *id); });
+    return H(op.db(), op.geheel(sleutel));
 }
 
 // The tail of project_bewaar, project_koppelen and project_weg.
@@ -34,26 +32,16 @@ void project_melden(Opdracht& op, const Json& a, bool documenten_ook) {
     }
 }
 
-Uitkomst<Json> arm_projecten(Opdracht& op) {
-    const std::string dag = vandaag(op);
-    return op.vergrendeld([&](Db& db) { return projecten(db, dag); });
-}
+Uitkomst<Json> arm_projecten(Opdracht& op) { return projecten(op.db(), vandaag(op)); }
 
-Uitkomst<Json> arm_project_detail(Opdracht& op) {
-    auto id = arg_geheel_getal(op.args, "id");
-    if (!id) return fout(id.error());
-    const std::string dag = vandaag(op);
-    return op.vergrendeld([&](Db& db) { return project_detail(db, *id, dag); });
-}
+Uitkomst<Json> arm_project_detail(Opdracht& op) { return project_detail(op.db(), op.geheel("id"), vandaag(op)); }
 
 Uitkomst<Json> arm_project_onderdeelkeuzes(Opdracht& op) {
-    const auto klant = arg_geheel_getal_optie(op.args, "klantId");
-    return op.vergrendeld([&](Db& db) { return project_onderdeelkeuzes(db, klant); });
+    return project_onderdeelkeuzes(op.db(), op.geheel_optie("klantId"));
 }
 
 Uitkomst<Json> arm_project_opslaan(Opdracht& op) {
-    const std::int64_t nu = op.diensten.klok.nu_seconden();
-    auto u = op.vergrendeld([&](Db& db) { return project_opslaan(db, op.args, nu); });
+    auto u = project_opslaan(op.db(), op.args, op.diensten.klok.nu_seconden());
     if (u) {
         op.melden("uren", antwoord_id(*u), antwoord_nieuw(*u));
         op.melden("project", antwoord_id(*u), antwoord_nieuw(*u));
@@ -73,14 +61,13 @@ Uitkomst<Json> arm_project_verwijderen(Opdracht& op) {
 }
 
 Uitkomst<Json> arm_project_bewaar(Opdracht& op) {
-    const std::int64_t nu = op.diensten.klok.nu_seconden();
-    auto u = op.vergrendeld([&](Db& db) { return project_bewaar(db, op.args, nu); });
+    auto u = project_bewaar(op.db(), op.args, op.diensten.klok.nu_seconden());
     if (u) project_melden(op, *u, false);
     return u;
 }
 
 Uitkomst<Json> arm_project_koppelen(Opdracht& op) {
-    auto u = op.vergrendeld([&](Db& db) { return project_koppelen(db, op.args); });
+    auto u = project_koppelen(op.db(), op.args);
     if (u) project_melden(op, *u, true);
     return u;
 }
@@ -91,20 +78,33 @@ Uitkomst<Json> arm_project_weg(Opdracht& op) {
     return u;
 }
 
+Verklaring onder_slot(std::string_view naam, std::vector<Argument> args, Arm arm,
+                      std::vector<std::string_view> meldingen = {}) {
+    return {.naam = naam,
+            .args = std::move(args),
+            .slot = Slotvorm::handler,
+            .meldingen = std::move(meldingen),
+            .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+            .arm = std::move(arm)};
+}
+
 }  // namespace
 
 void registreer_projecten(ArmRegister& r) {
-    r.exact("projecten", arm_projecten);
-    r.exact("project_keuzes", [](Opdracht& op) { return op.vergrendeld([](Db& db) { return project_keuzes(db); }); });
-    r.exact("project_detail", arm_project_detail);
-    r.exact("project_kandidaten", [](Opdracht& op) { return met_id<project_kandidaten>(op, "id"); });
-    r.exact("project_uit_offerte", [](Opdracht& op) { return met_id<project_uit_offerte>(op, "cardsHandle"); });
-    r.exact("project_onderdeelkeuzes", arm_project_onderdeelkeuzes);
-    r.exact("project_opslaan", arm_project_opslaan);
-    r.exact("project_verwijderen", arm_project_verwijderen);
-    r.exact("project_bewaar", arm_project_bewaar);
-    r.exact("project_koppelen", arm_project_koppelen);
-    r.exact("project_weg", arm_project_weg);
+    const std::vector<std::string_view> alle{"uren", "project", "factuur", "uitgave"};
+    r.opdracht(onder_slot("projecten", {}, arm_projecten));
+    r.opdracht(onder_slot("project_keuzes", {}, [](Opdracht& op) { return project_keuzes(op.db()); }));
+    r.opdracht(onder_slot("project_detail", {arg::geheel("id")}, arm_project_detail));
+    r.opdracht(onder_slot("project_kandidaten", {arg::geheel("id")},
+                          [](Opdracht& op) { return met_id<project_kandidaten>(op, "id"); }));
+    r.opdracht(onder_slot("project_uit_offerte", {arg::geheel("cardsHandle")},
+                          [](Opdracht& op) { return met_id<project_uit_offerte>(op, "cardsHandle"); }));
+    r.opdracht(onder_slot("project_onderdeelkeuzes", {arg::geheel_optie("klantId")}, arm_project_onderdeelkeuzes));
+    r.opdracht(onder_slot("project_opslaan", {}, arm_project_opslaan, {"uren", "project"}));
+    r.opdracht(onder_slot("project_verwijderen", {arg::geheel("id")}, arm_project_verwijderen, alle));
+    r.opdracht(onder_slot("project_bewaar", {}, arm_project_bewaar, {"project", "uren"}));
+    r.opdracht(onder_slot("project_koppelen", {}, arm_project_koppelen, alle));
+    r.opdracht(onder_slot("project_weg", {arg::geheel("id")}, arm_project_weg, alle));
 }
 
 }  // namespace vz

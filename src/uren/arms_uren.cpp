@@ -20,9 +20,10 @@ void uren_melden(Opdracht& op, const Json& antwoord) {
     op.melden("uren", arg_geheel_getal_optie(antwoord, "id").value_or(0), nieuw);
 }
 
+// The handlers below read the request themselves, under the lock held for them.
 template <Uitkomst<Json> (*H)(Db&, const Json&)>
 Uitkomst<Json> lezen(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) { return H(db, op.args); });
+    return H(op.db(), op.args);
 }
 
 template <Uitkomst<Json> (*H)(Db&, const Json&)>
@@ -35,8 +36,7 @@ Uitkomst<Json> opslaan(Opdracht& op) {
 // Handlers that write the caller's name and the moment of the services' clock.
 template <Uitkomst<Json> (*H)(Db&, const Json&, std::string_view, std::int64_t)>
 Uitkomst<Json> door_aanroeper(Opdracht& op) {
-    const std::int64_t nu = op.diensten.klok.nu_seconden();
-    return op.vergrendeld([&](Db& db) { return H(db, op.args, op.aanroeper.naam, nu); });
+    return H(op.db(), op.args, op.aanroeper.naam, op.diensten.klok.nu_seconden());
 }
 
 template <Uitkomst<Json> (*H)(Db&, const Json&, std::string_view, std::int64_t)>
@@ -54,38 +54,30 @@ Uitkomst<Json> timer_wissel(Opdracht& op) {
     return u;
 }
 
+// An id argument counts only as a whole number above zero.
+std::optional<std::int64_t> positief(std::optional<std::int64_t> id) {
+    return id && *id > 0 ? id : std::nullopt;
+}
+
 Uitkomst<Json> arm_uren_tarief(Opdracht& op) {
-    const auto klant = uren_id_arg(op.args, "klantId");
-    const auto project = uren_id_arg(op.args, "projectId");
-    const auto medewerker = uren_id_arg(op.args, "medewerkerId");
-    return op.vergrendeld([&](Db& db) { return uren_tarief(db, klant, project, medewerker); });
+    return uren_tarief(op.db(), positief(op.geheel_optie("klantId")), positief(op.geheel_optie("projectId")),
+                       positief(op.geheel_optie("medewerkerId")));
 }
 
 Uitkomst<Json> arm_uren_timer(Opdracht& op) {
-    const std::int64_t nu = op.diensten.klok.nu_seconden();
-    return op.vergrendeld([&](Db& db) { return uren_timer(db, op.aanroeper.naam, nu); });
+    return uren_timer(op.db(), op.aanroeper.naam, op.diensten.klok.nu_seconden());
 }
 
 Uitkomst<Json> arm_medewerker_verwijderen(Opdracht& op) {
-    auto u = op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto id = arg_geheel_getal(op.args, "id");
-        if (!id) return fout(id.error());
-        return medewerker_verwijderen(db, *id);
-    });
+    auto u = medewerker_verwijderen(op.db(), op.geheel("id"));
     if (u) uren_melden(op, *u);
     return u;
 }
 
-Uitkomst<Json> arm_uren_open(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto klant = arg_geheel_getal(op.args, "klantId");
-        if (!klant) return fout(klant.error());
-        return uren_open(db, *klant);
-    });
-}
+Uitkomst<Json> arm_uren_open(Opdracht& op) { return uren_open(op.db(), op.geheel("klantId")); }
 
-// Invoices left in creation by sessions that are gone are cleared first; the new invoice, its
-// customer and the hours lists change.
+// Invoices left in creation by sessions that are gone are cleared first (that takes the lock
+// by itself); the new invoice, its customer and the hours lists change.
 Uitkomst<Json> arm_uren_factureren(Opdracht& op) {
     verlaten_documenten_opruimen(op.staat);
     const std::int64_t nu = op.diensten.klok.nu_seconden();
@@ -99,26 +91,40 @@ Uitkomst<Json> arm_uren_factureren(Opdracht& op) {
     return u;
 }
 
+Verklaring onder_slot(std::string_view naam, Arm arm, bool meldt = true, std::vector<Argument> args = {}) {
+    return {.naam = naam,
+            .args = std::move(args),
+            .slot = Slotvorm::handler,
+            .meldingen = meldt ? std::vector<std::string_view>{"uren"} : std::vector<std::string_view>{},
+            .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+            .arm = std::move(arm)};
+}
+
 }  // namespace
 
 void registreer_uren(ArmRegister& r) {
-    r.exact("uren_tarief", arm_uren_tarief);
-    r.exact("uren_instellingen_opslaan", opslaan<uren_instellingen_opslaan>);
-    r.exact("medewerker_opslaan", opslaan<medewerker_opslaan>);
-    r.exact("medewerker_verwijderen", arm_medewerker_verwijderen);
-    r.exact("klanttarief_opslaan", opslaan<klanttarief_opslaan>);
-    r.exact("uur_opslaan", opslaan_door_aanroeper<uur_opslaan>);
-    r.exact("rit_opslaan", opslaan_door_aanroeper<rit_opslaan>);
-    r.exact("uren_verwijderen", opslaan<uren_verwijderen>);
-    r.exact("uren_markeren", opslaan_door_aanroeper<uren_markeren>);
-    r.exact("uren_timer_start", timer_wissel<uren_timer_start>);
-    r.exact("uren_timer", arm_uren_timer);
-    r.exact("uren_timer_stop", timer_wissel<uren_timer_stop>);
-    r.exact("uren_factureren", arm_uren_factureren);
-    r.exact("uren_lijst", lezen<uren_lijst>);
-    r.exact("uren_open", arm_uren_open);
-    r.exact("uren_klant", lezen<uren_klant>);
-    r.exact("uren_keuzes", [](Opdracht& op) { return op.vergrendeld([](Db& db) { return uren_keuzes(db); }); });
+    r.opdracht(onder_slot("uren_tarief", arm_uren_tarief, false,
+                          {arg::geheel_optie("klantId"), arg::geheel_optie("projectId"), arg::geheel_optie("medewerkerId")}));
+    r.opdracht(onder_slot("uren_instellingen_opslaan", opslaan<uren_instellingen_opslaan>));
+    r.opdracht(onder_slot("medewerker_opslaan", opslaan<medewerker_opslaan>));
+    r.opdracht(onder_slot("medewerker_verwijderen", arm_medewerker_verwijderen, true, {arg::geheel("id")}));
+    r.opdracht(onder_slot("klanttarief_opslaan", opslaan<klanttarief_opslaan>));
+    r.opdracht(onder_slot("uur_opslaan", opslaan_door_aanroeper<uur_opslaan>));
+    r.opdracht(onder_slot("rit_opslaan", opslaan_door_aanroeper<rit_opslaan>));
+    r.opdracht(onder_slot("uren_verwijderen", opslaan<uren_verwijderen>));
+    r.opdracht(onder_slot("uren_markeren", opslaan_door_aanroeper<uren_markeren>));
+    r.opdracht(onder_slot("uren_timer_start", timer_wissel<uren_timer_start>));
+    r.opdracht(onder_slot("uren_timer", arm_uren_timer, false));
+    r.opdracht(onder_slot("uren_timer_stop", timer_wissel<uren_timer_stop>));
+    r.opdracht({.naam = "uren_factureren",
+                .slot = Slotvorm::fase,
+                .meldingen = {"factuur", "klant", "uren"},
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = arm_uren_factureren});
+    r.opdracht(onder_slot("uren_lijst", lezen<uren_lijst>, false));
+    r.opdracht(onder_slot("uren_open", arm_uren_open, false, {arg::geheel("klantId")}));
+    r.opdracht(onder_slot("uren_klant", lezen<uren_klant>, false));
+    r.opdracht(onder_slot("uren_keuzes", [](Opdracht& op) { return uren_keuzes(op.db()); }, false));
 }
 
 }  // namespace vz

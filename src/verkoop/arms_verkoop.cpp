@@ -38,8 +38,6 @@ constexpr Drietal CONCEPT_BEZIG{"Dit concept wordt nu bewerkt door {n}. Probeer 
                                 "This draft is being edited by {n}. Please try again later.",
                                 "Dieser Entwurf wird gerade von {n} bearbeitet. Bitte versuchen Sie es später erneut."};
 
-bool vlag(const Json& args, const char* k) { return args.is_object() && args.contains(k) && args[k] == true; }
-
 std::int64_t id_of_min1(const Json& v, const char* k) {
     return v.is_object() && v.contains(k) && v[k].is_number_integer() ? v[k].get<std::int64_t>() : -1;
 }
@@ -79,24 +77,19 @@ Uitkomst<Json> uit_bron_maken(Opdracht& op, const std::string& sleutel, std::str
 // lock, writes nothing and publishes no notice; the handle is read under the state lock. Its
 // answer is written as text, without a tree of an object per line.
 Uitkomst<Json> arm_factuur_reken(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto handle = arg_geheel_getal(op.args, "cardsHandle");
-        if (!handle) return fout(handle.error());
-        return factuur_reken_geschreven(db, *handle, op.args);
-    });
+    return factuur_reken_geschreven(op.db(), op.geheel("cardsHandle"), op.args);
 }
 
 Uitkomst<Json> arm_factuur(Opdracht& op) {
-    auto handle = arg_geheel_getal(op.args, "cardsHandle");
-    if (!handle) return fout(handle.error());
-    const bool bewerken = vlag(op.args, "bewerken");
-    const std::string sleutel = factuur_sleutel(*handle);
+    const std::int64_t handle = op.geheel("cardsHandle");
+    const bool bewerken = op.waar("bewerken");
+    const std::string sleutel = factuur_sleutel(handle);
     if (bewerken) {
         if (auto r = op.sessies().bewerkslot_nemen(sleutel, tekst(LABEL_DOCUMENT), op.aanroeper); !r)
             return fout(r.error());
     }
     return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto a = factuur_openen(db, op.diensten, *handle, bewerken);
+        auto a = factuur_openen(db, op.diensten, handle, bewerken);
         if (!a && bewerken) op.sessies().bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
         return a;
     });
@@ -104,18 +97,19 @@ Uitkomst<Json> arm_factuur(Opdracht& op) {
 
 Uitkomst<Json> arm_factuur_nieuw(Opdracht& op) {
     opruimen(op);
-    const auto bedrijf = arg_geheel_getal_optie(op.args, "bedrijf");
-    if (auto voorschot = arg_geheel_getal_optie(op.args, "eindnotaVan")) {
+    const auto bedrijf = op.geheel_optie("bedrijf");
+    if (auto voorschot = op.geheel_optie("eindnotaVan")) {
         // The advance invoice stays locked for this session until its final invoice is saved or
         // discarded, so nobody changes what the final invoice deducts.
         return uit_bron_maken(op, factuur_sleutel(*voorschot), tekst(LABEL_VOORSCHOT), [&](Db& db) {
             return eindfactuur_maken(db, *voorschot, bedrijf, op.aanroeper.naam, op.aanroeper.sessie);
         });
     }
-    auto klant = arg_geheel_getal(op.args, "klantId");
+    // Without a final invoice to make, the customer is required.
+    const auto klant = op.geheel_nagaan("klantId");
     if (!klant) return fout(klant.error());
-    const std::int64_t soort = arg_geheel_getal_optie(op.args, "soort").value_or(0);
-    const bool voorschot = vlag(op.args, "voorschot");
+    const std::int64_t soort = op.geheel_optie("soort").value_or(0);
+    const bool voorschot = op.waar("voorschot");
     auto a = op.vergrendeld([&](Db& db) {
         if (voorschot) return voorschotnota_maken(db, *klant, bedrijf, op.aanroeper.naam, op.aanroeper.sessie);
         return nieuw_document_maken(db, *klant, static_cast<std::uint64_t>(soort), bedrijf, op.aanroeper.naam,
@@ -135,44 +129,41 @@ Uitkomst<Json> arm_factuur_opslaan(Opdracht& op) {
 }
 
 Uitkomst<Json> arm_factuur_sluit(Opdracht& op) {
-    auto handle = arg_geheel_getal(op.args, "cardsHandle");
-    if (!handle) return fout(handle.error());
-    op.sessies().bewerkslot_vrijgeven(factuur_sleutel(*handle), op.aanroeper.sessie);
+    const std::int64_t handle = op.geheel("cardsHandle");
+    op.sessies().bewerkslot_vrijgeven(factuur_sleutel(handle), op.aanroeper.sessie);
     return Json(nullptr);
 }
 
 Uitkomst<Json> arm_factuur_crediteren(Opdracht& op) {
     opruimen(op);
-    auto handle = arg_geheel_getal(op.args, "cardsHandle");
-    if (!handle) return fout(handle.error());
-    return uit_bron_maken(op, factuur_sleutel(*handle), tekst(LABEL_FACTUUR), [&](Db& db) {
-        return factuur_crediteren(db, *handle, op.aanroeper.naam, op.aanroeper.sessie);
+    const std::int64_t handle = op.geheel("cardsHandle");
+    return uit_bron_maken(op, factuur_sleutel(handle), tekst(LABEL_FACTUUR), [&](Db& db) {
+        return factuur_crediteren(db, handle, op.aanroeper.naam, op.aanroeper.sessie);
     });
 }
 
 Uitkomst<Json> arm_factuur_weggooien(Opdracht& op) {
-    auto handle = arg_geheel_getal(op.args, "cardsHandle");
-    if (!handle) return fout(handle.error());
+    const std::int64_t handle = op.geheel("cardsHandle");
     SessieRegister& reg = op.sessies();
-    reg.bewerkslot_vrijgeven(factuur_sleutel(*handle), op.aanroeper.sessie);
+    reg.bewerkslot_vrijgeven(factuur_sleutel(handle), op.aanroeper.sessie);
     std::optional<Weggegooid> weg;
     std::optional<std::int64_t> gecrediteerd, voorschot;
     auto r = op.vergrendeld([&](Db& db) -> Uitkomst<bool> {
-        auto sessie = onaf_document_sessie(db, *handle);
+        auto sessie = onaf_document_sessie(db, handle);
         if (!sessie) return fout(sessie.error());
         if (!*sessie || **sessie != op.aanroeper.sessie) return false;
         {
             auto s = db.prepare("SELECT CardsHandleToOrigineel FROM cards WHERE CardsHandle = ?1");
             if (!s) return fout(s.error());
-            s->bind(1, *handle);
+            s->bind(1, handle);
             auto st = s->stap();
             if (!st) return fout(st.error());
             if (*st) gecrediteerd = s->geheel_optie(0);
         }
-        auto v = verrekende_voorschotnota(db, *handle);
+        auto v = verrekende_voorschotnota(db, handle);
         if (!v) return fout(v.error());
         voorschot = *v;
-        auto w = factuur_weggooien(db, *handle);
+        auto w = factuur_weggooien(db, handle);
         if (!w) return fout(w.error());
         weg = *w;
         return weg.has_value();
@@ -188,66 +179,63 @@ Uitkomst<Json> arm_factuur_weggooien(Opdracht& op) {
 Arm arm_document_kopie(std::vector<std::int64_t> soorten) {
     return [soorten](Opdracht& op) -> Uitkomst<Json> {
         opruimen(op);
-        const auto klant = arg_geheel_getal_optie(op.args, "klantId");
-        const auto bedrijf = arg_geheel_getal_optie(op.args, "bedrijf");
+        const auto klant = op.geheel_optie("klantId");
+        const auto bedrijf = op.geheel_optie("bedrijf");
+        const std::int64_t bron = op.geheel("cardsHandle");
         return nieuw_gemeld(op, op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-            auto bron = arg_geheel_getal(op.args, "cardsHandle");
-            if (!bron) return fout(bron.error());
-            return document_kopie(db, *bron, soorten, klant, bedrijf, op.aanroeper.naam, op.aanroeper.sessie);
+            return document_kopie(db, bron, soorten, klant, bedrijf, op.aanroeper.naam, op.aanroeper.sessie);
         }));
     };
 }
 
 Uitkomst<Json> arm_factuur_uit_offerte(Opdracht& op) {
     opruimen(op);
-    auto handle = arg_geheel_getal(op.args, "cardsHandle");
-    if (!handle) return fout(handle.error());
-    const std::string sleutel = factuur_sleutel(*handle);
+    const std::int64_t handle = op.geheel("cardsHandle");
+    const std::string sleutel = factuur_sleutel(handle);
     auto soort_bron = op.vergrendeld([&](Db& db) -> Uitkomst<std::int64_t> {
         auto s = db.prepare("SELECT CardType FROM cards WHERE CardsHandle = ?1");
         if (!s) return fout(s.error());
-        s->bind(1, *handle);
+        s->bind(1, handle);
         auto r = s->stap();
         if (!r) return fout(r.error());
         return *r ? s->geheel(0) : -1;
     });
     const std::string label(tekst(soort_bron && *soort_bron == 4 ? LABEL_ORDER : LABEL_OFFERTE));
-    if (vlag(op.args, "controle")) {
+    if (op.waar("controle")) {
         if (auto naam = op.sessies().bewerkt_door_ander(sleutel, op.aanroeper.sessie))
             return fout(tekst_format(LABEL_BEZIG, {{"label", label}, {"naam", *naam}}));
         return Json(true);
     }
-    const std::int64_t soort = arg_geheel_getal_optie(op.args, "soort").value_or(0);
+    const std::int64_t soort = op.geheel_optie("soort").value_or(0);
     return uit_bron_maken(op, sleutel, label, [&](Db& db) {
-        return factuur_uit_offerte(db, *handle, soort, arg_geheel_getal_optie(op.args, "bedrijf"), op.aanroeper.naam,
+        return factuur_uit_offerte(db, handle, soort, op.geheel_optie("bedrijf"), op.aanroeper.naam,
                                    op.aanroeper.sessie);
     });
 }
 
 Uitkomst<Json> arm_concept_kopie(Opdracht& op) {
     opruimen(op);
-    const auto klant = arg_geheel_getal_optie(op.args, "klantId");
-    const auto bedrijf = arg_geheel_getal_optie(op.args, "bedrijf");
+    const auto klant = op.geheel_optie("klantId");
+    const auto bedrijf = op.geheel_optie("bedrijf");
+    const std::int64_t bron = op.geheel("cardsHandle");
     return nieuw_gemeld(op, op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto bron = arg_geheel_getal(op.args, "cardsHandle");
-        if (!bron) return fout(bron.error());
-        return concept_kopie(db, *bron, klant, bedrijf, op.aanroeper.naam, op.aanroeper.sessie);
+        return concept_kopie(db, bron, klant, bedrijf, op.aanroeper.naam, op.aanroeper.sessie);
     }));
 }
 
 Uitkomst<Json> arm_concept_omzetten(Opdracht& op) {
     opruimen(op);
-    auto handle = arg_geheel_getal(op.args, "cardsHandle");
-    if (!handle) return fout(handle.error());
-    const std::string sleutel = factuur_sleutel(*handle);
-    if (vlag(op.args, "controle")) {
+    const std::int64_t handle = op.geheel("cardsHandle");
+    const std::string sleutel = factuur_sleutel(handle);
+    if (op.waar("controle")) {
         if (auto m = bezet(op, sleutel, CONCEPT_BEZIG)) return fout(*m);
         return Json(true);
     }
     return uit_bron_maken(op, sleutel, tekst(LABEL_CONCEPT), [&](Db& db) -> Uitkomst<Json> {
-        auto naar = arg_geheel_getal(op.args, "naar");
+        // Asked for only once the draft is taken.
+        auto naar = op.geheel_nagaan("naar");
         if (!naar) return fout(naar.error());
-        return concept_omzetten(db, *handle, *naar, arg_geheel_getal_optie(op.args, "bedrijf"), op.aanroeper.naam,
+        return concept_omzetten(db, handle, *naar, op.geheel_optie("bedrijf"), op.aanroeper.naam,
                                 op.aanroeper.sessie);
     });
 }
@@ -256,14 +244,13 @@ Uitkomst<Json> arm_concept_omzetten(Opdracht& op) {
 // handler gives the document's customer. The answer is true.
 template <class F>
 Uitkomst<Json> bestaand_wijzigen(Opdracht& op, const Drietal& bezig, bool slot_vrijgeven, F&& handler) {
-    auto handle = arg_geheel_getal(op.args, "cardsHandle");
-    if (!handle) return fout(handle.error());
-    const std::string sleutel = factuur_sleutel(*handle);
+    const std::int64_t handle = op.geheel("cardsHandle");
+    const std::string sleutel = factuur_sleutel(handle);
     if (auto m = bezet(op, sleutel, bezig)) return fout(*m);
-    auto klant = op.vergrendeld([&](Db& db) { return handler(db, *handle); });
+    auto klant = op.vergrendeld([&](Db& db) { return handler(db, handle); });
     if (!klant) return fout(klant.error());
     if (slot_vrijgeven) op.sessies().bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
-    op.melden("factuur", *handle, false);
+    op.melden("factuur", handle, false);
     op.melden("klant", *klant, false);
     return Json(true);
 }
@@ -274,16 +261,16 @@ Uitkomst<Json> arm_concept_verwijderen(Opdracht& op) {
 
 Uitkomst<Json> arm_offerte_status(Opdracht& op) {
     return bestaand_wijzigen(op, OFFERTE_BEZIG, false, [&](Db& db, std::int64_t h) -> Uitkomst<std::int64_t> {
-        auto status = arg_geheel_getal(op.args, "status");
+        // Asked for only once nobody else has the quote open.
+        auto status = op.geheel_nagaan("status");
         if (!status) return fout(status.error());
         return offerte_status(db, h, *status, op.aanroeper.naam);
     });
 }
 
 Uitkomst<Json> arm_factuur_wissen(Opdracht& op) {
-    auto handle = arg_geheel_getal(op.args, "cardsHandle");
-    if (!handle) return fout(handle.error());
-    auto controle = op.vergrendeld([&](Db& db) { return factuur_wissen_controle(db, *handle); });
+    const std::int64_t handle = op.geheel("cardsHandle");
+    auto controle = op.vergrendeld([&](Db& db) { return factuur_wissen_controle(db, handle); });
     if (!controle) return fout(controle.error());
     SessieRegister& reg = op.sessies();
     std::vector<std::int64_t> sleutels;
@@ -291,8 +278,8 @@ Uitkomst<Json> arm_factuur_wissen(Opdracht& op) {
     sleutels.insert(sleutels.end(), controle->gewist.begin(), controle->gewist.end());
     for (auto h : sleutels)
         if (auto m = bezet(op, factuur_sleutel(h), FACTUUR_BEZIG)) return fout(*m);
-    if (vlag(op.args, "controle")) return factuur_wissen_uitkomst(*controle);
-    auto w = op.vergrendeld([&](Db& db) { return factuur_wissen(db, *handle, op.aanroeper.naam); });
+    if (op.waar("controle")) return factuur_wissen_uitkomst(*controle);
+    auto w = op.vergrendeld([&](Db& db) { return factuur_wissen(db, handle, op.aanroeper.naam); });
     if (!w) return fout(w.error());
     for (auto h : w->gewist) {
         reg.bewerkslot_vrijgeven(factuur_sleutel(h), op.aanroeper.sessie);
@@ -303,26 +290,17 @@ Uitkomst<Json> arm_factuur_wissen(Opdracht& op) {
     return factuur_wissen_uitkomst(*w);
 }
 
-Uitkomst<Json> arm_bedrijven(Opdracht& op) {
-    return op.vergrendeld([](Db& db) { return bedrijven(db); });
-}
+Uitkomst<Json> arm_bedrijven(Opdracht& op) { return bedrijven(op.db()); }
 
-Uitkomst<Json> arm_facturen(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto klant = arg_geheel_getal(op.args, "klantId");
-        if (!klant) return fout(klant.error());
-        return facturen_lijst(db, op.diensten, *klant);
-    });
-}
+Uitkomst<Json> arm_facturen(Opdracht& op) { return facturen_lijst(op.db(), op.diensten, op.geheel("klantId")); }
 
 // The general document options written onto every document ({aantal: documents changed}).
 Uitkomst<Json> arm_voorkeuren_toepassen(Opdracht& op) {
-    return op.vergrendeld([](Db& db) -> Uitkomst<Json> {
-        if (auto u = voorkeurkolommen_aanleggen(db); !u) return fout(u.error());
-        auto n = documentopties_toepassen(db);
-        if (!n) return fout(n.error());
-        return Json{{"aantal", *n}};
-    });
+    Db& db = op.db();
+    if (auto u = voorkeurkolommen_aanleggen(db); !u) return fout(u.error());
+    auto n = documentopties_toepassen(db);
+    if (!n) return fout(n.error());
+    return Json{{"aantal", *n}};
 }
 
 }  // namespace
@@ -339,41 +317,114 @@ std::int64_t orders_stand(Db& db) {
 
 // The quotes (1) or orders (4); with `eerste`, only the list's first screenful of that many rows,
 // and with `totalen` true beside it the whole list's count and sums.
-Arm arm_offertes(std::int32_t soort) {
-    return [soort](Opdracht& op) {
-        const auto eerste = arg_geheel_getal_optie(op.args, "eerste");
-        const bool totalen = op.args.is_object() && op.args.value("totalen", Json()).is_boolean() && op.args["totalen"].get<bool>();
-        return op.vergrendeld([&](Db& db) {
-            return eerste ? offertes_eerste(db, soort, *eerste, totalen) : offertes_lijst(db, soort);
-        });
-    };
+Verklaring offertes_verklaring(std::string_view naam, std::int32_t soort) {
+    return {.naam = naam,
+            .args = {arg::geheel_optie("eerste"), arg::vlag("totalen")},
+            .slot = Slotvorm::handler,
+            .arm = [soort](Opdracht& op) {
+                const auto eerste = op.geheel_optie("eerste");
+                return eerste ? offertes_eerste(op.db(), soort, *eerste, op.waar("totalen"))
+                              : offertes_lijst(op.db(), soort);
+            }};
 }
 
 }  // namespace
 
 void registreer_verkoop(ArmRegister& r) {
+    using F = Foutsoort;
     r.modulestand("orders", orders_stand);
-    r.exact("factuur_reken", arm_factuur_reken);
-    r.exact("factuur", arm_factuur);
-    r.exact("factuur_nieuw", arm_factuur_nieuw);
-    r.exact("factuur_opslaan", arm_factuur_opslaan);
-    r.exact("factuur_sluit", arm_factuur_sluit);
-    r.exact("factuur_crediteren", arm_factuur_crediteren, {Wachtsoort::document});
-    r.exact("factuur_weggooien", arm_factuur_weggooien);
-    r.exact("factuur_kopie", arm_document_kopie({0}), {Wachtsoort::document});
-    r.exact("offerte_kopie", arm_document_kopie({1, 4}));
-    r.exact("factuur_uit_offerte", arm_factuur_uit_offerte);
-    r.exact("concept_kopie", arm_concept_kopie);
-    r.exact("concept_omzetten", arm_concept_omzetten);
-    r.exact("concept_verwijderen", arm_concept_verwijderen);
-    r.exact("offerte_status", arm_offerte_status);
-    r.exact("factuur_wissen", arm_factuur_wissen, {Wachtsoort::document});
-    r.exact("voorkeuren_toepassen", arm_voorkeuren_toepassen);
-    r.exact("bedrijven", arm_bedrijven);
-    r.exact("facturen", arm_facturen);
-    r.exact("offertes", arm_offertes(1));
-    r.exact("orders", arm_offertes(4));
-    r.exact("concepten", [](Opdracht& op) { return op.vergrendeld([](Db& db) { return concepten_lijst(db); }); });
+    r.opdracht({.naam = "factuur_reken",
+                .args = {arg::geheel("cardsHandle")},
+                .slot = Slotvorm::handler,
+                .fouten = {F::niet_gevonden},
+                .arm = arm_factuur_reken});
+    r.opdracht({.naam = "factuur",
+                .args = {arg::geheel("cardsHandle"), arg::vlag("bewerken")},
+                .fouten = {F::niet_gevonden, F::conflict},
+                .arm = arm_factuur});
+    r.opdracht({.naam = "factuur_nieuw",
+                .args = {arg::geheel_optie("bedrijf"), arg::geheel_optie("eindnotaVan"), arg::geheel_optie("klantId"),
+                         arg::geheel_optie("soort"), arg::vlag("voorschot")},
+                .meldingen = {"factuur", "klant"},
+                .fouten = {F::niet_gevonden, F::conflict},
+                .arm = arm_factuur_nieuw});
+    // The save checks the edit lock before it takes the state lock for its own part.
+    r.opdracht({.naam = "factuur_opslaan",
+                .args = {arg::geheel("cardsHandle"), arg::tekst_optie("versie")},
+                .meldingen = {"factuur", "klant"},
+                .fouten = {F::niet_gevonden, F::conflict},
+                .arm = arm_factuur_opslaan});
+    r.opdracht({.naam = "factuur_sluit", .args = {arg::geheel("cardsHandle")}, .slot = Slotvorm::geen, .arm = arm_factuur_sluit});
+    r.opdracht({.naam = "factuur_crediteren",
+                .args = {arg::geheel("cardsHandle")},
+                .wachten = {Wachtsoort::document},
+                .meldingen = {"factuur", "klant"},
+                .fouten = {F::niet_gevonden, F::conflict},
+                .arm = arm_factuur_crediteren});
+    r.opdracht({.naam = "factuur_weggooien",
+                .args = {arg::geheel("cardsHandle")},
+                .meldingen = {"klant"},
+                .fouten = {F::niet_gevonden},
+                .arm = arm_factuur_weggooien});
+    const std::vector<Argument> kopie_args{arg::geheel_optie("klantId"), arg::geheel_optie("bedrijf"),
+                                           arg::geheel("cardsHandle")};
+    r.opdracht({.naam = "factuur_kopie",
+                .args = kopie_args,
+                .wachten = {Wachtsoort::document},
+                .meldingen = {"factuur", "klant"},
+                .fouten = {F::niet_gevonden},
+                .arm = arm_document_kopie({0})});
+    r.opdracht({.naam = "offerte_kopie",
+                .args = kopie_args,
+                .meldingen = {"factuur", "klant"},
+                .fouten = {F::niet_gevonden},
+                .arm = arm_document_kopie({1, 4})});
+    r.opdracht({.naam = "factuur_uit_offerte",
+                .args = {arg::geheel("cardsHandle"), arg::vlag("controle"), arg::geheel_optie("soort"),
+                         arg::geheel_optie("bedrijf")},
+                .meldingen = {"factuur", "klant"},
+                .fouten = {F::niet_gevonden, F::conflict},
+                .arm = arm_factuur_uit_offerte});
+    r.opdracht({.naam = "concept_kopie",
+                .args = kopie_args,
+                .meldingen = {"factuur", "klant"},
+                .fouten = {F::niet_gevonden},
+                .arm = arm_concept_kopie});
+    // The target kind is asked for only once the draft is taken.
+    r.opdracht({.naam = "concept_omzetten",
+                .args = {arg::geheel("cardsHandle"), arg::vlag("controle"), arg::geheel_optie("naar"),
+                         arg::geheel_optie("bedrijf")},
+                .meldingen = {"factuur", "klant"},
+                .fouten = {F::niet_gevonden, F::conflict},
+                .arm = arm_concept_omzetten});
+    r.opdracht({.naam = "concept_verwijderen",
+                .args = {arg::geheel("cardsHandle")},
+                .meldingen = {"factuur", "klant"},
+                .fouten = {F::niet_gevonden, F::conflict},
+                .arm = arm_concept_verwijderen});
+    // The status is asked for only once nobody else has the quote open.
+    r.opdracht({.naam = "offerte_status",
+                .args = {arg::geheel("cardsHandle"), arg::geheel_optie("status")},
+                .meldingen = {"factuur", "klant"},
+                .fouten = {F::niet_gevonden, F::conflict},
+                .arm = arm_offerte_status});
+    r.opdracht({.naam = "factuur_wissen",
+                .args = {arg::geheel("cardsHandle"), arg::vlag("controle")},
+                .wachten = {Wachtsoort::document},
+                .meldingen = {"factuur", "klant"},
+                .fouten = {F::niet_gevonden, F::conflict},
+                .arm = arm_factuur_wissen});
+    r.opdracht({.naam = "voorkeuren_toepassen", .slot = Slotvorm::handler, .arm = arm_voorkeuren_toepassen});
+    r.opdracht({.naam = "bedrijven", .slot = Slotvorm::handler, .arm = arm_bedrijven});
+    r.opdracht({.naam = "facturen",
+                .args = {arg::geheel("klantId")},
+                .slot = Slotvorm::handler,
+                .arm = arm_facturen});
+    r.opdracht(offertes_verklaring("offertes", 1));
+    r.opdracht(offertes_verklaring("orders", 4));
+    r.opdracht({.naam = "concepten",
+                .slot = Slotvorm::handler,
+                .arm = [](Opdracht& op) { return concepten_lijst(op.db()); }});
 }
 
 }  // namespace vz

@@ -255,6 +255,8 @@ Uitkomst<Opgeslagen> factuur_opslaan(DatabaseStaat& staat, const Diensten& diens
 
     Opgeslagen uit;
     {
+        // The save's own locked phase: the edit lock above is looked at without the state lock
+        // (edit locks come first), so the opdracht runs this function outside it.
         auto slot = staat_vergrendelen(staat);
         if (!slot) return fout(slot.error());
         Db& db = staat.db;
