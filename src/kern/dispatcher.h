@@ -127,6 +127,9 @@ public:
     bool waar(std::string_view sleutel) const;
     // An object, a list or any value as declared; a missing optional one is null.
     const Json& waarde(std::string_view sleutel) const;
+    // Whether the request holds the declared key at all, null included: for the few arms
+    // that tell an explicit null from a key left out.
+    bool gegeven(std::string_view sleutel) const;
 
     // The connection, for a handler declared Slotvorm::handler (the frame holds the lock).
     Db& db() const;
@@ -239,18 +242,18 @@ using Poort = std::function<Uitkomst<Aanroeper>(Db&, const std::string&, const A
 struct Verklaring {
     std::string_view naam;
     // Checked in this order before the handler runs; the first refusal is the reply.
-    std::vector<Argument> args;
+    std::vector<Argument> args = {};
     Slotvorm slot = Slotvorm::fase;
-    std::vector<Wachtsoort> wachten;
+    std::vector<Wachtsoort> wachten = {};
     // The tables (or views) the handler reads or writes that not every file made by an older
     // version had: the completion step at opening makes them, so the handler never asks.
-    std::vector<std::string_view> tabellen;
+    std::vector<std::string_view> tabellen = {};
     // The kinds of change notice the handler may ask for (Opdracht::melden).
-    std::vector<std::string_view> meldingen;
+    std::vector<std::string_view> meldingen = {};
     // The kinds of failure the handler may give beyond those any opdracht can meet
     // (ongeldig, geweigerd, niet_aangemeld, opslag and fout).
-    std::vector<Foutsoort> fouten;
-    Arm arm;
+    std::vector<Foutsoort> fouten = {};
+    Arm arm = {};
 };
 
 class ArmRegister {
