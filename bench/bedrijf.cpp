@@ -14,15 +14,6 @@
 #include "bedrijf/voorkeuren.h"
 #include "db/db.h"
 #include "hulp.h"
-#include "app/registratie.h"
-
-namespace {
-// The services as the program builds them.
-const vz::Diensten& bench_diensten() {
-    static const vz::Diensten d = vz::diensten_bouwen();
-    return d;
-}
-}  // namespace
 
 using namespace vz;
 
@@ -52,7 +43,7 @@ Bestand& bestand() {
 void Voorraadcontrole(benchmark::State& st) {
     auto& db = bestand().db;
     Json args{{"productId", 5}, {"hoeveelheid", 2}};
-    for (auto _ : st) benchmark::DoNotOptimize(voorkeuren_opdracht(db, bench_diensten(), "voorkeuren_voorraad", args));
+    for (auto _ : st) benchmark::DoNotOptimize(voorkeuren_voorraad(db, args));
 }
 
 void VoorraadrijAlleen(benchmark::State& st) {

@@ -59,9 +59,8 @@ DatabaseStaat& staat() {
 
 void BM_betaallink_maken_past(benchmark::State& st) {
     auto& s = staat();
-    const Json args = {{"cardsHandle", 800}, {"stil", true}};
     for (auto _ : st) {
-        auto a = zeker(mollie_opdracht(s, Limieten{}, Sleutelbos{SleutelbosSoort::bestand}, "betaallink_maken", args));
+        auto a = zeker(betaallink_maken(s, 800, true, false, Limieten{}, Sleutelbos{SleutelbosSoort::bestand}));
         if (a.antwoord.value("gemaakt", true)) throw std::runtime_error("a new link was made");
         benchmark::DoNotOptimize(a);
     }

@@ -1,6 +1,5 @@
 #include "aantekeningen/aantekeningen_opdracht.h"
 
-#include <array>
 #include <string>
 
 #include "aantekeningen/aantekeningen.h"
@@ -12,34 +11,8 @@ namespace vz {
 
 namespace {
 
-constexpr std::array<std::string_view, 17> NAMEN{
-    "aantekeningen",           "aantekening_opslaan",        "aantekening_verwijderen",
-    "aantekening_versies",     "aantekening_terugzetten",    "aantekening_vastzetten",
-    "aantekening_definitief",  "aantekeningen_instellingen", "aantekeningen_logboek",
-    "aantekeningen_status",    "aantekeningen_telling",      "aantekeningen_prullenbak_legen",
-    "aantekeningen_code",      "aantekeningen_code_uit",     "aantekeningen_herstelcode",
-    "aantekeningen_vergrendel", "aantekeningen_ontgrendel"};
-
 constexpr std::string_view BEVEILIGING = "aantekeningbeveiliging";
 constexpr std::string_view NOTITIE = "aantekening";
-
-std::string onbekend(std::string_view naam) { return "aantekeningen: onbekende opdracht " + std::string(naam); }
-
-// The vault opdrachten that check a code: they take the lock themselves, so that the key
-// derivation runs without it.
-using Handler = Uitkomst<Json> (*)(Opdracht&);
-struct Codearm {
-    std::string_view naam;
-    Handler handler;
-    bool melden;  // the vault notice after success
-};
-constexpr std::array<Codearm, 5> CODEARMS{{
-    {"aantekeningen_code", kluis_code, true},
-    {"aantekeningen_code_uit", kluis_code_uit, true},
-    {"aantekeningen_ontgrendel", kluis_ontgrendelen, false},
-    {"aantekeningen_vergrendel", kluis_vergrendelen, false},
-    {"aantekeningen_herstelcode", kluis_herstelcode, true},
-}};
 
 // The notice "aantekening" for the customer of a reply, when it names one.
 void notitie_melden(Opdracht& op, const Json& antwoord, bool nieuw = false) {
@@ -55,104 +28,242 @@ Uitkomst<Json> wissen(Db& db, Opdracht& op, const WisKeuze& keuze) {
     return Json{{"klanten", *klanten}};
 }
 
-// The notes themselves, reached with access (and, but for the count, in the open state) with
-// the vault key (none when the vault has no code).
-Uitkomst<Json> notitie_opdracht(Db& db, Opdracht& op, const KluisSleutel* sleutel) {
-    const std::string_view naam = op.naam;
-    if (naam == "aantekeningen_telling") {
-        auto klant = arg_geheel_getal_optie(op.args, "klantId");
-        if (!klant) return fout(ontbreekt("klantId"));
-        return aantekeningen_telling(db, *klant);
+// The vault opdrachten that check a code: they take the lock themselves, so that the key
+// derivation runs without it. Access is checked first; a change of the vault asks for its notice.
+using Codehandler = Uitkomst<Json> (*)(Opdracht&);
+template <Codehandler H, bool MELDEN>
+Uitkomst<Json> code_arm(Opdracht& op) {
+    auto toegang = op.vergrendeld([&](Db& db) -> Uitkomst<bool> {
+        auto b = kluis_beveiliging_lezen(db);
+        if (!b) return fout(b.error());
+        if (!kluis_toegang(*b, op.aanroeper)) return false;
+        // Any notes opdracht of the session counts as use of its open vault.
+        (void)kluis_sleutel_halen(*b, op.staat.pad, op.aanroeper, kluis_nu(op.diensten.klok));
+        return true;
+    });
+    if (!toegang) return fout(toegang.error());
+    if (!*toegang) return fout(kluis_geen_toegang_tekst());
+    auto r = H(op);
+    if (r && MELDEN) op.melden(std::string(BEVEILIGING), 0);
+    return r;
+}
+
+// The vault row read, the caller's access checked and its open key looked up (which counts as
+// use and applies the automatic lock), all under the frame's hold of the lock. Then `werk`
+// with the key (none when the vault has no code), once the caller has access and the vault is
+// open; a locked vault refuses, or answers `vergrendeld` when one is given.
+template <class F>
+Uitkomst<Json> in_open_kluis(Opdracht& op, F&& werk, const Json* vergrendeld = nullptr) {
+    Db& db = op.db();
+    auto b = kluis_beveiliging_lezen(db);
+    if (!b) return fout(b.error());
+    if (!kluis_toegang(*b, op.aanroeper)) return fout(kluis_geen_toegang_tekst());
+    const auto sleutel = kluis_sleutel_halen(*b, op.staat.pad, op.aanroeper, kluis_nu(op.diensten.klok));
+    if (b->verzegeld() && !sleutel) {
+        if (vergrendeld) return *vergrendeld;
+        return fout(kluis_vergrendeld_tekst());
     }
-    if (naam == "aantekeningen") {
-        if (auto r = aantekeningen_opruimen(db); !r) return fout(r.error());
-        return aantekeningen_lijst(db, op.args, sleutel);
-    }
-    if (naam == "aantekening_opslaan") {
+    return werk(db, sleutel ? &*sleutel : nullptr);
+}
+
+// The status answers also without access; with access, asking it counts as use of the key.
+Uitkomst<Json> arm_status(Opdracht& op) {
+    auto b = kluis_beveiliging_lezen(op.db());
+    if (!b) return fout(b.error());
+    const KluisMoment nu = kluis_nu(op.diensten.klok);
+    if (kluis_toegang(*b, op.aanroeper)) (void)kluis_sleutel_halen(*b, op.staat.pad, op.aanroeper, nu);
+    return kluis_status(*b, op.staat.pad, op.aanroeper, nu);
+}
+
+// The count answers {"toegang": false} without access, and is given also while the vault is
+// locked.
+Uitkomst<Json> arm_telling(Opdracht& op) {
+    Db& db = op.db();
+    auto b = kluis_beveiliging_lezen(db);
+    if (!b) return fout(b.error());
+    if (!kluis_toegang(*b, op.aanroeper)) return Json{{"toegang", false}};
+    (void)kluis_sleutel_halen(*b, op.staat.pad, op.aanroeper, kluis_nu(op.diensten.klok));
+    auto klant = op.geheel_optie("klantId");
+    if (!klant) return fout(ontbreekt("klantId"));
+    return aantekeningen_telling(db, *klant);
+}
+
+Uitkomst<Json> arm_lijst(Opdracht& op) {
+    static const Json vergrendeld{{"vergrendeld", true}};
+    return in_open_kluis(
+        op,
+        [&](Db& db, const KluisSleutel* sleutel) -> Uitkomst<Json> {
+            if (auto r = aantekeningen_opruimen(db); !r) return fout(r.error());
+            return aantekeningen_lijst(db, op.args, sleutel);
+        },
+        &vergrendeld);
+}
+
+Uitkomst<Json> arm_opslaan(Opdracht& op) {
+    return in_open_kluis(op, [&](Db& db, const KluisSleutel* sleutel) {
         auto r = aantekening_opslaan(db, op.args, op.aanroeper.naam, sleutel);
         if (r && (*r)["gewijzigdNu"] != Json(false)) notitie_melden(op, *r, (*r)["nieuw"] == Json(true));
         return r;
-    }
-    if (naam == "aantekeningen_prullenbak_legen") {
-        const bool gegeven = op.args.is_object() && op.args.contains("klantId") && !op.args["klantId"].is_null();
-        const auto klant = arg_geheel_getal_optie(op.args, "klantId");
+    });
+}
+
+Uitkomst<Json> arm_prullenbak_legen(Opdracht& op) {
+    return in_open_kluis(op, [&](Db& db, const KluisSleutel*) -> Uitkomst<Json> {
+        const auto klant = op.geheel_optie("klantId");
         // A customer named in a form that does not read as a number must not empty every trash.
-        if (gegeven && !klant) return fout(ontbreekt("klantId"));
+        if (!op.waarde("klantId").is_null() && !klant) return fout(ontbreekt("klantId"));
         return wissen(db, op, WisKeuze{std::nullopt, klant, "definitief", op.aanroeper.naam});
-    }
-    const auto id = arg_geheel_getal_optie(op.args, "id");
-    const bool bekend = naam == "aantekening_versies" || naam == "aantekening_vastzetten" ||
-                        naam == "aantekening_definitief" || naam == "aantekening_verwijderen" ||
-                        naam == "aantekening_terugzetten";
-    if (!bekend) return fout(onbekend(naam));
-    if (!id) return fout(ontbreekt("id"));
-    if (naam == "aantekening_versies") return aantekening_versies(db, *id, sleutel);
-    if (naam == "aantekening_definitief")
-        return wissen(db, op, WisKeuze{*id, std::nullopt, "definitief", op.aanroeper.naam});
-    Uitkomst<Json> r = fout("");
-    if (naam == "aantekening_vastzetten") {
-        const bool aan = op.args.is_object() && op.args.value("aan", Json()) == Json(true);
-        r = aantekening_vastzetten(db, *id, aan, sleutel);
-    } else if (naam == "aantekening_verwijderen") {
-        std::optional<std::string> gewijzigd;
-        if (op.args.is_object() && op.args.contains("gewijzigd") && op.args["gewijzigd"].is_string())
-            gewijzigd = op.args["gewijzigd"].get<std::string>();
-        r = aantekening_verwijderen(db, *id, gewijzigd, op.aanroeper.naam, sleutel);
-    } else {
-        r = aantekening_terugzetten(db, *id, op.aanroeper.naam, sleutel);
-    }
-    if (r) notitie_melden(op, *r);
-    return r;
+    });
+}
+
+Uitkomst<Json> arm_instellingen(Opdracht& op) {
+    return in_open_kluis(op, [&](Db& db, const KluisSleutel*) {
+        auto r = kluis_instellingen(db, op);
+        if (r) op.melden(std::string(BEVEILIGING), 0);
+        return r;
+    });
+}
+
+Uitkomst<Json> arm_logboek(Opdracht& op) {
+    return in_open_kluis(op, [](Db& db, const KluisSleutel*) { return kluis_logboek(db); });
+}
+
+// One note by `id`, asked for once the vault is open.
+template <class F>
+Uitkomst<Json> met_notitie(Opdracht& op, F&& werk) {
+    return in_open_kluis(op, [&](Db& db, const KluisSleutel* sleutel) -> Uitkomst<Json> {
+        const auto id = op.geheel_optie("id");
+        if (!id) return fout(ontbreekt("id"));
+        return werk(db, *id, sleutel);
+    });
+}
+
+Uitkomst<Json> arm_versies(Opdracht& op) {
+    return met_notitie(op, [](Db& db, std::int64_t id, const KluisSleutel* s) { return aantekening_versies(db, id, s); });
+}
+
+Uitkomst<Json> arm_definitief(Opdracht& op) {
+    return met_notitie(op, [&](Db& db, std::int64_t id, const KluisSleutel*) {
+        return wissen(db, op, WisKeuze{id, std::nullopt, "definitief", op.aanroeper.naam});
+    });
+}
+
+Uitkomst<Json> arm_vastzetten(Opdracht& op) {
+    return met_notitie(op, [&](Db& db, std::int64_t id, const KluisSleutel* s) {
+        auto r = aantekening_vastzetten(db, id, op.waar("aan"), s);
+        if (r) notitie_melden(op, *r);
+        return r;
+    });
+}
+
+Uitkomst<Json> arm_verwijderen(Opdracht& op) {
+    return met_notitie(op, [&](Db& db, std::int64_t id, const KluisSleutel* s) {
+        auto r = aantekening_verwijderen(db, id, op.tekst_optie("gewijzigd"), op.aanroeper.naam, s);
+        if (r) notitie_melden(op, *r);
+        return r;
+    });
+}
+
+Uitkomst<Json> arm_terugzetten(Opdracht& op) {
+    return met_notitie(op, [&](Db& db, std::int64_t id, const KluisSleutel* s) {
+        auto r = aantekening_terugzetten(db, id, op.aanroeper.naam, s);
+        if (r) notitie_melden(op, *r);
+        return r;
+    });
 }
 
 }  // namespace
 
-Uitkomst<Json> aantekeningen_opdracht(Opdracht& op) {
-    const std::string_view naam = op.naam;
-    for (const Codearm& a : CODEARMS) {
-        if (a.naam != naam) continue;
-        auto toegang = op.vergrendeld([&](Db& db) -> Uitkomst<bool> {
-            auto b = kluis_beveiliging_lezen(db);
-            if (!b) return fout(b.error());
-            if (!kluis_toegang(*b, op.aanroeper)) return false;
-            // Any notes opdracht of the session counts as use of its open vault.
-            (void)kluis_sleutel_halen(*b, op.staat.pad, op.aanroeper, kluis_nu(op.diensten.klok));
-            return true;
-        });
-        if (!toegang) return fout(toegang.error());
-        if (!*toegang) return fout(kluis_geen_toegang_tekst());
-        auto r = a.handler(op);
-        if (r && a.melden) op.melden(std::string(BEVEILIGING), 0);
-        return r;
-    }
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto b = kluis_beveiliging_lezen(db);
-        if (!b) return fout(b.error());
-        const KluisMoment nu = kluis_nu(op.diensten.klok);
-        if (!kluis_toegang(*b, op.aanroeper)) {
-            if (naam == "aantekeningen_status") return kluis_status(*b, op.staat.pad, op.aanroeper, nu);
-            if (naam == "aantekeningen_telling") return Json{{"toegang", false}};
-            return fout(kluis_geen_toegang_tekst());
-        }
-        const auto sleutel = kluis_sleutel_halen(*b, op.staat.pad, op.aanroeper, nu);
-        if (naam == "aantekeningen_status") return kluis_status(*b, op.staat.pad, op.aanroeper, nu);
-        if (naam == "aantekeningen_telling") return notitie_opdracht(db, op, sleutel ? &*sleutel : nullptr);
-        if (b->verzegeld() && !sleutel) {
-            if (naam == "aantekeningen") return Json{{"vergrendeld", true}};
-            return fout(kluis_vergrendeld_tekst());
-        }
-        if (naam == "aantekeningen_instellingen") {
-            auto r = kluis_instellingen(db, op);
-            if (r) op.melden(std::string(BEVEILIGING), 0);
-            return r;
-        }
-        if (naam == "aantekeningen_logboek") return kluis_logboek(db);
-        return notitie_opdracht(db, op, sleutel ? &*sleutel : nullptr);
-    });
-}
-
 void registreer_aantekeningen(ArmRegister& r) {
-    for (std::string_view n : NAMEN) r.exact(n, aantekeningen_opdracht);
+    // Every argument is checked after the vault's access and state, as the screen has always
+    // been answered: none is refused by the frame.
+    const std::vector<std::string_view> notitie{NOTITIE};
+    const std::vector<std::string_view> beveiliging{BEVEILIGING};
+    r.opdracht({.naam = "aantekeningen_status", .slot = Slotvorm::handler, .arm = arm_status});
+    r.opdracht({.naam = "aantekeningen_telling",
+                .args = {arg::geheel_optie("klantId")},
+                .slot = Slotvorm::handler,
+                .arm = arm_telling});
+    r.opdracht({.naam = "aantekeningen",
+                .args = {arg::geheel_optie("klantId"), arg::waarde_optie("van"), arg::waarde_optie("tot"),
+                         arg::waarde_optie("soort"), arg::waarde_optie("zoek"), arg::waarde_optie("prullenbak")},
+                .slot = Slotvorm::handler,
+                .arm = arm_lijst});
+    r.opdracht({.naam = "aantekening_opslaan",
+                .args = {arg::geheel_optie("id"), arg::geheel_optie("klantId"), arg::waarde_optie("moment"),
+                         arg::waarde_optie("soort"), arg::waarde_optie("titel"), arg::waarde_optie("tekst"),
+                         arg::waarde_optie("vastgezet"), arg::waarde_optie("bijlagen"),
+                         arg::waarde_optie("gewijzigd")},
+                .slot = Slotvorm::handler,
+                .meldingen = notitie,
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = arm_opslaan});
+    // Any value of the customer counts as given: one that is no number refuses, never empties all.
+    r.opdracht({.naam = "aantekeningen_prullenbak_legen",
+                .args = {arg::waarde_optie("klantId")},
+                .slot = Slotvorm::handler,
+                .meldingen = notitie,
+                .arm = arm_prullenbak_legen});
+    r.opdracht({.naam = "aantekening_versies",
+                .args = {arg::geheel_optie("id")},
+                .slot = Slotvorm::handler,
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_versies});
+    r.opdracht({.naam = "aantekening_definitief",
+                .args = {arg::geheel_optie("id")},
+                .slot = Slotvorm::handler,
+                .meldingen = notitie,
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_definitief});
+    r.opdracht({.naam = "aantekening_vastzetten",
+                .args = {arg::geheel_optie("id"), arg::vlag("aan")},
+                .slot = Slotvorm::handler,
+                .meldingen = notitie,
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_vastzetten});
+    r.opdracht({.naam = "aantekening_verwijderen",
+                .args = {arg::geheel_optie("id"), arg::tekst_optie("gewijzigd")},
+                .slot = Slotvorm::handler,
+                .meldingen = notitie,
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = arm_verwijderen});
+    r.opdracht({.naam = "aantekening_terugzetten",
+                .args = {arg::geheel_optie("id")},
+                .slot = Slotvorm::handler,
+                .meldingen = notitie,
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_terugzetten});
+    r.opdracht({.naam = "aantekeningen_instellingen",
+                .args = {arg::geheel_optie("vergrendelen"), arg::waarde_optie("toegang")},
+                .slot = Slotvorm::handler,
+                .meldingen = beveiliging,
+                .arm = arm_instellingen});
+    r.opdracht({.naam = "aantekeningen_logboek", .slot = Slotvorm::handler, .arm = arm_logboek});
+    const std::vector<Argument> code{arg::tekst_optie("code"), arg::tekst_optie("herstelcode")};
+    r.opdracht({.naam = "aantekeningen_code",
+                .args = {arg::tekst_optie("nieuw"), arg::tekst_optie("code"), arg::tekst_optie("herstelcode")},
+                .slot = Slotvorm::fase,
+                .meldingen = beveiliging,
+                .fouten = {Foutsoort::conflict},
+                .arm = code_arm<kluis_code, true>});
+    r.opdracht({.naam = "aantekeningen_code_uit",
+                .args = {arg::tekst_optie("code")},
+                .slot = Slotvorm::fase,
+                .meldingen = beveiliging,
+                .fouten = {Foutsoort::conflict},
+                .arm = code_arm<kluis_code_uit, true>});
+    r.opdracht({.naam = "aantekeningen_ontgrendel",
+                .args = code,
+                .slot = Slotvorm::fase,
+                .fouten = {Foutsoort::conflict},
+                .arm = code_arm<kluis_ontgrendelen, false>});
+    r.opdracht({.naam = "aantekeningen_vergrendel", .slot = Slotvorm::fase, .arm = code_arm<kluis_vergrendelen, false>});
+    r.opdracht({.naam = "aantekeningen_herstelcode",
+                .args = {arg::tekst_optie("code")},
+                .slot = Slotvorm::fase,
+                .meldingen = beveiliging,
+                .fouten = {Foutsoort::conflict},
+                .arm = code_arm<kluis_herstelcode, true>});
 }
 
 }  // namespace vz

@@ -1,8 +1,8 @@
-// The notes dispatcher: the one way in for the seventeen opdrachten of the notes and the vault.
+// The seventeen opdrachten of the notes and the vault, each declared on its own.
 //
-// Before it matches the name it reads the vault row, checks the caller's workstation against
-// the access list and looks up the caller's open vault key (which counts as use and applies
-// the automatic lock). Then:
+// Each first reads the vault row, checks the caller's workstation against the access list and
+// looks up the caller's open vault key (which counts as use and applies the automatic lock).
+// Then:
 //   no access   `aantekeningen_status` answers, `aantekeningen_telling` answers
 //               {"toegang": false}, everything else is refused;
 //   any state   the vault opdrachten that open, close, set or check the code;
@@ -18,9 +18,6 @@
 
 namespace vz {
 
-Uitkomst<Json> aantekeningen_opdracht(Opdracht& op);
-
-// The seventeen names, each to aantekeningen_opdracht.
 void registreer_aantekeningen(ArmRegister& r);
 
 }  // namespace vz

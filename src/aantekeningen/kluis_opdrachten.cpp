@@ -317,7 +317,7 @@ Uitkomst<Json> kluis_code_uit(Opdracht& op) {
 Uitkomst<Json> kluis_instellingen(Db& db, const Opdracht& op) {
     auto b = kluis_beveiliging_lezen(db);
     if (!b) return fout(b.error());
-    if (auto minuten = arg_geheel_getal_optie(op.args, "vergrendelen")) {
+    if (auto minuten = op.geheel_optie("vergrendelen")) {
         if (*minuten < MINUTEN_MIN || *minuten > MINUTEN_MAX) return fout(std::string(tekst(MINUTEN)));
         if (*minuten != b->Vergrendelen) {
             if (auto r = db.uitvoeren("UPDATE aantekeningbeveiliging SET Vergrendelen = ?1 WHERE ID = 1", *minuten); !r)
@@ -325,9 +325,10 @@ Uitkomst<Json> kluis_instellingen(Db& db, const Opdracht& op) {
             if (auto r = kluis_loggen(db, op, "vergrendelen", std::to_string(*minuten)); !r) return fout(r.error());
         }
     }
-    if (op.args.is_object() && op.args.contains("toegang")) {
+    // Given as null it opens the notes to every workstation; left out it changes nothing.
+    if (op.gegeven("toegang")) {
         if (is_werkplek(op.aanroeper.sessie)) return fout(std::string(tekst(HOOFDCOMPUTER)));
-        const Json& t = op.args["toegang"];
+        const Json& t = op.waarde("toegang");
         std::optional<std::string> nieuw;
         std::string info;
         if (t.is_null()) {

@@ -202,7 +202,7 @@ std::string begintijd() {
 }
 
 Uitkomst<Json> arm_support_sturen(Opdracht& op) {
-    if (!op.args.is_object() || !op.args.contains("toestemming") || op.args["toestemming"] != true)
+    if (!op.waar("toestemming"))
         return fout(std::string(tekst(GEEN_TOESTEMMING)));
     const std::string stempel = begintijd();
     auto kopie = support_kopie_maken(op.staat, stempel);
@@ -283,6 +283,13 @@ Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::stri
     return SupportKopie{std::move(zipnaam), std::vector<std::uint8_t>(zip->begin(), zip->end()), grootte};
 }
 
-void registreer_backup(ArmRegister& r) { r.exact("backup_support_sturen", arm_support_sturen); }
+void registreer_backup(ArmRegister& r) {
+    // The copy is made and sent without the state lock; the mail is built and logged under it.
+    r.opdracht({.naam = "backup_support_sturen",
+                .args = {arg::vlag("toestemming"), arg::tekst_optie("antwoord"), arg::tekst_optie("bericht")},
+                .slot = Slotvorm::fase,
+                .fouten = {Foutsoort::buitendienst},
+                .arm = arm_support_sturen});
+}
 
 }  // namespace vz

@@ -1,6 +1,11 @@
 #include "bank/arms_bank.h"
 
 #include "bank/bank.h"
+#include "bank/camt.h"
+#include "bank/koppelen.h"
+#include "bank/uitgavediensten.h"
+#include "bank/uitgavevoorstel.h"
+#include "bank/voorstellen.h"
 #include "kern/argumenten.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
@@ -13,47 +18,135 @@ constexpr Drietal UITGAVE_BEWERKT{"Deze uitgave wordt nu bewerkt door {a}. Probe
                                   "This expense is being edited by {a}. Please try again later.",
                                   "Diese Ausgabe wird gerade von {a} bearbeitet. Bitte versuchen Sie es später erneut."};
 
-// The bank group: the sub-dispatcher runs under the state lock; afterwards every changed
-// invoice and its customer, every changed expense, then the bank itself are announced. Imports
-// announce the bank only when they stored something new, and then as new.
-Uitkomst<Json> arm_bank(Opdracht& op) {
-    auto antwoord = op.vergrendeld([&](Db& db) { return bank_opdracht(db, op.diensten, op.naam, op.args); });
+// How a bank opdracht announces the bank itself after success.
+enum class Bankmelding { geen, nieuw_opgeslagen, gewijzigd };
+
+// After success every changed invoice and its customer, every changed expense, then the bank
+// itself are announced. Imports announce the bank only when they stored something new, and
+// then as new; the row's id is the request's `id` (0 without one).
+Uitkomst<Json> bank_afronden(Opdracht& op, Uitkomst<BankAntwoord> antwoord, Bankmelding bank) {
     if (!antwoord) return fout(antwoord.error());
     for (const auto& [handle, klant] : antwoord->documenten) {
         op.melden("factuur", handle);
         op.melden("klant", klant);
     }
     for (auto uitgave : antwoord->uitgaven) op.melden("uitgave", uitgave);
-
-    std::int64_t id = arg_geheel_getal_optie(op.args, "id").value_or(0);
+    if (bank == Bankmelding::geen) return std::move(antwoord->waarde);
+    std::int64_t id = op.geheel_optie("id").value_or(0);
     if (id < 0) id = 0;
-    if (op.naam == "bank_camt" || op.naam == "bank_opslaan") {
+    if (bank == Bankmelding::nieuw_opgeslagen) {
         auto n = antwoord->waarde.find("nieuw");
         if (n != antwoord->waarde.end() && n->is_number_integer() && n->get<std::int64_t>() > 0)
             op.melden("bank", id, true);
-    } else if (op.naam == "bank_koppelen" || op.naam == "bank_ontkoppelen" || op.naam == "bank_negeren" ||
-               op.naam == "bank_iban_negeren" || op.naam == "bank_koppelen_uitgave") {
+    } else {
         op.melden("bank", id);
     }
     return std::move(antwoord->waarde);
 }
 
-// Linking a debit to an expense waits while another session has that expense open.
+// An answer that announces no invoice or expense.
+Uitkomst<BankAntwoord> alleen_waarde(Uitkomst<Json> w) {
+    if (!w) return fout(w.error());
+    return BankAntwoord{std::move(*w), {}, {}};
+}
+
+template <Uitkomst<Json> (*H)(Db&, const Json&), Bankmelding M = Bankmelding::geen>
+Uitkomst<Json> waarde_arm(Opdracht& op) {
+    return bank_afronden(op, alleen_waarde(H(op.db(), op.args)), M);
+}
+
+template <Uitkomst<BankAntwoord> (*H)(Db&, const Json&)>
+Uitkomst<Json> koppel_arm(Opdracht& op) {
+    return bank_afronden(op, H(op.db(), op.args), Bankmelding::gewijzigd);
+}
+
+// The expense opdrachten need the services of the expense module.
+const UitgaveDiensten* uitgavediensten(const Opdracht& op) { return op.diensten.uitgaven.get(); }
+std::string zonder_uitgaven(const Opdracht& op) { return "onbekende opdracht " + std::string(op.naam); }
+
+Uitkomst<Json> arm_bank_uitgave_voorstel(Opdracht& op) {
+    const UitgaveDiensten* d = uitgavediensten(op);
+    if (!d) return fout(zonder_uitgaven(op));
+    return bank_afronden(op, alleen_waarde(bank_uitgave_voorstel(op.db(), op.args, *d)), Bankmelding::geen);
+}
+
+// Linking a debit to an expense waits while another session has that expense open; the
+// state lock is taken after that check.
 Uitkomst<Json> arm_bank_koppelen_uitgave(Opdracht& op) {
-    auto uitgave = arg_geheel_getal(op.args, "uitgaveId");
-    if (!uitgave) return fout(uitgave.error());
-    if (auto ander = op.sessies().bewerkt_door_ander(uitgave_sleutel(*uitgave), op.aanroeper.sessie))
-        return fout(tekst_format(UITGAVE_BEWERKT, {{"a", *ander}}));
-    return arm_bank(op);
+    const std::int64_t uitgave = op.geheel("uitgaveId");
+    if (auto ander = op.sessies().bewerkt_door_ander(uitgave_sleutel(uitgave), op.aanroeper.sessie))
+        return fout(tekst_format(UITGAVE_BEWERKT, {{"a", *ander}}), Foutsoort::conflict);
+    auto antwoord = op.vergrendeld([&](Db& db) -> Uitkomst<BankAntwoord> {
+        const UitgaveDiensten* d = uitgavediensten(op);
+        if (!d) return fout(zonder_uitgaven(op));
+        return bank_koppelen_uitgave_opdracht(db, op.args, d->inbox_betaald);
+    });
+    return bank_afronden(op, std::move(antwoord), Bankmelding::gewijzigd);
 }
 
 }  // namespace
 
 void registreer_bank(ArmRegister& r) {
-    for (const char* naam : {"bank", "bank_opslaan", "bank_camt", "bank_facturen", "bank_uitgaven", "bank_koppelen",
-                             "bank_ontkoppelen", "bank_negeren", "bank_iban_negeren", "bank_uitgave_voorstel"})
-        r.exact(naam, arm_bank);
-    r.exact("bank_koppelen_uitgave", arm_bank_koppelen_uitgave);
+    // The ids are refused as missing also when negative; that the bank rows check themselves.
+    const std::vector<std::string_view> bank_meldingen{"factuur", "klant", "uitgave", "bank"};
+    r.opdracht({.naam = "bank",
+                .args = {arg::tekst_optie("filter")},
+                .slot = Slotvorm::handler,
+                .arm = waarde_arm<banktransacties_lijst>});
+    r.opdracht({.naam = "bank_opslaan",
+                .args = {arg::waarde_optie("transacties"), arg::geheel_optie("id")},
+                .slot = Slotvorm::handler,
+                .meldingen = {"bank"},
+                .arm = waarde_arm<bank_opslaan, Bankmelding::nieuw_opgeslagen>});
+    r.opdracht({.naam = "bank_camt",
+                .args = {arg::waarde_optie("bestanden"), arg::geheel_optie("id")},
+                .slot = Slotvorm::handler,
+                .meldingen = {"bank"},
+                .arm = waarde_arm<bank_camt, Bankmelding::nieuw_opgeslagen>});
+    r.opdracht({.naam = "bank_facturen",
+                .args = {arg::tekst_optie("zoek")},
+                .slot = Slotvorm::handler,
+                .arm = waarde_arm<bank_facturen>});
+    r.opdracht({.naam = "bank_uitgaven",
+                .args = {arg::tekst_optie("zoek")},
+                .slot = Slotvorm::handler,
+                .arm = waarde_arm<bank_uitgaven>});
+    r.opdracht({.naam = "bank_koppelen",
+                .args = {arg::geheel("id"), arg::geheel("cardsHandle")},
+                .slot = Slotvorm::handler,
+                .meldingen = bank_meldingen,
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = koppel_arm<bank_koppelen>});
+    r.opdracht({.naam = "bank_ontkoppelen",
+                .args = {arg::geheel("id")},
+                .slot = Slotvorm::handler,
+                .meldingen = bank_meldingen,
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = koppel_arm<bank_ontkoppelen>});
+    r.opdracht({.naam = "bank_negeren",
+                .args = {arg::geheel("id"), arg::waarde_optie("aan")},
+                .slot = Slotvorm::handler,
+                .meldingen = {"bank"},
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = waarde_arm<bank_negeren, Bankmelding::gewijzigd>});
+    r.opdracht({.naam = "bank_iban_negeren",
+                .args = {arg::tekst_optie("iban"), arg::tekst_optie("naam"), arg::waarde_optie("aan"),
+                         arg::geheel_optie("id")},
+                .slot = Slotvorm::handler,
+                .meldingen = {"bank"},
+                .arm = waarde_arm<bank_iban_negeren, Bankmelding::gewijzigd>});
+    r.opdracht({.naam = "bank_uitgave_voorstel",
+                .args = {arg::geheel("id")},
+                .slot = Slotvorm::handler,
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_bank_uitgave_voorstel});
+    // The transaction's id is asked for after the expense proved free, as it always was.
+    r.opdracht({.naam = "bank_koppelen_uitgave",
+                .args = {arg::geheel("uitgaveId"), arg::geheel_optie("id")},
+                .slot = Slotvorm::fase,
+                .meldingen = bank_meldingen,
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = arm_bank_koppelen_uitgave});
 }
 
 }  // namespace vz

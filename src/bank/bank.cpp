@@ -182,26 +182,4 @@ Uitkomst<Json> bank_opslaan(Db& db, const Json& args) {
     return Json{{"nieuw", uit->nieuw}, {"al", uit->al}, {"dubbel", uit->dubbel}, {"ontvangen", ontvangen}};
 }
 
-Uitkomst<BankAntwoord> bank_opdracht(Db& db, const Diensten& diensten, std::string_view naam, const Json& args) {
-    // Opdrachten that only answer a value and announce no invoice or expense.
-    auto waarde = [](Uitkomst<Json> w) -> Uitkomst<BankAntwoord> {
-        if (!w) return fout(w.error());
-        return BankAntwoord{std::move(*w), {}, {}};
-    };
-    if (naam == "bank") return waarde(banktransacties_lijst(db, args));
-    if (naam == "bank_opslaan") return waarde(bank_opslaan(db, args));
-    if (naam == "bank_camt") return waarde(bank_camt(db, args));
-    if (naam == "bank_negeren") return waarde(bank_negeren(db, args));
-    if (naam == "bank_iban_negeren") return waarde(bank_iban_negeren(db, args));
-    if (naam == "bank_facturen") return waarde(bank_facturen(db, args));
-    if (naam == "bank_uitgaven") return waarde(bank_uitgaven(db, args));
-    if (naam == "bank_koppelen") return bank_koppelen(db, args);
-    if (naam == "bank_ontkoppelen") return bank_ontkoppelen(db, args);
-    if (const UitgaveDiensten* d = diensten.uitgaven.get()) {
-        if (naam == "bank_koppelen_uitgave") return bank_koppelen_uitgave_opdracht(db, args, d->inbox_betaald);
-        if (naam == "bank_uitgave_voorstel") return waarde(bank_uitgave_voorstel(db, args, *d));
-    }
-    return fout("onbekende opdracht " + std::string(naam));
-}
-
 }  // namespace vz

@@ -1,14 +1,14 @@
-// The bank opdrachten: one sub-dispatcher over the bank's names, and its small helpers.
+// The bank opdrachten' shared pieces: what a bank opdracht answers, and the small helpers.
 //
-// The command core hands every bank opdracht to bank_opdracht with the connection (it holds
-// the state lock for the whole call) and the request's arguments. The answer carries, beside
-// the JSON for the screen, what changed, so that the core can announce it: the invoices whose
-// payments changed (with their customers) and the expenses that changed.
+// Each bank opdracht is declared on its own (bank/arms_bank.cpp) and runs under the state lock
+// for the whole call. The answer of those that change payments carries, beside the JSON for
+// the screen, what changed, so that the arm can announce it: the invoices whose payments
+// changed (with their customers) and the expenses that changed.
 //
-// A name the sub-dispatcher does not know fails with "onbekende opdracht " and the name (so
-// do the two expense opdrachten while the expense module has not handed over its services,
-// bank/uitgavediensten.h). A database failure anywhere in the
-// bank reaches the screen as "Bank: " and SQLite's own text, the same in every language.
+// The two expense opdrachten fail with "onbekende opdracht " and the name while the expense
+// module has not handed over its services (bank/uitgavediensten.h). A database failure
+// anywhere in the bank reaches the screen as "Bank: " and SQLite's own text, the same in every
+// language.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +28,6 @@ struct BankAntwoord {
     std::vector<std::pair<std::int64_t, std::int64_t>> documenten;  // (cardsHandle, klantId)
     std::vector<std::int64_t> uitgaven;                             // expense ids
 };
-
-// The two expense opdrachten use the expense services in `diensten` (Diensten::uitgaven).
-Uitkomst<BankAntwoord> bank_opdracht(Db& db, const Diensten& diensten, std::string_view naam, const Json& args);
 
 // bank_opslaan {transacties}: the bookings of one Ponto fetch, each {id, rekening, datum,
 // bedrag, valuta, naam, iban, bic, omschrijving}. An element without a text `id`, without a

@@ -53,6 +53,8 @@ const Json* lid(const Json& o, std::string_view k) {
     return it == o.end() ? nullptr : &*it;
 }
 
+}  // namespace
+
 Uitkomst<Json> voorkeuren(Db& db) {
     if (auto u = voorkeurkolommen_aanleggen(db); !u) return fout(u.error());
     Json w = Json::object();
@@ -158,6 +160,8 @@ Uitkomst<Json> voorkeuren_voorraad(Db& db, const Json& args) {
                 {"tekort", na < -0.000001 && !negatief}};
 }
 
+namespace {
+
 // The layout lines as sent: CR and LF to spaces, empty ";" pieces dropped, 24 lines.
 Uitkomst<std::array<std::string, 24>> adresblok_regels_lezen(const Json& args) {
     auto r = lid(args, "regels");
@@ -186,6 +190,8 @@ Uitkomst<std::array<std::string, 24>> adresblok_regels_lezen(const Json& args) {
 }
 
 Json regels_json(const std::array<std::string, 24>& r) { return Json(std::vector<std::string>(r.begin(), r.end())); }
+
+}  // namespace
 
 Uitkomst<Json> voorkeuren_adresblok(Db& db) {
     Json klant = nullptr;
@@ -251,8 +257,6 @@ Uitkomst<Json> voorkeuren_adresblok_voorbeeld(Db& db, const Diensten& diensten, 
     return buur(db, json_geheel_getal(*k).value_or(0), *regels);
 }
 
-}  // namespace
-
 Uitkomst<void> voorkeurkolommen_aanleggen(Db& db) {
     for (auto t : {"config", "reportsettings", "klantmandatoryfields"})
         if (auto u = instellingenrij_zorgen(db, t); !u) return u;
@@ -298,19 +302,6 @@ std::array<std::string, 24> adresblok_indeling_lezen(Db& db) {
     std::array<std::string, 24> uit;
     std::copy(regels.begin(), regels.end(), uit.begin());
     return uit;
-}
-
-Uitkomst<Json> voorkeuren_opdracht(Db& db, const Diensten& diensten, std::string_view naam, const Json& args) {
-    if (naam == "voorkeuren") return voorkeuren(db);
-    if (naam == "voorkeuren_editor") return voorkeuren_editor(db);
-    if (naam == "voorkeuren_opslaan") return voorkeuren_opslaan(db, args);
-    if (naam == "voorkeuren_voorraad") return voorkeuren_voorraad(db, args);
-    if (naam == "voorkeuren_nummers") return voorkeuren_nummers(db, diensten, args);
-    if (naam == "voorkeuren_adresblok") return voorkeuren_adresblok(db);
-    if (naam == "voorkeuren_adresblok_opslaan") return voorkeuren_adresblok_opslaan(db, args);
-    if (naam == "voorkeuren_adresblok_klanten") return voorkeuren_adresblok_klanten(db, args);
-    if (naam == "voorkeuren_adresblok_voorbeeld") return voorkeuren_adresblok_voorbeeld(db, diensten, args);
-    return fout(onbekend_commando(naam));
 }
 
 }  // namespace vz

@@ -7,8 +7,7 @@
 // `autofillklanten` (the layout). Switches arrive as JSON true/false and are stored only then
 // (1 is not a switch); numbers are clamped to their row's range when stored and when read.
 //
-// Eleven opdrachten share one entry, voorkeuren_opdracht(connection, name, arguments), run
-// under the database state lock; each answers a JSON value or one message text.
+// Each opdracht runs under the database state lock and answers a JSON value or one message text.
 #pragma once
 
 #include <array>
@@ -73,14 +72,25 @@ std::int64_t voorkeur_lezen(Db& db, std::string_view sleutel);
 std::array<std::string, 24> adresblok_indeling_lezen(Db& db);
 std::array<std::string, 24> fabrieksindeling();
 
-// Nine opdrachten: voorkeuren, voorkeuren_editor, voorkeuren_opslaan, voorkeuren_nummers,
-// voorkeuren_voorraad, voorkeuren_adresblok, voorkeuren_adresblok_opslaan,
-// voorkeuren_adresblok_klanten, voorkeuren_adresblok_voorbeeld. Any other name is
-// "Onbekend commando: " and the name. The preview of the document options (a document
-// rendered) lives with the documents, applying them to every document with the document store.
-// The numbering and address-block previews come from the neighbours in `diensten`
-// (Diensten::voorkeuren).
-Uitkomst<Json> voorkeuren_opdracht(Db& db, const Diensten& diensten, std::string_view naam, const Json& args);
+// The nine opdrachten, each declared on its own (bedrijf/arms_bedrijf.cpp) and run under the
+// database state lock. The preview of the document options (a document rendered) lives with
+// the documents, applying them to every document with the document store. The numbering and
+// address-block previews come from the neighbours in `diensten` (Diensten::voorkeuren).
+Uitkomst<Json> voorkeuren(Db& db);
+Uitkomst<Json> voorkeuren_editor(Db& db);
+// {waarden, verplicht}
+Uitkomst<Json> voorkeuren_opslaan(Db& db, const Json& args);
+// {productId, hoeveelheid, cardsHandle}
+Uitkomst<Json> voorkeuren_voorraad(Db& db, const Json& args);
+Uitkomst<Json> voorkeuren_adresblok(Db& db);
+// {regels}
+Uitkomst<Json> voorkeuren_adresblok_opslaan(Db& db, const Json& args);
+// {zoek}
+Uitkomst<Json> voorkeuren_adresblok_klanten(Db& db, const Json& args);
+// {waarden}
+Uitkomst<Json> voorkeuren_nummers(Db& db, const Diensten& diensten, const Json& args);
+// {regels, klantId}
+Uitkomst<Json> voorkeuren_adresblok_voorbeeld(Db& db, const Diensten& diensten, const Json& args);
 
 // Previews built by modules that themselves build on this one (the document numbering, the
 // customer's address block). The program's services carry them;

@@ -96,6 +96,8 @@ bool sleutelvorm_goed(std::string_view s) {
     return true;
 }
 
+}  // namespace
+
 Uitkomst<Json> instellingen_antwoord(Db& db, const Sleutelbos& bos) {
     auto inst = mollie_tabel(db);
     if (!inst) return fout(inst.error());
@@ -173,8 +175,6 @@ Uitkomst<Json> mollie_testen(DatabaseStaat& staat, const Limieten& lim, const Sl
     if (!proef) return fout(proef.error());
     return Json{{"modus", mollie_modus(*sleutel)}};
 }
-
-}  // namespace
 
 std::string trim_blanco(std::string_view s) {
     while (!s.empty() && is_blanco(s.front())) s.remove_prefix(1);
@@ -256,48 +256,6 @@ Uitkomst<Json> mollie_ophalen(const std::string& adres, const std::string& sleut
 Uitkomst<Json> mollie_versturen(std::string_view methode, std::string_view pad, const std::string& sleutel,
                                 const Json& inhoud, const Limieten& lim) {
     return verzoek(std::string(methode), mollie_api_adres() + std::string(pad), sleutel, inhoud.dump(), lim);
-}
-
-Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, const Limieten& lim, const Sleutelbos& bos,
-                                         std::string_view naam, const Json& args) {
-    bool stil = false;
-    if (args.is_object())
-        if (auto s = args.find("stil"); s != args.end() && s->is_boolean()) stil = s->get<bool>();
-    auto alleen = [](Uitkomst<Json> a) -> Uitkomst<MollieUitkomst> {
-        if (!a) return fout(a.error());
-        return MollieUitkomst{{}, std::move(*a)};
-    };
-    if (naam == "mollie") {
-        auto slot = mollie_slot(staat);
-        if (!slot) return fout(slot.error());
-        return alleen(instellingen_antwoord(staat.db, bos));
-    }
-    if (naam == "mollie_opslaan") return alleen(mollie_opslaan(staat, args, lim, bos));
-    if (naam == "mollie_testen") return alleen(mollie_testen(staat, lim, bos));
-    if (naam == "mollie_bijwerken") {
-        // Optional, but a value given must be an invoice's number: never "all" by mistake.
-        auto handle = arg_geheel_getal_optie(args, "cardsHandle");
-        if (!handle && args.is_object() && args.contains("cardsHandle") && !args["cardsHandle"].is_null())
-            return fout(ontbreekt("cardsHandle"));
-        return mollie_bijwerken(staat, handle, stil, lim, bos);
-    }
-    if (naam != "betaallinks" && naam != "betaallink_maken" && naam != "betaallink_intrekken")
-        return fout(onbekend_commando(naam));
-    auto handle = arg_geheel_getal_optie(args, "cardsHandle");
-    if (!handle) return fout(ontbreekt("cardsHandle"));
-    if (naam == "betaallinks") {
-        auto slot = mollie_slot(staat);
-        if (!slot) return fout(slot.error());
-        return alleen(betaallinks_antwoord(staat.db, *handle));
-    }
-    if (naam == "betaallink_maken") {
-        bool nieuw = false;
-        if (auto n = args.find("nieuw"); n != args.end() && n->is_boolean()) nieuw = n->get<bool>();
-        return betaallink_maken(staat, *handle, stil, nieuw, lim, bos);
-    }
-    auto id = arg_geheel_getal_optie(args, "id");
-    if (!id) return fout(ontbreekt("id"));
-    return betaallink_intrekken(staat, *handle, *id, lim, bos);
 }
 
 }  // namespace vz

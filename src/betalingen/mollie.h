@@ -7,7 +7,7 @@
 // and every link is a row of `betaallinks` written by Mollie's own id, so a repeated or
 // concurrent answer updates the same row.
 //
-// Locking: `mollie_opdracht` is handed the database state unlocked. It takes the state lock for
+// Locking: the opdrachten are handed the database state unlocked. They take the state lock for
 // each database step and releases it before every request to Mollie, so other opdrachten go on
 // while Mollie answers (up to 30 seconds). The operations below that take a `Db&` expect the
 // caller to hold the lock; those that take the `DatabaseStaat&` lock it themselves.
@@ -81,12 +81,23 @@ struct MollieUitkomst {
     Json antwoord;
 };
 
-// The seven opdrachten: mollie, mollie_opslaan, mollie_testen, betaallinks, betaallink_maken,
-// betaallink_intrekken, mollie_bijwerken. Any other name: "Onbekend commando: " and the name.
-// Each request to Mollie runs within the time-outs of `lim` (mollie_verbinden, mollie_totaal);
-// the key is kept in `bos`.
-Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, const Limieten& lim, const Sleutelbos& bos,
-                                         std::string_view naam, const Json& args);
+// The seven opdrachten, each declared on its own (betalingen/arms_betalingen.cpp): mollie,
+// mollie_opslaan, mollie_testen, betaallinks, betaallink_maken, betaallink_intrekken,
+// mollie_bijwerken. Each request to Mollie runs within the time-outs of `lim`
+// (mollie_verbinden, mollie_totaal); the key is kept in `bos`.
+// The settings as the screen shows them; the caller holds the state lock.
+Uitkomst<Json> instellingen_antwoord(Db& db, const Sleutelbos& bos);
+// Stores {sleutel, vanaf, actief, qr}: a given key is checked for its form and tried at Mollie
+// before anything is stored. Locks by itself, never across the request.
+Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args, const Limieten& lim, const Sleutelbos& bos);
+// Tries the stored key at Mollie; {modus}.
+Uitkomst<Json> mollie_testen(DatabaseStaat& staat, const Limieten& lim, const Sleutelbos& bos);
+Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t cards_handle, bool stil, bool nieuw,
+                                          const Limieten& lim, const Sleutelbos& bos);
+Uitkomst<MollieUitkomst> betaallink_intrekken(DatabaseStaat& staat, std::int64_t cards_handle, std::int64_t id,
+                                              const Limieten& lim, const Sleutelbos& bos);
+Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<std::int64_t> cards_handle, bool stil,
+                                          const Limieten& lim, const Sleutelbos& bos);
 
 // ---- Settings, key and client ----
 

@@ -26,11 +26,4 @@ Uitkomst<std::int64_t> mollie_pagina_lezen(Db& db, const Json& pagina,
                                            const std::unordered_map<std::string, std::int64_t>& links,
                                            std::set<std::string>& gevonden);
 
-Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t cards_handle, bool stil, bool nieuw,
-                                          const Limieten& lim, const Sleutelbos& bos);
-Uitkomst<MollieUitkomst> betaallink_intrekken(DatabaseStaat& staat, std::int64_t cards_handle, std::int64_t id,
-                                              const Limieten& lim, const Sleutelbos& bos);
-Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<std::int64_t> cards_handle, bool stil,
-                                          const Limieten& lim, const Sleutelbos& bos);
-
 }  // namespace vz

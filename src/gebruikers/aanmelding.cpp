@@ -42,6 +42,8 @@ std::string register_sleutel(const std::string& pad, const std::string& sessie) 
     return k;
 }
 
+}  // namespace
+
 Uitkomst<Json> afmelden(Db& db, const std::string& pad, const Aanroeper& wie) {
     if (auto g = sessie_gebruiker(pad, wie)) logboek_schrijven(db, g->naam, wie.naam, tekst(LOG_AFGEMELD));
     aanmelding_zetten(pad, wie.sessie, std::nullopt);
@@ -175,8 +177,6 @@ Uitkomst<Json> rechten_eis(Db& db, const std::string& pad, const Aanroeper& wie,
     return fout(alleen_beheerder());
 }
 
-}  // namespace
-
 OnderSlot direct_onder_slot(Db& db) {
     return [&db](const std::function<void(Db&)>& f) -> Uitkomst<void> {
         f(db);
@@ -199,10 +199,7 @@ std::string aanmeld_sleutel(const std::string& pad, std::string_view login) {
     return pad + SCHEIDING + login_sleutel(login);
 }
 
-bool open_opdracht(std::string_view naam) {
-    return naam == "afmelden" || naam == "aanmelden" || naam == "aanmelding" || naam == "support_uitdaging" ||
-           naam == "support_aanmelden" || naam == "wachtwoord_vergeten" || naam == "wachtwoord_herstellen";
-}
+bool open_opdracht(std::string_view naam) { return regelsoort(naam) == Regelsoort::open; }
 
 std::optional<SessieGebruiker> sessie_gebruiker(const std::string& pad, const Aanroeper& wie) {
     auto k = register_sleutel(pad, wie.sessie);
@@ -285,32 +282,6 @@ Json aanmelding_antwoord(Db& db, const std::string& pad, const Aanroeper& wie) {
                           {"beheerder", rol->beheerder}, {"support", false},
                           {"moetWijzigen", s->geheel(2) != 0}, {"rechten", rechten_json(*rol)}};
     return a;
-}
-
-Uitkomst<Json> gebruikers_opdracht(const Diensten& diensten, const OnderSlot& slot, const std::string& pad,
-                                   const Aanroeper& wie, std::string_view naam, const Json& args) {
-    const Klok& klok = diensten.klok;
-    // The opdrachten that do all their work in one turn of the lock.
-    auto in_een_keer = [&](auto&& f) -> Uitkomst<Json> {
-        Uitkomst<Json> uit = Json();
-        if (auto s = slot([&](Db& db) { uit = f(db); }); !s) return fout(s.error());
-        return uit;
-    };
-    if (naam == "aanmelden") return aanmelden(klok, slot, pad, wie, args);
-    if (naam == "aanmelding") return in_een_keer([&](Db& db) -> Uitkomst<Json> { return aanmelding_antwoord(db, pad, wie); });
-    if (naam == "afmelden") return in_een_keer([&](Db& db) { return afmelden(db, pad, wie); });
-    if (naam == "wachtwoord_wijzigen") return wachtwoord_wijzigen(klok, slot, pad, wie, args);
-    if (naam == "wachtwoord_herstellen") return wachtwoord_herstellen(klok, slot, pad, wie, args);
-    if (naam == "rechten_eis") return in_een_keer([&](Db& db) { return rechten_eis(db, pad, wie, args); });
-    if (naam == "gebruikers") return in_een_keer([&](Db& db) { return gebruikers_lijst(db); });
-    if (naam == "gebruiker_opslaan") return gebruiker_opslaan(slot, pad, wie, args);
-    if (naam == "gebruiker_verwijderen") return in_een_keer([&](Db& db) { return gebruiker_verwijderen(db, pad, wie, args); });
-    if (naam == "rol_opslaan") return in_een_keer([&](Db& db) { return rol_opslaan(db, pad, wie, args); });
-    if (naam == "rol_verwijderen") return in_een_keer([&](Db& db) { return rol_verwijderen(db, pad, wie, args); });
-    if (naam == "support_uitdaging") return support_uitdaging(klok, pad, wie);
-    if (naam == "support_aanmelden")
-        return in_een_keer([&](Db& db) { return support_aanmelden(klok, diensten.support_sleutel, db, pad, wie, args); });
-    return fout("onbekende opdracht: " + std::string(naam));
 }
 
 }  // namespace vz

@@ -1,5 +1,5 @@
-// The sign-in gate, the sign-in registry, and the sub-dispatcher of the thirteen opdrachten
-// of signing in, users, roles and support access.
+// The sign-in gate, the sign-in registry, and the opdrachten of signing in, users, roles and
+// support access.
 //
 // While no user is active every opdracht passes. Once one is, each session signs in once
 // (the registry keys it by database path and session id, in memory only) and the gate
@@ -50,10 +50,16 @@ Uitkomst<Aanroeper> poort(Db& db, const std::string& pad, const Aanroeper& wie, 
 // The Aanmelding answer of the caller's session.
 Json aanmelding_antwoord(Db& db, const std::string& pad, const Aanroeper& wie);
 
-// The thirteen opdrachten (not wachtwoord_vergeten, whose arm mails; see herstel.h).
-// `diensten`: the clock and the support key.
-Uitkomst<Json> gebruikers_opdracht(const Diensten& diensten, const OnderSlot& slot, const std::string& pad,
-                                   const Aanroeper& wie, std::string_view naam, const Json& args);
+// The opdrachten of signing in, each declared on its own (gebruikers/arms_gebruikers.cpp).
+// {loginNaam, wachtwoord}: reads under the lock, verifies without it, records under it again.
+Uitkomst<Json> aanmelden(const Klok& klok, const OnderSlot& slot, const std::string& pad, const Aanroeper& wie,
+                         const Json& args);
+Uitkomst<Json> afmelden(Db& db, const std::string& pad, const Aanroeper& wie);
+// {oud, nieuw}, for the signed-in user.
+Uitkomst<Json> wachtwoord_wijzigen(const Klok& klok, const OnderSlot& slot, const std::string& pad,
+                                   const Aanroeper& wie, const Json& args);
+// {wat}: "export", or an area and a level "klanten:2"; {ok: true} or the refusal.
+Uitkomst<Json> rechten_eis(Db& db, const std::string& pad, const Aanroeper& wie, const Json& args);
 
 // "Deze gebruiker bestaat niet meer."
 std::string gebruiker_weg();
@@ -61,7 +67,7 @@ std::string gebruiker_weg();
 // The failure-store key of a typed login name.
 std::string aanmeld_sleutel(const std::string& pad, std::string_view login);
 
-// Parts of the sub-dispatcher in their own files.
+// The users, roles and support access, in their own files.
 Uitkomst<Json> gebruikers_lijst(Db& db);
 Uitkomst<Json> gebruiker_opslaan(const OnderSlot& slot, const std::string& pad, const Aanroeper& wie, const Json& args);
 Uitkomst<Json> gebruiker_verwijderen(Db& db, const std::string& pad, const Aanroeper& wie, const Json& args);

@@ -55,10 +55,16 @@ const Onderdeel* onderdeel_zoeken(std::string_view g) {
     return nullptr;
 }
 
+// How an exchange opdracht (Regelsoort::uitwisseling) finds the area it needs beyond the
+// right to exchange: none; the area and level of its rule; the export's kind (`soort`) read at
+// view level; the import's kind, products or else customers, at change level.
+enum class Uitwisselgebied : std::uint8_t { geen, vast, exportsoort, importsoort };
+
 struct Regel {
     Regelsoort soort = Regelsoort::onbekend;
     std::string_view gebied{};
     std::uint8_t niveau = 0;
+    Uitwisselgebied uitwisseling = Uitwisselgebied::geen;
 };
 
 using Tabel = std::unordered_map<std::string_view, Regel>;
@@ -93,8 +99,11 @@ const Tabel& regeltabel() {
              "woo_testen"});
         zet(t, {beheer}, {"gebruikers", "gebruiker_opslaan", "gebruiker_verwijderen", "rol_opslaan", "rol_verwijderen",
                           "backup_support_sturen"});
-        zet(t, {uitwisseling}, {"export", "export_keuzes", "export_ubl", "import_controle", "import_herken",
-                          "import_velden", "import_voorbeeld", "import_uitvoeren", "productset_excel"});
+        zet(t, {uitwisseling}, {"export_keuzes", "import_controle", "import_herken", "import_velden", "import_voorbeeld"});
+        zet(t, {uitwisseling, {}, 1, Uitwisselgebied::exportsoort}, {"export"});
+        zet(t, {uitwisseling, "klanten", 1, Uitwisselgebied::vast}, {"export_ubl"});
+        zet(t, {uitwisseling, "producten", 1, Uitwisselgebied::vast}, {"productset_excel"});
+        zet(t, {uitwisseling, {}, 2, Uitwisselgebied::importsoort}, {"import_uitvoeren"});
         zet(t, {omzet, "rapportages", 1}, {"rapport_omzet", "rapport_winst", "rapport_klanten", "rapport_producten"});
         zet(t, {document, {}, 2}, {"factuur_opslaan", "factuur_weggooien", "factuur_wissen", "mail_versturen",
                                    "offerte_kopie", "offerte_status", "peppol_versturen"});
@@ -176,6 +185,13 @@ const Tabel& regeltabel() {
     return t;
 }
 
+// The Peppol right an opdracht needs before its own rule, whatever that is.
+const std::unordered_map<std::string_view, std::uint8_t>& peppolniveaus() {
+    static const std::unordered_map<std::string_view, std::uint8_t> t{
+        {"peppol_versturen", 2}, {"peppol_ophalen", 2}, {"peppolinbox_boek", 2}, {"peppolinbox", 1}};
+    return t;
+}
+
 // The area of a document by its kind and status; a failing query counts as no document.
 std::string_view gebied_van_kaart(Db& db, const Json& args) {
     std::int64_t handle = -1;
@@ -201,21 +217,24 @@ std::string_view gebied_van_soort(const Json& args) {
     return "klanten";
 }
 
-std::optional<std::string> export_regel(const Rechten& r, std::string_view naam, const Json& args) {
+std::optional<std::string> export_regel(const Rechten& r, const Regel& g, const Json& args) {
     if (!r.exporteren) return std::string(tekst(GEEN_EXPORT));
     std::string soort;
     if (args.is_object())
         if (auto it = args.find("soort"); it != args.end() && it->is_string()) soort = it->get<std::string>();
-    if (naam == "export") {
-        if (soort == "uren") return geen_recht_melding(r, "uren", 1);
-        if (soort == "klanten" || soort == "facturen" || soort == "betalingen") return geen_recht_melding(r, "klanten", 1);
-        if (soort == "orders" || soort == "offertes" || soort == "uitgaven" || soort == "producten")
-            return geen_recht_melding(r, soort, 1);
-        return std::nullopt;
+    switch (g.uitwisseling) {
+        case Uitwisselgebied::geen: return std::nullopt;
+        case Uitwisselgebied::vast: return geen_recht_melding(r, g.gebied, g.niveau);
+        case Uitwisselgebied::exportsoort:
+            if (soort == "uren") return geen_recht_melding(r, "uren", g.niveau);
+            if (soort == "klanten" || soort == "facturen" || soort == "betalingen")
+                return geen_recht_melding(r, "klanten", g.niveau);
+            if (soort == "orders" || soort == "offertes" || soort == "uitgaven" || soort == "producten")
+                return geen_recht_melding(r, soort, g.niveau);
+            return std::nullopt;
+        case Uitwisselgebied::importsoort:
+            return geen_recht_melding(r, soort == "producten" ? "producten" : "klanten", g.niveau);
     }
-    if (naam == "export_ubl") return geen_recht_melding(r, "klanten", 1);
-    if (naam == "productset_excel") return geen_recht_melding(r, "producten", 1);
-    if (naam == "import_uitvoeren") return geen_recht_melding(r, soort == "producten" ? "producten" : "klanten", 2);
     return std::nullopt;
 }
 
@@ -298,10 +317,8 @@ Regelsoort regelsoort(std::string_view naam) {
 
 std::optional<std::string> opdracht_rechten(Db& db, const Rechten& r, std::string_view naam, const Json& args) {
     if (r.beheerder) return std::nullopt;
-    if (naam == "peppol_versturen" || naam == "peppol_ophalen" || naam == "peppolinbox_boek")
-        if (auto m = geen_recht_melding(r, "peppol", 2)) return m;
-    if (naam == "peppolinbox")
-        if (auto m = geen_recht_melding(r, "peppol", 1)) return m;
+    if (auto p = peppolniveaus().find(naam); p != peppolniveaus().end())
+        if (auto m = geen_recht_melding(r, "peppol", p->second)) return m;
     auto it = regeltabel().find(naam);
     if (it == regeltabel().end()) return std::nullopt;
     const Regel& g = it->second;
@@ -310,7 +327,7 @@ std::optional<std::string> opdracht_rechten(Db& db, const Rechten& r, std::strin
         case Regelsoort::open:
         case Regelsoort::ieder: return std::nullopt;
         case Regelsoort::beheer: return alleen_beheerder();
-        case Regelsoort::uitwisseling: return export_regel(r, naam, args);
+        case Regelsoort::uitwisseling: return export_regel(r, g, args);
         case Regelsoort::omzet:
             if (auto m = geen_recht_melding(r, "rapportages", 1)) return m;
             if (!r.omzet) return std::string(tekst(GEEN_OMZET));

@@ -139,6 +139,12 @@ const Json& Opdracht::waarde(std::string_view sleutel) const {
     return *v;
 }
 
+bool Opdracht::gegeven(std::string_view sleutel) const {
+    if (verklaring && std::ranges::none_of(verklaring->args, [&](const Argument& a) { return a.sleutel == sleutel; }))
+        throw std::logic_error(fmt::format("{} leest argument {}, dat het niet verklaart", naam, sleutel));
+    return args.is_object() && args.contains(sleutel);
+}
+
 bool Opdracht::slot_vast() const {
     if (verklaring && verklaring->slot == Slotvorm::geen)
         throw std::logic_error(fmt::format("{} neemt het slot van de database, maar verklaart dat het dat nooit doet", naam));

@@ -131,6 +131,9 @@ public:
     bool waar(std::string_view sleutel) const;
     // An object, a list or any value as declared; a missing optional one is null.
     const Json& waarde(std::string_view sleutel) const;
+    // Whether the request holds the declared key at all, null included: for the few arms
+    // that tell an explicit null from a key left out.
+    bool gegeven(std::string_view sleutel) const;
 
     // The connection, for a handler declared Slotvorm::handler (the frame holds the lock).
     Db& db() const;

@@ -15,7 +15,6 @@ namespace vz {
 
 namespace {
 
-constexpr Drietal KIES_PERIODE{"Kies een periode.", "Choose a period.", "Wählen Sie einen Zeitraum."};
 constexpr Drietal BEGIN_NA_EINDE{"Het begin van de periode ligt na het einde.", "The start of the period is after the end.",
                                  "Der Beginn des Zeitraums liegt nach dem Ende."};
 constexpr Drietal GEEN_BEDRIJF{"Er is nog geen eigen bedrijf ingevuld.", "No own company has been entered yet.",

@@ -16,12 +16,16 @@
 
 #include "db/db.h"
 #include "db/hulp.h"
+#include "kern/taal.h"
 
 namespace vz {
 
 // The date rule of the dashboard and the reports: a JSON text that, trimmed of white space,
 // is ten characters "dddd-dd-dd"; used unchanged (no calendar test). Anything else is nothing.
 std::optional<std::string> datum_argument(const Json& args, std::string_view sleutel);
+
+// The refusal of a report asked without a period (or with one that is no date).
+inline constexpr Drietal KIES_PERIODE{"Kies een periode.", "Choose a period.", "Wählen Sie einen Zeitraum."};
 
 // A row of `cards` or `uitgaven` (alias t) belongs to the chosen company (parameter p, "?3" in
 // most queries), or has none while there is exactly one own company.

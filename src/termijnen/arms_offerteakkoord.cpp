@@ -19,9 +19,7 @@ Uitkomst<Json> melden(Opdracht& op, Uitkomst<AkkoordAntwoord> a) {
 }
 
 Uitkomst<Json> arm_akkoordlink_maken(Opdracht& op) {
-    auto handle = arg_geheel_getal(op.args, "cardsHandle");
-    if (!handle) return fout(handle.error());
-    return melden(op, akkoordlink_maken(op.staat, *handle));
+    return melden(op, akkoordlink_maken(op.staat, op.geheel("cardsHandle")));
 }
 
 Uitkomst<Json> arm_offerteakkoord_bijwerken(Opdracht& op) {
@@ -31,8 +29,17 @@ Uitkomst<Json> arm_offerteakkoord_bijwerken(Opdracht& op) {
 }  // namespace
 
 void registreer_offerteakkoord(ArmRegister& r) {
-    r.exact("akkoordlink_maken", arm_akkoordlink_maken);
-    r.exact("offerteakkoord_bijwerken", arm_offerteakkoord_bijwerken);
+    r.opdracht({.naam = "akkoordlink_maken",
+                .args = {arg::geheel("cardsHandle")},
+                .slot = Slotvorm::fase,
+                .meldingen = {"factuur", "klant"},
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::buitendienst},
+                .arm = arm_akkoordlink_maken});
+    r.opdracht({.naam = "offerteakkoord_bijwerken",
+                .slot = Slotvorm::fase,
+                .meldingen = {"factuur", "klant"},
+                .fouten = {Foutsoort::buitendienst},
+                .arm = arm_offerteakkoord_bijwerken});
 }
 
 }  // namespace vz

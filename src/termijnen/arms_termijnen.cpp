@@ -25,51 +25,37 @@ constexpr Drietal BASISFACTUUR{
 };
 
 // The read arms lock the state for their one handler call and publish nothing.
-Uitkomst<Json> arm_planningen(Opdracht& op) { return op.vergrendeld([](Db& db) { return planningen(db); }); }
+Uitkomst<Json> arm_planningen(Opdracht& op) { return planningen(op.db()); }
 
-Uitkomst<Json> arm_planning(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto id = arg_geheel_getal(op.args, "planningId");
-        if (!id) return fout(id.error());
-        return planning_detail(db, *id);
-    });
-}
+Uitkomst<Json> arm_planning(Opdracht& op) { return planning_detail(op.db(), op.geheel("planningId")); }
 
 // With {aantal: true} only the figures {perioden, planningen, vandaag}: the question at start
 // shows only how many periods are due, and a schedule far behind has thousands of rows to send;
 // nor are the base invoices read for it. That question is asked by nobody waiting for it, so it
 // reads after those already waiting for the database.
 Uitkomst<Json> arm_planning_aan_de_beurt(Opdracht& op) {
-    const bool rijen = !(op.args.is_object() && op.args.value("aantal", Json(false)) == Json(true));
+    const bool rijen = !op.waar("aantal");
     auto lezen = [rijen](Db& db) { return planning_beurten_lezen(db, rijen); };
     auto gelezen = rijen ? op.vergrendeld(lezen) : op.na_anderen_vergrendeld(lezen);
     if (!gelezen) return fout(gelezen.error());
     return planning_beurten_antwoord(*gelezen, rijen);
 }
 
-Uitkomst<Json> arm_termijnen(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto handle = arg_geheel_getal(op.args, "cardsHandle");
-        if (!handle) return fout(handle.error());
-        return termijnen_overzicht(db, *handle);
-    });
-}
+Uitkomst<Json> arm_termijnen(Opdracht& op) { return termijnen_overzicht(op.db(), op.geheel("cardsHandle")); }
 
 // The arguments are read before the lock; a list that does not read as instalments changes
-// nothing. A saved schedule tells open windows to reload the document.
+// nothing (an explicit null no more than another value that is no list): only a key left out
+// means none. A saved schedule tells open windows to reload the document.
 Uitkomst<Json> arm_termijnen_opslaan(Opdracht& op) {
-    auto handle = arg_geheel_getal(op.args, "cardsHandle");
-    if (!handle) return fout(handle.error());
+    const std::int64_t handle = op.geheel("cardsHandle");
     std::vector<TermijnInvoer> lijst;
-    if (op.args.is_object()) {
-        if (auto t = op.args.find("termijnen"); t != op.args.end()) {
-            auto gelezen = termijnen_lezen(*t);
-            if (!gelezen) return fout("termijnen: " + gelezen.error());
-            lijst = std::move(*gelezen);
-        }
+    if (op.gegeven("termijnen")) {
+        auto gelezen = termijnen_lezen(op.waarde("termijnen"));
+        if (!gelezen) return fout("termijnen: " + gelezen.error());
+        lijst = std::move(*gelezen);
     }
-    auto antwoord = op.vergrendeld([&](Db& db) { return termijnen_opslaan(db, *handle, lijst, op.aanroeper.naam); });
-    if (antwoord) op.melden("factuur", *handle, false);
+    auto antwoord = op.vergrendeld([&](Db& db) { return termijnen_opslaan(db, handle, lijst, op.aanroeper.naam); });
+    if (antwoord) op.melden("factuur", handle, false);
     return antwoord;
 }
 
@@ -83,18 +69,18 @@ std::int64_t geheel_of_min1(const Json& v, const char* k) {
 // failure it is released at once, unless the caller held it before the call.
 Uitkomst<Json> arm_termijn_factureren(Opdracht& op) {
     verlaten_documenten_opruimen(op.staat);
-    auto id = arg_geheel_getal(op.args, "id");
-    if (!id) return fout(id.error());
-    auto bron = op.vergrendeld([&](Db& db) { return termijn_document(db, *id); });
+    const std::int64_t id = op.geheel("id");
+    auto bron = op.vergrendeld([&](Db& db) { return termijn_document(db, id); });
     if (!bron) return fout(bron.error());
     const std::string sleutel = factuur_sleutel(*bron);
     SessieRegister& reg = op.sessies();
-    if (op.args.is_object() && op.args.contains("controle") && op.args["controle"] == true) {
+    if (op.waar("controle")) {
         if (auto ander = reg.bewerkt_door_ander(sleutel, op.aanroeper.sessie))
             return fout(tekst_format({"Deze offerte wordt nu bewerkt door {n}. Probeer het straks opnieuw.",
                                       "This quote is being edited by {n}. Try again later.",
                                       "Dieses Angebot wird gerade von {n} bearbeitet. Versuchen Sie es später erneut."},
-                                     {{"n", *ander}}));
+                                     {{"n", *ander}}),
+                        Foutsoort::conflict);
         return Json(true);
     }
     // A lock the caller already held (the quote open in its editor, or an invoice in creation
@@ -104,7 +90,7 @@ Uitkomst<Json> arm_termijn_factureren(Opdracht& op) {
         !r)
         return fout(r.error());
     auto a = op.vergrendeld([&](Db& db) {
-        return termijn_factureren(db, *id, arg_geheel_getal_optie(op.args, "bedrijf"), op.aanroeper.naam,
+        return termijn_factureren(db, id, op.geheel_optie("bedrijf"), op.aanroeper.naam,
                                   op.aanroeper.sessie);
     });
     if (!a) {
@@ -134,13 +120,35 @@ Uitkomst<void> basisfactuur_bewaking(Db& db, const Json& args) {
 
 void registreer_termijnen(ArmRegister& r) {
     r.bewaking(Wachtsoort::document, basisfactuur_bewaking);
-    r.exact("planningen", arm_planningen);
-    r.exact("planning", arm_planning);
-    r.exact("planning_aan_de_beurt", arm_planning_aan_de_beurt);
+    r.opdracht({.naam = "planningen", .slot = Slotvorm::handler, .arm = arm_planningen});
+    r.opdracht({.naam = "planning",
+                .args = {arg::geheel("planningId")},
+                .slot = Slotvorm::handler,
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_planning});
+    r.opdracht({.naam = "planning_aan_de_beurt",
+                .args = {arg::vlag("aantal")},
+                .slot = Slotvorm::fase,
+                .arm = arm_planning_aan_de_beurt});
     registreer_planning_wijzigen(r);
-    r.exact("termijnen", arm_termijnen);
-    r.exact("termijnen_opslaan", arm_termijnen_opslaan, {Wachtsoort::document});
-    r.exact("termijn_factureren", arm_termijn_factureren);
+    r.opdracht({.naam = "termijnen",
+                .args = {arg::geheel("cardsHandle")},
+                .slot = Slotvorm::handler,
+                .fouten = {Foutsoort::niet_gevonden},
+                .arm = arm_termijnen});
+    r.opdracht({.naam = "termijnen_opslaan",
+                .args = {arg::geheel("cardsHandle"), arg::waarde_optie("termijnen")},
+                .slot = Slotvorm::fase,
+                .wachten = {Wachtsoort::document},
+                .meldingen = {"factuur"},
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = arm_termijnen_opslaan});
+    r.opdracht({.naam = "termijn_factureren",
+                .args = {arg::geheel("id"), arg::vlag("controle"), arg::geheel_optie("bedrijf")},
+                .slot = Slotvorm::fase,
+                .meldingen = {"factuur", "klant"},
+                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+                .arm = arm_termijn_factureren});
 }
 
 }  // namespace vz

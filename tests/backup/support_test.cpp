@@ -251,8 +251,8 @@ TEST(SupportKopie, WatSupportOntvangt) {
              {std::pair{"piet", "Geheim-wachtwoord-1"}, std::pair{"anna", "Ander-wachtwoord-2"}, std::pair{"anna", ""},
               std::pair{"piet", "pbkdf2-sha256$llj542$egc-yftt-lashvll"}}) {
             auto u = met_taal(NL, [&] {
-                return gebruikers_opdracht(f.diensten, direct_onder_slot(*db), k, Aanroeper{"s9", "Support"}, "aanmelden",
-                                           Json{{"loginNaam", login}, {"wachtwoord", wachtwoord}});
+                return aanmelden(f.diensten.klok, direct_onder_slot(*db), k, Aanroeper{"s9", "Support"},
+                                 Json{{"loginNaam", login}, {"wachtwoord", wachtwoord}});
             });
             EXPECT_EQ(u ? std::string("<gelukt>") : u.error(), "Onjuiste gebruikersnaam of wachtwoord.") << login;
         }

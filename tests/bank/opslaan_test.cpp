@@ -155,7 +155,16 @@ TEST(BankOpslag, Helpers) {
     EXPECT_EQ(s->bedrag, -3.5);
     EXPECT_FALSE(s->cards_handle);
     EXPECT_EQ(met_taal(EN, [&] { return bank_transactie_lezen(t.db, 2); }).error(), "This transaction no longer exists.");
-    EXPECT_EQ(bank_opdracht(t.db, Diensten{}, "bank_iets", Json::object()).error(), "onbekende opdracht bank_iets");
+}
+
+// Each bank name is an opdracht of its own; the expense ones answer as unknown while the
+// expense module has handed over no services.
+TEST(BankOpslag, OnbekendeNamen) {
+    vz::test::ArmFrame f;
+    EXPECT_EQ(f.vraag("bank_iets", Json::object()), "Onbekend commando: bank_iets");
+    EXPECT_EQ(f.vraag("bank_uitgave_voorstel", {{"id", 1}}), "onbekende opdracht bank_uitgave_voorstel");
+    EXPECT_EQ(f.vraag("bank_koppelen_uitgave", {{"id", 1}, {"uitgaveId", 5}}),
+              "onbekende opdracht bank_koppelen_uitgave");
 }
 
 using Frame = vz::test::ArmFrame;

@@ -3,9 +3,11 @@
 
 #include <cmath>
 
+#include "bedrijf/arms_bedrijf.h"
 #include "bedrijf/documentopties.h"
 #include "document/document_html.h"
 #include "document/formaat.h"
+#include "kern/dispatcher.h"
 #include "kern/instellingen.h"
 #include "bedrijf/voorkeuren.h"
 #include "kern/taal.h"
@@ -17,8 +19,26 @@ using namespace vz;
 
 namespace {
 
+// The preference opdrachten these tests ask, each straight to its handler.
+Uitkomst<Json> voorkeur_handler(Db& db, std::string_view naam, const Json& args) {
+    if (naam == "voorkeuren") return voorkeuren(db);
+    if (naam == "voorkeuren_editor") return voorkeuren_editor(db);
+    if (naam == "voorkeuren_opslaan") return voorkeuren_opslaan(db, args);
+    if (naam == "voorkeuren_voorraad") return voorkeuren_voorraad(db, args);
+    if (naam == "voorkeuren_nummers") return voorkeuren_nummers(db, Diensten{}, args);
+    if (naam == "voorkeuren_adresblok") return voorkeuren_adresblok(db);
+    if (naam == "voorkeuren_adresblok_opslaan") return voorkeuren_adresblok_opslaan(db, args);
+    if (naam == "voorkeuren_adresblok_klanten") return voorkeuren_adresblok_klanten(db, args);
+    if (naam == "voorkeuren_adresblok_voorbeeld") return voorkeuren_adresblok_voorbeeld(db, Diensten{}, args);
+    // Any other name is none the module declares, and the frame answers it as unknown.
+    ArmRegister arms;
+    registreer_bedrijf(arms);
+    if (arms.verklaring(naam)) ADD_FAILURE() << "voorkeuropdracht zonder handler in de test: " << naam;
+    return fout(onbekend_commando(naam));
+}
+
 Json vraag(Db& db, const char* naam, const Json& args = Json::object()) {
-    auto u = voorkeuren_opdracht(db, Diensten{}, naam, args);
+    auto u = voorkeur_handler(db, naam, args);
     return u ? *u : Json("FOUT: " + u.error());
 }
 

@@ -15,7 +15,11 @@ struct Voorbeelden : ::testing::Test {
     test::TestDb t;
     const Diensten diensten = diensten_bouwen();
     Json vraag(const char* naam, const Json& args) {
-        auto u = voorkeuren_opdracht(t.db, diensten, naam, args);
+        const std::string_view n = naam;
+        auto u = n == "voorkeuren"                       ? voorkeuren(t.db)
+                 : n == "voorkeuren_nummers"             ? voorkeuren_nummers(t.db, diensten, args)
+                 : n == "voorkeuren_adresblok_voorbeeld" ? voorkeuren_adresblok_voorbeeld(t.db, diensten, args)
+                                                         : Uitkomst<Json>(fout("geen voorkeuropdracht"));
         return u ? *u : Json("FOUT: " + u.error());
     }
     Json nummers(const Json& waarden) { return vraag("voorkeuren_nummers", Json{{"waarden", waarden}}); }
