@@ -28,6 +28,7 @@ const Aanroeper VENSTER{"00112233aabbccdd", "anna op werkplek"};
 Json van_soort(Argsoort s) {
     switch (s) {
         case Argsoort::geheel:
+        case Argsoort::geheel_strikt:
         case Argsoort::getal: return 1;
         case Argsoort::tekst: return "x";
         case Argsoort::waarheid: return false;
@@ -42,6 +43,7 @@ Json van_soort(Argsoort s) {
 Json van_andere_soort(Argsoort s) {
     switch (s) {
         case Argsoort::geheel:
+        case Argsoort::geheel_strikt:
         case Argsoort::getal: return "1";
         case Argsoort::tekst: return 1;
         case Argsoort::waarheid: return "ja";
