@@ -348,10 +348,13 @@ TEST(PeppolScherm, VerversenEnAchtergrond) {
             // The start's background refresh asked once; a second refresh right after is skipped.
             "await wacht(() => window.vzKlaar); await wachtTotRustig();"
             "const tweede = await api('peppol_bijwerken', {}); return tweede;",
-            // The tab's refresh: the inbox, then the states regardless of the throttle.
+            // Showing the tab refreshes it once by itself; once that has ended, the refresh button
+            // fetches the inbox, then the states regardless of the throttle. (Which of the two
+            // ends first is up to the machine's speed, so the step waits for the tab's own.)
             "toonTab('peppol'); await wacht(() => document.querySelectorAll('#peppol tbody tr[data-i]').length === 1);"
-            "const oud = toastTekst(); q('#peppolVervers').click();"
-            "await wacht(() => toastTekst() !== oud && !q('#peppolVervers').disabled);"
+            "await wacht(() => !q('#peppolVervers').disabled); await wachtTotRustig();"
+            "q('#toast').textContent = ''; q('#peppolVervers').click();"
+            "await wacht(() => toastTekst() !== '' && !q('#peppolVervers').disabled);"
             "return toastTekst();",
         },
         nep.basis());
@@ -361,8 +364,8 @@ TEST(PeppolScherm, VerversenEnAchtergrond) {
     std::vector<std::string> gevraagd;
     for (const auto& v : nep.gevraagd())
         if (v.starts_with("/v1/message/recent")) gevraagd.push_back(v.substr(0, v.find('?')));
-    // Once at start, once for the tab's refresh: never for the throttled call.
-    EXPECT_EQ(gevraagd.size(), 2u) << testing::PrintToString(nep.gevraagd());
+    // Once at start, once when the tab was shown, once for the button: never for the throttled call.
+    EXPECT_EQ(gevraagd.size(), 3u) << testing::PrintToString(nep.gevraagd());
     bool inbox = false;
     for (const auto& v : nep.gevraagd()) inbox = inbox || v.starts_with("/v1/message/list");
     EXPECT_TRUE(inbox) << testing::PrintToString(nep.gevraagd());
