@@ -5,7 +5,9 @@
 #include <httplib.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -67,9 +69,14 @@ TEST(Foutsoort, ElkeSoortWaarZeOntstaat) {
         });
     });
     // An outside service on this computer that takes the request and never answers in time.
+    // It holds the request until the cases are done (with a deadline, should the test end early).
     httplib::Server traag;
-    traag.Get("/", [](const httplib::Request&, httplib::Response& r) {
-        std::this_thread::sleep_for(1500ms);
+    std::mutex klaar_m;
+    std::condition_variable klaar_cv;
+    bool klaar = false;
+    traag.Get("/", [&](const httplib::Request&, httplib::Response& r) {
+        std::unique_lock l(klaar_m);
+        klaar_cv.wait_for(l, 30s, [&] { return klaar; });
         r.set_content("{}", "application/json");
     });
     std::thread draad;
@@ -133,6 +140,11 @@ TEST(Foutsoort, ElkeSoortWaarZeOntstaat) {
             EXPECT_EQ(r.error().tekst(), g.tekst);
         }
     }
+    {
+        std::lock_guard l(klaar_m);
+        klaar = true;
+    }
+    klaar_cv.notify_all();
     traag.stop();
     draad.join();
 }
