@@ -36,7 +36,7 @@ const lk = await api('klant_lookups', {});
 const d = Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam: 'Bakkerij Hoofdstraat', _emails: [], _locaties: [], _contacten: [] });
 await api('klant_save', { klant: d });
 const v = await invoke('verbinding', {});
-return { modus: v.modus, poort: v.poort, verzoeken: v.verzoeken, koppelcode: v.koppelcode };)",
+return { modus: v.modus, poort: v.poort, koppelcode: v.koppelcode };)",
     R"(return await wacht(async () => { const v = await invoke('verbinding', {}); return v.verzoeken.length ? v.verzoeken : null; }, 55000);)",
     R"(const v = await invoke('verbinding', {});
 await invoke('koppel_antwoord', { id: v.verzoeken[0].id, ok: true });
@@ -91,7 +91,9 @@ TEST(KoppelenTweeProgrammas, WerkplekKoppeltEnLeestDeKlantenVanDeHoofdcomputer) 
     ASSERT_EQ(h.waarden.size(), 4u);
     ASSERT_EQ(k.waarden.size(), 2u);
     ASSERT_EQ(w.waarden.size(), 1u);
-    EXPECT_EQ(h.waarden[0], (SJson{{"modus", "hoofd"}, {"poort", 47123}, {"verzoeken", SJson::array()}, {"koppelcode", nullptr}}));
+    // Not the requests: on a loaded machine the workstation's request can come in before this
+    // program has run its first step.
+    EXPECT_EQ(h.waarden[0], (SJson{{"modus", "hoofd"}, {"poort", 47123}, {"koppelcode", nullptr}}));
     const SJson& start = k.waarden[0];
     EXPECT_EQ(start["adres"], "127.0.0.1:47123");
     ASSERT_EQ(h.waarden[1].size(), 1u);
