@@ -27,7 +27,9 @@ namespace vz {
 
 namespace {
 
-constexpr std::chrono::seconds STAPLIMIET{60};
+// A step that waits for another program (a second computer, a workstation over the mailbox)
+// may wait up to 85 s for it on a loaded machine; the step's own limit stays above that.
+constexpr std::chrono::seconds STAPLIMIET{90};
 
 Uitkomst<Json> devtools(Venster& v, const std::string& methode, const Json& params, bool pagina = true,
                         const std::string& wacht_op = {}) {
