@@ -577,6 +577,17 @@ void rij_schrijven(JsonSchrijver& w, const Stmt& s, double bedrag, std::string_v
     w.ruw('}');
 }
 
+// Writes each row handed to it as the next element of the list of rows.
+struct Rijschrijver {
+    JsonSchrijver& w;
+    bool eerst = true;
+    void operator()(const Stmt& s, double bedrag, std::string_view status, bool genegeerd, const Gekozen& g) {
+        if (!eerst) w.ruw(',');
+        eerst = false;
+        rij_schrijven(w, s, bedrag, status, genegeerd, g);
+    }
+};
+
 // "laatsteDatum" and "ophalenVanaf" with their values.
 void stand_schrijven(JsonSchrijver& w, const Ophaalstand& stand) {
     w.ruw("\"laatsteDatum\":");
@@ -614,13 +625,7 @@ Uitkomst<Json> banktransacties_lijst(Db& db, const Json& args) {
     w.ruw('{');
     stand_schrijven(w, *stand);
     w.ruw(",\"rijen\":[");
-    bool eerst = true;
-    auto r = transacties_lezen(db, voorwaarde, [&](const Stmt& s, double bedrag, std::string_view status, bool genegeerd,
-                                                   const Gekozen& g) {
-        if (!eerst) w.ruw(',');
-        eerst = false;
-        rij_schrijven(w, s, bedrag, status, genegeerd, g);
-    });
+    auto r = transacties_lezen(db, voorwaarde, Rijschrijver{w});
     if (!r) return fout(r.error());
     w.ruw("],\"teVerwerken\":");
     w.geheel(*te_verwerken);
@@ -669,13 +674,12 @@ Uitkomst<Json> bank_eerste(Db& db, std::int64_t eerste, const Json& args) {
         }
     }
 
-    auto te_verwerken = te_verwerken_tellen(db);
-    if (!te_verwerken) return fout(te_verwerken.error());
+    // Not the count of everything to process: over a whole table of years it takes longer than
+    // the rest of the screenful, and the tab does not show it.
     auto stand = ophaalstand_lezen(db);
     if (!stand) return fout(stand.error());
 
-    // Keys in the library's order: aantal, aantallen, laatsteDatum, ophalenVanaf, rijen, sommen,
-    // teVerwerken.
+    // Keys in the library's order: aantal, aantallen, laatsteDatum, ophalenVanaf, rijen, sommen.
     JsonSchrijver w(ids.size() * 512 + 1024);
     w.ruw("{\"aantal\":");
     w.geheel(aantallen[gekozen - PAGINAFILTERS]);
@@ -695,20 +699,12 @@ Uitkomst<Json> bank_eerste(Db& db, std::int64_t eerste, const Json& args) {
         if (!s) return fout(bank_fout(s.error()));
         s->binden(handles_json(ids));
         Kandidaten kandidaten(db, van, tot);
-        bool eerst = true;
-        auto r = rijen_lezen(*s, kandidaten, [&](const Stmt& st, double bedrag, std::string_view status, bool genegeerd,
-                                                 const Gekozen& g) {
-            if (!eerst) w.ruw(',');
-            eerst = false;
-            rij_schrijven(w, st, bedrag, status, genegeerd, g);
-        });
+        auto r = rijen_lezen(*s, kandidaten, Rijschrijver{w});
         if (!r) return fout(r.error());
     }
     w.ruw("],\"sommen\":{\"bedrag\":");
     w.getal(som);
-    w.ruw("},\"teVerwerken\":");
-    w.geheel(*te_verwerken);
-    w.ruw('}');
+    w.ruw("}}");
     return w.klaar();
 }
 

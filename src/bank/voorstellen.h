@@ -122,8 +122,8 @@ Uitkomst<Json> banktransacties_lijst(Db& db, const Json& args);
 // list's order, each as the whole list writes it, except that a credit waiting for a
 // proposal has none yet and says so ("voorstelVolgt": true): the whole list chooses it. Beside
 // them "aantal" and "sommen" ({"bedrag"}) of every row `toon` shows, "aantallen" (each
-// button's count: alle, genegeerd, open, verwerkt), and laatsteDatum, ophalenVanaf and
-// teVerwerken as the whole list has them. A written answer.
+// button's count: alle, genegeerd, open, verwerkt), and laatsteDatum and ophalenVanaf as the
+// whole list has them (not teVerwerken). A written answer.
 Uitkomst<Json> bank_eerste(Db& db, std::int64_t eerste, const Json& args);
 
 // The dashboard's bank figures: {totaal, teVerwerken} for an empty table, else also

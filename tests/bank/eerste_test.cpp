@@ -89,7 +89,8 @@ void vergelijken(vz::test::BankFrame& f, const Json& filter, const std::string& 
     EXPECT_EQ(eerste["aantal"], getoond.size());
     EXPECT_EQ(eerste["aantallen"], aantallen);
     EXPECT_EQ(eerste["sommen"], (Json{{"bedrag", som}}));
-    for (const char* k : {"teVerwerken", "laatsteDatum", "ophalenVanaf"}) EXPECT_EQ(eerste[k], heel[k]) << k;
+    for (const char* k : {"laatsteDatum", "ophalenVanaf"}) EXPECT_EQ(eerste[k], heel[k]) << k;
+    EXPECT_FALSE(eerste.contains("teVerwerken"));
 
     const std::size_t verwacht = std::min<std::size_t>(getoond.size(), static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
     ASSERT_EQ(eerste["rijen"].size(), verwacht);
@@ -140,7 +141,6 @@ TEST(BankEerste, DeVoorstellenVanHetEersteScherm) {
                                                   "2: volgt", "1: volgt", "6: uitgave 2 the only expense with this amount",
                                                   "5: volgt", "4: volgt", "9: -", "8: -", "7: -", "11: volgt"}));
     EXPECT_EQ(a["aantallen"], (Json{{"alle", 16}, {"genegeerd", 2}, {"open", 12}, {"verwerkt", 2}}));
-    EXPECT_EQ(a["teVerwerken"], 12);
 }
 
 // Past the list's 5 000 rows the first screenful counts and sums what the list holds, not the
@@ -156,5 +156,5 @@ TEST(BankEerste, HoogstensDeRijenVanDeLijst) {
             vergelijken(f, Json("alle"), toon, k);
     const Json a = f.vraag("bank", {{"filter", "alle"}, {"eerste", 10}});
     EXPECT_EQ(a["aantal"], 5000);
-    EXPECT_EQ(a["teVerwerken"], 4003);
+    EXPECT_EQ(f.vraag("bank", {{"filter", "alle"}})["teVerwerken"], 4003);
 }
