@@ -113,3 +113,37 @@ return { voorlopig, heel, verwacht: voetVan(open), openN: open.length, laatste, 
 }
 
 }  // namespace
+
+// A first screenful shorter than the window is drawn whole while the whole list is still to
+// come, not left below a spacer as if scrolled past it.
+TEST(BankScherm, KorteLijstTekentZijnEersteScherm) {
+    BankScherm s([](vz::test::TestDb& t) {
+        for (int i = 1; i <= 4; ++i)
+            BankScherm::transactie(t, i, "2024-06-0" + std::to_string(i), -10.0 * i, "Partij " + std::to_string(i),
+                                   "", "regel");
+    });
+    std::vector<Json> w;
+    auto stappen = vz::test::BANK_OPENEN;
+    stappen.push_back(R"(
+// The whole list held back until the first screenful has been looked at.
+const echt = Grid.prototype.setData;
+let loslaten = null;
+Grid.prototype.setData = function (rows) {
+  if (this.id === 'bank' && this._voorlopig) { const g = this; loslaten = () => { Grid.prototype.setData = echt; echt.call(g, rows); }; return; }
+  return echt.call(this, rows);
+};
+bank('tbody').replaceChildren();
+const laden = Bank.laad();
+await wacht(() => loslaten);
+await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+const eerst = { namen: cellen().map(c => c[2]), voet: nb(document.querySelector('#bank tfoot').textContent) };
+loslaten();
+await laden;
+return { eerst, heel: cellen().map(c => c[2]) };)");
+    ASSERT_TRUE(s.draaien(stappen, w));
+    SCOPED_TRACE(Json(w).dump());
+    const Json namen = {"Partij 4", "Partij 3", "Partij 2", "Partij 1"};
+    EXPECT_EQ(w[1]["eerst"]["namen"], namen);
+    EXPECT_EQ(w[1]["eerst"]["voet"], "4×€ -100,00");
+    EXPECT_EQ(w[1]["heel"], namen);
+}
