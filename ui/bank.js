@@ -332,11 +332,13 @@ const Bank = (() => {
     return true;
   }
 
-  async function laad() {
+  // `heel`: after the tab's own action or import the whole list stays in place until the new
+  // one is in, so that the chosen row and the filter buttons keep working meanwhile.
+  async function laad(heel) {
     if (!el) return;
     const nr = ++vraagNr;
     herladen = false;
-    const eerst = await eersteScherm(nr);
+    const eerst = !heel && await eersteScherm(nr);
     if (nr !== vraagNr) return;
     let antwoord;
     try {
@@ -384,7 +386,7 @@ const Bank = (() => {
       actieLoopt = false;
       knoppenZetten();
     }
-    await laad();
+    await laad(true);
   }
 
   function factuurGekoppeldTekst(a, valuta) {
@@ -471,7 +473,7 @@ const Bank = (() => {
     if (!magUitgave(r)) return;
     try {
       const formulier = await api('bank_uitgave_voorstel', { id: r.id });
-      Uitgaven.voorstel(formulier, () => { laad(); anderenBijwerken(false, true); });
+      Uitgaven.voorstel(formulier, () => { laad(true); anderenBijwerken(false, true); });
     } catch (e) {
       toast(foutTekst(e), 5000);
     }
@@ -623,7 +625,7 @@ const Bank = (() => {
       return;
     }
     dialoogSluiten();
-    await laad();
+    await laad(true);
   }
 
   // ---------------------------------------------------------------------------------------
@@ -689,7 +691,7 @@ const Bank = (() => {
       if (extra.length) s += ' (' + extra.join(', ') + ')';
       toast(s, 5000);
       if (nieuw && filter !== 'open' && filter !== 'alle') filterZetten('open');
-      await laad();
+      await laad(true);
     } catch (e) {
       toast(foutTekst(e), 7000);
     } finally {
@@ -774,7 +776,7 @@ const Bank = (() => {
     } finally {
       bezig = '';
     }
-    await laad();
+    await laad(true);
     await pontoStatus();
   }
 
