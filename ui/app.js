@@ -1241,7 +1241,7 @@ class Grid {
     // and scrolled past its rows there is nothing to draw yet.
     const voorlopig = this._voorlopig && this._voorlopig.geldig && this._voorlopig.aantal !== null ? this._voorlopig : null;
     const totaal = voorlopig ? Math.max(n, voorlopig.aantal) : n;
-    const a = voorlopig && Math.floor(boven / h) - 10 > n - zicht ? n : Math.max(0, Math.min(n - zicht, Math.floor(boven / h) - 10));
+    const a = voorlopig && Math.floor(boven / h) - 10 > Math.max(0, n - zicht) ? n : Math.max(0, Math.min(n - zicht, Math.floor(boven / h) - 10));
     const b = Math.min(n, a + zicht);
     const vul = px => html`<tr class="grid-vul" aria-hidden="true"><td colspan="${kol.length}" style="height:${px}px;padding:0;border:0"></td></tr>`;
     const regels = a > 0 ? [vul(a * h)] : [];

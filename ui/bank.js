@@ -3,7 +3,9 @@
 // panel.
 //
 // The list is always asked whole ({"filter": "alle"}) and filtered here, so switching a
-// filter costs no request and every filter button can carry its count. Everything that comes
+// filter costs no request and every filter button can carry its count. Its first screenful
+// comes first, read on its own for the chosen filter with the buttons' counts and the footer's
+// sum; a credit's proposal there follows with the whole list. Everything that comes
 // from a bank file, from Ponto or from another person (names, descriptions, file names)
 // enters the page as text, never as HTML: the grid escapes its cells, and every element
 // drawn here gets its text through textContent or the html template.
@@ -28,6 +30,7 @@ const Bank = (() => {
   let grid = null;
   let rijen = [];
   let lijst = null;       // the last answer of `bank` without its rows
+  let voorlopig = null;   // while a first screenful stands for the list: each filter button's count
   let geladen = false;
   let herladen = false;   // a change notice came while the tab was hidden
   let vraagNr = 0;
@@ -73,7 +76,7 @@ const Bank = (() => {
   function rijVoorbereiden(r) {
     r.dag = isoNaarDag(r.datum);
     r.statusWeergave = r.voorstel ? t('Voorstel', 'Suggestion', 'Vorschlag') : (r.statusTekst || '');
-    r.gekoppeld = gekoppeldTekst(r);
+    r.gekoppeld = r.voorstelVolgt ? '…' : gekoppeldTekst(r);
     return r;
   }
 
@@ -213,7 +216,10 @@ const Bank = (() => {
     tabVolgtModule('bank', typeof Modules === 'undefined' || typeof Modules.aan !== 'function' || Modules.aan('bank'), el);
   }
 
-  function filterknoppenZetten() { filterknoppenTekenen(el, FILTERS, rijen, filter, 'bank-aantal'); }
+  function filterknoppenZetten() {
+    if (voorlopig) filterknoppenAantallen(el, FILTERS, voorlopig, filter, 'bank-aantal');
+    else filterknoppenTekenen(el, FILTERS, rijen, filter, 'bank-aantal');
+  }
 
   function filterFunctie() {
     const f = FILTERS.find(x => x[0] === filter) || FILTERS[0];
@@ -304,21 +310,50 @@ const Bank = (() => {
   // ---------------------------------------------------------------------------------------
   // Loading
 
-  async function laad() {
+  function lijstZetten(antwoord) {
+    lijst = { teVerwerken: antwoord.teVerwerken, laatsteDatum: antwoord.laatsteDatum ?? null,
+      ophalenVanaf: antwoord.ophalenVanaf && typeof antwoord.ophalenVanaf === 'object' ? antwoord.ophalenVanaf : {} };
+  }
+
+  // The first screenful, when the grid shows the list from its top in its own order (newest
+  // first) without a search.
+  async function eersteScherm(nr) {
+    if (grid.zoek || grid.scroll.scrollTop > 0 || (grid.sort && !(grid.sort.field === 'dag' && grid.sort.dir === -1))) return false;
+    let a;
+    try { a = await api('bank', { filter: 'alle', eerste: grid.schermRijen(), toon: filter }); } catch (e) { return false; }
+    if (nr !== vraagNr || !a || !Array.isArray(a.rijen)) return false;
+    voorlopig = a.aantallen && typeof a.aantallen === 'object' ? a.aantallen : {};
+    lijstZetten(a);
+    grid.filter = null;  // the rows are those of the chosen filter already
+    grid.setVoorlopig(a.rijen.map(rijVoorbereiden));
+    grid.setTotalen({ aantal: a.aantal, sommen: a.sommen });
+    naFilter();
+    chipZetten();
+    return true;
+  }
+
+  // `heel`: after the tab's own action or import the whole list stays in place until the new
+  // one is in, so that the chosen row and the filter buttons keep working meanwhile.
+  async function laad(heel) {
     if (!el) return;
     const nr = ++vraagNr;
     herladen = false;
+    const eerst = !heel && await eersteScherm(nr);
+    if (nr !== vraagNr) return;
     let antwoord;
     try {
       antwoord = await api('bank', { filter: 'alle' });
     } catch (e) {
-      if (nr === vraagNr) toast(foutTekst(e), 5000);
+      if (nr === vraagNr) {
+        if (eerst) { voorlopig = null; grid.filter = filterFunctie(); grid.setData(rijen); naFilter(); }
+        toast(foutTekst(e), 5000);
+      }
       return;
     }
     if (nr !== vraagNr) return;
+    voorlopig = null;
     rijen = Array.isArray(antwoord && antwoord.rijen) ? antwoord.rijen.map(rijVoorbereiden) : [];
-    lijst = { teVerwerken: antwoord.teVerwerken, laatsteDatum: antwoord.laatsteDatum ?? null,
-      ophalenVanaf: antwoord.ophalenVanaf && typeof antwoord.ophalenVanaf === 'object' ? antwoord.ophalenVanaf : {} };
+    lijstZetten(antwoord);
     geladen = true;
     grid.filter = filterFunctie();  // one drawing of the grid, with the filter already in place
     grid.setData(rijen);
@@ -351,7 +386,7 @@ const Bank = (() => {
       actieLoopt = false;
       knoppenZetten();
     }
-    await laad();
+    await laad(true);
   }
 
   function factuurGekoppeldTekst(a, valuta) {
@@ -438,7 +473,7 @@ const Bank = (() => {
     if (!magUitgave(r)) return;
     try {
       const formulier = await api('bank_uitgave_voorstel', { id: r.id });
-      Uitgaven.voorstel(formulier, () => { laad(); anderenBijwerken(false, true); });
+      Uitgaven.voorstel(formulier, () => { laad(true); anderenBijwerken(false, true); });
     } catch (e) {
       toast(foutTekst(e), 5000);
     }
@@ -590,7 +625,7 @@ const Bank = (() => {
       return;
     }
     dialoogSluiten();
-    await laad();
+    await laad(true);
   }
 
   // ---------------------------------------------------------------------------------------
@@ -656,7 +691,7 @@ const Bank = (() => {
       if (extra.length) s += ' (' + extra.join(', ') + ')';
       toast(s, 5000);
       if (nieuw && filter !== 'open' && filter !== 'alle') filterZetten('open');
-      await laad();
+      await laad(true);
     } catch (e) {
       toast(foutTekst(e), 7000);
     } finally {
@@ -741,7 +776,7 @@ const Bank = (() => {
     } finally {
       bezig = '';
     }
-    await laad();
+    await laad(true);
     await pontoStatus();
   }
 

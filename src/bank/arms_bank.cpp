@@ -1,5 +1,7 @@
 #include "bank/arms_bank.h"
 
+#include <algorithm>
+
 #include "bank/bank.h"
 #include "bank/camt.h"
 #include "bank/koppelen.h"
@@ -84,15 +86,23 @@ Uitkomst<Json> arm_bank_koppelen_uitgave(Opdracht& op) {
     return bank_afronden(op, std::move(antwoord), Bankmelding::gewijzigd);
 }
 
+// With `eerste`, only the list's first screenful of that many rows.
+Uitkomst<Json> arm_bank(Opdracht& op) {
+    const auto eerste = op.geheel_optie("eerste");
+    return bank_afronden(op, alleen_waarde(eerste ? bank_eerste(op.db(), std::max<std::int64_t>(*eerste, 0), op.args)
+                                                  : banktransacties_lijst(op.db(), op.args)),
+                         Bankmelding::geen);
+}
+
 }  // namespace
 
 void registreer_bank(ArmRegister& r) {
     // The ids are refused as missing also when negative; that the bank rows check themselves.
     const std::vector<std::string_view> bank_meldingen{"factuur", "klant", "uitgave", "bank"};
     r.opdracht({.naam = "bank",
-                .args = {arg::tekst_optie("filter")},
+                .args = {arg::tekst_optie("filter"), arg::geheel_optie("eerste"), arg::tekst_optie("toon")},
                 .slot = Slotvorm::handler,
-                .arm = waarde_arm<banktransacties_lijst>});
+                .arm = arm_bank});
     r.opdracht({.naam = "bank_opslaan",
                 .args = {arg::waarde_optie("transacties"), arg::geheel_optie("id")},
                 .slot = Slotvorm::handler,

@@ -384,6 +384,7 @@ struct Gekozen {
     const FactuurKandidaat* factuur = nullptr;
     const UitgaveKandidaat* uitgave = nullptr;
     const Drietal* reden = nullptr;
+    bool volgt = false;  // a credit's proposal, left to the whole list
 };
 
 // The two candidate lists, each read when the first transaction that waits for a proposal of
@@ -392,10 +393,16 @@ struct Gekozen {
 class Kandidaten {
 public:
     Kandidaten(Db& db, const char* voorwaarde) : db_(db), voorwaarde_(voorwaarde) {}
+    // Only debits dated from `van` to `tot` ask (none when `van` is empty), and credits are
+    // left for the whole list: the open invoices are found by walking every invoice.
+    Kandidaten(Db& db, std::string van, std::string tot)
+        : db_(db), voorwaarde_(nullptr), bereik_{{std::move(van), std::move(tot)}} {}
 
     Uitkomst<Gekozen> voor(const Stmt& s, double bedrag) {
         Gekozen g;
-        if (bedrag > 0) {
+        if (bedrag > 0 && bereik_) {
+            g.volgt = bedrag > DREMPEL;
+        } else if (bedrag > 0) {
             if (!facturen_) {
                 auto k = bank_factuurkandidaten(db_);
                 if (!k) return fout(k.error());
@@ -422,6 +429,10 @@ private:
     // Only an expense dated within reach of a listed debit that waits for a proposal can ever
     // be proposed: the others are left unread (a list of a few months among years of expenses).
     Uitkomst<std::vector<UitgaveKandidaat>> uitgaven_in_bereik() {
+        if (bereik_) {
+            if (bereik_->first.empty()) return std::vector<UitgaveKandidaat>{};
+            return bank_uitgavekandidaten(db_, bereik_->first, bereik_->second);
+        }
         auto s = db_.prepare(std::string(
             "SELECT MIN(d), MAX(d) FROM (SELECT b.Datum d, b.Status s, g.Iban gi, b.Bedrag a FROM banktransacties b "
             "LEFT JOIN bankibannegeren g INDEXED BY sqlite_autoindex_bankibannegeren_1 ON g.Iban = b.Iban AND "
@@ -436,6 +447,7 @@ private:
 
     Db& db_;
     const char* voorwaarde_;
+    std::optional<std::pair<std::string, std::string>> bereik_;
     std::optional<std::vector<FactuurKandidaat>> facturen_;
     std::optional<FactuurIndex> factuurindex_;
     std::optional<std::vector<UitgaveKandidaat>> uitgaven_;
@@ -445,34 +457,43 @@ private:
 // Every row of the list under `voorwaarde`, newest first, at most 5000, handed to
 // `rij(stmt, bedrag, status, iban_genegeerd, gekozen)`; only a new transaction whose IBAN is
 // not ignored gets a proposal.
+constexpr const char* LIJST_KOLOMMEN =
+    "SELECT b.ID, b.Datum, b.Bedrag, b.Valuta, b.Naam, b.Iban, b.Omschrijving, b.Status, g.Iban IS NOT NULL, "
+    "b.CardsHandle, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
+    "COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam, ''), b.BetalingID, b.Rekening, b.UitgaveID, u.Titel "
+    "FROM banktransacties b LEFT JOIN bankibannegeren g INDEXED BY sqlite_autoindex_bankibannegeren_1 ON g.Iban = "
+    "b.Iban AND b.Iban <> '' "
+    "LEFT JOIN cards c ON c.CardsHandle = b.CardsHandle LEFT JOIN klanten k ON k.KlantID = c.KlantID "
+    "LEFT JOIN uitgaven u ON u.ID = b.UitgaveID WHERE ";
+
+// The rows of statement `s` handed to `rij` as transacties_lezen does, their proposals chosen
+// from `kandidaten`.
 template <class F>
-Uitkomst<void> transacties_lezen(Db& db, const char* voorwaarde, F&& rij) {
-    auto s = db.prepare(std::string(
-        "SELECT b.ID, b.Datum, b.Bedrag, b.Valuta, b.Naam, b.Iban, b.Omschrijving, b.Status, g.Iban IS NOT NULL, "
-        "b.CardsHandle, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
-        "COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam, ''), b.BetalingID, b.Rekening, b.UitgaveID, u.Titel "
-        "FROM banktransacties b LEFT JOIN bankibannegeren g INDEXED BY sqlite_autoindex_bankibannegeren_1 ON g.Iban = "
-        "b.Iban AND b.Iban <> '' "
-        "LEFT JOIN cards c ON c.CardsHandle = b.CardsHandle LEFT JOIN klanten k ON k.KlantID = c.KlantID "
-        "LEFT JOIN uitgaven u ON u.ID = b.UitgaveID WHERE ") + voorwaarde + " ORDER BY b.Datum DESC, b.ID DESC LIMIT 5000");
-    if (!s) return fout(bank_fout(s.error()));
-    Kandidaten kandidaten(db, voorwaarde);
+Uitkomst<void> rijen_lezen(Stmt& s, Kandidaten& kandidaten, F&& rij) {
     for (;;) {
-        auto r = s->stap();
+        auto r = s.stap();
         if (!r) return fout(bank_fout(r.error()));
         if (!*r) break;
-        const double bedrag = s->getal(BEDRAG);
-        const std::string_view status = s->tekst_zicht(STATUS);
-        const bool genegeerd = s->geheel(GENEGEERD) != 0;
+        const double bedrag = s.getal(BEDRAG);
+        const std::string_view status = s.tekst_zicht(STATUS);
+        const bool genegeerd = s.geheel(GENEGEERD) != 0;
         Gekozen gekozen;
         if (status == "nieuw" && !genegeerd) {
-            auto g = kandidaten.voor(*s, bedrag);
+            auto g = kandidaten.voor(s, bedrag);
             if (!g) return fout(g.error());
             gekozen = *g;
         }
-        rij(*s, bedrag, status, genegeerd, gekozen);
+        rij(s, bedrag, status, genegeerd, gekozen);
     }
     return gelukt();
+}
+
+template <class F>
+Uitkomst<void> transacties_lezen(Db& db, const char* voorwaarde, F&& rij) {
+    auto s = db.prepare(std::string(LIJST_KOLOMMEN) + voorwaarde + " ORDER BY b.Datum DESC, b.ID DESC LIMIT 5000");
+    if (!s) return fout(bank_fout(s.error()));
+    Kandidaten kandidaten(db, voorwaarde);
+    return rijen_lezen(*s, kandidaten, std::forward<F>(rij));
 }
 
 // The transactions still to process over the whole table, without the list's limit.
@@ -552,8 +573,41 @@ void rij_schrijven(JsonSchrijver& w, const Stmt& s, double bedrag, std::string_v
     } else {
         w.ruw("null");
     }
+    if (g.volgt) w.ruw(",\"voorstelVolgt\":true");
     w.ruw('}');
 }
+
+// Writes each row handed to it as the next element of the list of rows.
+struct Rijschrijver {
+    JsonSchrijver& w;
+    bool eerst = true;
+    void operator()(const Stmt& s, double bedrag, std::string_view status, bool genegeerd, const Gekozen& g) {
+        if (!eerst) w.ruw(',');
+        eerst = false;
+        rij_schrijven(w, s, bedrag, status, genegeerd, g);
+    }
+};
+
+// "laatsteDatum" and "ophalenVanaf" with their values.
+void stand_schrijven(JsonSchrijver& w, const Ophaalstand& stand) {
+    w.ruw("\"laatsteDatum\":");
+    if (stand.laatste_ponto) w.tekst(*stand.laatste_ponto);
+    else w.ruw("null");
+    w.ruw(",\"ophalenVanaf\":");
+    w.ruw(json_schrijven(stand.vanaf));
+}
+
+// The page's filter buttons, each as it picks rows of the list (status, IBAN ignored).
+struct Paginafilter {
+    const char* sleutel;
+    bool (*past)(std::string_view status, bool genegeerd);
+};
+constexpr Paginafilter PAGINAFILTERS[] = {
+    {"alle", [](std::string_view, bool) { return true; }},
+    {"genegeerd", [](std::string_view s, bool g) { return s == "genegeerd" || (s == "nieuw" && g); }},
+    {"open", [](std::string_view s, bool g) { return s == "nieuw" && !g; }},
+    {"verwerkt", [](std::string_view s, bool) { return s == "verwerkt"; }},
+};
 
 }  // namespace
 
@@ -568,23 +622,89 @@ Uitkomst<Json> banktransacties_lijst(Db& db, const Json& args) {
     // Thousands of rows: written straight into the answer's text, its keys in the library's
     // order (laatsteDatum, ophalenVanaf, rijen, teVerwerken).
     JsonSchrijver w(std::size_t{5000} * 512);
-    w.ruw("{\"laatsteDatum\":");
-    if (stand->laatste_ponto) w.tekst(*stand->laatste_ponto);
-    else w.ruw("null");
-    w.ruw(",\"ophalenVanaf\":");
-    w.ruw(json_schrijven(stand->vanaf));
+    w.ruw('{');
+    stand_schrijven(w, *stand);
     w.ruw(",\"rijen\":[");
-    bool eerst = true;
-    auto r = transacties_lezen(db, voorwaarde, [&](const Stmt& s, double bedrag, std::string_view status, bool genegeerd,
-                                                   const Gekozen& g) {
-        if (!eerst) w.ruw(',');
-        eerst = false;
-        rij_schrijven(w, s, bedrag, status, genegeerd, g);
-    });
+    auto r = transacties_lezen(db, voorwaarde, Rijschrijver{w});
     if (!r) return fout(r.error());
     w.ruw("],\"teVerwerken\":");
     w.geheel(*te_verwerken);
     w.ruw('}');
+    return w.klaar();
+}
+
+Uitkomst<Json> bank_eerste(Db& db, std::int64_t eerste, const Json& args) {
+    const char* voorwaarde = filtervoorwaarde(args);
+    std::string_view toon = "alle";
+    if (args.is_object())
+        if (auto it = args.find("toon"); it != args.end() && it->is_string()) toon = it->get_ref<const std::string&>();
+    const Paginafilter* gekozen = &PAGINAFILTERS[0];
+    for (const auto& f : PAGINAFILTERS)
+        if (toon == f.sleutel) gekozen = &f;
+
+    // The list's rows as few columns, in its order: what each button counts, the amounts
+    // summed in that order from 0 as the page sums its rows (so the same double comes out), and
+    // the first screenful's record numbers.
+    auto v = db.prepare(std::string(
+        "SELECT b.ID, b.Datum, b.Bedrag, b.Status, g.Iban IS NOT NULL FROM banktransacties b LEFT JOIN bankibannegeren g "
+        "INDEXED BY sqlite_autoindex_bankibannegeren_1 ON g.Iban = b.Iban AND b.Iban <> '' WHERE ") +
+        voorwaarde + " ORDER BY b.Datum DESC, b.ID DESC LIMIT 5000");
+    if (!v) return fout(bank_fout(v.error()));
+    constexpr std::size_t N = std::size(PAGINAFILTERS);
+    std::int64_t aantallen[N] = {};
+    double som = 0;
+    std::vector<std::int64_t> ids;
+    std::string van, tot;  // the dates of the first screenful's debits that wait for a proposal
+    for (;;) {
+        auto r = v->stap();
+        if (!r) return fout(bank_fout(r.error()));
+        if (!*r) break;
+        const std::string_view status = v->tekst_zicht(3);
+        const bool genegeerd = v->geheel(4) != 0;
+        for (std::size_t f = 0; f < N; ++f) aantallen[f] += PAGINAFILTERS[f].past(status, genegeerd);
+        if (!gekozen->past(status, genegeerd)) continue;
+        const double bedrag = v->getal(2);
+        som += bedrag;
+        if (static_cast<std::int64_t>(ids.size()) >= eerste) continue;
+        ids.push_back(v->geheel(0));
+        if (status == "nieuw" && !genegeerd && !(bedrag > 0)) {
+            const std::string_view d = v->tekst_zicht(1);
+            if (van.empty() || d < van) van = d;
+            if (tot.empty() || tot < d) tot = d;
+        }
+    }
+
+    // Not the count of everything to process: over a whole table of years it takes longer than
+    // the rest of the screenful, and the tab does not show it.
+    auto stand = ophaalstand_lezen(db);
+    if (!stand) return fout(stand.error());
+
+    // Keys in the library's order: aantal, aantallen, laatsteDatum, ophalenVanaf, rijen, sommen.
+    JsonSchrijver w(ids.size() * 512 + 1024);
+    w.ruw("{\"aantal\":");
+    w.geheel(aantallen[gekozen - PAGINAFILTERS]);
+    w.ruw(",\"aantallen\":{");
+    for (std::size_t f = 0; f < N; ++f) {
+        if (f) w.ruw(',');
+        w.tekst(PAGINAFILTERS[f].sleutel);
+        w.ruw(':');
+        w.geheel(aantallen[f]);
+    }
+    w.ruw("},");
+    stand_schrijven(w, *stand);
+    w.ruw(",\"rijen\":[");
+    if (!ids.empty()) {
+        auto s = db.prepare(std::string(LIJST_KOLOMMEN) +
+                            "b.ID IN (SELECT j.value FROM json_each(?1) j) ORDER BY b.Datum DESC, b.ID DESC");
+        if (!s) return fout(bank_fout(s.error()));
+        s->binden(handles_json(ids));
+        Kandidaten kandidaten(db, van, tot);
+        auto r = rijen_lezen(*s, kandidaten, Rijschrijver{w});
+        if (!r) return fout(r.error());
+    }
+    w.ruw("],\"sommen\":{\"bedrag\":");
+    w.getal(som);
+    w.ruw("}}");
     return w.klaar();
 }
 

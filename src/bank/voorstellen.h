@@ -116,6 +116,16 @@ Uitkomst<Json> ophalen_vanaf(Db& db);
 // written answer (kern/jsontekst.h): the text the library would write of that object.
 Uitkomst<Json> banktransacties_lijst(Db& db, const Json& args);
 
+// The list's first screenful as the bank tab shows it before the whole list: of the list
+// under `filter` (as above), the first `eerste` rows that the tab's filter button `toon`
+// ("open", "verwerkt", "genegeerd"; anything else, also missing: "alle") shows, in the
+// list's order, each as the whole list writes it, except that a credit waiting for a
+// proposal has none yet and says so ("voorstelVolgt": true): the whole list chooses it. Beside
+// them "aantal" and "sommen" ({"bedrag"}) of every row `toon` shows, "aantallen" (each
+// button's count: alle, genegeerd, open, verwerkt), and laatsteDatum and ophalenVanaf as the
+// whole list has them (not teVerwerken). A written answer.
+Uitkomst<Json> bank_eerste(Db& db, std::int64_t eerste, const Json& args);
+
 // The dashboard's bank figures: {totaal, teVerwerken} for an empty table, else also
 // voorstellen, bij, bijBedrag, af, afBedrag and oudste over the open list.
 Uitkomst<Json> bank_overzicht(Db& db);

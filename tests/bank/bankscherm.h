@@ -35,11 +35,12 @@ if (!window.bankToastGehaakt) { const oud = window.toast; window.toast = (s, ms)
 const cellen = () => [...document.querySelectorAll('#bank tbody tr[data-i]')].map(tr => [...tr.children].map(td => nb(td.textContent)));
 )";
 
-// The first step of every run: the list loaded (the screen is in English on the bank tab,
-// chosen by a first start of the program in the same profile).
+// The first step of every run: the whole list loaded, not only its first screenful (the
+// screen is in English on the bank tab, chosen by a first start of the program in the same
+// profile).
 inline const std::vector<std::string> BANK_OPENEN = {
     "await wacht(() => window.vzKlaar && TAAL === 'en' && document.querySelector('#bank tbody tr, #bank .grid-leeg:not(:empty)'));"
-    " return true;",
+    " await wachtTotRustig(); return true;",
 };
 
 struct BankScherm {

@@ -56,6 +56,7 @@ const Lijst LIJSTEN[] = {
     {"productsets", "{}", true},
     {"planningen", "{}", true},
     {"bank", R"({"filter": "alle"})", false},
+    {"bank", R"({"filter": "alle", "eerste": 50, "toon": "open"})", false},
     {"uitgaven", "{}", true},
     {"uitgaven", R"({"eerste": 50, "totalen": true})", true},
     {"uitgaven", R"({"eerste": 50, "totalen": true, "jaar": "alle", "filter": "open"})", true},
