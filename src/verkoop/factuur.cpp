@@ -287,8 +287,8 @@ constexpr std::string_view OFFERTES_TOTALEN_SQL =
 
 // The drafts' own fields, in date order. What depends on the documents made from a draft (the
 // list of them and whether the draft counts as converted) is gathered beforehand in one walk
-// (CONCEPTEN_OMGEZET_SQL) and written in by concepten_lijst: a look-up of its own per draft costs
-// more than the rest of the row. `items` the count of a draft's items: looked up per draft, or a
+// (CONCEPTEN_OMGEZET_SQL, CONCEPTEN_OMGEZET_REEKS_SQL) and written in by concepten_lijst: a
+// look-up of its own per draft costs more than the rest of the row. `items` the count of a draft's items: looked up per draft, or a
 // stand-in where the counts are gathered too (CONCEPTEN_REGELS_SQL). The fields that SQL would
 // work out per row from the draft's own columns or from a few small tables (the status's text,
 // the company's name, whether the draft is being made, its day numbers and its VAT amount) are
@@ -334,6 +334,15 @@ constexpr std::string_view CONCEPTEN_OMGEZET_SQL =
     "cards_soort_datum CROSS JOIN cards d INDEXED BY cards_offerte ON d.CardsHandleToOfferte = c.CardsHandle WHERE "
     "c.CardType = 3 AND c.CardType <> 0 AND d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM "
     "cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle) ORDER BY c.CardsHandle, d.CardDatum, d.CardsHandle";
+// The same where the drafts lie close together (?1 to ?2 their run, as below): the documents
+// made from any document of the run, from the index cards_offerte alone, each source looked up
+// to keep the drafts. Documents are made from few sources, so this reads far less than a
+// look-up for every draft.
+constexpr std::string_view CONCEPTEN_OMGEZET_REEKS_SQL =
+    "SELECT c.CardsHandle, d.CardType || ':' || d.CardsHandle || ':' || " VZ_NUMMER("d") " FROM cards d INDEXED BY "
+    "cards_offerte CROSS JOIN cards c ON c.CardsHandle = d.CardsHandleToOfferte WHERE d.CardsHandleToOfferte BETWEEN "
+    "?1 AND ?2 AND c.CardType = 3 AND d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm "
+    "WHERE dm.CardsHandle = d.CardsHandle) ORDER BY c.CardsHandle, d.CardDatum, d.CardsHandle";
 
 // The drafts' handles, from their index alone; and the item lines of a run of handles (?1 to
 // ?2) in handle order. Drafts are numbered among all documents as they are made, but mostly
@@ -398,36 +407,6 @@ Uitkomst<Json> concepten_lijst(Db& db) {
     // Every statement in one snapshot of the file, so a document made in between is in all of
     // them or in none.
     Leesmoment moment(db);
-    VoorafGeschreven omgezet;
-    {
-        auto s = db.prepare(CONCEPTEN_OMGEZET_SQL);
-        if (!s) return fout(s.error());
-        std::optional<std::int64_t> huidig;
-        std::string lijst;
-        // Joined as group_concat joins them, the whole text read as one field is.
-        const auto afsluiten = [&] {
-            if (!huidig) return;
-            omgezet.rij(*huidig);
-            tekstveld_schrijven(omgezet.schrijver(), lijst);
-            omgezet.veld();
-        };
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return fout(r.error());
-            if (!*r) break;
-            const std::int64_t h = s->geheel(0);
-            if (huidig != h) {
-                afsluiten();
-                huidig = h;
-                lijst.clear();
-            } else {
-                lijst += '|';
-            }
-            lijst += s->tekst_zicht(1);
-        }
-        afsluiten();
-        omgezet.klaar(1);
-    }
     // The item counts by handle from the first draft's on, when the drafts lie close enough
     // together: the lines of the other documents in their run are counted too, and never asked.
     std::vector<std::int64_t> items;
@@ -454,6 +433,37 @@ Uitkomst<Json> concepten_lijst(Db& db) {
             r = rijen_lezen(*l, [&](const Stmt& rij) { ++items[static_cast<std::size_t>(rij.geheel(0) - eerste)]; });
             if (!r) return fout(r.error());
         }
+    }
+    VoorafGeschreven omgezet;
+    {
+        auto s = db.prepare(geteld ? CONCEPTEN_OMGEZET_REEKS_SQL : CONCEPTEN_OMGEZET_SQL);
+        if (!s) return fout(s.error());
+        if (geteld) s->bind(1, eerste).bind(2, eerste + static_cast<std::int64_t>(items.size()) - 1);
+        std::optional<std::int64_t> huidig;
+        std::string lijst;
+        // Joined as group_concat joins them, the whole text read as one field is.
+        const auto afsluiten = [&] {
+            if (!huidig) return;
+            omgezet.rij(*huidig);
+            tekstveld_schrijven(omgezet.schrijver(), lijst);
+            omgezet.veld();
+        };
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            const std::int64_t h = s->geheel(0);
+            if (huidig != h) {
+                afsluiten();
+                huidig = h;
+                lijst.clear();
+            } else {
+                lijst += '|';
+            }
+            lijst += s->tekst_zicht(1);
+        }
+        afsluiten();
+        omgezet.klaar(1);
     }
     // The small tables, each field written as the list's join would give it.
     VoorafGeschreven statussen, bedrijven;
