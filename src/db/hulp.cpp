@@ -316,6 +316,13 @@ std::optional<double> juliaanse_dag_lezen(Db& db, const Stmt& s, int c) {
 double centen_afronden_als_sql(double r) {
     // Beyond 2^52 a double has no fraction: round() leaves it as it is.
     if (!std::isfinite(r) || r < -4503599627370496.0 || r > 4503599627370496.0) return r;
+    // Most amounts are whole cents already: the double nearest to k/100. Below 1e12 SQLite
+    // writes it as k's own digits (it stands 0.005 from where the last one would turn, its
+    // working error far below that), and k/100 read back in extended precision and then as a
+    // double is the double nearest to k/100 (k/25 lies at least 1/50 of a double's step from
+    // any half step, extended precision 1/4096 of it), which is r. Zero goes the long way for
+    // its sign.
+    if (const double k = std::nearbyint(r * 100); r != 0 && std::fabs(r) < 1e12 && k / 100 == r) return r;
     std::array<char, 48> b{};
     sqlite3_snprintf(static_cast<int>(b.size()), b.data(), "%.2f", r);
     const char* p = b.data();
