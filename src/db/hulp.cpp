@@ -299,15 +299,18 @@ double juliaanse_dag_van(std::string_view t) {
 }
 
 std::optional<double> juliaanse_dag_lezen(Db& db, const Stmt& s, int c) {
-    const Kolomsoort soort = s.soort(c);
-    if (soort == Kolomsoort::null) return std::nullopt;
-    if (soort == Kolomsoort::tekst) {
-        const std::string_view t = s.tekst_zicht(c);
+    // The value fetched once: each of the statement's accessors looks the column up again.
+    sqlite3_value* v = sqlite3_column_value(s.ruw(), c);
+    const int soort = sqlite3_value_type(v);
+    if (soort == SQLITE_NULL) return std::nullopt;
+    if (soort == SQLITE_TEXT) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const std::string_view t = p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : "";
         if (in_datumvorm(t, Datumvorm::datum) || in_datumvorm(t, Datumvorm::datumtijd)) return juliaanse_dag_van(t);
     }
     auto q = db.prepare("SELECT julianday(?1)");
     if (!q) return std::nullopt;
-    sqlite3_bind_value(q->ruw(), 1, sqlite3_column_value(s.ruw(), c));
+    sqlite3_bind_value(q->ruw(), 1, v);
     auto r = q->stap();
     if (!r || !*r || q->is_null(0)) return std::nullopt;
     return q->getal(0);
