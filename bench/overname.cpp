@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "db/hulp.h"
+#include "hulp.h"
 #include "opwaardering/migratie.h"
 #include "opwaardering/openen.h"
 #include "opwaardering/schema.h"
@@ -42,12 +43,11 @@ void moet(Uitkomst<void> r) {
     if (!r) throw std::runtime_error(r.error());
 }
 
+// The sources and copies of the run, removed when the program ends (the children end without
+// their destructors).
 fs::path werkmap() {
-    static fs::path map = [] {
-        std::string sjabloon = (fs::temp_directory_path() / "vz-bench-overname-XXXXXX").string();
-        return fs::path(::mkdtemp(sjabloon.data()));
-    }();
-    return map;
+    static bench_hulp::Werkmap map{"overname"};
+    return map.map;
 }
 
 // n rows into a legacy table: the named columns from their expression over i (1..n), every
