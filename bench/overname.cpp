@@ -7,13 +7,17 @@
 //   customer attachments (100 KB each). The goals: 200 000 documents in at most 1.3 times the
 //   upgrade and under 300 MB; 150 000 documents, 50 000 customers and 2 GB of attachments in
 //   under 2 minutes and under 200 MB; progress at least every 2 s.
+// VZ_BENCH_FACTUREN, a number of invoices beside the large administration's 100 000, sets every
+// size in proportion (for a quick run; the goals are those of the sizes here).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +27,7 @@
 #include <utility>
 
 #include "db/hulp.h"
+#include "hulp.h"
 #include "opwaardering/migratie.h"
 #include "opwaardering/openen.h"
 #include "opwaardering/schema.h"
@@ -38,12 +43,11 @@ void moet(Uitkomst<void> r) {
     if (!r) throw std::runtime_error(r.error());
 }
 
+// The sources and copies of the run, removed when the program ends (the children end without
+// their destructors).
 fs::path werkmap() {
-    static fs::path map = [] {
-        std::string sjabloon = (fs::temp_directory_path() / "vz-bench-overname-XXXXXX").string();
-        return fs::path(::mkdtemp(sjabloon.data()));
-    }();
-    return map;
+    static bench_hulp::Werkmap map{"overname"};
+    return map.map;
 }
 
 // n rows into a legacy table: the named columns from their expression over i (1..n), every
@@ -189,8 +193,17 @@ void Bijwerken(benchmark::State& st) {
     }
 }
 
+// A size of the defaults above as VZ_BENCH_FACTUREN sets it: in proportion, at least 1 where
+// the default has any.
+std::int64_t maat(std::int64_t n) {
+    const char* f = std::getenv("VZ_BENCH_FACTUREN");
+    if (!f || std::atol(f) <= 0 || n == 0) return n;
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(n) * (std::atol(f) / 100000.0)));
+}
+
 }  // namespace
 
-BENCHMARK(Overnemen)->Args({2000, 1000, 0})->Args({200000, 1000, 0})->Args({150000, 50000, 2048})
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(Bijwerken)->Args({2000, 1000})->Args({200000, 1000})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(Overnemen)->Args({maat(2000), maat(1000), 0})->Args({maat(200000), maat(1000), 0})
+    ->Args({maat(150000), maat(50000), maat(2048)})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(Bijwerken)->Args({maat(2000), maat(1000)})->Args({maat(200000), maat(1000)})->Iterations(1)->UseManualTime()
+    ->Unit(benchmark::kSecond);

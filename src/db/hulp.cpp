@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace vz {
 
@@ -273,6 +275,69 @@ void datumkolom_lezen(Db& db, const Stmt& s, int c, Datumvorm vorm, std::string&
     if (!q) return;
     sqlite3_bind_value(q->ruw(), 1, sqlite3_column_value(s.ruw(), c));
     if (auto r = q->stap(); r && *r) uit.assign(q->tekst_zicht(0));
+}
+
+double juliaanse_dag_van(std::string_view t) {
+    auto getal = [&](std::size_t van, std::size_t n) {
+        int w = 0;
+        for (std::size_t i = van; i < van + n && i < t.size(); ++i) w = w * 10 + (t[i] - '0');
+        return w;
+    };
+    // Days since 1 January 1970 in the proleptic Gregorian calendar.
+    const int m = getal(5, 2), d = getal(8, 2);
+    const int j = getal(0, 4) - (m <= 2 ? 1 : 0);
+    const int era = (j >= 0 ? j : j - 399) / 400;
+    const int jve = j - era * 400;
+    const int dvj = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const std::int64_t dagen = std::int64_t(era) * 146097 + jve * 365 + jve / 4 - jve / 100 + dvj - 719468;
+    // A day without its time is its midnight.
+    const std::int64_t seconden =
+        dagen * 86400 + (t.size() > 10 ? getal(11, 2) * 3600 + getal(14, 2) * 60 + getal(17, 2) : 0);
+    // 1 January 1970 is Julian day 2440587.5.
+    const std::int64_t ms = seconden * 1000 + 210866760000000;
+    return static_cast<double>(ms) / 86400000.0;
+}
+
+std::optional<double> juliaanse_dag_lezen(Db& db, const Stmt& s, int c) {
+    // The value fetched once: each of the statement's accessors looks the column up again.
+    sqlite3_value* v = sqlite3_column_value(s.ruw(), c);
+    const int soort = sqlite3_value_type(v);
+    if (soort == SQLITE_NULL) return std::nullopt;
+    if (soort == SQLITE_TEXT) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const std::string_view t = p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : "";
+        if (in_datumvorm(t, Datumvorm::datum) || in_datumvorm(t, Datumvorm::datumtijd)) return juliaanse_dag_van(t);
+    }
+    auto q = db.prepare("SELECT julianday(?1)");
+    if (!q) return std::nullopt;
+    sqlite3_bind_value(q->ruw(), 1, v);
+    auto r = q->stap();
+    if (!r || !*r || q->is_null(0)) return std::nullopt;
+    return q->getal(0);
+}
+
+double centen_afronden_als_sql(double r) {
+    // Beyond 2^52 a double has no fraction: round() leaves it as it is.
+    if (!std::isfinite(r) || r < -4503599627370496.0 || r > 4503599627370496.0) return r;
+    // Most amounts are whole cents already: the double nearest to k/100. Below 1e12 SQLite
+    // writes it as k's own digits (it stands 0.005 from where the last one would turn, its
+    // working error far below that), and k/100 read back in extended precision and then as a
+    // double is the double nearest to k/100 (k/25 lies at least 1/50 of a double's step from
+    // any half step, extended precision 1/4096 of it), which is r. Zero goes the long way for
+    // its sign.
+    if (const double k = std::nearbyint(r * 100); r != 0 && std::fabs(r) < 1e12 && k / 100 == r) return r;
+    std::array<char, 48> b{};
+    sqlite3_snprintf(static_cast<int>(b.size()), b.data(), "%.2f", r);
+    const char* p = b.data();
+    const bool negatief = *p == '-';
+    if (negatief) ++p;
+    // At most 16 digits before the point and 2 after it: a whole number of cents within int64.
+    std::int64_t centen = 0;
+    for (; *p; ++p)
+        if (*p >= '0' && *p <= '9') centen = centen * 10 + (*p - '0');
+    if (centen == 0) return negatief ? -0.0 : 0.0;
+    const double w = static_cast<double>(static_cast<long double>(centen) / 100.0L);
+    return negatief ? -w : w;
 }
 
 }  // namespace vz

@@ -84,6 +84,19 @@ enum class Datumvorm { datum, datumtijd };
 void datumkolom_lezen(Db& db, const Stmt& s, int c, Datumvorm vorm, std::string& uit);
 // Whether the text is in that form: the function gives it back as it stands.
 bool in_datumvorm(std::string_view t, Datumvorm vorm);
+// julianday(t) of a text in either form above: the exact count of milliseconds since the start
+// of the Julian day count, divided as SQLite divides it (its julianday() is that count over
+// 86 400 000), so that the double is the same to the bit.
+double juliaanse_dag_van(std::string_view t);
+// julianday(t) - 2415018.5, the day number the lists show.
+inline double dagnummer_van(std::string_view t) { return juliaanse_dag_van(t) - 2415018.5; }
+// Column `c` of the current row as julianday(c) gives it: a text in either form above counted
+// here, NULL nothing, anything else through the function itself (nothing where it gives NULL).
+std::optional<double> juliaanse_dag_lezen(Db& db, const Stmt& s, int c);
+// round(r, 2) as SQLite gives it for a finite r: its own decimal text of r to two places, read
+// back as SQLite reads a number (the digits as a whole number over 100, divided in extended
+// precision), so that the double is the same to the bit.
+double centen_afronden_als_sql(double r);
 
 // Steps a bound statement to its end, one call of `rij` per row (with the statement, read
 // only); the first failure is the database's text.

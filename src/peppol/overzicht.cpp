@@ -159,28 +159,6 @@ std::string_view moment_lezen(Db& db, const Stmt& s, const Bron& b, std::string&
     return s.is_null(MOMENT) ? std::string_view() : s.tekst_zicht(MOMENT);
 }
 
-// julianday(t) - 2415018.5 of a text in datetime()'s form: the exact count of milliseconds
-// since the start of the Julian day count, divided as SQLite divides it (its julianday() is
-// that count over 86 400 000), so that the double is the same to the bit.
-double dagnummer_van(std::string_view t) {
-    auto getal = [&](std::size_t van, std::size_t n) {
-        int w = 0;
-        for (std::size_t i = van; i < van + n; ++i) w = w * 10 + (t[i] - '0');
-        return w;
-    };
-    // Days since 1 January 1970 in the proleptic Gregorian calendar.
-    const int m = getal(5, 2), d = getal(8, 2);
-    const int j = getal(0, 4) - (m <= 2 ? 1 : 0);
-    const int era = (j >= 0 ? j : j - 399) / 400;
-    const int jve = j - era * 400;
-    const int dvj = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const std::int64_t dagen = std::int64_t(era) * 146097 + jve * 365 + jve / 4 - jve / 100 + dvj - 719468;
-    const std::int64_t seconden = dagen * 86400 + getal(11, 2) * 3600 + getal(14, 2) * 60 + getal(17, 2);
-    // 1 January 1970 is Julian day 2440587.5.
-    const std::int64_t ms = seconden * 1000 + 210866760000000;
-    return static_cast<double>(ms) / 86400000.0 - 2415018.5;
-}
-
 // The row's day number: the statement's; for a source whose moment comes as stored and has
 // none there (a text moment), that of the moment, as julianday(moment) - 2415018.5 gives it.
 Dagnummer dagnummer_lezen(Db& db, const Stmt& s, const Bron& b) {

@@ -1,5 +1,7 @@
 #include "rapportages/btw.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -544,14 +546,28 @@ Uitkomst<std::vector<Factuur>> facturen_lezen(Db& db, const RapportKop& kop, con
         if (!r) return fout(rapport_fout(r.error()));
     }
     std::vector<Factuur> facturen;
+    // Each of the invoice's own columns read from its value fetched once, as the statement's
+    // accessors read it: each of those looks the column up again.
+    const auto waarde = [](const Stmt& s, int c) { return sqlite3_column_value(s.ruw(), c); };
+    const auto tekst = [](sqlite3_value* v) {
+        if (sqlite3_value_type(v) == SQLITE_NULL) return std::string();
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
+    };
     auto r = rapport_rijen(db, FACTUREN_SQL, kop.van, kop.tot, kop.bedrijf, [&](const Stmt& s) {
-        if (!in_de_maak_handles.empty() && std::ranges::binary_search(in_de_maak_handles, s.geheel(0))) return;
-        const std::optional<std::int64_t> klantland = land_kolom(s, 5);
+        const std::int64_t handle = sqlite3_value_int64(waarde(s, 0));
+        if (!in_de_maak_handles.empty() && std::ranges::binary_search(in_de_maak_handles, handle)) return;
+        sqlite3_value* land = waarde(s, 5);
+        const std::optional<std::int64_t> klantland =
+            sqlite3_value_type(land) == SQLITE_NULL ? std::nullopt : std::optional<std::int64_t>(sqlite3_value_int64(land));
         const Land* l = landen.van(klantland);
-        facturen.push_back(Factuur{s.geheel(0), s.geheel(4), s.geheel(9), tekst_of_leeg(s, 1), tekst_of_leeg(s, 2),
-                                   tekst_of_leeg(s, 3), l ? l->code : std::string(), klantland, l && l->eu,
-                                   s.geheel(8) != 0, s.getal(6), s.getal(7),
-                                   rekenkop(s, 11, !s.is_null(10) && landen.bedrijf_vrijgesteld)});
+        facturen.push_back(Factuur{handle, sqlite3_value_int64(waarde(s, 4)), sqlite3_value_int64(waarde(s, 9)),
+                                   tekst(waarde(s, 1)), tekst(waarde(s, 2)), tekst(waarde(s, 3)),
+                                   l ? l->code : std::string(), klantland, l && l->eu,
+                                   sqlite3_value_int64(waarde(s, 8)) != 0, sqlite3_value_double(waarde(s, 6)),
+                                   sqlite3_value_double(waarde(s, 7)),
+                                   rekenkop(s, 11, sqlite3_value_type(waarde(s, 10)) != SQLITE_NULL &&
+                                                       landen.bedrijf_vrijgesteld)});
     });
     if (!r) return fout(r.error());
     return facturen;

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include "db/db.h"
+#include "db/hulp.h"
 #include "kern/argumenten.h"
 #include "kern/jsontekst.h"
 #include "kern/taal.h"
@@ -284,29 +287,44 @@ constexpr std::string_view OFFERTES_TOTALEN_SQL =
 
 // The drafts' own fields, in date order. What depends on the documents made from a draft (the
 // list of them and whether the draft counts as converted) is gathered beforehand in one walk
-// (CONCEPTEN_OMGEZET_SQL) and written in by concepten_lijst: a look-up of its own per draft costs
-// more than the rest of the row. The stand-ins are those of a draft nothing was made from;
-// IsOmgezet is NULL where only those documents can tell. `items` the count of a draft's items:
-// looked up per draft, or a stand-in where the counts are gathered too (CONCEPTEN_REGELS_SQL).
+// (CONCEPTEN_OMGEZET_SQL, CONCEPTEN_OMGEZET_REEKS_SQL) and written in by concepten_lijst: a
+// look-up of its own per draft costs more than the rest of the row. `items` the count of a draft's items: looked up per draft, or a
+// stand-in where the counts are gathered too (CONCEPTEN_REGELS_SQL). The fields that SQL would
+// work out per row from the draft's own columns or from a few small tables (the status's text,
+// the company's name, whether the draft is being made, its day numbers and its VAT amount) are
+// worked out by concepten_lijst from those columns and tables, read once, as SQL gives them: the
+// statement names them with stand-ins (CONCEPT_LOS_SQL gives them for a draft whose column holds
+// what only SQL can tell).
 #define VZ_CONCEPTEN(items)                                                                                   \
-    "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, 3 AS CardType, CASE WHEN "       \
-    "m.CardsHandle IS NOT NULL THEN 'In de maak' ELSE IFNULL(st.StatusText, '') END AS StatusText, CASE WHEN "     \
-    "m.CardsHandle IS NOT NULL THEN -1 ELSE c.CardStatus END AS CardStatus, c.KlantID, " VZ_KLANT ", "              \
-    VZ_DAG("c.CardDatum") " AS CardDatum, CAST(" VZ_VANDAAG " - julianday(c.CardDatum) AS INTEGER) AS DagenOud, "    \
-    "c.KenmerkOpdrachtgever, c.OrderNummer, " items ", c.TotaalBedragExclBTW, c.TotaalBtwBedrag, "                  \
-    "c.TotaalBedragInclBTW, '' AS Omgezet, CASE WHEN m.CardsHandle IS NOT NULL THEN 0 WHEN c.CardStatus IN (2, 14) " \
-    "THEN 1 END AS IsOmgezet, "                                                                                      \
-    VZ_DAG("c.GewijzigdOp") " AS GewijzigdOp, c.GewijzigdDoor, c.VerkoperNaam, c.Valuta, c.CompanyID, "             \
-    "IFNULL(y.CompanyName, '') AS CompanyName FROM cards c INDEXED BY cards_soort_datum CROSS JOIN klanten k ON "  \
-    "k.KlantID = c.KlantID LEFT JOIN "                                                                               \
-    "cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN "     \
-    "cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.CardType = 3 AND c.CardType <> 0 AND c.KlantID >= 1 " \
-    "ORDER BY c.CardDatum DESC, c.CardID DESC"
+    "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, 3 AS CardType, NULL AS "        \
+    "StatusText, c.CardStatus AS CardStatus, c.KlantID, " VZ_KLANT ", c.CardDatum AS CardDatum, NULL AS DagenOud, " \
+    "c.KenmerkOpdrachtgever, c.OrderNummer, " items ", c.TotaalBedragExclBTW, NULL AS TotaalBtwBedrag, "             \
+    "c.TotaalBedragInclBTW, '' AS Omgezet, NULL AS IsOmgezet, c.GewijzigdOp AS GewijzigdOp, c.GewijzigdDoor, "      \
+    "c.VerkoperNaam, c.Valuta, c.CompanyID, NULL AS CompanyName FROM cards c INDEXED BY cards_soort_datum CROSS "   \
+    "JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = 3 AND c.CardType <> 0 AND c.KlantID >= 1 ORDER BY " \
+    "c.CardDatum DESC, c.CardID DESC"
 constexpr std::string_view CONCEPTEN_SQL = VZ_CONCEPTEN(VZ_ITEMS);
 constexpr std::string_view CONCEPTEN_GETELD_SQL = VZ_CONCEPTEN("0 AS AantalItems");
 #undef VZ_CONCEPTEN
-constexpr int CONCEPT_ITEMS = 13;
-constexpr int CONCEPT_OMGEZET = 17, CONCEPT_IS_OMGEZET = 18;
+constexpr int CONCEPT_HANDLE = 0, CONCEPT_STATUSTEKST = 5, CONCEPT_STATUS = 6, CONCEPT_DATUM = 9, CONCEPT_DAGEN = 10,
+              CONCEPT_ITEMS = 13, CONCEPT_EXCL = 14, CONCEPT_BTW = 15, CONCEPT_INCL = 16, CONCEPT_OMGEZET = 17,
+              CONCEPT_IS_OMGEZET = 18, CONCEPT_GEWIJZIGD = 19, CONCEPT_BEDRIJF = 23, CONCEPT_BEDRIJFSNAAM = 24;
+
+// One draft's fields that SQL works out from a status, a company or amounts that are no plain
+// numbers: the status's text, whether the status counts as converted, the VAT amount and the
+// company's name, as the list's joins and the stored column give them.
+constexpr std::string_view CONCEPT_LOS_SQL =
+    "SELECT IFNULL(st.StatusText, ''), CASE WHEN c.CardStatus IN (2, 14) THEN 1 END, c.TotaalBtwBedrag, "
+    "IFNULL(y.CompanyName, '') FROM cards c LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN "
+    "company y ON y.CompanyID = c.CompanyID WHERE c.CardsHandle = ?1";
+// The statuses' texts and the companies' names by their keys, the documents being made, and today
+// as the list counts the days from it.
+constexpr std::string_view CONCEPT_STATUSSEN_SQL =
+    "SELECT CardStatus, IFNULL(StatusText, '') FROM cardstatus ORDER BY CardStatus";
+constexpr std::string_view CONCEPT_BEDRIJVEN_SQL =
+    "SELECT CompanyID, IFNULL(CompanyName, '') FROM company ORDER BY CompanyID";
+constexpr std::string_view CONCEPT_IN_DE_MAAK_SQL = "SELECT CardsHandle FROM cardsindemaak ORDER BY CardsHandle";
+constexpr std::string_view CONCEPT_VANDAAG_SQL = "SELECT " VZ_VANDAAG;
 
 // Every draft's documents made from it that are not being made now, per draft in the order they
 // were made, each as kind:handle:number: the drafts' index read alone, a look-up in cards_offerte
@@ -316,6 +334,15 @@ constexpr std::string_view CONCEPTEN_OMGEZET_SQL =
     "cards_soort_datum CROSS JOIN cards d INDEXED BY cards_offerte ON d.CardsHandleToOfferte = c.CardsHandle WHERE "
     "c.CardType = 3 AND c.CardType <> 0 AND d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM "
     "cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle) ORDER BY c.CardsHandle, d.CardDatum, d.CardsHandle";
+// The same where the drafts lie close together (?1 to ?2 their run, as below): the documents
+// made from any document of the run, from the index cards_offerte alone, each source looked up
+// to keep the drafts. Documents are made from few sources, so this reads far less than a
+// look-up for every draft.
+constexpr std::string_view CONCEPTEN_OMGEZET_REEKS_SQL =
+    "SELECT c.CardsHandle, d.CardType || ':' || d.CardsHandle || ':' || " VZ_NUMMER("d") " FROM cards d INDEXED BY "
+    "cards_offerte CROSS JOIN cards c ON c.CardsHandle = d.CardsHandleToOfferte WHERE d.CardsHandleToOfferte BETWEEN "
+    "?1 AND ?2 AND c.CardType = 3 AND d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm "
+    "WHERE dm.CardsHandle = d.CardsHandle) ORDER BY c.CardsHandle, d.CardDatum, d.CardsHandle";
 
 // The drafts' handles, from their index alone; and the item lines of a run of handles (?1 to
 // ?2) in handle order. Drafts are numbered among all documents as they are made, but mostly
@@ -380,10 +407,38 @@ Uitkomst<Json> concepten_lijst(Db& db) {
     // Every statement in one snapshot of the file, so a document made in between is in all of
     // them or in none.
     Leesmoment moment(db);
+    // The item counts by handle from the first draft's on, when the drafts lie close enough
+    // together: the lines of the other documents in their run are counted too, and never asked.
+    std::vector<std::int64_t> items;
+    std::int64_t eerste = 0;
+    bool geteld = false;
+    {
+        std::int64_t laagste = INT64_MAX, hoogste = INT64_MIN, aantal = 0;
+        auto h = db.prepare(CONCEPTEN_HANDLES_SQL);
+        if (!h) return fout(h.error());
+        auto r = rijen_lezen(*h, [&](const Stmt& rij) {
+            const std::int64_t handle = rij.geheel(0);
+            laagste = std::min(laagste, handle);
+            hoogste = std::max(hoogste, handle);
+            ++aantal;
+        });
+        if (!r) return fout(r.error());
+        geteld = aantal > 0 && hoogste - laagste < 2 * aantal;
+        if (geteld) {
+            eerste = laagste;
+            items.assign(static_cast<std::size_t>(hoogste - laagste + 1), 0);
+            auto l = db.prepare(CONCEPTEN_REGELS_SQL);
+            if (!l) return fout(l.error());
+            l->bind(1, laagste).bind(2, hoogste);
+            r = rijen_lezen(*l, [&](const Stmt& rij) { ++items[static_cast<std::size_t>(rij.geheel(0) - eerste)]; });
+            if (!r) return fout(r.error());
+        }
+    }
     VoorafGeschreven omgezet;
     {
-        auto s = db.prepare(CONCEPTEN_OMGEZET_SQL);
+        auto s = db.prepare(geteld ? CONCEPTEN_OMGEZET_REEKS_SQL : CONCEPTEN_OMGEZET_SQL);
         if (!s) return fout(s.error());
+        if (geteld) s->bind(1, eerste).bind(2, eerste + static_cast<std::int64_t>(items.size()) - 1);
         std::optional<std::int64_t> huidig;
         std::string lijst;
         // Joined as group_concat joins them, the whole text read as one field is.
@@ -410,55 +465,139 @@ Uitkomst<Json> concepten_lijst(Db& db) {
         afsluiten();
         omgezet.klaar(1);
     }
-    // The item counts by handle (ascending), when the drafts lie close enough together.
-    std::vector<std::pair<std::int64_t, std::int64_t>> items;
-    bool geteld = false;
-    {
-        std::vector<std::int64_t> handles;
-        auto h = db.prepare(CONCEPTEN_HANDLES_SQL);
-        if (!h) return fout(h.error());
-        for (;;) {
-            auto r = h->stap();
-            if (!r) return fout(r.error());
-            if (!*r) break;
-            handles.push_back(h->geheel(0));
-        }
-        std::ranges::sort(handles);
-        geteld = !handles.empty() && handles.back() - handles.front() < 2 * static_cast<std::int64_t>(handles.size());
-        if (geteld) {
-            auto l = db.prepare(CONCEPTEN_REGELS_SQL);
-            if (!l) return fout(l.error());
-            l->bind(1, handles.front()).bind(2, handles.back());
-            std::size_t volgende = 0;  // the first draft not passed yet
-            for (;;) {
-                auto r = l->stap();
-                if (!r) return fout(r.error());
-                if (!*r) break;
-                const std::int64_t handle = l->geheel(0);
-                while (volgende < handles.size() && handles[volgende] < handle) ++volgende;
-                if (volgende == handles.size() || handles[volgende] != handle) continue;  // another document's line
-                if (items.empty() || items.back().first != handle) items.emplace_back(handle, 0);
-                ++items.back().second;
-            }
-        }
+    // The small tables, each field written as the list's join would give it.
+    VoorafGeschreven statussen, bedrijven;
+    for (auto [sql, tabel] : {std::pair{CONCEPT_STATUSSEN_SQL, &statussen}, std::pair{CONCEPT_BEDRIJVEN_SQL, &bedrijven}}) {
+        auto s = db.prepare(sql);
+        if (!s) return fout(s.error());
+        auto r = rijen_lezen(*s, [&](const Stmt& rij) {
+            tabel->rij(rij.geheel(0));
+            kolom_schrijven(tabel->schrijver(), rij, 1);
+            tabel->veld();
+        });
+        if (!r) return fout(r.error());
+        tabel->klaar(1);
     }
-    static constexpr int EIGEN[] = {CONCEPT_ITEMS, CONCEPT_OMGEZET, CONCEPT_IS_OMGEZET};
+    std::vector<std::int64_t> in_de_maak;  // ascending
+    double vandaag = 0;
+    {
+        auto s = db.prepare(CONCEPT_IN_DE_MAAK_SQL);
+        if (!s) return fout(s.error());
+        auto r = rijen_lezen(*s, [&](const Stmt& rij) { in_de_maak.push_back(rij.geheel(0)); });
+        if (!r) return fout(r.error());
+        auto v = db.prepare(CONCEPT_VANDAAG_SQL);
+        if (!v) return fout(v.error());
+        r = rijen_lezen(*v, [&](const Stmt& rij) { vandaag = rij.getal(0); });
+        if (!r) return fout(r.error());
+    }
+
+    // What a row's fields share, found at its first field written here.
+    struct Rij {
+        std::int64_t handle = 0;
+        bool in_de_maak = false;
+        int status_soort = SQLITE_NULL;
+        std::int64_t status = 0;
+        std::optional<double> datum;  // julianday(CardDatum)
+        bool los = false;              // CONCEPT_LOS_SQL read for it
+    } rij;
+    // A column's value read once (each of the statement's own accessors looks it up again).
+    const auto waarde = [](const Stmt& s, int kolom) { return sqlite3_column_value(s.ruw(), kolom); };
+    std::optional<Stmt> los;
+    const auto los_lezen = [&]() -> const Stmt* {
+        if (!rij.los) {
+            if (!los) {
+                auto p = db.prepare(CONCEPT_LOS_SQL);
+                if (!p) return nullptr;
+                los.emplace(std::move(*p));
+            }
+            los->opnieuw();
+            los->bind(1, rij.handle);
+            auto r = los->stap();
+            if (!r || !*r) return nullptr;
+            rij.los = true;
+        }
+        return &*los;
+    };
+    // A field of CONCEPT_LOS_SQL; null where it cannot be read (the row went in between).
+    const auto los_schrijven = [&](int kolom, JsonSchrijver& w) {
+        if (const Stmt* l = los_lezen()) kolom_schrijven(w, *l, kolom);
+        else w.ruw("null");
+    };
+
+    static constexpr int EIGEN[] = {CONCEPT_STATUSTEKST, CONCEPT_STATUS,  CONCEPT_DATUM,      CONCEPT_DAGEN,
+                                    CONCEPT_ITEMS,       CONCEPT_BTW,     CONCEPT_OMGEZET,    CONCEPT_IS_OMGEZET,
+                                    CONCEPT_GEWIJZIGD,   CONCEPT_BEDRIJFSNAAM};
     return tabel_geschreven_eigen(db, geteld ? CONCEPTEN_GETELD_SQL : CONCEPTEN_SQL, EIGEN,
                                   [&](const Stmt& s, int kolom, JsonSchrijver& w) {
-        if (kolom == CONCEPT_ITEMS) {
-            if (!geteld) return kolom_schrijven(w, s, kolom);
-            auto it = std::ranges::lower_bound(items, s.geheel(0), {}, &std::pair<std::int64_t, std::int64_t>::first);
-            return w.geheel(it != items.end() && it->first == s.geheel(0) ? it->second : 0);
+        switch (kolom) {
+            case CONCEPT_STATUSTEKST: {
+                rij = Rij{};
+                rij.handle = sqlite3_value_int64(waarde(s, CONCEPT_HANDLE));
+                rij.in_de_maak = std::ranges::binary_search(in_de_maak, rij.handle);
+                sqlite3_value* st = waarde(s, CONCEPT_STATUS);
+                rij.status_soort = sqlite3_value_type(st);
+                if (rij.status_soort == SQLITE_INTEGER) rij.status = sqlite3_value_int64(st);
+                if (rij.in_de_maak) return w.tekst_utf8("In de maak");
+                if (rij.status_soort != SQLITE_INTEGER && rij.status_soort != SQLITE_NULL) return los_schrijven(0, w);
+                const auto t = rij.status_soort == SQLITE_NULL ? std::nullopt : statussen.van(rij.status, 0);
+                return t ? w.ruw(*t) : w.ruw("\"\"");
+            }
+            case CONCEPT_STATUS: return rij.in_de_maak ? w.ruw("-1") : kolom_schrijven(w, s, kolom);
+            case CONCEPT_DATUM:
+                rij.datum = juliaanse_dag_lezen(db, s, CONCEPT_DATUM);
+                return rij.datum ? w.getal(*rij.datum - 2415018.5) : w.ruw("null");
+            case CONCEPT_DAGEN: {
+                if (!rij.datum) return w.ruw("null");
+                // CAST AS INTEGER: towards zero, held at the ends of the range.
+                const double d = vandaag - *rij.datum;
+                return w.geheel(d <= -9223372036854775808.0 ? INT64_MIN
+                                : d >= 9223372036854775807.0 ? INT64_MAX
+                                                             : static_cast<std::int64_t>(d));
+            }
+            case CONCEPT_ITEMS: {
+                if (!geteld) return kolom_schrijven(w, s, kolom);
+                const std::int64_t i = rij.handle - eerste;
+                return w.geheel(i >= 0 && i < static_cast<std::int64_t>(items.size()) ? items[static_cast<std::size_t>(i)] : 0);
+            }
+            case CONCEPT_BTW: {
+                // The stored column: round(incl - excl, 2), both read as reals.
+                sqlite3_value* excl = waarde(s, CONCEPT_EXCL);
+                sqlite3_value* incl = waarde(s, CONCEPT_INCL);
+                if (sqlite3_value_type(excl) == SQLITE_FLOAT && sqlite3_value_type(incl) == SQLITE_FLOAT) {
+                    const double r = sqlite3_value_double(incl) - sqlite3_value_double(excl);
+                    if (std::isfinite(r)) return w.getal(centen_afronden_als_sql(r));
+                }
+                return los_schrijven(2, w);
+            }
+            case CONCEPT_GEWIJZIGD: {
+                const auto d = juliaanse_dag_lezen(db, s, CONCEPT_GEWIJZIGD);
+                return d ? w.getal(*d - 2415018.5) : w.ruw("null");
+            }
+            case CONCEPT_BEDRIJFSNAAM: {
+                sqlite3_value* b = waarde(s, CONCEPT_BEDRIJF);
+                const int soort = sqlite3_value_type(b);
+                if (soort != SQLITE_INTEGER && soort != SQLITE_NULL) return los_schrijven(3, w);
+                const auto t = soort == SQLITE_NULL ? std::nullopt : bedrijven.van(sqlite3_value_int64(b), 0);
+                return t ? w.ruw(*t) : w.ruw("\"\"");
+            }
+            default: break;
         }
-        const auto veld = omgezet.van(s.geheel(0), 0);
+        const auto veld = omgezet.van(rij.handle, 0);
         if (kolom == CONCEPT_OMGEZET) {
             if (veld) w.ruw(*veld);
-            else kolom_schrijven(w, s, kolom);
-        } else if (s.is_null(kolom)) {
-            w.ruw(veld ? '1' : '0');
-        } else {
-            kolom_schrijven(w, s, kolom);
+            else w.ruw("\"\"");
+            return;
         }
+        // Whether it counts as converted: not while being made; by its status; else by the
+        // documents made from it.
+        if (rij.in_de_maak) return w.ruw('0');
+        if (rij.status_soort != SQLITE_INTEGER && rij.status_soort != SQLITE_NULL) {
+            const Stmt* l = los_lezen();
+            if (l && !l->is_null(1)) return w.ruw('1');
+        } else if (rij.status_soort == SQLITE_INTEGER && (rij.status == 2 || rij.status == 14)) {
+            return w.ruw('1');
+        }
+        w.ruw(veld ? '1' : '0');
     });
 }
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iomanip>
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -173,6 +175,81 @@ TEST(Hulp, DatumkolomZoalsSqliteHemGeeft) {
         }
         EXPECT_EQ(rijen, 35);
     }
+}
+
+// A column's julianday() worked out here to the bit, over the same forms and the days at the
+// ends of the calendar and of the months.
+TEST(Hulp, JuliaanseDagZoalsSqliteHemGeeft) {
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec(
+        "CREATE TABLE t (v);"
+        "INSERT INTO t VALUES ('2024-03-01'), ('2024-02-29'), ('2023-02-29'), ('2024-02-30'), ('2024-04-31'),"
+        " ('2024-13-01'), ('2024-3-01'), (' 2024-03-01'), ('1900-02-28'), ('1900-03-01'), ('2000-02-29'),"
+        " ('0000-01-01'), ('0000-03-01'), ('0001-01-01'), ('1582-10-04'), ('1899-12-30'), ('1969-12-31'),"
+        " ('1970-01-01'), ('9999-12-31'), ('2024-03-01 11:00:00'), ('2024-03-01 00:00:01'),"
+        " ('2024-03-01 23:59:59'), ('2024-03-01 11:00:00.5'), ('2024-03-01T11:00:00'), ('2024-03-01 11:00'),"
+        " ('2024-03-01 24:00:00'), ('0000-01-01 00:00:00'), ('9999-12-31 23:59:59'), ('gisteren'), (''),"
+        " (45352.5), (2460371), (-1), (NULL), (X'00'), (X'323032342D30332D3031');"
+        "WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n < 3000) INSERT INTO t SELECT "
+        "strftime('%Y-%m-%d %H:%M:%S', 2415018.5 + n * 13.37) FROM d;"));
+    auto s = db->prepare("SELECT v, julianday(v), quote(v) FROM t");
+    ASSERT_TRUE(s) << s.error();
+    int rijen = 0;
+    for (;;) {
+        auto r = s->stap();
+        ASSERT_TRUE(r) << r.error();
+        if (!*r) break;
+        ++rijen;
+        const auto d = juliaanse_dag_lezen(*db, *s, 0);
+        ASSERT_EQ(d.has_value(), !s->is_null(1)) << s->tekst_zicht(2);
+        if (d) {
+            EXPECT_EQ(*d, s->getal(1)) << s->tekst_zicht(2);
+        }
+    }
+    EXPECT_EQ(rijen, 3037);
+}
+
+// round(x, 2) worked out here to the bit: halves of a cent either side of zero (which the
+// binary number holds a little above or below), amounts from the sums of real lines, negatives,
+// large amounts up to where a double has no fraction, and beyond it.
+TEST(Hulp, CentenAfrondenZoalsSqlite) {
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db);
+    auto s = db->prepare("SELECT round(?1, 2)");
+    ASSERT_TRUE(s) << s.error();
+    std::vector<double> waarden = {0.0, -0.0, 0.005, -0.005, 0.015, 0.025, 0.125, -0.125, 2.675, -2.675, 1.005,
+                                   1.015, 1.045, 8.345, 0.001, -0.001, 0.004999999, 1e-300, -1e-300, 0.994999,
+                                   0.995, 9.995, 99.995, 1234567.895, 1e15 + 0.125, 4503599627370495.5,
+                                   4503599627370496.0, -4503599627370496.0, 4503599627370497.0, 1e17, -1e17};
+    for (int i = -200000; i <= 200000; ++i) waarden.push_back(i / 1000.0);
+    for (int i = 0; i < 200000; ++i) {
+        const double a = (i % 977) * 1.21 + (i % 13) * 0.005, b = (i % 977) + (i % 7) * 0.0001;
+        waarden.push_back(a - b);
+        waarden.push_back(b - a);
+        waarden.push_back((a - b) * 1e6 + 0.005);
+    }
+    std::uint64_t x = 88172645463325252ull;  // xorshift: bit patterns of every size
+    for (int i = 0; i < 100000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        double d;
+        const std::uint64_t bits = (x & 0x800FFFFFFFFFFFFFull) | ((1000 + x % 80) << 52);  // about 2^-23 to 2^56
+        std::memcpy(&d, &bits, sizeof d);
+        waarden.push_back(d);
+    }
+    int verschil = 0;
+    for (const double w : waarden) {
+        s->opnieuw();
+        s->bind(1, w);
+        auto r = s->stap();
+        ASSERT_TRUE(r && *r);
+        const double sql = s->getal(0), hier = centen_afronden_als_sql(w);
+        if (std::memcmp(&sql, &hier, sizeof sql) != 0 && ++verschil <= 20)
+            ADD_FAILURE() << std::setprecision(17) << w << ": " << sql << " " << hier;
+    }
+    EXPECT_EQ(verschil, 0);
 }
 
 // The soundness check passes a NOT NULL column of a WITHOUT ROWID table declared before its

@@ -3,7 +3,9 @@
 // same fields, written the same.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "documenthulp.h"
 #include "kern/tabel.h"
@@ -138,4 +140,55 @@ TEST(ConceptenLijst, GelijkAanDeVorigeVorm) {
           "'2023-06-01', 77); INSERT INTO cardlines (CardsHandle, SortOrder, Omschrijving, Hoeveelheid, "
           "TotaalPrijsExclBTW) VALUES (100000, 1, 'a', 1, 1), (100000, 2, 'b', 1, 1)");
     vergelijken(false);
+}
+
+// The fields the list works out from the draft's own columns rather than by SQL per row, over
+// what the file's strict columns can hold there: statuses that count as converted and others,
+// no company, the draft's own or the second; dates at the ends of the calendar and of February; change
+// moments with a time, in the "T" form, of a day or hour that does not exist, a day number,
+// text that is no date, empty and NULL; amounts on half a cent either side of zero (which the
+// binary number holds a little above or below), large ones and whole ones; a draft being made.
+// Each row as the former statement gives it, to the byte.
+TEST(ConceptenLijst, VeldenUitDeEigenKolommenAlsSql) {
+    VerkoopFrame f;
+    f.klant(1);
+    tweede_bedrijf(f);
+    struct Geval {
+        const char* status;
+        const char* bedrijf;
+        const char* datum;
+        const char* gewijzigd;
+        const char* excl;
+        const char* incl;
+    };
+    const Geval gevallen[] = {
+        {"2", "NULL", "'2024-03-01'", "'2024-03-01 10:11:12'", "10.005", "12.105"},
+        {"14", "2", "'2024-02-29'", "'2024-03-01T10:11:12'", "-3.125", "-3.78125"},
+        {"4", "CompanyID", "'1900-02-28'", "45352.25", "1e15", "1.21e15"},
+        {"2", "2", "'2000-02-29'", "'gisteren'", "100", "121"},
+        {"CardStatus", "CompanyID", "'0001-01-01'", "NULL", "0.125", "0.25"},
+        {"CardStatus", "NULL", "'9999-12-31'", "''", "-0.004", "-0.001"},
+        {"CardStatus", "CompanyID", "'1970-01-01'", "'2024-02-30 10:00:00'", "5000000000000000", "5000000000000001.5"},
+        {"CardStatus", "2", "'2024-12-31'", "'2024-03-01 24:00:00'", "1.005", "2.01"},
+    };
+    std::vector<std::int64_t> drafts;
+    for (const auto& g : gevallen) {
+        const std::int64_t h = bewaard_document(f, 1, 3, {regel(1, 10)});
+        f.sql(fmt::format("UPDATE cards SET CardStatus = {}, CompanyID = {}, CardDatum = {}, GewijzigdOp = {}, "
+                          "TotaalBedragExclBTW = {}, TotaalBedragInclBTW = {} WHERE CardsHandle = {}",
+                          g.status, g.bedrijf, g.datum, g.gewijzigd, g.excl, g.incl, h));
+        drafts.push_back(h);
+    }
+    const std::int64_t inmaak = f.nieuw(1, 3);
+    EXPECT_EQ(f.waarde(q("SELECT COUNT(*) FROM cardsindemaak WHERE CardsHandle = {}", inmaak)), "1");
+
+    const Json nu = f.vraag("concepten", nullptr);
+    ASSERT_TRUE(nu.is_object()) << nu;
+    auto vorige = tabel_opvragen(f.staat->db, VORIGE_VORM);
+    ASSERT_TRUE(vorige) << vorige.error();
+    const Json verwacht = tabel_json(*vorige);
+    EXPECT_EQ(nu["columns"], verwacht["columns"]);
+    ASSERT_EQ(nu["rows"].size(), std::size(gevallen) + 1);
+    ASSERT_EQ(nu["rows"].size(), verwacht["rows"].size());
+    for (std::size_t i = 0; i < nu["rows"].size(); ++i) EXPECT_EQ(nu["rows"][i].dump(), verwacht["rows"][i].dump()) << i;
 }
