@@ -212,6 +212,38 @@ TEST_F(SchermTest, DeStartNeemtZijnVroegeAntwoordenEnDaarnaGeenOude) {
     EXPECT_EQ(j["rustig"], true);
 }
 
+// A hidden screen has its tab from the load on and lays out its page when it is first needed:
+// a tab shown at once finds it ready, a call from another screen builds what it asks for, and
+// a settled page has built them all.
+TEST_F(SchermTest, VerborgenSchermenBouwenHunPaginaAlsZeNodigZijn) {
+    auto j = waarde(R"(
+      await wachtOp(() => window.vzKlaar, 30000);
+      const tabs = ['ingepland', 'uren', 'uitgaven', 'projecten', 'rapportages', 'offertes', 'orders', 'concepten'];
+      const pagina = n => !!document.querySelector('#' + n + ' .grid, #' + n + ' .rap-blad');
+      const knoppen = tabs.filter(n => !document.querySelector('#tabs [data-tab="' + n + '"]') || !$(n));
+      toonTab('uren');
+      const uren = !!document.querySelector('#uren .grid tbody');
+      toonTab('klanten');
+      const projecten = !!Projecten.grid();
+      await wachtTotRustig(30000);
+      return { knoppen, uren, projecten, zonder: tabs.filter(n => !pagina(n)) };)");
+    ASSERT_TRUE(j.is_object()) << j.dump();
+    EXPECT_EQ(j["knoppen"], nlohmann::json::array()) << "a tab without its button or main at the start";
+    EXPECT_EQ(j["uren"], true) << "a tab shown finds its page built";
+    EXPECT_EQ(j["projecten"], true) << "a call from another screen builds the page";
+    EXPECT_EQ(j["zonder"], nlohmann::json::array()) << "a settled page has built every screen";
+}
+
+// Whole numbers are written without a number format, as the format writes them.
+TEST_F(SchermTest, HeleGetallenZoalsHetGetalformaat) {
+    auto j = waarde(R"(
+      const f = new Intl.NumberFormat('nl-NL', { maximumFractionDigits: 3 });
+      const waarden = [0, -0, 7, -7, 999, 1000, -1000, 12345, 999999, 1000000, -1234567, 2 ** 53 - 1, -(2 ** 53 - 1), 2 ** 53,
+        1e21, 12.5, -0.0004, 1234.5678, NaN, Infinity, -Infinity, '1234', '-5000', 'x'];
+      return waarden.map(v => [String(v), intFmt(v), f.format(Number(v))]).filter(([, a, b]) => a !== b);)");
+    EXPECT_EQ(j, nlohmann::json::array()) << j.dump();
+}
+
 TEST_F(SchermTest, OnbekendCommandoEnOntbrekendeSleutel) {
     auto j = waarde(R"(
       const fouten = [];
