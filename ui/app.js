@@ -13,16 +13,8 @@ const SCHERMSCRIPTS = [
   'betalingen.js', 'mollie.js',
   'bedrijf.js', 'email.js', 'emaillog.js', 'herinneringen.js', 'instellingen.js', 'nieuweversie.js',
 ];
-// Asked for before anything else of this script runs, so that they come over the bridge while
-// the shell sets itself up (its number formats alone take some 25 ms); `schermenLaden` runs
-// them from what has come in.
-for (const naam of SCHERMSCRIPTS) {
-  const l = document.createElement('link');
-  l.rel = 'preload';
-  l.as = 'script';
-  l.href = naam;
-  document.head.appendChild(l);
-}
+// The page that the program serves names each of them as a preload, so they are on their way
+// before this script has come in; `schermenLaden` runs them from what has come in.
 
 // ---------------------------------------------------------------------------------------
 // Bridge

@@ -17,6 +17,26 @@ std::optional<UiBestand> ui_bestand(std::string_view pad) {
         return UiBestand{"ui-bestanden.json", "application/json",
                          {reinterpret_cast<const unsigned char*>(lijst.data()), lijst.size()}};
     }
+    // The page names every screen script as a preload in its head, so that the browser asks for
+    // them all as it reads the page, before the shell's own script has even come in; the shell
+    // still runs them in its order.
+    if (pad == "index.html") {
+        static const std::string pagina = [] {
+            std::string p;
+            for (const auto& b : ui_bestanden())
+                if (b.pad == "index.html") p.assign(reinterpret_cast<const char*>(b.inhoud.data()), b.inhoud.size());
+            if (p.empty()) return p;
+            std::string links;
+            for (const auto& b : ui_bestanden())
+                if (b.pad.ends_with(".js") && b.pad != "app.js" && b.pad != "crash.js")
+                    links += "<link rel=\"preload\" href=\"" + std::string(b.pad) + "\" as=\"script\">\n";
+            if (auto hier = p.find("</head>"); hier != std::string::npos) p.insert(hier, links);
+            return p;
+        }();
+        if (pagina.empty()) return std::nullopt;
+        return UiBestand{"index.html", "text/html; charset=utf-8",
+                         {reinterpret_cast<const unsigned char*>(pagina.data()), pagina.size()}};
+    }
     for (const auto& b : ui_bestanden())
         if (b.pad == pad) return b;
     return std::nullopt;
