@@ -42,6 +42,16 @@ function klokZetten(f, ms, wat = 'klok') {
   _bezig.set('k' + k, wat);
   return k;
 }
+// A task of the shell's own for the browser's idle time (within two seconds at the latest),
+// counted until it has run.
+let _rustNr = 0;
+function inRust(f, wat = 'rust') {
+  const n = 'r' + ++_rustNr;
+  _bezig.set(n, wat);
+  const doen = () => { _bezig.delete(n); f(); };
+  if (typeof requestIdleCallback === 'function') requestIdleCallback(doen, { timeout: 2000 });
+  else setTimeout(doen, 0);
+}
 function klokWissen(k) {
   if (k === null || k === undefined) return;
   clearTimeout(k);
@@ -1460,10 +1470,10 @@ function toonTab(naam) {
 // screen needs none of it while the page loads, where every grid drawn made the browser lay
 // out the page once more before the first screen's rows, so a screen registers it here
 // (`schermOpbouwen`, once, under its tab's name) and it runs once, when the screen is first
-// needed: its tab shown (`toonTab`), a call from another screen or from the screen's own
-// notices (`schermKlaarmaken`, or a function wrapped by `schermKlaarVoor`), or else after the
-// start, one screen at a time in the browser's idle time, counted as pending (`vzBezig`) until
-// all are built. The tab's button and its `main` are made at load, as before.
+// needed: its tab shown (`toonTab`) or a call from another screen (`schermKlaarmaken`, or a
+// function wrapped by `schermKlaarVoor`). Not in the idle time after the start: a page being
+// built there made the user's first action wait for it. The tab's button and its `main` are
+// made at load, as before.
 const _opbouw = new Map();
 function schermOpbouwen(naam, bouw) {
   _opbouw.set(String(naam), bouw);
@@ -1475,20 +1485,6 @@ function schermKlaarmaken(naam) {
   try { bouw(); } catch (e) { console.error(naam, e); }
 }
 const schermKlaarVoor = (naam, f) => function (...args) { schermKlaarmaken(naam); return f.apply(this, args); };
-// The screens not yet built, after the start: one per idle moment, none while the page is busy.
-function _schermenNaStart() {
-  if (!_opbouw.size) return;
-  _bezig.set('opbouw', 'schermen opbouwen');
-  const volgende = () => {
-    const naam = _opbouw.keys().next().value;
-    if (naam !== undefined) schermKlaarmaken(naam);
-    if (!_opbouw.size) { _bezig.delete('opbouw'); return; }
-    if (typeof requestIdleCallback === 'function') requestIdleCallback(volgende, { timeout: 1000 });
-    else setTimeout(volgende, 0);
-  };
-  if (typeof requestIdleCallback === 'function') requestIdleCallback(volgende, { timeout: 1000 });
-  else setTimeout(volgende, 0);
-}
 
 // A screen's tab: its button in the tab strip and its hidden <main class="tab {klasse}">,
 // which the screen then fills.
@@ -1661,7 +1657,6 @@ function startKlaar() {
   startAntwoordenVergeten();
   window.vzKlaar = true;
   document.dispatchEvent(new CustomEvent('vz-klaar'));
-  _schermenNaStart();
 }
 
 async function start() {

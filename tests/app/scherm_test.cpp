@@ -213,25 +213,28 @@ TEST_F(SchermTest, DeStartNeemtZijnVroegeAntwoordenEnDaarnaGeenOude) {
 }
 
 // A hidden screen has its tab from the load on and lays out its page when it is first needed:
-// a tab shown at once finds it ready, a call from another screen builds what it asks for, and
-// a settled page has built them all.
+// a tab shown finds it ready, a call from another screen builds what it asks for, and a screen
+// nobody needed is not built, also once the page has settled.
 TEST_F(SchermTest, VerborgenSchermenBouwenHunPaginaAlsZeNodigZijn) {
     auto j = waarde(R"(
       await wachtOp(() => window.vzKlaar, 30000);
       const tabs = ['ingepland', 'uren', 'uitgaven', 'projecten', 'rapportages', 'offertes', 'orders', 'concepten'];
       const pagina = n => !!document.querySelector('#' + n + ' .grid, #' + n + ' .rap-blad');
       const knoppen = tabs.filter(n => !document.querySelector('#tabs [data-tab="' + n + '"]') || !$(n));
+      await wachtTotRustig(30000);
+      const ongebruikt = tabs.filter(n => pagina(n));
       toonTab('uren');
       const uren = !!document.querySelector('#uren .grid tbody');
       toonTab('klanten');
-      const projecten = !!Projecten.grid();
-      await wachtTotRustig(30000);
-      return { knoppen, uren, projecten, zonder: tabs.filter(n => !pagina(n)) };)");
+      const projecten = !!Projecten.grid() && pagina('projecten');
+      for (const n of tabs) { toonTab(n); await wachtTotRustig(30000); }
+      return { knoppen, ongebruikt, uren, projecten, zonder: tabs.filter(n => !pagina(n)) };)");
     ASSERT_TRUE(j.is_object()) << j.dump();
     EXPECT_EQ(j["knoppen"], nlohmann::json::array()) << "a tab without its button or main at the start";
     EXPECT_EQ(j["uren"], true) << "a tab shown finds its page built";
     EXPECT_EQ(j["projecten"], true) << "a call from another screen builds the page";
-    EXPECT_EQ(j["zonder"], nlohmann::json::array()) << "a settled page has built every screen";
+    EXPECT_EQ(j["ongebruikt"], nlohmann::json::array()) << "a settled page built a screen nobody needed";
+    EXPECT_EQ(j["zonder"], nlohmann::json::array()) << "a screen shown without its page";
 }
 
 // Whole numbers are written without a number format, as the format writes them.
