@@ -13,8 +13,9 @@ const SCHERMSCRIPTS = [
   'betalingen.js', 'mollie.js',
   'bedrijf.js', 'email.js', 'emaillog.js', 'herinneringen.js', 'instellingen.js', 'nieuweversie.js',
 ];
-// The page that the program serves names each of them as a preload, so they are on their way
-// before this script has come in; `schermenLaden` runs them from what has come in.
+// The page that the program serves names each of them as a preload, in this list's order (the
+// program reads it from this file), so they are on their way before this script has come in;
+// `schermenLaden` runs them from what has come in.
 
 // ---------------------------------------------------------------------------------------
 // Bridge
