@@ -212,6 +212,26 @@ TEST_F(SchermTest, DeStartNeemtZijnVroegeAntwoordenEnDaarnaGeenOude) {
     EXPECT_EQ(j["rustig"], true);
 }
 
+// The served page asks for every screen script and style sheet as it is read: the preloads
+// stand behind the shell's own scripts, the scripts in the order the shell runs them.
+TEST_F(SchermTest, DePaginaVraagtDeSchermscriptsInHunVolgorde) {
+    auto j = waarde(R"(
+      await wachtOp(() => window.vzKlaar, 30000);
+      const lijst = await (await fetch('ui-bestanden.json')).json();
+      const vooraf = [...document.querySelectorAll('link[rel=preload][as=script]')].map(l => l.getAttribute('href'));
+      const gedraaid = [...document.querySelectorAll('script[src]')].map(s => s.getAttribute('src')).filter(n => n !== 'app.js' && n !== 'crash.js');
+      const stijlen = [...document.querySelectorAll('link[rel=preload][as=style]')].map(l => l.getAttribute('href')).sort();
+      return {
+        vooraf, gedraaid, stijlen, verwacht: lijst.filter(n => n.endsWith('.css') && n !== 'style.css').sort(),
+        naDeShell: document.querySelectorAll('script[src="app.js"] ~ link[rel=preload]').length === vooraf.length + stijlen.length,
+      };)");
+    ASSERT_TRUE(j.is_object()) << j.dump();
+    EXPECT_GT(j["vooraf"].size(), 40u);
+    EXPECT_EQ(j["vooraf"], j["gedraaid"]) << "the preloads in the order the scripts run";
+    EXPECT_EQ(j["stijlen"], j["verwacht"]);
+    EXPECT_EQ(j["naDeShell"], true) << "the shell's own scripts are asked for first";
+}
+
 // A hidden screen has its tab from the load on and lays out its page when it is first needed:
 // a tab shown finds it ready, a call from another screen builds what it asks for, and a screen
 // nobody needed is not built, also once the page has settled.
