@@ -11,21 +11,21 @@
 
 const SHELL = [
   // the bridge and the settle signal
-  'invoke', 'api', 'bestandenKiezen', 'luister', 'aanmeldingVerlopen', 'klokZetten', 'klokWissen',
+  'invoke', 'api', 'bestandenKiezen', 'luister', 'aanmeldingVerlopen', 'klokZetten', 'klokWissen', 'inRust',
   // language and texts
   'TAAL', 'LOCALE', 't', 'tHtml', 'tOpmaak', 'zetTaal', 'DAGNAMEN', 'DAGNAMEN_KORT', 'MAANDNAMEN', 'eenheidWoord', 'aantalTekst',
   // building the page
   '$', 'el', 'html', 'veilig', 'zetHtml', 'VeiligHtml', 'esc',
   // small helpers and formatters
   'pad', 'debounce', 'wijzigingenVolgen', 'lijstVolgt', 'eigenWijziging', 'filterknoppenTekenen', 'filterknoppenAantallen', 'tabVolgtModule', 'toObjects',
-  'collator', 'intFmt', 'aantalFmt', 'msFmt', 'fmtMoney', 'fmtDate', 'dagNaarIso', 'isoNaarDag',
+  'collator', 'getalFormaat', 'intFmt', 'aantalFmt', 'msFmt', 'fmtMoney', 'fmtDate', 'dagNaarIso', 'isoNaarDag',
   'datumNl', 'leesDatum', 'leesTijdstip', 'leesMoment', 'veldNaam', 'veldMarkeren', 'veldOngeldig', 'veldenNazien', 'datumVeld', 'tijdVeld', 'momentVeld', 'datumveldenMaken',
   'STATUSNAMEN', 'SOORTNAMEN', 'statusNaam', 'soortNaam', 'statusClass',
   // notices, dialogs, lists
   'toast', 'showError', 'statusTekst', 'Dialoog', 'bevestig', 'dialoogOpen', 'hulp', 'werkBewaken', 'herladen',
   'bedrijvenGeteld', 'meerBedrijven', 'peppolTeZien', 'Grid', 'closeChooser',
   // tabs and start-up
-  'Schermen', 'huidigeTab', 'toonTab', 'schermTab', 'schermVan', 'laadAlles',
+  'Schermen', 'huidigeTab', 'toonTab', 'schermTab', 'schermOpbouwen', 'schermKlaarmaken', 'schermKlaarVoor', 'schermVan', 'laadAlles',
 ];
 
 // What the screen scripts give one another (each sets window.<Name> beside its own const),

@@ -122,7 +122,7 @@ const Agenda = (() => {
 
   function bedrag(it) {
     const v = String(it.valuta || '').toUpperCase();
-    const getal = new Intl.NumberFormat('nl-NL', { minimumFractionDigits: 2, maximumFractionDigits: 2 }).format(Number(it.bedrag) || 0);
+    const getal = getalFormaat('nl-NL', { minimumFractionDigits: 2, maximumFractionDigits: 2 }).format(Number(it.bedrag) || 0);
     return (!v || v === 'EUR' ? '€ ' : v + ' ') + getal;
   }
   // The text on a chip; `kort` for bars and month cells.

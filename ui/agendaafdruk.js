@@ -72,7 +72,7 @@ const AgendaAfdruk = (() => {
     return dagNr(van) + ' – ' + vol(tot);
   }
   const TITEL = () => t('Agenda', 'Calendar', 'Kalender');
-  const _bedrag = new Intl.NumberFormat('nl-NL', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+  const _bedrag = getalFormaat('nl-NL', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
   function bedrag(it) {
     const v = it.valuta && it.valuta !== 'EUR' ? String(it.valuta) + ' ' : '€ ';
     return v + _bedrag.format(Number(it.bedrag) || 0);

@@ -13,16 +13,9 @@ const SCHERMSCRIPTS = [
   'betalingen.js', 'mollie.js',
   'bedrijf.js', 'email.js', 'emaillog.js', 'herinneringen.js', 'instellingen.js', 'nieuweversie.js',
 ];
-// Asked for before anything else of this script runs, so that they come over the bridge while
-// the shell sets itself up (its number formats alone take some 25 ms); `schermenLaden` runs
-// them from what has come in.
-for (const naam of SCHERMSCRIPTS) {
-  const l = document.createElement('link');
-  l.rel = 'preload';
-  l.as = 'script';
-  l.href = naam;
-  document.head.appendChild(l);
-}
+// The page that the program serves names each of them as a preload, in this list's order (the
+// program reads it from this file), so they are on their way before this script has come in;
+// `schermenLaden` runs them from what has come in.
 
 // ---------------------------------------------------------------------------------------
 // Bridge
@@ -49,6 +42,16 @@ function klokZetten(f, ms, wat = 'klok') {
   const k = setTimeout(() => { _bezig.delete('k' + k); f(); }, ms);
   _bezig.set('k' + k, wat);
   return k;
+}
+// A task of the shell's own for the browser's idle time (within two seconds at the latest),
+// counted until it has run.
+let _rustNr = 0;
+function inRust(f, wat = 'rust') {
+  const n = 'r' + ++_rustNr;
+  _bezig.set(n, wat);
+  const doen = () => { _bezig.delete(n); f(); };
+  if (typeof requestIdleCallback === 'function') requestIdleCallback(doen, { timeout: 2000 });
+  else setTimeout(doen, 0);
 }
 function klokWissen(k) {
   if (k === null || k === undefined) return;
@@ -396,11 +399,38 @@ function toObjects(tabel) {
 }
 
 // Numbers and dates are Dutch in every screen language.
-const collator = new Intl.Collator('nl', { numeric: true, sensitivity: 'base' });
-const _int = new Intl.NumberFormat('nl-NL', { maximumFractionDigits: 3 });
-const _aantal = new Intl.NumberFormat('nl-NL', { maximumFractionDigits: 4 });
-const _ms = new Intl.NumberFormat('nl-NL', { maximumFractionDigits: 1 });
-const intFmt = v => (v === null || v === undefined || v === '' ? '' : _int.format(Number(v)));
+//
+// The formats and the collator are made when they are first used, not while the page loads:
+// the first one made loads the language data of the browser (some 25 ms, far more on a busy
+// machine), which a start that paints whole numbers only need not wait for.
+// `getalFormaat(locale, opties)` is a number format of the screens, one per locale and
+// options, shared: { format(v) } as Intl.NumberFormat's.
+const _getalFormaten = new Map();
+function getalFormaat(locale, opties = {}) {
+  const sleutel = locale + ' ' + JSON.stringify(opties);
+  let f = _getalFormaten.get(sleutel);
+  if (!f) {
+    let echt = null;
+    f = { format: v => (echt || (echt = new Intl.NumberFormat(locale, opties))).format(v) };
+    _getalFormaten.set(sleutel, f);
+  }
+  return f;
+}
+let _sorteerder = null;
+const collator = { compare: (a, b) => (_sorteerder || (_sorteerder = new Intl.Collator('nl', { numeric: true, sensitivity: 'base' }))).compare(a, b) };
+const _int = getalFormaat('nl-NL', { maximumFractionDigits: 3 });
+const _aantal = getalFormaat('nl-NL', { maximumFractionDigits: 4 });
+const _ms = getalFormaat('nl-NL', { maximumFractionDigits: 1 });
+// A whole number as nl-NL writes it ("-1.234.567"), as `_int` gives it, without the format;
+// anything else (a fraction, -0, beyond 2^53, not a number) through the format.
+function _heelTekst(n) {
+  if (!Number.isSafeInteger(n) || Object.is(n, -0)) return _int.format(n);
+  const cijfers = String(Math.abs(n));
+  let s = cijfers.slice(0, (cijfers.length - 1) % 3 + 1);
+  for (let i = s.length; i < cijfers.length; i += 3) s += '.' + cijfers.slice(i, i + 3);
+  return n < 0 ? '-' + s : s;
+}
+const intFmt = v => (v === null || v === undefined || v === '' ? '' : _heelTekst(Number(v)));
 const aantalFmt = v => (v === null || v === undefined || v === '' ? '' : _aantal.format(Number(v)));
 const msFmt = v => (v === null || v === undefined || v === '' ? '' : _ms.format(Number(v)));
 const _geld = new Map();
@@ -1429,6 +1459,7 @@ function actieveTabVolgen(knop) {
 function toonTab(naam) {
   const knop = document.querySelector('#tabs [data-tab="' + naam + '"]');
   if (!knop) return;
+  schermKlaarmaken(naam);
   document.querySelectorAll('#tabs [data-tab]').forEach(k => k.classList.toggle('actief', k === knop));
   actieveTabVolgen(knop);
   document.querySelectorAll('main.tab').forEach(m => { m.hidden = m.id !== naam; });
@@ -1436,6 +1467,26 @@ function toonTab(naam) {
   const scherm = schermVan(naam);
   if (scherm && typeof scherm.getoond === 'function') scherm.getoond();
 }
+// A screen's set-up that lays out its page: its grid, its fields, their first drawing. A hidden
+// screen needs none of it while the page loads, where every grid drawn made the browser lay
+// out the page once more before the first screen's rows, so a screen registers it here
+// (`schermOpbouwen`, once, under its tab's name) and it runs once, when the screen is first
+// needed: its tab shown (`toonTab`) or a call from another screen (`schermKlaarmaken`, or a
+// function wrapped by `schermKlaarVoor`). Not in the idle time after the start: a page being
+// built there made the user's first action wait for it. The tab's button and its `main` are
+// made at load, as before.
+const _opbouw = new Map();
+function schermOpbouwen(naam, bouw) {
+  _opbouw.set(String(naam), bouw);
+}
+function schermKlaarmaken(naam) {
+  const bouw = _opbouw.get(naam);
+  if (!bouw) return;
+  _opbouw.delete(naam);
+  try { bouw(); } catch (e) { console.error(naam, e); }
+}
+const schermKlaarVoor = (naam, f) => function (...args) { schermKlaarmaken(naam); return f.apply(this, args); };
+
 // A screen's tab: its button in the tab strip and its hidden <main class="tab {klasse}">,
 // which the screen then fills.
 function schermTab(naam, titel, klasse) {

@@ -315,7 +315,7 @@ const Dashboard = (() => {
     }
     const pct = (nu - num(toen)) / Math.abs(num(toen)) * 100;
     const op = pct >= 0;
-    const getal = new Intl.NumberFormat('nl-NL', { maximumFractionDigits: 1 }).format(Math.abs(pct));
+    const getal = getalFormaat('nl-NL', { maximumFractionDigits: 1 }).format(Math.abs(pct));
     return [
       el('span', { klasse: op ? 'dash-op' : 'dash-neer', tekst: (op ? '▲' : '▼') + ' ' + getal + '%' }), ' ',
       el('span', { klasse: 'muted', tekst: t('t.o.v. {n} ({b})', 'vs. {n} ({b})', 'ggü. {n} ({b})', { n: naam, b: fmtMoney(num(toen)) }) }),
@@ -440,7 +440,7 @@ const Dashboard = (() => {
   // ---------------------------------------------------------------------------------------
   // Monthly chart
 
-  const _compact = new Intl.NumberFormat(LOCALE, { notation: 'compact', maximumFractionDigits: 1 });
+  const _compact = getalFormaat(LOCALE, { notation: 'compact', maximumFractionDigits: 1 });
   const asLabel = v => '€ ' + (Math.abs(v) >= 10000 ? _compact.format(v) : intFmt(Math.round(v)));
   function mooieStap(r) {
     const e = Math.pow(10, Math.floor(Math.log10(r)));

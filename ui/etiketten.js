@@ -41,7 +41,7 @@ const Etiketten = (() => {
   // ---------------------------------------------------------------------------------------
   // Numbers: typed with a comma or a point, shown with a decimal comma (a point in English)
 
-  const _getal = new Intl.NumberFormat(TAAL === 'en' ? 'en-GB' : 'nl-NL', { maximumFractionDigits: 2, useGrouping: false });
+  const _getal = getalFormaat(TAAL === 'en' ? 'en-GB' : 'nl-NL', { maximumFractionDigits: 2, useGrouping: false });
   const getalTekst = v => _getal.format(Number(v) || 0);
   // The number typed, or NaN: trimmed, the first comma taken as a point.
   function getalLezen(s) {

@@ -818,7 +818,12 @@ const Herinneringen = (() => {
     knopEnTeller();
     if (window.vzKlaar && magKlanten()) startVraag();
   });
-  document.addEventListener('vz-klaar', () => { knopEnTeller(); if (magKlanten()) startVraag(); });
+  // The count at the start waits until the page is idle after its first screen, so that it does
+  // not hold the database when the user's first action asks (within two seconds at the latest).
+  document.addEventListener('vz-klaar', () => {
+    knopEnTeller();
+    if (magKlanten()) inRust(() => { if (magKlanten()) startVraag(); }, 'herinneringen tellen');
+  });
   // Notices of other sessions about invoices or the bank: count again while the window is closed.
   lijstVolgt('herinneringen.telling', ['factuur', 'bank'], { open: () => !wrap, laad: () => telStraks(), wacht: 0 });
 

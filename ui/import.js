@@ -32,9 +32,11 @@ const Imp = (() => {
   let alles = false;        // all found sources shown, not only the first six
   let keer = 0;             // counts openings, so an answer for an earlier one is dropped
 
-  const getal = new Intl.NumberFormat(LOCALE);
-  const eenDecimaal = new Intl.NumberFormat(LOCALE, { minimumFractionDigits: 1, maximumFractionDigits: 1 });
-  const datum = new Intl.DateTimeFormat(LOCALE, { day: '2-digit', month: '2-digit', year: 'numeric' });
+  const getal = getalFormaat(LOCALE);
+  const eenDecimaal = getalFormaat(LOCALE, { minimumFractionDigits: 1, maximumFractionDigits: 1 });
+  // Made when it first formats, as the shell's number formats are.
+  let _datum = null;
+  const datum = { format: d => (_datum || (_datum = new Intl.DateTimeFormat(LOCALE, { day: '2-digit', month: '2-digit', year: 'numeric' }))).format(d) };
 
   const tekstVan = e => (typeof e === 'string' ? e : String(e && e.message || e));
   const lijstVan = v => (Array.isArray(v) ? v : []);

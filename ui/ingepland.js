@@ -191,12 +191,22 @@ const Ingepland = (() => {
     return b;
   }
 
+  // The tab at load; its page when it is first needed (`el` is set then).
   function opbouwen() {
     const stijl = document.createElement('style');
     stijl.textContent = STIJL;
     document.head.appendChild(stijl);
 
-    el = schermTab('ingepland', t('Ingepland', 'Scheduled', 'Geplant'), 'ingepland');
+    const main = schermTab('ingepland', t('Ingepland', 'Scheduled', 'Geplant'), 'ingepland');
+    schermOpbouwen('ingepland', () => inhoudOpbouwen(main));
+    lijstVolgt('ingepland', HERLAAD_SOORTEN, { open: () => zichtbaar(), later: () => { verouderd = true; }, laad: () => laad() });
+    document.addEventListener('modules', moduleZetten);
+    setInterval(() => { if (zichtbaar() && !bezig) laad(); }, HERLAAD_ELKE);
+    moduleZetten();
+  }
+
+  function inhoudOpbouwen(main) {
+    el = main;
     zetHtml(el, html`<div class="ip-balk"><h2 class="titel"></h2><span class="ip-aantal muted"></span><div class="ip-filters" role="group"></div><input type="search" class="fld ip-zoek"><span class="ip-vul"></span></div><div class="ip-knoppen"></div><div class="ip-resultaten" hidden></div><div class="ip-lijf"><div class="ip-grid"></div><aside class="ip-paneel"></aside></div>`);
     el.querySelector('.titel').textContent = t('Ingeplande facturen', 'Scheduled invoices', 'Geplante Rechnungen');
     const zoek = el.querySelector('.ip-zoek');
@@ -242,14 +252,11 @@ const Ingepland = (() => {
       if (e.key === 'Delete' && !dialoogOpen()) { e.preventDefault(); verwijderen(); }
     });
 
-    lijstVolgt('ingepland', HERLAAD_SOORTEN, { open: () => zichtbaar(), later: () => { verouderd = true; }, laad: () => laad() });
-    document.addEventListener('modules', moduleZetten);
     document.addEventListener('rechten', () => { knoppenZetten(); paneelTekenen(); });
-    setInterval(() => { if (zichtbaar() && !bezig) laad(); }, HERLAAD_ELKE);
-    moduleZetten();
     kopZetten();
     knoppenZetten();
     paneelTekenen();
+    tellerZetten(tellerStand);
   }
 
   function moduleZetten() {
@@ -278,10 +285,12 @@ const Ingepland = (() => {
       : t('{v} van {n}', '{v} of {n}', '{v} von {n}', { v: zichtbaarAantal, n: rijen.length });
   }
 
+  // The due count is kept for a page that is built later (the start asks it before that).
+  let tellerStand = 0;
   function tellerZetten(n) {
+    n = tellerStand = Number(n) || 0;
     if (!el) return;
     const teller = el.querySelector('.ip-teller');
-    n = Number(n) || 0;
     teller.textContent = n <= 0 ? '' : n > 99 ? '99+' : String(n);
     teller.hidden = n <= 0;
   }
@@ -970,7 +979,8 @@ main.ingepland:not([hidden]) { display: flex; flex-direction: column; gap: 8px; 
 `;
 
   opbouwen();
-  return { zichtbaar, getoond, laad, toets, nieuw, vanDocument, aanDeBeurt, start };
+  const klaar = f => schermKlaarVoor('ingepland', f);
+  return { zichtbaar, getoond, laad: klaar(laad), toets, nieuw: klaar(nieuw), vanDocument: klaar(vanDocument), aanDeBeurt: klaar(aanDeBeurt), start };
 })();
 
 Schermen.ingepland = Ingepland;

@@ -171,14 +171,15 @@ const DocLijst = (() => {
     const zichtbaar = () => l.el && !l.el.hidden;
     l.zichtbaar = zichtbaar;
     l.verzoek = debounce(() => { if (zichtbaar()) laad(l); else l.verouderd = true; }, 300);
+    const klaar = f => schermKlaarVoor(cfg.tab, f);
     Object.assign(l.lijst, {
       getoond() { if (!l.geladen || l.verouderd) laad(l); },
       toets(e) { lijstToets(l, e); },
-      laad: () => laad(l), gekozen: () => gekozen(l), nieuwGestart() { l.voorNieuw = new Set(l.rijen.map(r => r.CardsHandle)); },
-      rijen: () => l.rijen, grid: () => l.grid, verzoek: l.verzoek,
-      zetFilter(f) { l.filter = f; bewaar(cfg.prefix + '.filter', f); toepassen(l); },
-      zetJaar(j) { l.jaar = j; bewaar(cfg.prefix + '.jaar', j); toepassen(l); },
-      element: () => l.el,
+      laad: klaar(() => laad(l)), gekozen: () => gekozen(l), nieuwGestart() { l.voorNieuw = new Set(l.rijen.map(r => r.CardsHandle)); },
+      rijen: () => l.rijen, grid: klaar(() => l.grid), verzoek: l.verzoek,
+      zetFilter: klaar(f => { l.filter = f; bewaar(cfg.prefix + '.filter', f); toepassen(l); }),
+      zetJaar: klaar(j => { l.jaar = j; bewaar(cfg.prefix + '.jaar', j); toepassen(l); }),
+      element: klaar(() => l.el),
     });
     opbouwen(l);
     Schermen[cfg.tab] = l.lijst;
@@ -209,7 +210,8 @@ const DocLijst = (() => {
     else if (cfg.toets) cfg.toets(e, r, lijst);
   }
 
-  // The tab: its button, the bar with filters, year, search and buttons, the grid and the panel.
+  // The tab: its button and its `main` at load; when it is first needed (`l.el` is set then) the
+  // bar with filters, year, search and buttons, the grid and the panel.
   function opbouwen(l) {
     const { cfg } = l;
     stijl();
@@ -219,16 +221,21 @@ const DocLijst = (() => {
     tabKnop.textContent = tt(cfg.naam);
     $('tabs').appendChild(tabKnop);
     const el = document.createElement('main');
-    l.el = el;
     el.className = 'tab doclijst';
     el.id = cfg.tab;
     el.hidden = true;
+    document.getElementById('schermen').appendChild(el);
+    schermOpbouwen(cfg.tab, () => inhoudOpbouwen(l, el));
+  }
+
+  function inhoudOpbouwen(l, el) {
+    const { cfg } = l;
+    l.el = el;
     zetHtml(el, html`<div class="dl-balk"><h2 class="titel"></h2><div class="dl-filters"></div><select class="fld dl-jaar"></select><input class="fld dl-zoek" type="search"><span class="dl-tel"></span></div><div class="dl-balk dl-knoppen"><button class="btn small" data-t="Kolommen|"></button></div><div class="dl-lijf"><div class="dl-grid"></div></div>`);
     el.querySelector('h2').textContent = tt(cfg.naam);
     zoekveld(l);
     el.querySelector('.dl-jaar').onchange = e => { l.jaar = e.target.value; bewaar(cfg.prefix + '.jaar', l.jaar); toepassen(l); };
     const kol = balkKnoppen(l);
-    document.getElementById('schermen').appendChild(el);
     const gridEl = el.querySelector('.dl-grid');
     l.grid = new Grid(gridEl, {
       id: cfg.tab, key: 'CardsHandle', columns: cfg.kolommen, footer: true, sort: { field: 'CardDatum', dir: -1 },

@@ -161,13 +161,22 @@ const Projecten = (() => {
     ];
   }
 
+  // The tab and the project choices at load; its page when it is first needed (`scherm` is set
+  // then).
   function opbouwen() {
-    scherm = schermTab('projecten', t('Projecten', 'Projects', 'Projekte'), 'pj');
+    const main = schermTab('projecten', t('Projecten', 'Projects', 'Projekte'), 'pj');
     const link = document.createElement('link');
     link.rel = 'stylesheet';
     link.href = 'projecten.css';
     document.head.appendChild(link);
+    schermOpbouwen('projecten', () => inhoudOpbouwen(main));
+    lijstVolgt('projecten.keuzes', ['project'], { laad: () => keuzesLaden(), wacht: 0 });
+    factuurVolgen();
+    keuzesLaden();
+  }
 
+  function inhoudOpbouwen(main) {
+    scherm = main;
     d.filter = el('div', { klasse: 'pj-segs', id: 'projFilter' }, ...FILTERS.map(([k]) => el('button', {
       type: 'button', klasse: 'pj-seg', 'data-filter': k, onclick: () => zetFilter(k),
     })));
@@ -221,9 +230,6 @@ const Projecten = (() => {
 
     // While hidden nothing is marked: the list loads whenever the tab is shown.
     wijzigingenVolgen(new Set(['project', 'factuur', 'uitgave', 'uren', 'klant', 'product']), zichtbaar, () => laad(), () => {}, 'projecten');
-    lijstVolgt('projecten.keuzes', ['project'], { laad: () => keuzesLaden(), wacht: 0 });
-    factuurVolgen();
-    keuzesLaden();
   }
 
   // The window gets no notices of its own changes: when the document editor closes, whoever
@@ -787,11 +793,12 @@ table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:2px 4px;
 
   opbouwen();
 
+  const klaar = f => schermKlaarVoor('projecten', f);
   return {
-    getoond, laad, zichtbaar, toets, dialoogOpen, kiesVeld, naam,
+    getoond, laad: klaar(laad), zichtbaar, toets, dialoogOpen, kiesVeld, naam,
     // For the page's own checks.
-    leesGetal, pctTekst, bestandsnaam, overzichtHtml, projectDialoog, koppelDialoog,
-    grid: () => grid,
+    leesGetal, pctTekst, bestandsnaam, overzichtHtml, projectDialoog: klaar(projectDialoog), koppelDialoog: klaar(koppelDialoog),
+    grid: klaar(() => grid),
   };
 })();
 window.Projecten = Projecten;

@@ -140,8 +140,8 @@ const Rapportages = (() => {
   // Formats
 
   const geld = v => fmtMoney(num(v));
-  const _een = new Intl.NumberFormat(LOCALE, { minimumFractionDigits: 1, maximumFractionDigits: 1 });
-  const _aantal = new Intl.NumberFormat(LOCALE, { maximumFractionDigits: 3 });
+  const _een = getalFormaat(LOCALE, { minimumFractionDigits: 1, maximumFractionDigits: 1 });
+  const _aantal = getalFormaat(LOCALE, { maximumFractionDigits: 3 });
   // The change of now against before: empty without a before; red when it went the wrong way.
   function verschil(nu, voor, kosten) {
     nu = num(nu);
@@ -1073,8 +1073,19 @@ body { margin: 0; }`;
     else if (r.dataset.doc && window.Factuur) Factuur.open({ CardsHandle: Number(r.dataset.doc), FullCardID: r.dataset.nr || '' });
   }
 
+  // The tab at load; its page when it is first needed (`scherm` is set then).
   function opbouwen() {
-    scherm = schermTab('rapportages', t('Rapportages', 'Reports', 'Berichte'), 'rap');
+    const main = schermTab('rapportages', t('Rapportages', 'Reports', 'Berichte'), 'rap');
+    const stijl = document.createElement('style');
+    stijl.textContent = BLADSTIJL;
+    document.head.appendChild(stijl);
+    const link = el('link', { rel: 'stylesheet', href: 'rapportages.css' });
+    document.head.appendChild(link);
+    schermOpbouwen('rapportages', () => inhoudOpbouwen(main));
+  }
+
+  function inhoudOpbouwen(main) {
+    scherm = main;
     const knop = (klasse, tekst, titel, onclick) => el('button', { type: 'button', klasse: 'btn small ' + klasse, tekst, title: titel, onclick });
     balk = el('div', { klasse: 'rap-balk' },
       el('h2', { klasse: 'titel', tekst: t('Rapportages', 'Reports', 'Berichte') }),
@@ -1115,11 +1126,6 @@ body { margin: 0; }`;
       knop('primary rap-pdf rap-uit', t('Afdrukken (PDF)', 'Print (PDF)', 'Drucken (PDF)'), t('PDF openen om af te drukken (Ctrl+P)', 'Open PDF to print (Ctrl+P)', 'PDF zum Drucken öffnen (Strg+P)'), () => pdf(false)));
     blad = el('div', { klasse: 'rap-blad', onclick: klikOpBlad });
     scherm.append(balk, el('div', { klasse: 'rap-papier' }, blad));
-    const stijl = document.createElement('style');
-    stijl.textContent = BLADSTIJL;
-    document.head.appendChild(stijl);
-    const link = el('link', { rel: 'stylesheet', href: 'rapportages.css' });
-    document.head.appendChild(link);
     knoppenAan(false);
     erbijTekenen();
     lijstVullen();
@@ -1170,7 +1176,7 @@ body { margin: 0; }`;
     }).observe(document.body, { childList: true });
   }
 
-  return { zichtbaar, getoond, laad, toets, werkmapVan };
+  return { zichtbaar, getoond, laad: schermKlaarVoor('rapportages', laad), toets, werkmapVan };
 })();
 window.Rapportages = Rapportages;
 Schermen.rapportages = Rapportages;

@@ -217,8 +217,16 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     { field: 'ID', title: t('Nr.', 'No.', 'Nr.'), type: 'int', width: 60, align: 'num', hidden: true },
   ];
 
+  // The tab at load; its page when it is first needed (`el` is set then).
   function opbouwen() {
-    el = schermTab('uitgaven', t('Uitgaven', 'Expenses', 'Ausgaben'), 'uitgaven');
+    const main = schermTab('uitgaven', t('Uitgaven', 'Expenses', 'Ausgaben'), 'uitgaven');
+    schermOpbouwen('uitgaven', () => inhoudOpbouwen(main));
+    document.addEventListener('modules', moduleZetten);
+    moduleZetten();
+  }
+
+  function inhoudOpbouwen(main) {
+    el = main;
     const balk1 = maak('div', 'uitg-balk');
     balk1.append(maak('h2', 'titel', t('Uitgaven', 'Expenses', 'Ausgaben')));
     const filters = maak('div', 'uitg-filters');
@@ -286,7 +294,6 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       if (e.key === 'Delete') { e.preventDefault(); lijstVerwijderen(); }
     });
     wijzigingenVolgen(SOORTEN_DIE_HERLADEN, zichtbaar, () => laad(), () => { herladen = true; }, 'uitgaven');
-    document.addEventListener('modules', moduleZetten);
     document.addEventListener('rechten', knoppenZetten);
     moduleZetten();
     toepassen();
@@ -1470,9 +1477,10 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
 
   opbouwen();
 
+  const klaar = f => schermKlaarVoor('uitgaven', f);
   return {
-    getoond, zichtbaar, laad, toets, ditJaar, voorstel, boeken,
-    open: openen, nieuw: nieuweUitgave, inbox: inboxOpenen, kostenplaatsen: kostenplaatsenOpenen,
+    getoond, zichtbaar, laad: klaar(laad), toets, ditJaar, voorstel: klaar(voorstel), boeken: klaar(boeken),
+    open: klaar(openen), nieuw: klaar(nieuweUitgave), inbox: klaar(inboxOpenen), kostenplaatsen: klaar(kostenplaatsenOpenen),
   };
 })();
 window.Uitgaven = Uitgaven;

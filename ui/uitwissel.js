@@ -274,7 +274,7 @@ const Uitwissel = (() => {
   const leeg = v => v === null || v === undefined || String(v).trim() === '';
   const rijGevuld = r => Array.isArray(r) && r.some(c => !leeg(c));
   const bladGevuld = b => b && Array.isArray(b.rijen) && b.rijen.some(rijGevuld);
-  const getal = new Intl.NumberFormat('nl-NL', { maximumFractionDigits: 10, useGrouping: false });
+  const getal = getalFormaat('nl-NL', { maximumFractionDigits: 10, useGrouping: false });
   const celTekst = v => (v === null || v === undefined ? '' : typeof v === 'number' ? getal.format(v) : typeof v === 'boolean' ? (v ? '1' : '0') : String(v));
 
   function bladNu() { return im && im.bladen[im.blad] ? im.bladen[im.blad] : null; }

@@ -298,13 +298,18 @@ const Uren = (() => {
   const knop = (klasse, tekst, titel, onclick, extra = {}) =>
     el('button', Object.assign({ type: 'button', klasse: 'btn small ' + klasse, tekst, title: titel, onclick }, extra));
 
+  // The tab at load; its page when it is first needed (`scherm` is set then).
   function opbouwen() {
-    scherm = schermTab('uren', t('Uren & ritten', 'Hours & trips', 'Stunden & Fahrten'), 'ur');
+    const main = schermTab('uren', t('Uren & ritten', 'Hours & trips', 'Stunden & Fahrten'), 'ur');
     const link = document.createElement('link');
     link.rel = 'stylesheet';
     link.href = 'uren.css';
     document.head.appendChild(link);
+    schermOpbouwen('uren', () => inhoudOpbouwen(main));
+  }
 
+  function inhoudOpbouwen(main) {
+    scherm = main;
     // Top bar
     d.soortUren = el('button', { type: 'button', klasse: 'ur-seg', 'data-soort': 'uren', tekst: t('Uren', 'Hours', 'Stunden'), onclick: () => zetSoort('uren') });
     d.soortRitten = el('button', { type: 'button', klasse: 'ur-seg', 'data-soort': 'ritten', tekst: t('Ritten', 'Trips', 'Fahrten'), onclick: () => zetSoort('ritten') });
@@ -1211,12 +1216,13 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
 
   opbouwen();
 
+  const klaar = f => schermKlaarVoor('uren', f);
   return {
-    getoond, laad, zichtbaar, toets, dialoogOpen,
+    getoond, laad: klaar(laad), zichtbaar, toets, dialoogOpen,
     // The pure readers and the period names, for the page's own checks.
     lees, leesTijd, periodeNaam, grenzen, getal, urenTekst, kmTekst,
-    invoerDialoog, facturerenOpenen, instellingenOpenen, pdfHtml,
-    grid: s => grids[s || soort],
+    invoerDialoog: klaar(invoerDialoog), facturerenOpenen: klaar(facturerenOpenen), instellingenOpenen: klaar(instellingenOpenen), pdfHtml: klaar(pdfHtml),
+    grid: klaar(s => grids[s || soort]),
   };
 })();
 window.Uren = Uren;

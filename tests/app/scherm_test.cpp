@@ -212,6 +212,61 @@ TEST_F(SchermTest, DeStartNeemtZijnVroegeAntwoordenEnDaarnaGeenOude) {
     EXPECT_EQ(j["rustig"], true);
 }
 
+// The served page asks for every screen script and style sheet as it is read: the preloads
+// stand behind the shell's own scripts, the scripts in the order the shell runs them.
+TEST_F(SchermTest, DePaginaVraagtDeSchermscriptsInHunVolgorde) {
+    auto j = waarde(R"(
+      await wachtOp(() => window.vzKlaar, 30000);
+      const lijst = await (await fetch('ui-bestanden.json')).json();
+      const vooraf = [...document.querySelectorAll('link[rel=preload][as=script]')].map(l => l.getAttribute('href'));
+      const gedraaid = [...document.querySelectorAll('script[src]')].map(s => s.getAttribute('src')).filter(n => n !== 'app.js' && n !== 'crash.js');
+      const stijlen = [...document.querySelectorAll('link[rel=preload][as=style]')].map(l => l.getAttribute('href')).sort();
+      return {
+        vooraf, gedraaid, stijlen, verwacht: lijst.filter(n => n.endsWith('.css') && n !== 'style.css').sort(),
+        naDeShell: document.querySelectorAll('script[src="app.js"] ~ link[rel=preload]').length === vooraf.length + stijlen.length,
+      };)");
+    ASSERT_TRUE(j.is_object()) << j.dump();
+    EXPECT_GT(j["vooraf"].size(), 40u);
+    EXPECT_EQ(j["vooraf"], j["gedraaid"]) << "the preloads in the order the scripts run";
+    EXPECT_EQ(j["stijlen"], j["verwacht"]);
+    EXPECT_EQ(j["naDeShell"], true) << "the shell's own scripts are asked for first";
+}
+
+// A hidden screen has its tab from the load on and lays out its page when it is first needed:
+// a tab shown finds it ready, a call from another screen builds what it asks for, and a screen
+// nobody needed is not built, also once the page has settled.
+TEST_F(SchermTest, VerborgenSchermenBouwenHunPaginaAlsZeNodigZijn) {
+    auto j = waarde(R"(
+      await wachtOp(() => window.vzKlaar, 30000);
+      const tabs = ['ingepland', 'uren', 'uitgaven', 'projecten', 'rapportages', 'offertes', 'orders', 'concepten'];
+      const pagina = n => !!document.querySelector('#' + n + ' .grid, #' + n + ' .rap-blad');
+      const knoppen = tabs.filter(n => !document.querySelector('#tabs [data-tab="' + n + '"]') || !$(n));
+      await wachtTotRustig(30000);
+      const ongebruikt = tabs.filter(n => pagina(n));
+      toonTab('uren');
+      const uren = !!document.querySelector('#uren .grid tbody');
+      toonTab('klanten');
+      const projecten = !!Projecten.grid() && pagina('projecten');
+      for (const n of tabs) { toonTab(n); await wachtTotRustig(30000); }
+      return { knoppen, ongebruikt, uren, projecten, zonder: tabs.filter(n => !pagina(n)) };)");
+    ASSERT_TRUE(j.is_object()) << j.dump();
+    EXPECT_EQ(j["knoppen"], nlohmann::json::array()) << "a tab without its button or main at the start";
+    EXPECT_EQ(j["uren"], true) << "a tab shown finds its page built";
+    EXPECT_EQ(j["projecten"], true) << "a call from another screen builds the page";
+    EXPECT_EQ(j["ongebruikt"], nlohmann::json::array()) << "a settled page built a screen nobody needed";
+    EXPECT_EQ(j["zonder"], nlohmann::json::array()) << "a screen shown without its page";
+}
+
+// Whole numbers are written without a number format, as the format writes them.
+TEST_F(SchermTest, HeleGetallenZoalsHetGetalformaat) {
+    auto j = waarde(R"(
+      const f = new Intl.NumberFormat('nl-NL', { maximumFractionDigits: 3 });
+      const waarden = [0, -0, 7, -7, 999, 1000, -1000, 12345, 999999, 1000000, -1234567, 2 ** 53 - 1, -(2 ** 53 - 1), 2 ** 53,
+        1e21, 12.5, -0.0004, 1234.5678, NaN, Infinity, -Infinity, '1234', '-5000', 'x'];
+      return waarden.map(v => [String(v), intFmt(v), f.format(Number(v))]).filter(([, a, b]) => a !== b);)");
+    EXPECT_EQ(j, nlohmann::json::array()) << j.dump();
+}
+
 TEST_F(SchermTest, OnbekendCommandoEnOntbrekendeSleutel) {
     auto j = waarde(R"(
       const fouten = [];
