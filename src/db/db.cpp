@@ -395,7 +395,7 @@ void Db::schema_vergrendelen(bool aan) {
     // The authorizer is asked while a statement is prepared: what the cache already holds was
     // prepared without it.
     cache_legen();
-    catalogus_->slot = aan;
+    if (catalogus_) catalogus_->slot = aan;
     schema_slot_ = aan;
 }
 
@@ -406,6 +406,7 @@ Db::Db(sqlite3* db, std::string pad, std::unique_ptr<Schemacatalogus> catalogus)
 }
 
 Uitkomst<Schemacatalogus*> Db::catalogus_bij() {
+    if (!catalogus_) return fout("geen open database", Foutsoort::fout);  // a Db moved from
     Schemacatalogus& c = *catalogus_;
     // The version first: a change committed between the two reads then leaves an older number
     // beside the newer names, which only costs one more read.
