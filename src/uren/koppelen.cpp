@@ -110,7 +110,9 @@ Uitkomst<Json> project_kandidaten(Db& db, std::int64_t project) {
     docs->columns.pop_back();  // the customer was only needed for the paid state
     for (auto& rij : docs->rows) rij.erase(rij.end() - 1);
     Json uitgaven = leeg();
-    if (tabel_bestaat(db, "uitgaven").value_or(false)) {
+    auto er = tabel_bestaat(db, "uitgaven");
+    if (!er) return fout_als(projectfout(er.error()), er.error());
+    if (*er) {
         auto u = tabel_opvragen(db, UITGAVEN_KANDIDATEN);
         if (!u) return fout(u.error());
         uitgaven = tabel_json(*u);
@@ -149,11 +151,14 @@ Uitkomst<Json> project_koppelen(Db& db, const Json& args) {
 Uitkomst<Json> project_onderdeelkeuzes(Db& db, std::optional<std::int64_t> klant) {
     auto groepen = tabel_opvragen(db, "SELECT ID, Naam FROM productgroepen ORDER BY Naam COLLATE NOCASE");
     if (!groepen) return fout(groepen.error());
-    const bool verborgen = kolom_bestaat(db, "producten", "Verborgen").value_or(false);
-    auto producten = tabel_opvragen(db, verborgen ? VZ_PRODUCTEN("IFNULL(Verborgen, 0) = 0 OR ") : VZ_PRODUCTEN(""));
+    auto verborgen = kolom_bestaat(db, "producten", "Verborgen");
+    if (!verborgen) return fout_als(projectfout(verborgen.error()), verborgen.error());
+    auto producten = tabel_opvragen(db, *verborgen ? VZ_PRODUCTEN("IFNULL(Verborgen, 0) = 0 OR ") : VZ_PRODUCTEN(""));
     if (!producten) return fout(producten.error());
     Json plaatsen = leeg();
-    if (tabel_bestaat(db, "kostenplaatsen").value_or(false)) {
+    auto kostenplaatsen = tabel_bestaat(db, "kostenplaatsen");
+    if (!kostenplaatsen) return fout_als(projectfout(kostenplaatsen.error()), kostenplaatsen.error());
+    if (*kostenplaatsen) {
         auto k = tabel_opvragen(db, "SELECT ID, Naam FROM kostenplaatsen ORDER BY Naam COLLATE NOCASE");
         if (!k) return fout(k.error());
         plaatsen = tabel_json(*k);
