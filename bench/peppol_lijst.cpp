@@ -45,7 +45,7 @@ struct Omgeving {
                       "InvoiceDirection, InvoiceFolder, InvoiceCreated, InvoiceConfirmed, DetailedStatus) SELECT 1, "
                       "InvoiceID, 's', 'r', 'OUTGOING', CASE UniquePK % 3 WHEN 0 THEN 'SENT' WHEN 1 THEN 'FAILED' "
                       "ELSE 'OUTBOX' END, 46000, 0, '' FROM peppolcards; COMMIT; ANALYZE;"));
-        auto s = zeker(db.prepare("EXPLAIN QUERY PLAN SELECT " + peppol_kolommen_sql(db) + " FROM cards c"));
+        auto s = zeker(db.prepare("EXPLAIN QUERY PLAN SELECT " + zeker(peppol_kolommen_sql(db)) + " FROM cards c"));
         while (zeker(s.stap())) plan += s.tekst(3) + "\n";
     }
 };

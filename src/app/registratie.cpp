@@ -61,7 +61,6 @@
 #include "netwerk/werkplek_koppelen.h"
 #include "netwerk/werkplekpomp.h"
 #include "verkoop/factuur_nieuw.h"
-#include "opwaardering/etiketten_v31.h"
 #include "opwaardering/stap_haken.h"
 #include "peppol/overzicht.h"
 #include "peppol/peppol_lijsten.h"
@@ -116,7 +115,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_peppyrus(r);
     registreer_peppol_overzicht(r);
     registreer_rapportages(r);
-    registreer_etiketten(r, etiket_tabellen_zeker);
+    registreer_etiketten(r);
     registreer_aantekeningen(r);
     registreer_uren(r);
     registreer_projecten(r);

@@ -58,10 +58,13 @@ std::optional<Klant> klant_lezen(Db& db, std::int64_t klant_id) {
 }
 
 double openstaand_lezen(Db& db, std::int64_t klant_id) {
+    // Every failure here fills in 0, that of the schema too.
+    auto in_aanmaak = niet_in_aanmaak_voorwaarde(db, "x");
+    if (!in_aanmaak) return 0;
     const std::string sql =
         "SELECT IFNULL(SUM(f.Openstaand), 0) FROM cards x JOIN factuurstand f ON f.CardsHandle = x.CardsHandle "
         "WHERE x.KlantID = ?1 AND x.CardType = 0 AND f.Openstaand > 0 AND x.CardStatus IN (0, 9, 10, 11, 12, 13) " +
-        niet_in_aanmaak_voorwaarde(db, "x");
+        *in_aanmaak;
     auto s = db.prepare(sql);
     if (!s) return 0;
     s->bind(1, klant_id);
@@ -257,9 +260,10 @@ Uitkomst<AfgemeldeAdressen> afgemelde_adressen(Db& db) {
     return uit;
 }
 
-std::string niet_in_aanmaak_voorwaarde(Db& db, std::string_view alias) {
+Uitkomst<std::string> niet_in_aanmaak_voorwaarde(Db& db, std::string_view alias) {
     auto tabel = tabel_bestaat(db, "cardsindemaak");
-    if (!tabel || !*tabel) return {};
+    if (!tabel) return fout(tabel.error());
+    if (!*tabel) return std::string();
     return "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = " + std::string(alias) +
            ".CardsHandle)";
 }

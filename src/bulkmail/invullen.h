@@ -33,7 +33,8 @@ using AfgemeldeAdressen = std::unordered_map<std::string, std::pair<std::string,
 Uitkomst<AfgemeldeAdressen> afgemelde_adressen(Db& db);
 
 // "AND NOT EXISTS (...)" over table cards under `alias` when table cardsindemaak exists, so
-// documents still being created stay out; else (also when the check fails) the empty text.
-std::string niet_in_aanmaak_voorwaarde(Db& db, std::string_view alias);
+// documents still being created stay out; else the empty text. A schema that cannot be read
+// is that failure.
+Uitkomst<std::string> niet_in_aanmaak_voorwaarde(Db& db, std::string_view alias);
 
 }  // namespace vz

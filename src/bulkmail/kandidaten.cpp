@@ -46,12 +46,6 @@ const Json::object_t& kandidaat_vorm() {
     return vorm;
 }
 
-// Whether the table exists; a failing check counts as absent.
-bool tabel_er(Db& db, std::string_view naam) {
-    auto t = tabel_bestaat(db, naam);
-    return t && *t;
-}
-
 }  // namespace
 
 Uitkomst<Json> bulkmail_kandidaten(Db& db) {
@@ -80,17 +74,21 @@ Uitkomst<Json> bulkmail_kandidaten(Db& db) {
         !r)
         return fout(r.error());
 
+    auto in_aanmaak = niet_in_aanmaak_voorwaarde(db, "x");
+    if (!in_aanmaak) return fout(in_aanmaak.error());
+    auto open_in_aanmaak = niet_in_aanmaak_voorwaarde(db, "c");
+    if (!open_in_aanmaak) return fout(open_in_aanmaak.error());
     const std::string sql =
         "SELECT k.KlantID, k.Naam, k.VolledigeNaam, k.IsBedrijf, k.IsAktieveKlant, k.VisibilityFilter, k.LanguageID,\n"
         "IFNULL(l.Plaats, ''), l.LandID, IFNULL(la.Landnaam, ''), IFNULL(o.Openstaand, 0), IFNULL(o.Vervallen, 0),\n"
         "(SELECT MAX(x.CardDatum) FROM cards x WHERE x.KlantID = k.KlantID AND x.CardType = 0 AND x.CardStatus <> 5 " +
-        niet_in_aanmaak_voorwaarde(db, "x") +
+        *in_aanmaak +
         ")\nFROM klanten k\nLEFT JOIN klantlocaties l ON l.KlantID = k.KlantID AND l.IsFactuurAdres = 1\n"
         "LEFT JOIN landen la ON la.ID = l.LandID\n"
         "LEFT JOIN (SELECT c.KlantID, SUM(f.Openstaand) AS Openstaand, MAX(c.VervalDatum < date('now', 'localtime')) "
         "AS Vervallen\nFROM cards c JOIN factuurstand f ON f.CardsHandle = c.CardsHandle\nWHERE c.CardType = 0 AND "
         "f.Openstaand > 0 AND c.CardStatus IN (0, 9, 10, 11, 12, 13) " +
-        niet_in_aanmaak_voorwaarde(db, "c") + "\nGROUP BY c.KlantID) o ON o.KlantID = k.KlantID\nWHERE k.KlantID >= 1";
+        *open_in_aanmaak + "\nGROUP BY c.KlantID) o ON o.KlantID = k.KlantID\nWHERE k.KlantID >= 1";
 
     // At most one row per address, per contact and per customer without an address: made at
     // that length once, the list is never copied to a larger block while it grows.
@@ -220,7 +218,9 @@ Uitkomst<Json> bulkmail_basis(Db& db) {
     }
 
     Json voetteksten = Json::array();
-    if (tabel_er(db, "emailfooter"))
+    auto voet_er = tabel_bestaat(db, "emailfooter");
+    if (!voet_er) return fout(voet_er.error());
+    if (*voet_er)
         if (auto r = rijen_lezen(db,
                            "SELECT FooterID, IFNULL(TemplateNaam, ''), IFNULL(IsDefault, 0) <> 0, CompanyID FROM "
                            "emailfooter ORDER BY CompanyID, TemplateNaam, FooterID",
@@ -242,7 +242,9 @@ Uitkomst<Json> bulkmail_basis(Db& db) {
         return fout(r.error());
 
     Json talen = Json::array();
-    if (tabel_er(db, "reportuserlanguage"))
+    auto talen_er = tabel_bestaat(db, "reportuserlanguage");
+    if (!talen_er) return fout(talen_er.error());
+    if (*talen_er)
         if (auto r = rijen_lezen(db, "SELECT ID, IFNULL(Language, '') FROM reportuserlanguage ORDER BY ID",
                            [&](const Stmt& s) {
                                const std::string sleutel = naar_kleine_letters(witruimte_bijknippen(s.tekst_zicht(1)));

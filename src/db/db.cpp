@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <unordered_set>
 
 namespace vz {
 
@@ -246,6 +247,39 @@ void vz_in(sqlite3_context* c, int, sqlite3_value** a) {
 
 // ---------------------------------------------------------------- Db
 
+struct Schemacatalogus {
+    bool gelezen = false;
+    std::int64_t versie = 0;                   // PRAGMA schema_version when it was read
+    std::unordered_set<std::string> tabellen;  // ASCII lower case
+    // Per table or view (ASCII lower case) the column names as declared; empty for a name
+    // that has none, i.e. no such table or view.
+    std::unordered_map<std::string, std::vector<std::string>> kolommen;
+    bool slot = false;  // Db::schema_vergrendelen
+
+    void vergeten() {
+        gelezen = false;
+        tabellen.clear();
+        kolommen.clear();
+    }
+};
+
+namespace {
+
+// SQLite compares names without regard to ASCII case (and only ASCII).
+std::string naam_sleutel(std::string_view naam) {
+    std::string uit(naam);
+    for (char& c : uit)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return uit;
+}
+
+// A rollback may bring back the version number of a schema this connection already read,
+// with another schema behind it (made inside the transaction, rolled back, made otherwise):
+// the catalogue is read again after any.
+void na_rollback(void* c) { static_cast<Schemacatalogus*>(c)->vergeten(); }
+
+}  // namespace
+
 Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
     // SQLite's memory statistics take one global mutex at every allocation and free, which the
     // long lists pay for thousands of times per call; nothing here reads them. Only possible
@@ -287,7 +321,7 @@ Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
         const std::string pragma = "PRAGMA cache_size = -" + std::to_string(kib);
         sqlite3_exec(h, pragma.c_str(), nullptr, nullptr, nullptr);
     }
-    return Db(h, pad);
+    return Db(h, pad, std::make_unique<Schemacatalogus>());
 }
 
 Uitkomst<Db> Db::geheugen() {
@@ -299,7 +333,8 @@ Db::Db(Db&& o) noexcept
       pad_(std::move(o.pad_)),
       cache_(std::move(o.cache_)),
       savepoint_diepte_(o.savepoint_diepte_),
-      schema_slot_(o.schema_slot_) {
+      schema_slot_(o.schema_slot_),
+      catalogus_(std::move(o.catalogus_)) {
     o.db_ = nullptr;
     o.cache_.clear();
 }
@@ -312,6 +347,7 @@ Db& Db::operator=(Db&& o) noexcept {
         cache_ = std::move(o.cache_);
         savepoint_diepte_ = o.savepoint_diepte_;
         schema_slot_ = o.schema_slot_;
+        catalogus_ = std::move(o.catalogus_);
         o.db_ = nullptr;
         o.cache_.clear();
     }
@@ -328,10 +364,15 @@ void Db::cache_legen() {
 
 namespace {
 
-// Changes to the file's own schema ("main") are refused. Temporary objects are allowed, and so
-// is the copy that VACUUM INTO builds in a database it attaches for the purpose. SQLite names
-// the schema in the fifth argument, for ALTER TABLE in the third.
-int schema_bewaken(void*, int actie, const char* a3, const char*, const char* schema, const char*) {
+// Asked while every statement is prepared. A ROLLBACK TO ends no transaction, so the rollback
+// hook does not see it: its preparing makes the catalogue be read again. With the schema
+// locked, changes to the file's own schema ("main") are refused; temporary objects are allowed,
+// and so is the copy that VACUUM INTO builds in a database it attaches for the purpose. SQLite
+// names the schema in the fifth argument, for ALTER TABLE in the third.
+int schema_bewaken(void* c, int actie, const char* a3, const char*, const char* schema, const char*) {
+    auto* catalogus = static_cast<Schemacatalogus*>(c);
+    if (actie == SQLITE_SAVEPOINT && a3 && std::strcmp(a3, "ROLLBACK") == 0) catalogus->vergeten();
+    if (!catalogus->slot) return SQLITE_OK;
     switch (actie) {
         case SQLITE_ALTER_TABLE: schema = a3; [[fallthrough]];
         case SQLITE_CREATE_INDEX:
@@ -354,8 +395,70 @@ void Db::schema_vergrendelen(bool aan) {
     // The authorizer is asked while a statement is prepared: what the cache already holds was
     // prepared without it.
     cache_legen();
-    sqlite3_set_authorizer(db_, aan ? schema_bewaken : nullptr, nullptr);
+    if (catalogus_) catalogus_->slot = aan;
     schema_slot_ = aan;
+}
+
+Db::Db(sqlite3* db, std::string pad, std::unique_ptr<Schemacatalogus> catalogus)
+    : db_(db), pad_(std::move(pad)), catalogus_(std::move(catalogus)) {
+    sqlite3_set_authorizer(db_, schema_bewaken, catalogus_.get());
+    sqlite3_rollback_hook(db_, na_rollback, catalogus_.get());
+}
+
+Uitkomst<Schemacatalogus*> Db::catalogus_bij() {
+    if (!catalogus_) return fout("geen open database", Foutsoort::fout);  // a Db moved from
+    Schemacatalogus& c = *catalogus_;
+    // The version first: a change committed between the two reads then leaves an older number
+    // beside the newer names, which only costs one more read.
+    auto v = prepare("PRAGMA main.schema_version");
+    if (!v) return fout(v.error());
+    auto rij = v->stap();
+    if (!rij) return fout(rij.error());
+    if (!*rij) return fout("PRAGMA schema_version gaf geen rij", Foutsoort::fout);
+    const std::int64_t versie = v->geheel(0);
+    if (c.gelezen && c.versie == versie) return &c;
+    c.vergeten();
+    auto s = prepare("SELECT name FROM main.sqlite_master WHERE type = 'table'");
+    if (!s) return fout(s.error());
+    for (;;) {
+        auto r = s->stap();
+        if (!r) {
+            c.vergeten();
+            return fout(r.error());
+        }
+        if (!*r) break;
+        c.tabellen.insert(naam_sleutel(s->tekst_zicht(0)));
+    }
+    c.versie = versie;
+    c.gelezen = true;
+    return &c;
+}
+
+Uitkomst<bool> Db::heeft_tabel(std::string_view tabel) {
+    auto c = catalogus_bij();
+    if (!c) return fout(c.error());
+    return (*c)->tabellen.contains(naam_sleutel(tabel));
+}
+
+Uitkomst<bool> Db::heeft_kolom(std::string_view tabel, std::string_view kolom) {
+    auto c = catalogus_bij();
+    if (!c) return fout(c.error());
+    const std::string sleutel = naam_sleutel(tabel);
+    auto it = (*c)->kolommen.find(sleutel);
+    if (it == (*c)->kolommen.end()) {
+        auto s = prepare("SELECT name FROM pragma_table_info(?1, 'main')");
+        if (!s) return fout(s.error());
+        s->bind(1, tabel);
+        std::vector<std::string> namen;
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            namen.push_back(s->tekst(0));
+        }
+        it = (*c)->kolommen.emplace(sleutel, std::move(namen)).first;
+    }
+    return std::find(it->second.begin(), it->second.end(), kolom) != it->second.end();
 }
 
 void Db::sluiten() {

@@ -36,6 +36,7 @@ struct sqlite3_stmt;
 namespace vz {
 
 class Db;
+struct Schemacatalogus;
 
 // A set of record numbers (document handles, say) handed to one statement as one parameter, so
 // that the statement asks "is x one of them" per row as `vz_in(?n, x)`: 1 when x is an integer
@@ -201,16 +202,30 @@ public:
     void schema_vergrendelen(bool aan = true);
     bool schema_vergrendeld() const { return schema_slot_; }
 
+    // The file's own schema ("main") as a catalogue: the table names, and the columns of a
+    // table or view once they are asked for. It is read on first use and again only when the
+    // file's schema version moved on (a change by this connection or, once committed, by any
+    // other) or this connection rolled back a transaction or a savepoint (which may bring an
+    // earlier version number back with another schema). Each question reads the version
+    // number, never the schema itself. A read that fails is that failure, never "absent".
+    // Whether the file has a table of that name, compared without regard to ASCII case.
+    Uitkomst<bool> heeft_tabel(std::string_view tabel);
+    // Whether the table (or view) has a column of exactly that name.
+    Uitkomst<bool> heeft_kolom(std::string_view tabel, std::string_view kolom);
+
 private:
     friend class Stmt;
-    Db(sqlite3* db, std::string pad) : db_(db), pad_(std::move(pad)) {}
+    Db(sqlite3* db, std::string pad, std::unique_ptr<Schemacatalogus> catalogus);
     void sluiten();
+    Uitkomst<Schemacatalogus*> catalogus_bij();
     static void draad_noteren(int rc);
     sqlite3* db_ = nullptr;
     std::string pad_;
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>> cache_;
     int savepoint_diepte_ = 0;
     bool schema_slot_ = false;
+    // On the heap: SQLite's authorizer and rollback hook keep its address while the Db moves.
+    std::unique_ptr<Schemacatalogus> catalogus_;
     friend class Transactie;
 };
 

@@ -12,14 +12,7 @@ namespace vz {
 
 // ---------------------------------------------------------------- probes
 
-Uitkomst<bool> tabel_bestaat(Db& db, std::string_view tabel) {
-    auto s = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-    if (!s) return fout(s.error());
-    s->bind(1, tabel);
-    auto r = s->stap();
-    if (!r) return fout(r.error());
-    return *r;
-}
+Uitkomst<bool> tabel_bestaat(Db& db, std::string_view tabel) { return db.heeft_tabel(tabel); }
 
 Uitkomst<std::vector<std::string>> tabellen_lezen(Db& db, std::string_view schema) {
     return teksten_lezen(db, "SELECT name FROM " + sql_naam_quoten(schema) +
@@ -50,12 +43,7 @@ Uitkomst<std::vector<std::pair<std::string, std::string>>> verwijzingen_naar(Db&
 }
 
 Uitkomst<bool> kolom_bestaat(Db& db, std::string_view tabel, std::string_view kolom) {
-    auto s = db.prepare("SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name = ?2");
-    if (!s) return fout(s.error());
-    s->binden(tabel, kolom);
-    auto r = s->stap();
-    if (!r) return fout(r.error());
-    return *r && s->geheel(0) > 0;
+    return db.heeft_kolom(tabel, kolom);
 }
 
 std::vector<std::string> kolommen_van_tabel(Db& db, std::string_view tabel) {

@@ -21,9 +21,11 @@ namespace vz {
 // ---------------------------------------------------------------- probes
 
 // True when a table of that name exists (name compared without regard to case, as SQLite
-// compares names). A probe that cannot run is a failure, never "absent".
+// compares names). Answered from the connection's schema catalogue (Db::heeft_tabel). A probe
+// that cannot run is a failure, never "absent".
 Uitkomst<bool> tabel_bestaat(Db& db, std::string_view tabel);
-// True when the table has a column of exactly that name; SQLite's error is passed on.
+// True when the table (or view) of the file's own schema has a column of exactly that name,
+// from the connection's schema catalogue (Db::heeft_kolom); SQLite's error is passed on.
 Uitkomst<bool> kolom_bestaat(Db& db, std::string_view tabel, std::string_view kolom);
 // The column names in table order; empty for a missing table or any failure.
 std::vector<std::string> kolommen_van_tabel(Db& db, std::string_view tabel);

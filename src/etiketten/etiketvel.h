@@ -7,7 +7,7 @@
 // in their display order (etiketten.h), then the own formats by their lower-cased name.
 //
 // All functions run on the caller's connection under the database state lock the arm holds,
-// and expect the label tables to be there (the arm ensures them first).
+// and expect the label tables to be there (the completion of the schema makes them at opening).
 #pragma once
 
 #include <cstdint>

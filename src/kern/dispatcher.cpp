@@ -211,22 +211,11 @@ Uitkomst<void> ArmRegister::bewaken(std::uint32_t wachten, Db& db, const Json& a
     return gelukt();
 }
 
-void ArmRegister::voorvoegsel(std::string_view voorvoegsel, Arm arm) {
-    for (const auto& [v, a] : voorvoegsels_)
-        if (v == voorvoegsel) {
-            dubbel_.emplace_back(voorvoegsel);
-            return;
-        }
-    voorvoegsels_.emplace_back(std::string(voorvoegsel), std::move(arm));
-}
-
 void ArmRegister::poort_zetten(Poort poort) { poort_ = std::move(poort); }
 
 ArmRegister::Treffer ArmRegister::vinden(std::string_view naam) const {
     if (auto it = exact_.find(naam); it != exact_.end())
         return {&it->second.arm, it->second.wachten, it->second.verklaring.get()};
-    for (const auto& [v, a] : voorvoegsels_)
-        if (naam.starts_with(v)) return {&a, 0, nullptr};
     return {};
 }
 
@@ -237,12 +226,6 @@ std::vector<std::string> ArmRegister::exacte_namen() const {
     uit.reserve(exact_.size());
     for (const auto& [n, a] : exact_) uit.push_back(n);
     std::sort(uit.begin(), uit.end());
-    return uit;
-}
-
-std::vector<std::string> ArmRegister::voorvoegsels() const {
-    std::vector<std::string> uit;
-    for (const auto& [v, a] : voorvoegsels_) uit.push_back(v);
     return uit;
 }
 

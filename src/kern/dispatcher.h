@@ -275,26 +275,23 @@ public:
     // An exact opdracht name, with the kinds of guard that apply to it. A second registration
     // of the same name is kept out and remembered (dubbel), so a test can name it.
     void exact(std::string_view naam, Arm arm, std::initializer_list<Wachtsoort> wachten = {});
-    // A prefix rule ("woo_", "bulkmail_", "emailafmeld"), tried after the exact names.
-    void voorvoegsel(std::string_view voorvoegsel, Arm arm);
     // The sign-in gate; without one every opdracht passes with the caller as given.
     void poort_zetten(Poort poort);
     // A guard of one kind; it runs for every exact name registered with that kind. Several
     // guards of one kind run in the order they were added.
     void bewaking(Wachtsoort soort, Bewaking b);
 
-    // The arm for a name: exact first, then the prefix rules; nullptr when unknown.
+    // The arm for a name; nullptr when unknown.
     const Arm* zoeken(std::string_view naam) const;
     // The same with the kinds of guard the exact name asked for (a bit per Wachtsoort).
     struct Treffer {
         const Arm* arm = nullptr;
         std::uint32_t wachten = 0;
-        const Verklaring* verklaring = nullptr;  // nullptr for a prefix rule or a name registered by exact()
+        const Verklaring* verklaring = nullptr;  // nullptr for a name registered by exact()
     };
     Treffer vinden(std::string_view naam) const;
 
     std::vector<std::string> exacte_namen() const;
-    std::vector<std::string> voorvoegsels() const;
     const std::vector<std::string>& dubbel() const { return dubbel_; }
     const Poort& poort() const { return poort_; }
     // The state provider of a module key. The list is shared by every copy of this register,
@@ -322,7 +319,6 @@ private:
     std::unordered_map<std::string, Ingang, Hash, std::equal_to<>> exact_;
     std::vector<std::pair<Wachtsoort, Bewaking>> bewakingen_;
     std::shared_ptr<ModuleStanden> standen_ = std::make_shared<ModuleStanden>();
-    std::vector<std::pair<std::string, Arm>> voorvoegsels_;
     std::vector<std::string> dubbel_;
     Poort poort_;
 };

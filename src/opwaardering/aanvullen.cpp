@@ -11,6 +11,7 @@
 #include "db/hulp.h"
 #include "kern/instellingen.h"
 #include "opwaardering/agenda_v13.h"
+#include "opwaardering/etiketten_v31.h"
 #include "opwaardering/migratie.h"
 #include "opwaardering/woo_v32.h"
 
@@ -251,6 +252,7 @@ Uitkomst<void> aanvullen(Db& db) {
         if (auto r = maken_als_ontbreekt(db, d.sql, d.objecten); !r) return r;
     if (auto r = agenda_aanvullen(db); !r) return r;
     if (auto r = woo_aanvullen(db); !r) return r;
+    if (auto r = etiket_tabellen_zeker(db); !r) return r;
     for (const auto& i : INDEXEN) {
         auto er = object_bestaat(db, "index", i.naam);
         if (!er) return fout(er.error());

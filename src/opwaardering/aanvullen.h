@@ -6,9 +6,10 @@
 // tables `email`, `klantmandatoryfields` and `autofillklanten`, the table of refused Peppol
 // attempts `peppolpogingen`, the Mollie and payment-method tables, whose definitions the
 // steps 19 -> 20 and 22 -> 23 also use, the lists' indexes (among them the calendar's), and
-// what the calendar and the web shop once made on first use: their tables as steps 13 to 15
-// and 32 make them, with the conversion of the older web-shop plug-in's tables (a conversion
-// that fails refuses the opening, as it fails step 32). They are made here, after the last
+// what the calendar, the web shop and the labels once made on first use: their tables as
+// steps 13 to 15, 32 and 31 make them, with the conversion of the older web-shop plug-in's
+// tables (a conversion that fails refuses the opening, as it fails step 32) and the labels'
+// built-in formats and default settings. They are made here, after the last
 // step, at every opening of a file and at the end of every new or taken-over file, so that
 // the tables of a file never depend on which screens were opened; the modules themselves
 // never change the schema.

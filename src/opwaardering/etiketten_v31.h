@@ -9,7 +9,7 @@ namespace vz {
 // default settings rows without touching rows that are there.
 Uitkomst<void> etiketvellen_v31(Db& db);
 
-// Runs etiketvellen_v31 unless both tables exist.
+// Runs etiketvellen_v31 unless both tables exist: the completion of the schema at every opening.
 Uitkomst<void> etiket_tabellen_zeker(Db& db);
 
 }  // namespace vz

@@ -411,9 +411,10 @@ void opgelost_en_ordenen(std::vector<Rij>& rijen) {
     std::stable_sort(rijen.begin(), rijen.end(), [](const Rij& a, const Rij& b) { return a.v.tijd > b.v.tijd; });
 }
 
-bool ingesteld_bepalen(Db& db, const Sleutelbos& bos, const std::vector<PeppolBedrijf>& bedrijven) {
-    // A probe that fails counts as present: reading the keys then finds none.
-    if (!tabel_bestaat(db, "peppol").value_or(true)) return false;
+Uitkomst<bool> ingesteld_bepalen(Db& db, const Sleutelbos& bos, const std::vector<PeppolBedrijf>& bedrijven) {
+    auto er = tabel_bestaat(db, "peppol");
+    if (!er) return fout(er.error());
+    if (!*er) return false;
     for (const auto& b : bedrijven) {
         auto k = peppol_sleutel_lezen(db, bos, b.id);
         if (k && *k) return true;
@@ -447,9 +448,11 @@ Uitkomst<Json> peppol_overzicht(Db& db, const Sleutelbos& bos) {
     if (!in) return fout(in.error());
     auto bedrijven = peppol_bedrijven_lezen(db);
     if (!bedrijven) return fout(bedrijven.error());
+    auto ingesteld = ingesteld_bepalen(db, bos, *bedrijven);
+    if (!ingesteld) return fout(ingesteld.error());
     return Json{{"uit", std::move(uitlijst)},
                 {"in", std::move(*in)},
-                {"ingesteld", ingesteld_bepalen(db, bos, *bedrijven)},
+                {"ingesteld", *ingesteld},
                 {"bedrijven", bedrijven_lijst(*bedrijven)}};
 }
 
@@ -518,7 +521,9 @@ Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, Peppol
     auto bedrijven = peppol_bedrijven_lezen(db);
     if (!bedrijven) return fout(bedrijven.error());
     const std::string lijst = json_schrijven(bedrijven_lijst(*bedrijven));
-    const bool ingesteld = ingesteld_bepalen(db, bos, *bedrijven);
+    const auto ingesteld_er = ingesteld_bepalen(db, bos, *bedrijven);
+    if (!ingesteld_er) return fout(ingesteld_er.error());
+    const bool ingesteld = *ingesteld_er;
 
     const Json tekst = rijen.klaar();
     const std::string_view alles = geschreven_zicht(*geschreven_json(tekst));

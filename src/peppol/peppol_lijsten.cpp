@@ -28,19 +28,30 @@ constexpr std::string_view MISLUKT_LEEG = "0 = 1";
 #undef VZ_VERZONDEN
 #undef VZ_NIEUWSTE
 
-// A probe that fails counts as present: the statement that reads the tables then reports it.
-bool beide_tabellen(Db& db) {
-    return tabel_bestaat(db, "peppolcards").value_or(true) && tabel_bestaat(db, "peppolinvoices").value_or(true);
+Uitkomst<bool> beide_tabellen(Db& db) {
+    auto kaarten = tabel_bestaat(db, "peppolcards");
+    if (!kaarten) return fout(kaarten.error());
+    auto facturen = tabel_bestaat(db, "peppolinvoices");
+    if (!facturen) return fout(facturen.error());
+    return *kaarten && *facturen;
+}
+
+Uitkomst<std::string> stuk(Db& db, std::string_view met, std::string_view zonder) {
+    auto beide = beide_tabellen(db);
+    if (!beide) return fout(beide.error());
+    return std::string(*beide ? met : zonder);
 }
 
 }  // namespace
 
-std::string peppol_kolommen_sql(Db& db) { return std::string(beide_tabellen(db) ? KOLOMMEN : KOLOMMEN_LEEG); }
+Uitkomst<std::string> peppol_kolommen_sql(Db& db) { return stuk(db, KOLOMMEN, KOLOMMEN_LEEG); }
 
-std::string peppol_mislukt_sql(Db& db) { return std::string(beide_tabellen(db) ? MISLUKT : MISLUKT_LEEG); }
+Uitkomst<std::string> peppol_mislukt_sql(Db& db) { return stuk(db, MISLUKT, MISLUKT_LEEG); }
 
-std::int64_t peppol_verzonden_tellen(Db& db, std::string_view voorwaarde, std::int64_t waarde) {
-    if (!tabel_bestaat(db, "peppolcards").value_or(false)) return 0;  // as any failure below
+Uitkomst<std::int64_t> peppol_verzonden_tellen(Db& db, std::string_view voorwaarde, std::int64_t waarde) {
+    auto er = tabel_bestaat(db, "peppolcards");
+    if (!er) return fout(er.error());
+    if (!*er) return 0;
     std::string w(voorwaarde);
     for (auto p = w.find("?3"); p != std::string::npos; p = w.find("?3", p + 2)) w.replace(p, 2, "?1");
     auto s = db.prepare(

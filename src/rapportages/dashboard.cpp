@@ -368,7 +368,11 @@ Json mollie(Db& db, const Waarden& w) {
 Uitkomst<Filtervoorwaarde> filtervoorwaarde(Db& db, std::string_view sleutel) {
     for (const auto& f : FILTERS) {
         if (f.sleutel != sleutel) continue;
-        if (f.sleutel == "peppolmislukt") return Filtervoorwaarde{VZ_OPEN " AND " + peppol_mislukt_sql(db), false};
+        if (f.sleutel == "peppolmislukt") {
+            auto mislukt = peppol_mislukt_sql(db);
+            if (!mislukt) return fout(mislukt.error());
+            return Filtervoorwaarde{VZ_OPEN " AND " + *mislukt, false};
+        }
         return Filtervoorwaarde{std::string(f.voorwaarde), f.gebonden};
     }
     return fout("Onbekend dashboardfilter: " + std::string(sleutel));
@@ -401,7 +405,9 @@ Uitkomst<Werk> werk_lezen(Db& db, const Waarden& w, std::int64_t bedrijf, std::s
     if (!planning) return fout(planning.error());
     Werk werk;
     std::string werk_sql(WERK_SQL);
-    werk_sql.replace(werk_sql.find("{mislukt}"), 9, peppol_mislukt_sql(db));
+    auto mislukt = peppol_mislukt_sql(db);
+    if (!mislukt) return fout(mislukt.error());
+    werk_sql.replace(werk_sql.find("{mislukt}"), 9, *mislukt);
     auto r = een_rij(db, werk_sql, w, [&](const Stmt& s) {
         werk.peppol_open = s.getal(5);
         werk.werk = Json{{"openstaand", s.getal(0)},
@@ -464,7 +470,9 @@ Uitkomst<Json> documenten_lezen(Db& db, const Waarden& w, const std::string& fil
     auto f = filtervoorwaarde(db, filter);
     if (!f) return fout(f.error());
     std::string lijst(DOCUMENTEN_SQL);
-    lijst.replace(lijst.find("{peppol}"), 8, peppol_kolommen_sql(db));
+    auto peppol = peppol_kolommen_sql(db);
+    if (!peppol) return fout(peppol.error());
+    lijst.replace(lijst.find("{peppol}"), 8, *peppol);
     lijst += " AND (" + f->voorwaarde + ")";
     if (f->gebonden) lijst += " AND " VZ_PERIODE;
     lijst += " ORDER BY c.CardDatum DESC, c.CardID DESC";
@@ -552,7 +560,9 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     Json bank = nullptr;
     if (auto b = bank_overzicht(db)) bank = std::move(*b);
 
-    Json peppol_uit{{"verstuurd", peppol_verzonden_tellen(db, VZ_BEDRIJF, bedrijf)},
+    auto verstuurd = peppol_verzonden_tellen(db, VZ_BEDRIJF, bedrijf);
+    if (!verstuurd) return fout(verstuurd.error());
+    Json peppol_uit{{"verstuurd", *verstuurd},
                     {"mislukt", tellers->value("peppolmislukt", Json(0))},
                     {"bedrag", werk->peppol_open}};
 

@@ -140,9 +140,10 @@ Uitkomst<Planning> planning_laden(Db& db, std::int64_t planning_id) {
 }
 
 Uitkomst<std::vector<Planning>> planningen_laden(Db& db) {
-    // An older database without the table, or a probe that cannot run, has no schedules.
+    // An older database without the table has no schedules.
     auto bestaat = tabel_bestaat(db, "factuurplanning");
-    if (!bestaat || !*bestaat) return std::vector<Planning>{};
+    if (!bestaat) return fout(bestaat.error());
+    if (!*bestaat) return std::vector<Planning>{};
     auto s = db.prepare(std::string(PLANNING_SQL) + " ORDER BY p.Naam COLLATE NOCASE, p.PlanningID");
     if (!s) return fout(s.error());
     std::vector<Planning> uit;

@@ -139,11 +139,13 @@ void registreer_uitgaven(ArmRegister& r) {
                 .meldingen = {"uitgave"}, .arm = wijzigend(verwijderen)});
     r.opdracht({.naam = "uitgave_sluit", .args = {arg::geheel("id")}, .slot = S::geen, .arm = arm_uitgave_sluit});
     r.opdracht({.naam = "uitgavebijlage", .args = {arg::geheel("id")}, .slot = S::handler, .arm = arm_uitgavebijlage});
-    r.opdracht({.naam = "kostenplaatsen", .slot = S::handler, .arm = arm_kostenplaatsen});
+    r.opdracht({.naam = "kostenplaatsen", .slot = S::handler, .tabellen = {"projectonderdelen"},
+                .arm = arm_kostenplaatsen});
     r.opdracht({.naam = "kostenplaats_opslaan", .slot = S::handler, .meldingen = {"uitgave"},
                 .arm = arm_kostenplaats_opslaan});
     r.opdracht({.naam = "kostenplaats_verwijderen", .args = {arg::geheel("id"), arg::geheel_optie("naar")},
-                .slot = S::handler, .meldingen = {"uitgave"}, .arm = arm_kostenplaats_verwijderen});
+                .slot = S::handler, .tabellen = {"projectonderdelen"}, .meldingen = {"uitgave"},
+                .arm = arm_kostenplaats_verwijderen});
     r.opdracht({.naam = "peppolinbox", .slot = S::handler, .arm = arm_peppolinbox});
     r.opdracht({.naam = "peppolinbox_boek", .args = {arg::geheel("id")}, .slot = S::handler,
                 .arm = arm_peppolinbox_boek});

@@ -72,7 +72,8 @@ Uitkomst<std::int64_t> leverancier_aanmaken(Db& db, const Json& relatie, std::st
 Uitkomst<void> peppolinbox_koppelen(Db& db, std::optional<std::int64_t> rij, std::int64_t uitgave,
                                     std::int64_t bedrijf, bool betaald) {
     auto bestaat = tabel_bestaat(db, "peppolinbox");
-    if (!bestaat || !*bestaat) return {};
+    if (!bestaat) return fout_als("Inkoopfactuur: " + bestaat.error(), bestaat.error());
+    if (!*bestaat) return {};
     if (rij) {
         auto r = db.uitvoeren(
             "UPDATE peppolinbox SET PaymentMasterID = ?1, CompanyID = ?2 WHERE UniquePK = ?3 AND "

@@ -43,19 +43,12 @@ bool heeft_cijfer_zonder_witruimte(std::string_view code) {
 }  // namespace
 
 Uitkomst<Json> kostenplaatsen(Db& db) {
-    auto budget = tabel_bestaat(db, "projectonderdelen");
-    if (!budget) return dbfout(budget.error());
-    auto s = db.prepare(*budget ? "SELECT kp.ID, kp.Code, kp.Omschrijving, kp.Naam, COUNT(r.ID), "
-                                  "COUNT(DISTINCT r.UitgaveID), MAX(u.Datum), "
-                                  "(SELECT COUNT(*) FROM projectonderdelen o WHERE o.KostenplaatsID = kp.ID) "
-                                  "FROM kostenplaatsen kp LEFT JOIN uitgaveregels r ON r.KostenplaatsID = kp.ID "
-                                  "LEFT JOIN uitgaven u ON u.ID = r.UitgaveID GROUP BY kp.ID "
-                                  "ORDER BY kp.Naam COLLATE NOCASE"
-                                : "SELECT kp.ID, kp.Code, kp.Omschrijving, kp.Naam, COUNT(r.ID), "
-                                  "COUNT(DISTINCT r.UitgaveID), MAX(u.Datum), 0 "
-                                  "FROM kostenplaatsen kp LEFT JOIN uitgaveregels r ON r.KostenplaatsID = kp.ID "
-                                  "LEFT JOIN uitgaven u ON u.ID = r.UitgaveID GROUP BY kp.ID "
-                                  "ORDER BY kp.Naam COLLATE NOCASE");
+    auto s = db.prepare("SELECT kp.ID, kp.Code, kp.Omschrijving, kp.Naam, COUNT(r.ID), "
+                        "COUNT(DISTINCT r.UitgaveID), MAX(u.Datum), "
+                        "(SELECT COUNT(*) FROM projectonderdelen o WHERE o.KostenplaatsID = kp.ID) "
+                        "FROM kostenplaatsen kp LEFT JOIN uitgaveregels r ON r.KostenplaatsID = kp.ID "
+                        "LEFT JOIN uitgaven u ON u.ID = r.UitgaveID GROUP BY kp.ID "
+                        "ORDER BY kp.Naam COLLATE NOCASE");
     if (!s) return dbfout(s.error());
     Json uit = Json::array();
     for (;;) {
@@ -118,15 +111,10 @@ Uitkomst<Json> kostenplaats_verwijderen(Db& db, std::int64_t id, std::optional<s
     if (auto r = db.uitvoeren("UPDATE uitgaveregels SET KostenplaatsID = ?2 WHERE KostenplaatsID = ?1", id, naar); !r)
         return dbfout(r.error());
     const std::int64_t regels = db.wijzigingen();
-    std::int64_t budgetten = 0;
-    auto budget = tabel_bestaat(db, "projectonderdelen");
-    if (!budget) return dbfout(budget.error());
-    if (*budget) {
-        if (auto r = db.uitvoeren("UPDATE projectonderdelen SET KostenplaatsID = ?2 WHERE KostenplaatsID = ?1", id, naar);
-            !r)
-            return dbfout(r.error());
-        budgetten = db.wijzigingen();
-    }
+    if (auto r = db.uitvoeren("UPDATE projectonderdelen SET KostenplaatsID = ?2 WHERE KostenplaatsID = ?1", id, naar);
+        !r)
+        return dbfout(r.error());
+    const std::int64_t budgetten = db.wijzigingen();
     if (auto r = db.uitvoeren("DELETE FROM kostenplaatsen WHERE ID = ?1", id); !r) return dbfout(r.error());
     if (db.wijzigingen() == 0) return fout(std::string(tekst(WEG)));
     if (auto c = t.commit(); !c) return dbfout(c.error());

@@ -416,9 +416,9 @@ Uitkomst<Json> uitgave_verwijderen(Db& db, std::int64_t id) {
     if (auto r = bank_status_herstellen(db, id); !r) return fout(r.error());
     if (auto r = db.uitvoeren("DELETE FROM uitgaven WHERE ID = ?1", id); !r) return dbfout(r.error());
     if (db.wijzigingen() == 0) return fout(std::string(tekst(BESTAAT_NIET)));
-    // A failing probe counts as no inbox: the rows then have nothing to unlink.
     auto inbox = tabel_bestaat(db, "peppolinbox");
-    if (inbox && *inbox) {
+    if (!inbox) return fout_als(uitgavefout(inbox.error()), inbox.error());
+    if (*inbox) {
         if (auto r = db.uitvoeren("UPDATE peppolinbox SET PaymentMasterID = -1 WHERE PaymentMasterID = ?1", id); !r)
             return fout("Inkoopfactuur: " + r.error());
     }

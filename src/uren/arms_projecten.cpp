@@ -95,11 +95,15 @@ void registreer_projecten(ArmRegister& r) {
     r.opdracht(onder_slot("projecten", {}, arm_projecten));
     r.opdracht(onder_slot("project_keuzes", {}, [](Opdracht& op) { return project_keuzes(op.db()); }));
     r.opdracht(onder_slot("project_detail", {arg::geheel("id")}, arm_project_detail));
-    r.opdracht(onder_slot("project_kandidaten", {arg::geheel("id")},
-                          [](Opdracht& op) { return met_id<project_kandidaten>(op, "id"); }));
+    Verklaring kandidaten = onder_slot("project_kandidaten", {arg::geheel("id")},
+                                       [](Opdracht& op) { return met_id<project_kandidaten>(op, "id"); });
+    kandidaten.tabellen = {"uitgaven"};
+    r.opdracht(std::move(kandidaten));
     r.opdracht(onder_slot("project_uit_offerte", {arg::geheel("cardsHandle")},
                           [](Opdracht& op) { return met_id<project_uit_offerte>(op, "cardsHandle"); }));
-    r.opdracht(onder_slot("project_onderdeelkeuzes", {arg::geheel_optie("klantId")}, arm_project_onderdeelkeuzes));
+    Verklaring keuzes = onder_slot("project_onderdeelkeuzes", {arg::geheel_optie("klantId")}, arm_project_onderdeelkeuzes);
+    keuzes.tabellen = {"kostenplaatsen"};
+    r.opdracht(std::move(keuzes));
     r.opdracht(onder_slot("project_opslaan", {}, arm_project_opslaan, {"uren", "project"}));
     r.opdracht(onder_slot("project_verwijderen", {arg::geheel("id")}, arm_project_verwijderen, alle));
     r.opdracht(onder_slot("project_bewaar", {}, arm_project_bewaar, {"project", "uren"}));

@@ -125,9 +125,11 @@ Uitkomst<UrenProducten> uren_producten(Db& db) {
 }
 
 Uitkomst<void> tijd_lezen(Db& db, std::optional<std::int64_t> project, Realisaties& uit) {
-    const bool uren = tabel_bestaat(db, "uren").value_or(false);
-    const bool config = tabel_bestaat(db, "urenconfig").value_or(false);
-    if (!uren || !config) return gelukt();
+    auto uren = tabel_bestaat(db, "uren");
+    if (!uren) return fout_als(projectfout(uren.error()), uren.error());
+    auto config = tabel_bestaat(db, "urenconfig");
+    if (!config) return fout_als(projectfout(config.error()), config.error());
+    if (!*uren || !*config) return gelukt();
     auto prod = uren_producten(db);
     if (!prod) return fout(prod.error());
     // Hours carry their hours in column 1; trips have none. Both: project, hours, billable
@@ -158,14 +160,18 @@ Uitkomst<void> tijd_lezen(Db& db, std::optional<std::int64_t> project, Realisati
                        prod->uren, prod->uren_groep);
         !r)
         return r;
-    if (!tabel_bestaat(db, "ritten").value_or(false)) return gelukt();
+    auto ritten = tabel_bestaat(db, "ritten");
+    if (!ritten) return fout_als(projectfout(ritten.error()), ritten.error());
+    if (!*ritten) return gelukt();
     return lezen("SELECT ProjectID, 0.0, CASE WHEN IsDeclarabel = 1 THEN Bedrag ELSE 0 END, IsGefactureerd, Datum "
                  "FROM ritten WHERE ProjectID IS NOT NULL AND ",
                  prod->ritten, prod->ritten_groep);
 }
 
 Uitkomst<void> kosten_lezen(Db& db, std::optional<std::int64_t> project, Realisaties& uit) {
-    if (!tabel_bestaat(db, "uitgaveregels").value_or(false)) return gelukt();
+    auto regels = tabel_bestaat(db, "uitgaveregels");
+    if (!regels) return fout_als(projectfout(regels.error()), regels.error());
+    if (!*regels) return gelukt();
     auto s = db.prepare(
         "SELECT u.ProjectID, CASE WHEN r.IsBtwAftrekbaar = 1 THEN r.TotaalExclBTW ELSE r.TotaalInclBTW END, "
         "r.KostenplaatsID, u.Datum FROM uitgaveregels r JOIN uitgaven u ON u.ID = r.UitgaveID "

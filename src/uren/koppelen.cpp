@@ -55,8 +55,6 @@ constexpr std::string_view OFFERTES =
     "ProductID IN (SELECT o.ProductID FROM projectonderdelen o WHERE o.ProductID IS NOT NULL) "                 \
     "ORDER BY ProductCode COLLATE NOCASE, Naam COLLATE NOCASE"
 
-Json leeg() { return tabel_json(Tabel{}); }
-
 struct OfferteGroep {
     std::optional<std::int64_t> id;
     std::string naam;
@@ -109,13 +107,9 @@ Uitkomst<Json> project_kandidaten(Db& db, std::int64_t project) {
     if (auto r = stand_invullen(db, *docs, 10); !r) return fout(r.error());
     docs->columns.pop_back();  // the customer was only needed for the paid state
     for (auto& rij : docs->rows) rij.erase(rij.end() - 1);
-    Json uitgaven = leeg();
-    if (tabel_bestaat(db, "uitgaven").value_or(false)) {
-        auto u = tabel_opvragen(db, UITGAVEN_KANDIDATEN);
-        if (!u) return fout(u.error());
-        uitgaven = tabel_json(*u);
-    }
-    return Json{{"documenten", tabel_json(*docs)}, {"uitgaven", std::move(uitgaven)}};
+    auto uitgaven = tabel_opvragen(db, UITGAVEN_KANDIDATEN);
+    if (!uitgaven) return fout(uitgaven.error());
+    return Json{{"documenten", tabel_json(*docs)}, {"uitgaven", tabel_json(*uitgaven)}};
 }
 
 Uitkomst<Json> project_koppelen(Db& db, const Json& args) {
@@ -149,20 +143,15 @@ Uitkomst<Json> project_koppelen(Db& db, const Json& args) {
 Uitkomst<Json> project_onderdeelkeuzes(Db& db, std::optional<std::int64_t> klant) {
     auto groepen = tabel_opvragen(db, "SELECT ID, Naam FROM productgroepen ORDER BY Naam COLLATE NOCASE");
     if (!groepen) return fout(groepen.error());
-    const bool verborgen = kolom_bestaat(db, "producten", "Verborgen").value_or(false);
-    auto producten = tabel_opvragen(db, verborgen ? VZ_PRODUCTEN("IFNULL(Verborgen, 0) = 0 OR ") : VZ_PRODUCTEN(""));
+    auto producten = tabel_opvragen(db, VZ_PRODUCTEN("IFNULL(Verborgen, 0) = 0 OR "));
     if (!producten) return fout(producten.error());
-    Json plaatsen = leeg();
-    if (tabel_bestaat(db, "kostenplaatsen").value_or(false)) {
-        auto k = tabel_opvragen(db, "SELECT ID, Naam FROM kostenplaatsen ORDER BY Naam COLLATE NOCASE");
-        if (!k) return fout(k.error());
-        plaatsen = tabel_json(*k);
-    }
+    auto plaatsen = tabel_opvragen(db, "SELECT ID, Naam FROM kostenplaatsen ORDER BY Naam COLLATE NOCASE");
+    if (!plaatsen) return fout(plaatsen.error());
     auto offertes = tabel_opvragen_id(db, OFFERTES, klant.value_or(-1));
     if (!offertes) return fout(offertes.error());
     return Json{{"productgroepen", tabel_json(*groepen)},
                 {"producten", tabel_json(*producten)},
-                {"kostenplaatsen", std::move(plaatsen)},
+                {"kostenplaatsen", tabel_json(*plaatsen)},
                 {"offertes", tabel_json(*offertes)}};
 }
 

@@ -302,7 +302,8 @@ Uitkomst<Json> project_opslaan(Db& db, const Json& args, std::int64_t nu) {
             return fout(uren_fout(r.error()));
         if (**oud != verw->klant) {
             auto kolom = kolom_bestaat(db, "klanten", "ProjectID");
-            if (kolom && *kolom)
+            if (!kolom) return fout_als(uren_fout(kolom.error()), kolom.error());
+            if (*kolom)
                 if (auto r = standaard_elders_wissen(db, id, verw->klant); !r) return fout(uren_fout(r.error()));
         }
     } else {
@@ -376,7 +377,9 @@ Uitkomst<Json> project_weg(Db& db, std::int64_t id) {
     if (auto r = db.uitvoeren("UPDATE klanten SET ProjectID = -1 WHERE ProjectID = ?1", id); !r)
         return fout(projectfout(r.error()));
     std::int64_t uitgaven = 0;
-    if (tabel_bestaat(db, "uitgaven").value_or(false)) {
+    auto er = tabel_bestaat(db, "uitgaven");
+    if (!er) return fout_als(projectfout(er.error()), er.error());
+    if (*er) {
         if (auto r = db.uitvoeren("UPDATE uitgaven SET ProjectID = NULL WHERE ProjectID = ?1", id); !r)
             return fout(projectfout(r.error()));
         uitgaven = db.wijzigingen();
@@ -391,7 +394,9 @@ Uitkomst<Json> project_verwijderen(Db& db, std::int64_t id) {
     Transactie t(db);
     if (t.beginfout()) return fout(uren_fout(*t.beginfout()));
     // The documents through the document store, which alone writes them.
-    if (auto kolom = kolom_bestaat(db, "cards", "ProjectID"); kolom && *kolom)
+    auto kolom = kolom_bestaat(db, "cards", "ProjectID");
+    if (!kolom) return fout_als(uren_fout(kolom.error()), kolom.error());
+    if (*kolom)
         if (auto r = project_documenten_loskoppelen(db, id); !r) return fout(uren_fout(r.error()));
     struct Bron {
         const char* tabel;
@@ -402,8 +407,9 @@ Uitkomst<Json> project_verwijderen(Db& db, std::int64_t id) {
         {"uitgaven", "UPDATE uitgaven SET ProjectID = NULL WHERE ProjectID = ?1"},
     };
     for (const auto& b : BRONNEN) {
-        auto kolom = kolom_bestaat(db, b.tabel, "ProjectID");
-        if (!kolom || !*kolom) continue;  // a probe that cannot run counts as no column
+        auto heeft = kolom_bestaat(db, b.tabel, "ProjectID");
+        if (!heeft) return fout_als(uren_fout(heeft.error()), heeft.error());
+        if (!*heeft) continue;
         if (auto r = db.uitvoeren(b.sql, id); !r) return fout(uren_fout(r.error()));
     }
     if (auto r = db.uitvoeren("DELETE FROM projecten WHERE ID = ?1", id); !r) return fout(uren_fout(r.error()));

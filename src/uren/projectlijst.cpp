@@ -189,13 +189,17 @@ Uitkomst<Json> project_detail(Db& db, std::int64_t id, std::string_view vandaag)
     if (!docs) return fout(docs.error());
     if (auto r = stand_invullen(db, *docs, 9); !r) return fout(r.error());
     Json uitgaven = tabel_json(Tabel{});
-    if (tabel_bestaat(db, "uitgaven").value_or(false)) {
+    auto met_uitgaven = tabel_bestaat(db, "uitgaven");
+    if (!met_uitgaven) return fout_als(projectfout(met_uitgaven.error()), met_uitgaven.error());
+    if (*met_uitgaven) {
         auto u = tabel_opvragen_id(db, UITGAVEN, id);
         if (!u) return fout(u.error());
         uitgaven = tabel_of_leeg(u);
     }
     Json uren = tabel_json(Tabel{});
-    if (tabel_bestaat(db, "uren").value_or(false)) {
+    auto met_uren = tabel_bestaat(db, "uren");
+    if (!met_uren) return fout_als(projectfout(met_uren.error()), met_uren.error());
+    if (*met_uren) {
         auto u = tabel_opvragen_id(db, UREN, id);
         if (!u) return fout(u.error());
         uren = tabel_of_leeg(u);

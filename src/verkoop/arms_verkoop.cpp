@@ -411,6 +411,7 @@ void registreer_verkoop(ArmRegister& r) {
     r.opdracht({.naam = "factuur_wissen",
                 .args = {arg::geheel("cardsHandle"), arg::vlag("controle")},
                 .wachten = {Wachtsoort::document},
+                .tabellen = {"banktransacties"},
                 .meldingen = {"factuur", "klant"},
                 .fouten = {F::niet_gevonden, F::conflict},
                 .arm = arm_factuur_wissen});

@@ -363,23 +363,26 @@ constexpr std::string_view CONCEPTEN_REGELS_SQL =
 #undef VZ_KLANT
 #undef VZ_AFGELEID
 
-std::string facturen_sql(Db& db, const Diensten& diensten) {
+Uitkomst<std::string> facturen_sql(Db& db, const Diensten& diensten) {
     std::string s(FACTUREN_SQL);
     // The invoice state of the customer's documents alone, found by the customer's index and
     // summed from the payments' own index whatever the file's statistics say.
     s.replace(s.find("{stand}"), 7,
               factuurstand_bron(db, "c.KlantID = ?1", "cards c INDEXED BY cards_klant").value_or("factuurstand"));
-    s.replace(s.find("{peppol}"), 8,
-              diensten.factuur && diensten.factuur->peppol_kolommen ? diensten.factuur->peppol_kolommen(db)
-                                                                     : "'' AS PeppolMap, '' AS PeppolReden");
+    Uitkomst<std::string> peppol = diensten.factuur && diensten.factuur->peppol_kolommen
+                                       ? diensten.factuur->peppol_kolommen(db)
+                                       : "'' AS PeppolMap, '' AS PeppolReden";
+    if (!peppol) return fout(peppol.error());
+    s.replace(s.find("{peppol}"), 8, *peppol);
     return s;
 }
 
 }  // namespace
 
 Uitkomst<Json> facturen_lijst(Db& db, const Diensten& diensten, std::int64_t klant) {
-    const std::string sql = facturen_sql(db, diensten);
-    auto t = tabel_opvragen_id(db, sql, klant);
+    const auto sql = facturen_sql(db, diensten);
+    if (!sql) return fout(sql.error());
+    auto t = tabel_opvragen_id(db, *sql, klant);
     if (!t) return fout(t.error());
     return tabel_naar_waarde(*t);
 }

@@ -51,7 +51,7 @@ struct FactuurBuren {
     std::function<Uitkomst<Json>(Db&, std::int64_t handle)> termijnen_overzicht;
     // The Peppol columns PeppolMap and PeppolReden of the invoice list (SQL select items),
     // from the Peppol module; without one both are empty texts.
-    std::function<std::string(Db&)> peppol_kolommen;
+    std::function<Uitkomst<std::string>(Db&)> peppol_kolommen;
 };
 
 // The document lists as Tabels: the documents of one customer; the quotes (1) or order

@@ -259,16 +259,11 @@ Uitkomst<WisUitkomst> factuur_wissen(Db& db, std::int64_t cards_handle, std::str
     if (!w) return fout(w.error());
     std::string h;
     for (auto g : w->gewist) h += (h.empty() ? "" : ", ") + std::to_string(g);
-    // Bank transactions come with the bank module; a file without it has none to unmatch.
-    auto bank = tabel_bestaat(db, "banktransacties");
-    if (!bank) return fout(bank.error());
-    if (*bank) {
-        if (auto r = db.uitvoeren(fmt::format("UPDATE banktransacties SET Status = 'nieuw', CardsHandle = NULL, "
-                                              "BetalingID = NULL WHERE CardsHandle IN ({})",
-                                              h));
-            !r)
-            return fout(r.error());
-    }
+    if (auto r = db.uitvoeren(fmt::format("UPDATE banktransacties SET Status = 'nieuw', CardsHandle = NULL, "
+                                          "BetalingID = NULL WHERE CardsHandle IN ({})",
+                                          h));
+        !r)
+        return fout(r.error());
     if (w->origineel_herstellen) {
         if (auto r = creditering_terugdraaien(db, *w->origineel_handle, door); !r) return fout(r.error());
     }

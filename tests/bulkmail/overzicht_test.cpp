@@ -308,7 +308,6 @@ TEST(BulkmailDispatcher, OnbekendeNamenEnPoort) {
 // in a new file, made at its opening.
 TEST(BulkmailVerklaard, NamenEnTabellen) {
     BulkFrame f;
-    EXPECT_TRUE(f.arms.voorvoegsels().empty());
     const auto namen = f.arms.exacte_namen();
     EXPECT_EQ(namen.size(), 20u);
     for (const auto& n : namen) {

@@ -43,7 +43,7 @@ struct EtiketFrame {
     Aanroeper wie{"s1", "Tester"};
 
     explicit EtiketFrame(TestDb& t) : t(t), staat(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}}) {
-        registreer_etiketten(arms, etiket_tabellen_zeker);
+        registreer_etiketten(arms);
     }
     ~EtiketFrame() { t.db = std::move(staat->db); }
 

@@ -1,10 +1,13 @@
-// The label tables: made by the first label opdracht where missing, exactly as the upgrade
-// makes them; their checks, name index and guards of the built-in rows; the list order.
+// The label tables: made by the completion of the schema at opening where missing, exactly as
+// the upgrade makes them; their checks, name index and guards of the built-in rows; the list
+// order.
 #include <sqlite3.h>
 
 #include <filesystem>
 
+#include "db/hulp.h"
 #include "etiket_hulp.h"
+#include "opwaardering/aanvullen.h"
 #include "schemavrij.h"
 
 using namespace vz;
@@ -35,32 +38,44 @@ std::string etiket_inhoud(Db& db) {
 
 }  // namespace
 
-// A file without the label tables gets them from its first label opdracht, with the same
-// definitions, built-in rows and settings rows as a new database gets from the upgrade.
-TEST(EtiketTabellen, DeEersteOpdrachtMaaktZeZoalsDeOpwaardering) {
+// A file without the label tables gets them from the completion of the schema at its opening,
+// with the same definitions, built-in rows and settings rows as a new database gets from the
+// upgrade; the label opdrachten then find them.
+TEST(EtiketTabellen, HetAanvullenBijHetOpenenMaaktZeZoalsDeOpwaardering) {
     test::TestDb nieuw;
     const std::string verwacht = etiket_inhoud(nieuw.db);
     ASSERT_NE(verwacht.find("a4-3x8-70x37"), std::string::npos) << verwacht;
 
-    const auto pad = nieuw.pad.parent_path() / ("leeg-" + std::to_string(::getpid()) + ".sqlite");
-    std::filesystem::remove(pad);
+    test::TestDb t;
+    ASSERT_TRUE(test::schema_sql(t.db, "DROP TABLE etiketinstellingen; DROP TABLE etiketvellen"));
     {
-        auto leeg = Db::openen(pad.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        ASSERT_TRUE(leeg) << leeg.error();
-        ASSERT_TRUE(leeg->exec("PRAGMA foreign_keys = ON"));
-        DatabaseStaat staat{pad.string(), std::move(*leeg), {}, nullptr, {}};
-        ArmRegister arms;
-        registreer_etiketten(arms, etiket_tabellen_zeker);
-        auto a = opdracht_uitvoeren(arms, Diensten{}, staat, Aanroeper{"s", "T"}, "etiket_vellen", Json::object());
-        ASSERT_TRUE(a) << a.error();
-        EXPECT_EQ((*a)["vellen"].size(), 16u);
-        EXPECT_EQ(etiket_inhoud(staat.db), verwacht);
+        test::SchemaVrij vrij(t.db);
+        ASSERT_TRUE(schema_aanvullen(t.db));
     }
-    std::filesystem::remove(pad);
+    test::EtiketFrame f(t);
+    Json a = f.vraag("etiket_vellen");
+    ASSERT_TRUE(a.is_object()) << a;
+    EXPECT_EQ(a["vellen"].size(), 16u);
+    EXPECT_EQ(etiket_inhoud(f.db()), verwacht);
 }
 
-// With the settings table gone both tables are ensured again: the settings rows come back
-// with their defaults, no built-in format is doubled and own formats stay.
+// Every label opdracht declares both tables, and a new file has them.
+TEST(EtiketTabellen, DeOpdrachtenVerklarenBeideTabellen) {
+    ArmRegister arms;
+    registreer_etiketten(arms);
+    const auto namen = arms.exacte_namen();
+    ASSERT_EQ(namen.size(), 6u);
+    for (const auto& n : namen) {
+        const Verklaring* v = arms.verklaring(n);
+        ASSERT_NE(v, nullptr) << n;
+        EXPECT_EQ(v->tabellen, (std::vector<std::string_view>{"etiketvellen", "etiketinstellingen"})) << n;
+    }
+    test::TestDb t;
+    for (const char* tabel : {"etiketvellen", "etiketinstellingen"}) EXPECT_EQ(tabel_bestaat(t.db, tabel), true) << tabel;
+}
+
+// With the settings table gone the next opening ensures both tables again: the settings rows
+// come back with their defaults, no built-in format is doubled and own formats stay.
 TEST(EtiketTabellen, InstellingenWegGeeftZeTerugZonderDubbeleVellen) {
     test::TestDb t;
     test::EtiketFrame f(t);
@@ -68,6 +83,9 @@ TEST(EtiketTabellen, InstellingenWegGeeftZeTerugZonderDubbeleVellen) {
     ASSERT_TRUE(test::schema_sql(f.db(), "DROP TABLE etiketinstellingen"));
     {
         test::SchemaVrij vrij(f.db());
+        ASSERT_TRUE(schema_aanvullen(f.db()));
+    }
+    {
         Json a = f.vraag("etiket_instellingen");
         ASSERT_TRUE(a.is_object()) << a;
         EXPECT_EQ(a["adres"]["velId"], f.id_van_code("a4-3x8-70x37"));

@@ -32,7 +32,7 @@ struct Uitvoer {
     std::function<void(Json&)> bijwerken;  // changes the answer of etiket_html on its way back
 
     Uitvoer() {
-        registreer_etiketten(arms, etiket_tabellen_zeker);
+        registreer_etiketten(arms);
         registreer_direct_etiketten(direct);
         staat->aanroeper = Aanroeper{"s1", "Tester"};
         staat->database.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});

@@ -50,8 +50,6 @@ TEST(Opdrachtnamen, RegistratieHoudtZichAanDeLijst) {
     alle_arms_registreren(r);
     EXPECT_TRUE(r.dubbel().empty()) << "twice registered: " << (r.dubbel().empty() ? "" : r.dubbel().front());
     for (const auto& n : r.exacte_namen()) EXPECT_TRUE(opdracht_bekend(n)) << n << " is not an opdracht name";
-    // The web shop and bulk mail declare their names like every other module.
-    EXPECT_TRUE(r.voorvoegsels().empty()) << r.voorvoegsels().front();
     std::vector<std::string_view> ontbrekend;
     for (auto n : OPDRACHT_NAMEN)
         if (!r.zoeken(n)) ontbrekend.push_back(n);
@@ -61,25 +59,26 @@ TEST(Opdrachtnamen, RegistratieHoudtZichAanDeLijst) {
     for (auto n : {"sessies", "db_info", "modules", "modules_opslaan"}) EXPECT_NE(r.zoeken(n), nullptr) << n;
 }
 
-TEST(ArmRegister, DubbelEnVoorvoegsels) {
+TEST(ArmRegister, Dubbel) {
     ArmRegister r;
     Diensten diensten;
     auto arm = [](Opdracht&) -> Uitkomst<Json> { return Json("x"); };
     r.exact("klanten", arm);
     r.exact("klanten", arm);
-    r.voorvoegsel("woo_", arm);
-    r.voorvoegsel("woo_", arm);
-    EXPECT_EQ(r.dubbel(), (std::vector<std::string>{"klanten", "woo_"}));
+    r.opdracht({.naam = "woo_orders", .arm = arm});
+    r.opdracht({.naam = "woo_orders", .arm = arm});
+    EXPECT_EQ(r.dubbel(), (std::vector<std::string>{"klanten", "woo_orders"}));
 }
 
-TEST(Dispatcher, NamenEnVoorvoegsels) {
+TEST(Dispatcher, Namen) {
     TijdelijkeStaat st;
     ArmRegister r;
     Diensten diensten;
     r.exact("klanten", [](Opdracht&) -> Uitkomst<Json> { return Json("klanten"); });
-    r.voorvoegsel("woo_", [](Opdracht& op) -> Uitkomst<Json> { return Json("woo:" + std::string(op.naam)); });
-    for (std::string_view v : {"bulkmail_", "emailafmeld"})
-        r.voorvoegsel(v, [](Opdracht& op) -> Uitkomst<Json> { return Json("bulk:" + std::string(op.naam)); });
+    r.opdracht({.naam = "woo_orders",
+                .arm = [](Opdracht& op) -> Uitkomst<Json> { return Json("woo:" + std::string(op.naam)); }});
+    for (std::string_view v : {"bulkmail_start", "emailafmeld"})
+        r.opdracht({.naam = v, .arm = [](Opdracht& op) -> Uitkomst<Json> { return Json("bulk:" + std::string(op.naam)); }});
 
     struct Geval {
         std::string naam;
@@ -91,10 +90,10 @@ TEST(Dispatcher, NamenEnVoorvoegsels) {
         {"klanten_", std::nullopt},
         {"", std::nullopt},
         {"bulkmail", std::nullopt},
-        {"woo_", "woo:woo_"},
+        {"woo_", std::nullopt},
         {"woo_orders", "woo:woo_orders"},
         {"emailafmeld", "bulk:emailafmeld"},
-        {"emailafmeldingen", "bulk:emailafmeldingen"},
+        {"emailafmeldingen", std::nullopt},
         {"bulkmail_start", "bulk:bulkmail_start"},
     };
     for (const auto& g : gevallen) {
@@ -166,7 +165,7 @@ TEST(Dispatcher, GeregistreerdeBewakingen) {
     };
     r.exact("factuur_wissen", arm, {Wachtsoort::document});
     r.exact("factuur", arm);
-    r.voorvoegsel("woo_", arm);
+    r.opdracht({.naam = "woo_orders", .arm = arm});
     // A guard of the kind that reads the database (under the lock the frame holds), and a
     // second one that only runs when the first lets the request through.
     std::vector<std::string> volgorde;
@@ -197,7 +196,7 @@ TEST(Dispatcher, GeregistreerdeBewakingen) {
         {"factuur_wissen", {{"cardsHandle", 12}}, {"eerste"}, true},
         {"factuur_wissen", {{"cardsHandle", 13}}, {"eerste", "tweede"}, false},
         {"factuur", {{"cardsHandle", 12}}, {}, false},    // no guard asked for
-        {"woo_orders", {{"cardsHandle", 12}}, {}, false},  // prefix rules have none
+        {"woo_orders", {{"cardsHandle", 12}}, {}, false},  // a declaration asks for none
         {"onbekend", {{"cardsHandle", 12}}, {}, true},     // "Onbekend commando"
     };
     for (const auto& g : gevallen) {

@@ -46,13 +46,15 @@ struct Lijst : UblDb {
     }
     std::string mislukt() {
         auto s = db.prepare("SELECT group_concat(CardsHandle) FROM (SELECT c.CardsHandle FROM cards c WHERE " +
-                            peppol_mislukt_sql(db) + " ORDER BY 1)");
+                            *peppol_mislukt_sql(db) + " ORDER BY 1)");
         EXPECT_TRUE(s);
         auto r = s->stap();
         return r && *r && !s->is_null(0) ? s->tekst(0) : "";
     }
     std::int64_t verzonden(std::int64_t bedrijf = -1) {
-        return peppol_verzonden_tellen(db, "(?3 < 0 OR c.CompanyID = ?3)", bedrijf);
+        auto n = peppol_verzonden_tellen(db, "(?3 < 0 OR c.CompanyID = ?3)", bedrijf);
+        EXPECT_TRUE(n) << n.error();
+        return n.value_or(-1);
     }
 };
 
@@ -87,7 +89,7 @@ TEST(PeppolLijsten, NietVerzondenIsGeenStaat) {
     EXPECT_EQ(l.kolommen(), "1:FAILED: 2:: 3:SENT: 4::");
     EXPECT_EQ(l.mislukt(), "1");
     auto s = l.db.prepare("SELECT group_concat(CardsHandle || ':' || IFNULL(m, 'null')) FROM (SELECT c.CardsHandle, " +
-                          peppol_mislukt_sql(l.db) + " AS m FROM cards c ORDER BY 1)");
+                          *peppol_mislukt_sql(l.db) + " AS m FROM cards c ORDER BY 1)");
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->stap());
     EXPECT_EQ(s->tekst(0), "1:1,2:null,3:0,4:null");
@@ -111,7 +113,7 @@ TEST(PeppolLijsten, ZonderTabellen) {
 // The columns find the newest sending through the index on CardsHandle, not by a scan.
 TEST(PeppolLijsten, KolommenGebruikenDeIndex) {
     Lijst l;
-    auto s = l.db.prepare("EXPLAIN QUERY PLAN SELECT " + peppol_kolommen_sql(l.db) + ", " + peppol_mislukt_sql(l.db) +
+    auto s = l.db.prepare("EXPLAIN QUERY PLAN SELECT " + *peppol_kolommen_sql(l.db) + ", " + *peppol_mislukt_sql(l.db) +
                           " FROM cards c");
     ASSERT_TRUE(s);
     std::string plan;

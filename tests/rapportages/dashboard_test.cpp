@@ -10,6 +10,7 @@
 #include "gebruikers/aanmelding.h"
 #include "rapportages/dashboard.h"
 #include "rapportframe.h"
+#include "schemavrij.h"
 
 namespace vz::test {
 namespace {
@@ -66,6 +67,17 @@ TEST_F(Dashboard, AnEmptyDatabaseGivesZerosThroughout) {
     db().schema_vergrendelen(false);
     ASSERT_TRUE(db().exec("DROP TABLE IF EXISTS peppolinbox"));
     EXPECT_EQ(dash()["peppol"], Json::parse(R"({"totaal":0,"teBoeken":0})"));
+}
+
+// The Peppol pieces of the dashboard ask whether the Peppol tables exist: when that question
+// cannot be answered the dashboard fails, rather than count the sendings as none or read the
+// tables as if they were there.
+TEST_F(Dashboard, AFailedSchemaQuestionFailsTheDashboard) {
+    ASSERT_TRUE(dash().is_object());
+    schemavragen_laten_mislukken(db());
+    auto a = dashboard_op(db(), Json::object(), VANDAAG);
+    ASSERT_FALSE(a) << a->dump();
+    EXPECT_EQ(a.error().soort, Foutsoort::fout) << a.error();
 }
 
 TEST_F(Dashboard, ArgumentsFallBackWithoutAMessage) {

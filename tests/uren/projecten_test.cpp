@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "hulp.h"
+#include "schemavrij.h"
 #include "uren/budget.h"
 #include "uren/koppelen.h"
 #include "uren/projecten.h"
@@ -370,6 +371,20 @@ TEST(ProjectRealisatie, RittenEnZonderUrentabel) {
     p.db.schema_vergrendelen(false);
     p.sql("DROP TABLE uren");
     EXPECT_TRUE(p.feiten(5).empty()) << "without the hours table no trips count either";
+}
+
+// A schema that cannot be read is the realisation's failure, not a file without hours: the
+// hours are there and would otherwise silently be missing from every total.
+TEST(ProjectRealisatie, EenMislukteSchemavraagIsGeenUrenloosBestand) {
+    ProjectDb p;
+    p.project(5);
+    p.sql("INSERT INTO uren (Datum, Minuten, ProjectID, Tarief, IsDeclarabel) VALUES ('2024-03-05', 90, 5, 60, 1)");
+    ASSERT_EQ(p.feiten(5).size(), 1u);
+    test::schemavragen_laten_mislukken(p.db);
+    auto r = project_totalen(p.db, 5);
+    ASSERT_FALSE(r) << "a failed question about the hours table counted as no hours";
+    EXPECT_EQ(r.error().soort, Foutsoort::fout) << r.error();
+    EXPECT_TRUE(r.error().starts_with("Projecten: ")) << r.error();
 }
 
 TEST(ProjectRealisatie, Toewijzen) {

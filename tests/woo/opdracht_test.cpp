@@ -152,7 +152,6 @@ TEST(WooOpdracht, VergiftigdSlot) {
 TEST(WooOpdracht, VijftienVerklaard) {
     ArmRegister r;
     registreer_woo(r);
-    EXPECT_TRUE(r.voorvoegsels().empty());
     EXPECT_TRUE(r.dubbel().empty());
     const auto namen = r.exacte_namen();
     EXPECT_EQ(namen.size(), 15u);
