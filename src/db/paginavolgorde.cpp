@@ -129,7 +129,8 @@ struct Kandidaat {
 
 }  // namespace
 
-Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int richting, std::size_t n) {
+Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int richting, std::size_t n,
+                         bool tellen) {
     auto s = db.prepare(sql);
     if (!s) return fout(s.error());
     Kop uit;
@@ -149,6 +150,7 @@ Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int
     };
     Kandidaat nu;
     for (;;) {
+        if (volgorde == Kopvolgorde::lijst && !tellen && uit.nummers.size() >= n) break;
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;

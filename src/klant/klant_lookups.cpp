@@ -356,8 +356,9 @@ Uitkomst<Json> klanten_eerste(Db& db, std::int64_t eerste, const std::optional<s
                               bool totalen) {
     Leesmoment moment(db);
     // Every customer's number and value of the column, then the first of them as the page
-    // orders them: the rows' figures are then read for those alone.
-    auto keuze = eerste_kiezen(db, KLANTKOLOMMEN, veld, richting, eerste);
+    // orders them: the rows' figures are then read for those alone. In the list's own order
+    // and without the count, no further than the first rows.
+    auto keuze = eerste_kiezen(db, KLANTKOLOMMEN, veld, richting, eerste, totalen);
     if (!keuze) return fout(keuze.error());
     const Json ids = keuze->nummers;
     const std::string kop = ids.dump();

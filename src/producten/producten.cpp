@@ -461,7 +461,9 @@ Uitkomst<Json> producten_eerste(Db& db, const Json& args, std::int64_t eerste, c
     Leesmoment moment(db);
     // Every product's number and value of the column, then the first of them as the page
     // orders them: their stock and sold quantity are then read from their own lines alone.
-    auto keuze = eerste_kiezen(db, PRODUCTKOLOMMEN, veld, richting, eerste);
+    // The count comes with the totals' own statement: in the list's own order the products
+    // are read no further than the first rows.
+    auto keuze = eerste_kiezen(db, PRODUCTKOLOMMEN, veld, richting, eerste, false);
     if (!keuze) return fout(keuze.error());
     const Json ids = keuze->nummers;
     const std::string kop = ids.dump();
