@@ -338,7 +338,9 @@ namespace {
     "ORDER BY k.KlantID"
 constexpr Lijstkolom KLANTKOLOMMEN[] = {
     {"KlantID", "SELECT k.KlantID, k.KlantID" KLANT_HEEL, true},
-    {"Bedrijfsnaam", "SELECT k.KlantID, k.Bedrijfsnaam" KLANT_HEEL, false},
+    // The column the tab opens sorted on, read from its own index alone.
+    {"Bedrijfsnaam", "SELECT k.KlantID, k.Bedrijfsnaam FROM klanten k INDEXED BY klanten_bedrijfsnaam WHERE k.KlantID >= 1 "
+                     "AND k.VisibilityFilter IN (0, 1)", false},
     {"VolledigeNaam", "SELECT k.KlantID, k.VolledigeNaam" KLANT_HEEL, false},
     {"Telefoon_WERK", "SELECT k.KlantID, k.Telefoon_WERK" KLANT_HEEL, false},
     {"Telefoon_THUIS", "SELECT k.KlantID, k.Telefoon_THUIS" KLANT_HEEL, false},

@@ -414,7 +414,8 @@ Uitkomst<std::pair<std::optional<std::string>, std::optional<std::string>>> vip_
 constexpr Lijstkolom PRODUCTKOLOMMEN[] = {
     {"ProductID", PRODUCT_HEEL("p.ProductID"), true},
     {"ProductCode", PRODUCT_HEEL("p.ProductCode"), false},
-    {"Omschrijving", PRODUCT_HEEL("p.Omschrijving"), false},
+    // The column the tab opens sorted on, read from its own index alone.
+    {"Omschrijving", "SELECT p.ProductID, p.Omschrijving FROM producten p INDEXED BY producten_omschrijving", false},
     {"Groep", "SELECT p.ProductID, IFNULL(g.Naam, '') FROM producten p LEFT JOIN productgroepen g ON g.ID = "
               "p.ProductGroepID ORDER BY p.ProductID", false},
     {"Eenheid", PRODUCT_HEEL("p.Eenheid"), false},
