@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
 
+#include <fmt/format.h>
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
@@ -212,43 +214,66 @@ Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int
         const int c = vergelijk(a, b) * d;
         return c != 0 ? c < 0 : a.nummer < b.nummer;
     };
-    Kandidaat nu;
-    for (;;) {
-        if (volgorde == Kopvolgorde::lijst && !tellen && uit.nummers.size() >= n) break;
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) break;
-        ++uit.aantal;
-        if (volgorde == Kopvolgorde::lijst) {
+    if (volgorde == Kopvolgorde::lijst) {
+        for (;;) {
+            if (!tellen && uit.nummers.size() >= n) break;
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            ++uit.aantal;
             if (uit.nummers.size() < n) uit.nummers.push_back(s->geheel(0));
-            continue;
         }
-        if (n == 0) continue;
-        nu.nummer = s->geheel(0);
-        if (volgorde == Kopvolgorde::getal) {
-            nu.getal = s->soort(1) == Kolomsoort::null ? 0.0 : s->getal(1);
-        } else {
-            // Most rows of a large list come after the last of the first rows so far: told
-            // from their first characters, they are passed by without being copied or keyed.
-            if (kop.size() == n && s->soort(1) == Kolomsoort::tekst) {
-                const auto c = voorwerk_vergelijk(s->tekst_zicht(1), kop.front().tekst);
-                if (c && (*c * d > 0 || (*c == 0 && s->geheel(0) > kop.front().nummer))) continue;
-            }
-            if (s->soort(1) == Kolomsoort::tekst) nu.tekst.assign(s->tekst_zicht(1));
-            else nu.tekst = kolomwaarde_tekst(*s, 1);
-            nu.sleutel.clear();
-            nu.met_sleutel = sleutel_erbij(nu.tekst, nu.sleutel);
-        }
-        if (kop.size() == n && !voor(nu, kop.front())) continue;
-        if (kop.size() == n) {
-            std::pop_heap(kop.begin(), kop.end(), voor);
-            std::swap(kop.back(), nu);
-        } else {
-            kop.push_back(nu);
-        }
-        std::push_heap(kop.begin(), kop.end(), voor);
+        return uit;
     }
-    if (volgorde == Kopvolgorde::lijst) return uit;
+    // Every row is weighed, inside SQLite's own loop: stepping out for each of the rows of a
+    // large list took longer than weighing them.
+    struct Weger : Rijwaarnemer {
+        Kop& uit;
+        std::vector<Kandidaat>& kop;
+        const std::function<bool(const Kandidaat&, const Kandidaat&)> voor;
+        Kopvolgorde volgorde;
+        int d;
+        std::size_t n;
+        Kandidaat nu;
+        Weger(Kop& u, std::vector<Kandidaat>& k, std::function<bool(const Kandidaat&, const Kandidaat&)> v,
+              Kopvolgorde o, int r, std::size_t m)
+            : uit(u), kop(k), voor(std::move(v)), volgorde(o), d(r), n(m) {}
+        void rij(const Waarde& nummer, const Waarde& waarde) override {
+            ++uit.aantal;
+            if (n == 0) return;
+            nu.nummer = nummer.geheel();
+            const Kolomsoort soort = waarde.soort();
+            if (volgorde == Kopvolgorde::getal) {
+                nu.getal = soort == Kolomsoort::null ? 0.0 : waarde.getal();
+            } else {
+                // Most rows of a large list come after the last of the first rows so far: told
+                // from their first characters, they are passed by without being copied or keyed.
+                const std::string_view t = waarde.tekst();
+                if (kop.size() == n && soort == Kolomsoort::tekst) {
+                    const auto c = voorwerk_vergelijk(t, kop.front().tekst);
+                    if (c && (*c * d > 0 || (*c == 0 && nu.nummer > kop.front().nummer))) return;
+                }
+                if (soort == Kolomsoort::tekst) nu.tekst.assign(t);
+                else if (soort == Kolomsoort::geheel) nu.tekst = std::to_string(waarde.geheel());
+                else if (soort == Kolomsoort::getal) nu.tekst = fmt::format("{}", waarde.getal());
+                else nu.tekst.clear();
+                nu.sleutel.clear();
+                nu.met_sleutel = sleutel_erbij(nu.tekst, nu.sleutel);
+            }
+            if (kop.size() == n && !voor(nu, kop.front())) return;
+            if (kop.size() == n) {
+                std::pop_heap(kop.begin(), kop.end(), voor);
+                std::swap(kop.back(), nu);
+            } else {
+                kop.push_back(nu);
+            }
+            std::push_heap(kop.begin(), kop.end(), voor);
+        }
+    } weger(uit, kop, voor, volgorde, d, n);
+    auto w = db.prepare("WITH r(nummer, waarde) AS (" + std::string(sql) + ") SELECT 1 FROM r WHERE vz_elk(?1, nummer, waarde)");
+    if (!w) return fout(w.error());
+    w->bind(1, weger);
+    if (auto r = w->uitvoeren(); !r) return fout(r.error());
     std::sort_heap(kop.begin(), kop.end(), voor);
     uit.nummers.reserve(kop.size());
     for (const auto& k : kop) uit.nummers.push_back(k.nummer);
