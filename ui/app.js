@@ -1152,7 +1152,9 @@ class Grid {
   // its row until the list's data is set again: formatting every cell of many thousand rows
   // before the first paint took longer than reading them. After the paint, the texts of the
   // rest are made in the browser's idle time, so that the first letter typed in a search finds
-  // them ready.
+  // them ready: a few milliseconds at a time, as an idle period may last 50 ms and a bridge
+  // answer that comes meanwhile waits for the callback (with many thousand rows to fill, every
+  // answer of the first seconds did).
   _tekst(r, k) {
     const teksten = r._t || (r._t = {});
     const v = teksten[k.field];
@@ -1165,8 +1167,9 @@ class Grid {
     const stap = deadline => {
       if (beurt !== this._vulBeurt) return;
       const kol = this.columns, rijen = this.rows;
-      while (i < rijen.length && deadline.timeRemaining() > 1) {
-        for (let j = 0; j < 200 && i < rijen.length; ++j, ++i) for (const k of kol) this._tekst(rijen[i], k);
+      const tot = performance.now() + Math.min(deadline.timeRemaining() - 1, 3);
+      while (i < rijen.length && performance.now() < tot) {
+        for (let j = 0; j < 20 && i < rijen.length; ++j, ++i) for (const k of kol) this._tekst(rijen[i], k);
       }
       if (i < rijen.length) requestIdleCallback(stap);
     };

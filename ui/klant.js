@@ -1112,15 +1112,18 @@ window.KlantForm = KlantForm;
   // The columns whose order the back end gives a first screenful in (the page's own order).
   const EERSTE_SORTEERBAAR = new Set(['KlantID', 'Bedrijfsnaam', 'VolledigeNaam', 'Adres', 'Postcode', 'Woonplaats', 'Telefoon_WERK']);
   // A large file's list shows its first screenful first, read on its own in the order the grid
-  // shows, with the whole list's count; the whole rows follow.
+  // shows; then the whole list's count, which counts every customer; the whole rows follow.
   async function eersteScherm(nr) {
     if (grid.zoek || grid.filter || grid.scroll.scrollTop > 0 || (grid.sort && !EERSTE_SORTEERBAAR.has(grid.sort.field))) return;
     const sorteer = grid.sort ? { veld: grid.sort.field, richting: grid.sort.dir } : null;
     let a;
-    try { a = await api('klanten', { eerste: grid.schermRijen(), totalen: true, ...(sorteer ? { sorteer } : {}) }); } catch (e) { return; }
+    try { a = await api('klanten', { eerste: grid.schermRijen(), ...(sorteer ? { sorteer } : {}) }); } catch (e) { return; }
     if (nr !== vraagNr || !a || !Array.isArray(a.rows)) return;
     grid.setVoorlopig(toObjects(a));
-    grid.setTotalen({ aantal: a.aantal, sommen: a.sommen });
+    let tot;
+    try { tot = await api('klanten', { eerste: 0, totalen: true }); } catch (e) { return; }
+    if (nr !== vraagNr || !tot) return;
+    grid.setTotalen({ aantal: tot.aantal, sommen: tot.sommen });
   }
   window.reloadKlanten = async function reloadKlanten(focusId) {
     const nr = ++vraagNr;

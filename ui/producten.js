@@ -122,6 +122,10 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
 
   let grid = null, main = null;
   let rijen = [], groepen = [];
+  // How many of `rijen` are below their threshold: counted when the rows come, not at every
+  // showing of the tab (a large catalogue's count took its own milliseconds before the click's
+  // first rows).
+  let laagAantal = 0;
   let vipMax = 0;   // the largest quantity sold, for the bars of the column
   let laadTeller = 0, verouderd = true;
   let filter = lees('prod.filter', 'alle');
@@ -269,7 +273,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     telling();
   }
   function telling() {
-    const laag = rijen.filter(r => Number(r.TeLaag) === 1).length;
+    const laag = laagAantal;
     main.querySelector('[data-filter="laag"]').textContent = t('Te laag', 'Too low', 'Zu niedrig') + (laag ? ' (' + laag + ')' : '');
     main.querySelector('.p-telling').textContent = grid.view.length === rijen.length ? String(rijen.length) : t('{a} van {b}', '{a} of {b}', '{a} von {b}', { a: grid.view.length, b: rijen.length });
     knoppen();
@@ -312,6 +316,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       verouderd = false;
       const scroll = grid.scroll.scrollTop;
       rijen = toObjects(lijst);
+      laagAantal = rijen.reduce((n, r) => n + (Number(r.TeLaag) === 1 ? 1 : 0), 0);
       vipMax = rijen.reduce((m, x) => Math.max(m, Number(x.VIP) || 0), 0);
       groepen = Array.isArray(g) ? g : toObjects(g);
       groepKeuze();

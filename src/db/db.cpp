@@ -121,6 +121,31 @@ Stmt& Stmt::bind(int i, const Nummerset& v) {
     noteer(bindfout_, sqlite3_bind_pointer(s_, i, const_cast<Nummerset*>(&v), NUMMERSET_SOORT, nullptr));
     return *this;
 }
+// The same for a walk.
+static constexpr const char* RIJWAARNEMER_SOORT = "vz_rijwaarnemer";
+
+Stmt& Stmt::bind(int i, Rijwaarnemer& v) {
+    noteer(bindfout_, sqlite3_bind_pointer(s_, i, &v, RIJWAARNEMER_SOORT, nullptr));
+    return *this;
+}
+
+Kolomsoort Rijwaarnemer::Waarde::soort() const {
+    switch (sqlite3_value_type(static_cast<sqlite3_value*>(v_))) {
+        case SQLITE_INTEGER: return Kolomsoort::geheel;
+        case SQLITE_FLOAT: return Kolomsoort::getal;
+        case SQLITE_TEXT: return Kolomsoort::tekst;
+        case SQLITE_BLOB: return Kolomsoort::blob;
+        default: return Kolomsoort::null;
+    }
+}
+std::int64_t Rijwaarnemer::Waarde::geheel() const { return sqlite3_value_int64(static_cast<sqlite3_value*>(v_)); }
+double Rijwaarnemer::Waarde::getal() const { return sqlite3_value_double(static_cast<sqlite3_value*>(v_)); }
+std::string_view Rijwaarnemer::Waarde::tekst() const {
+    auto* v = static_cast<sqlite3_value*>(v_);
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return {};
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return t ? std::string_view(t, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string_view();
+}
 Stmt& Stmt::bind_json(int i, const Json& v) {
     switch (v.type()) {
         case Json::value_t::null: return bind(i, nullptr);
@@ -243,6 +268,17 @@ void vz_in(sqlite3_context* c, int, sqlite3_value** a) {
     sqlite3_result_int(c, sqlite3_value_type(a[1]) == SQLITE_INTEGER && set->bevat(sqlite3_value_int64(a[1])) ? 1 : 0);
 }
 
+// vz_elk(walk, x, y): see Rijwaarnemer.
+void vz_elk(sqlite3_context* c, int, sqlite3_value** a) {
+    auto* w = static_cast<Rijwaarnemer*>(sqlite3_value_pointer(a[0], RIJWAARNEMER_SOORT));
+    if (!w) {
+        sqlite3_result_error(c, "vz_elk: no walk bound", -1);
+        return;
+    }
+    w->aanroepen(a[1], a[2]);
+    sqlite3_result_int(c, 0);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Db
@@ -301,6 +337,10 @@ Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
     // Only for the program's own statements: no view or trigger of a file can call it.
     rc = sqlite3_create_function_v2(h, "vz_in", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
                                     vz_in, nullptr, nullptr, nullptr);
+    // Not deterministic: it is called for its work on every row.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(h, "vz_elk", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, vz_elk, nullptr, nullptr,
+                                        nullptr);
     if (rc != SQLITE_OK) {
         std::string t = sqlite3_errmsg(h);
         sqlite3_close_v2(h);

@@ -61,6 +61,31 @@ private:
 // The storage class of a column's value in the current row.
 enum class Kolomsoort { geheel, getal, tekst, blob, null };
 
+// A walk over a statement's rows inside SQLite's own loop, for work on every row of a large
+// list where stepping out to the caller for each row costs more than the work itself:
+// `vz_elk(?n, x, y)` hands each row's x and y to `rij` and answers 0, so that a statement
+// `... WHERE vz_elk(?n, x, y)` gives no row back. Bound as one parameter (as a Nummerset is);
+// it must outlive the statement's run. A value is valid during its call only.
+class Rijwaarnemer {
+public:
+    class Waarde {
+    public:
+        Kolomsoort soort() const;
+        std::int64_t geheel() const;
+        double getal() const;
+        std::string_view tekst() const;  // a text's own bytes; empty for any other value
+
+    private:
+        friend class Rijwaarnemer;
+        explicit Waarde(void* v) : v_(v) {}
+        void* v_;
+    };
+    virtual ~Rijwaarnemer() = default;
+    virtual void rij(const Waarde& x, const Waarde& y) = 0;
+    // Calls `rij` with SQLite's values (sqlite3_value*).
+    void aanroepen(void* x, void* y) { rij(Waarde(x), Waarde(y)); }
+};
+
 struct Blob {
     std::span<const std::uint8_t> bytes;
 };
@@ -84,6 +109,8 @@ public:
     Stmt& bind(int i, Blob v);
     // The set for `vz_in(?i, x)`; see Nummerset.
     Stmt& bind(int i, const Nummerset& v);
+    // The walk for `vz_elk(?i, x, y)`; see Rijwaarnemer.
+    Stmt& bind(int i, Rijwaarnemer& v);
     Stmt& bind(int i, bool v) { return bind(i, static_cast<std::int64_t>(v ? 1 : 0)); }
     template <class T>
     Stmt& bind(int i, const std::optional<T>& v) {

@@ -37,13 +37,16 @@ int paginavolgorde_vergelijk(std::string_view a, std::string_view b);
 enum class Kopvolgorde { lijst, tekst, getal };
 struct Kop {
     std::vector<std::int64_t> nummers;  // the first rows' record numbers, in the page's order
-    std::size_t aantal = 0;             // the rows of the whole list
+    std::size_t aantal = 0;             // the rows of the whole list (when counted)
 };
 // The first `n` rows of a list as the page shows them: `sql` (a constant without parameters)
 // gives every row of the list, as its record number and (unless `volgorde` is `lijst`) its
 // value of the column sorted on, as the list gives it. The list's own order is that of its
 // record numbers: rows of equal values keep it, so the statement may give them in any order,
-// except for `lijst`, which takes the first `n` as they come.
-Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int richting, std::size_t n);
+// except for `lijst`, which takes the first `n` as they come. Without `tellen`, a list in its
+// own order is read no further than its first `n` rows, and `aantal` is not counted: a first
+// screenful that never waits for every row of a large list.
+Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int richting, std::size_t n,
+                         bool tellen = true);
 
 }  // namespace vz

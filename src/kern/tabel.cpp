@@ -205,7 +205,7 @@ constexpr Drietal M_KOLOM{"Op deze kolom wordt de lijst niet in delen gelezen: {
 }  // namespace
 
 Uitkomst<Kop> eerste_kiezen(Db& db, std::span<const Lijstkolom> kolommen, const std::optional<std::string>& veld,
-                            int richting, std::int64_t eerste) {
+                            int richting, std::int64_t eerste, bool tellen) {
     const Lijstkolom* kolom = nullptr;
     if (veld) {
         for (const auto& k : kolommen)
@@ -215,7 +215,7 @@ Uitkomst<Kop> eerste_kiezen(Db& db, std::span<const Lijstkolom> kolommen, const 
     if (kolommen.empty()) return Kop{};
     return kop_kiezen(db, kolom ? kolom->sql : kolommen.front().sql,
                       !kolom ? Kopvolgorde::lijst : kolom->getal ? Kopvolgorde::getal : Kopvolgorde::tekst, richting,
-                      static_cast<std::size_t>(std::max<std::int64_t>(eerste, 0)));
+                      static_cast<std::size_t>(std::max<std::int64_t>(eerste, 0)), tellen);
 }
 
 Json tabel_met_totalen(const Json& geschreven, std::int64_t aantal, const Json& sommen) {

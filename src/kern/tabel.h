@@ -80,9 +80,10 @@ struct Lijstkolom {
 // The record numbers of a list's first `eerste` rows as the page shows them sorted on `veld`
 // in `richting` (db/paginavolgorde.h), and the whole list's number of rows; without `veld`,
 // in the list's own order (the statement of `kolommen[0]`). A field not among `kolommen`
-// fails with a text that says so.
+// fails with a text that says so. Without `tellen` the number of rows is not counted (and a
+// list in its own order is read no further than its first rows).
 Uitkomst<Kop> eerste_kiezen(Db& db, std::span<const Lijstkolom> kolommen, const std::optional<std::string>& veld,
-                            int richting, std::int64_t eerste);
+                            int richting, std::int64_t eerste, bool tellen = true);
 // A written table (as above) with the keys "aantal" (`aantal`) and "sommen" (`sommen`) beside
 // its own, for a list's first screenful that carries the whole list's count and sums. A value
 // that is no written table is returned as it is.

@@ -338,7 +338,9 @@ namespace {
     "ORDER BY k.KlantID"
 constexpr Lijstkolom KLANTKOLOMMEN[] = {
     {"KlantID", "SELECT k.KlantID, k.KlantID" KLANT_HEEL, true},
-    {"Bedrijfsnaam", "SELECT k.KlantID, k.Bedrijfsnaam" KLANT_HEEL, false},
+    // The column the tab opens sorted on, read from its own index alone.
+    {"Bedrijfsnaam", "SELECT k.KlantID, k.Bedrijfsnaam FROM klanten k INDEXED BY klanten_bedrijfsnaam WHERE k.KlantID >= 1 "
+                     "AND k.VisibilityFilter IN (0, 1)", false},
     {"VolledigeNaam", "SELECT k.KlantID, k.VolledigeNaam" KLANT_HEEL, false},
     {"Telefoon_WERK", "SELECT k.KlantID, k.Telefoon_WERK" KLANT_HEEL, false},
     {"Telefoon_THUIS", "SELECT k.KlantID, k.Telefoon_THUIS" KLANT_HEEL, false},
@@ -356,8 +358,9 @@ Uitkomst<Json> klanten_eerste(Db& db, std::int64_t eerste, const std::optional<s
                               bool totalen) {
     Leesmoment moment(db);
     // Every customer's number and value of the column, then the first of them as the page
-    // orders them: the rows' figures are then read for those alone.
-    auto keuze = eerste_kiezen(db, KLANTKOLOMMEN, veld, richting, eerste);
+    // orders them: the rows' figures are then read for those alone. In the list's own order
+    // and without the count, no further than the first rows.
+    auto keuze = eerste_kiezen(db, KLANTKOLOMMEN, veld, richting, eerste, totalen);
     if (!keuze) return fout(keuze.error());
     const Json ids = keuze->nummers;
     const std::string kop = ids.dump();

@@ -219,6 +219,13 @@ const Lijstindex INDEXEN[] = {
      "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID)"},
     {"calender_labelid", "calender", {"LabelID", "EventType"},
      "CREATE INDEX IF NOT EXISTS calender_labelid ON calender (LabelID, EventType)"},
+    // The customers' names and the products' descriptions, the columns their tabs open sorted
+    // on, for a first screenful to weigh every row's value from these alone instead of from
+    // the wide rows of the table.
+    {"klanten_bedrijfsnaam", "klanten", {"Bedrijfsnaam", "VisibilityFilter"},
+     "CREATE INDEX IF NOT EXISTS klanten_bedrijfsnaam ON klanten (Bedrijfsnaam, VisibilityFilter)"},
+    {"producten_omschrijving", "producten", {"Omschrijving"},
+     "CREATE INDEX IF NOT EXISTS producten_omschrijving ON producten (Omschrijving)"},
 };
 
 // The calendar's four tables and the LabelID of a legacy `calender`, as steps 13 to 15 make

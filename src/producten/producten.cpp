@@ -414,7 +414,8 @@ Uitkomst<std::pair<std::optional<std::string>, std::optional<std::string>>> vip_
 constexpr Lijstkolom PRODUCTKOLOMMEN[] = {
     {"ProductID", PRODUCT_HEEL("p.ProductID"), true},
     {"ProductCode", PRODUCT_HEEL("p.ProductCode"), false},
-    {"Omschrijving", PRODUCT_HEEL("p.Omschrijving"), false},
+    // The column the tab opens sorted on, read from its own index alone.
+    {"Omschrijving", "SELECT p.ProductID, p.Omschrijving FROM producten p INDEXED BY producten_omschrijving", false},
     {"Groep", "SELECT p.ProductID, IFNULL(g.Naam, '') FROM producten p LEFT JOIN productgroepen g ON g.ID = "
               "p.ProductGroepID ORDER BY p.ProductID", false},
     {"Eenheid", PRODUCT_HEEL("p.Eenheid"), false},
@@ -461,7 +462,9 @@ Uitkomst<Json> producten_eerste(Db& db, const Json& args, std::int64_t eerste, c
     Leesmoment moment(db);
     // Every product's number and value of the column, then the first of them as the page
     // orders them: their stock and sold quantity are then read from their own lines alone.
-    auto keuze = eerste_kiezen(db, PRODUCTKOLOMMEN, veld, richting, eerste);
+    // The count comes with the totals' own statement: in the list's own order the products
+    // are read no further than the first rows.
+    auto keuze = eerste_kiezen(db, PRODUCTKOLOMMEN, veld, richting, eerste, false);
     if (!keuze) return fout(keuze.error());
     const Json ids = keuze->nummers;
     const std::string kop = ids.dump();

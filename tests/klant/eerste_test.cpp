@@ -24,6 +24,9 @@ const char* const NAMEN[] = {
     "Product nummer 02", "Product nummer 2", "Product nummer 10", "x-1", "x.1", "x 1", "x1", "ijs", "IJs",
     "Zoë", "zoe", "12345678901234567890", "9", "0", "00", "Straße", "strasse", "Œuvre", "oeuvre", "naïef",
     "a_b", "a-b", "Ångström", "angstrom", "1111111111111111111111111111111111111111111",
+    // Told from their first characters, or not: what follows a number or a difference.
+    "Bedrijf 9", "bedrijf 9 Ã¼", "Bedrijf 9Ì", "Bedrijf 9Ù£", "Bedrijf 1", "Bedrijf 1.5",
+    "Bedrijf 10a", "bedrijf 9a", "Bedrijf", "Bedrijf-9", "Bedrijf 009", "Bedrijf 0", "Bedrijf bÃ©", "Bedrijf ba",
 };
 
 }  // namespace

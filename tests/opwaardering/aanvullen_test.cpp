@@ -29,7 +29,8 @@ const std::vector<std::string> NIEUWE_OBJECTEN = {
     "index cardlines_pakbon",        "index cardlines_voorraad", "index cardpayments_stand", "index cards_bank_open",
     "index cards_datum", "index cards_factuur_datum",     "index cards_factuur_omzet", "index cards_klant_cijfers",
     "index cards_klant_datum", "index cards_soort_datum", "index cards_vervaldatum", "index cards_voorraad",
-    "index peppolpogingen_card", "index uitgaveregels_lijst", "index uitgaveregels_via", "table peppolpogingen",
+    "index klanten_bedrijfsnaam", "index peppolpogingen_card", "index producten_omschrijving",
+    "index uitgaveregels_lijst", "index uitgaveregels_via", "table peppolpogingen",
     "anders: view productvoorraad"};
 // The lists' indexes as this version's completion makes them.
 constexpr const char* LIJST_INDEXEN =
@@ -62,7 +63,9 @@ constexpr const char* LIJST_INDEXEN =
     "TotaalExclBTW, TotaalInclBTW, Omschrijving, KostenplaatsID);"
     "CREATE INDEX IF NOT EXISTS uitgaveregels_via ON uitgaveregels (UitgaveID, BetaaldVia) WHERE BetaaldVia <> '';"
     "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID);"
-    "CREATE INDEX IF NOT EXISTS calender_labelid ON calender (LabelID, EventType);";
+    "CREATE INDEX IF NOT EXISTS calender_labelid ON calender (LabelID, EventType);"
+    "CREATE INDEX IF NOT EXISTS klanten_bedrijfsnaam ON klanten (Bedrijfsnaam, VisibilityFilter);"
+    "CREATE INDEX IF NOT EXISTS producten_omschrijving ON producten (Omschrijving);";
 const std::map<std::string, std::vector<std::string>> NIEUWE_KOLOMMEN = {
     {"config",
      {"ModulesZichtbaar", "HerinnerDagenNaVerval", "HerinnerTermijnHerinnering", "HerinnerTermijnAanmaning",
