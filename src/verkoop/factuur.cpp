@@ -406,71 +406,81 @@ Uitkomst<Json> offertes_eerste(Db& db, std::int32_t soort, std::int64_t eerste, 
     return uit;
 }
 
-Uitkomst<Json> concepten_lijst(Db& db) {
-    // Every statement in one snapshot of the file, so a document made in between is in all of
-    // them or in none.
-    Leesmoment moment(db);
-    // The item counts by handle from the first draft's on, when the drafts lie close enough
-    // together: the lines of the other documents in their run are counted too, and never asked.
+namespace {
+
+// The item counts by handle from the first draft's on, when the drafts lie close enough
+// together: the lines of the other documents in their run are counted too, and never asked.
+struct ConceptItems {
     std::vector<std::int64_t> items;
     std::int64_t eerste = 0;
     bool geteld = false;
-    {
-        std::int64_t laagste = INT64_MAX, hoogste = INT64_MIN, aantal = 0;
-        auto h = db.prepare(CONCEPTEN_HANDLES_SQL);
-        if (!h) return fout(h.error());
-        auto r = rijen_lezen(*h, [&](const Stmt& rij) {
-            const std::int64_t handle = rij.geheel(0);
-            laagste = std::min(laagste, handle);
-            hoogste = std::max(hoogste, handle);
-            ++aantal;
-        });
+};
+
+Uitkomst<void> concept_items_tellen(Db& db, ConceptItems& t) {
+    std::int64_t laagste = INT64_MAX, hoogste = INT64_MIN, aantal = 0;
+    auto h = db.prepare(CONCEPTEN_HANDLES_SQL);
+    if (!h) return fout(h.error());
+    auto r = rijen_lezen(*h, [&](const Stmt& rij) {
+        const std::int64_t handle = rij.geheel(0);
+        laagste = std::min(laagste, handle);
+        hoogste = std::max(hoogste, handle);
+        ++aantal;
+    });
+    if (!r) return fout(r.error());
+    t.geteld = aantal > 0 && hoogste - laagste < 2 * aantal;
+    if (!t.geteld) return gelukt();
+    t.eerste = laagste;
+    t.items.assign(static_cast<std::size_t>(hoogste - laagste + 1), 0);
+    auto l = db.prepare(CONCEPTEN_REGELS_SQL);
+    if (!l) return fout(l.error());
+    l->bind(1, laagste).bind(2, hoogste);
+    return rijen_lezen(*l, [&](const Stmt& rij) { ++t.items[static_cast<std::size_t>(rij.geheel(0) - t.eerste)]; });
+}
+
+// The documents made from each draft, by handle.
+Uitkomst<void> concepten_omgezet_lezen(Db& db, const ConceptItems& t, VoorafGeschreven& omgezet) {
+    auto s = db.prepare(t.geteld ? CONCEPTEN_OMGEZET_REEKS_SQL : CONCEPTEN_OMGEZET_SQL);
+    if (!s) return fout(s.error());
+    if (t.geteld) s->bind(1, t.eerste).bind(2, t.eerste + static_cast<std::int64_t>(t.items.size()) - 1);
+    std::optional<std::int64_t> huidig;
+    std::string lijst;
+    // Joined as group_concat joins them, the whole text read as one field is.
+    const auto afsluiten = [&] {
+        if (!huidig) return;
+        omgezet.rij(*huidig);
+        tekstveld_schrijven(omgezet.schrijver(), lijst);
+        omgezet.veld();
+    };
+    for (;;) {
+        auto r = s->stap();
         if (!r) return fout(r.error());
-        geteld = aantal > 0 && hoogste - laagste < 2 * aantal;
-        if (geteld) {
-            eerste = laagste;
-            items.assign(static_cast<std::size_t>(hoogste - laagste + 1), 0);
-            auto l = db.prepare(CONCEPTEN_REGELS_SQL);
-            if (!l) return fout(l.error());
-            l->bind(1, laagste).bind(2, hoogste);
-            r = rijen_lezen(*l, [&](const Stmt& rij) { ++items[static_cast<std::size_t>(rij.geheel(0) - eerste)]; });
-            if (!r) return fout(r.error());
+        if (!*r) break;
+        const std::int64_t h = s->geheel(0);
+        if (huidig != h) {
+            afsluiten();
+            huidig = h;
+            lijst.clear();
+        } else {
+            lijst += '|';
         }
+        lijst += s->tekst_zicht(1);
     }
-    VoorafGeschreven omgezet;
-    {
-        auto s = db.prepare(geteld ? CONCEPTEN_OMGEZET_REEKS_SQL : CONCEPTEN_OMGEZET_SQL);
-        if (!s) return fout(s.error());
-        if (geteld) s->bind(1, eerste).bind(2, eerste + static_cast<std::int64_t>(items.size()) - 1);
-        std::optional<std::int64_t> huidig;
-        std::string lijst;
-        // Joined as group_concat joins them, the whole text read as one field is.
-        const auto afsluiten = [&] {
-            if (!huidig) return;
-            omgezet.rij(*huidig);
-            tekstveld_schrijven(omgezet.schrijver(), lijst);
-            omgezet.veld();
-        };
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return fout(r.error());
-            if (!*r) break;
-            const std::int64_t h = s->geheel(0);
-            if (huidig != h) {
-                afsluiten();
-                huidig = h;
-                lijst.clear();
-            } else {
-                lijst += '|';
-            }
-            lijst += s->tekst_zicht(1);
-        }
-        afsluiten();
-        omgezet.klaar(1);
-    }
-    // The small tables, each field written as the list's join would give it.
+    afsluiten();
+    omgezet.klaar(1);
+    return gelukt();
+}
+
+// The small tables, each field written as the list's join would give it, the drafts being
+// made (ascending) and today's day number.
+struct ConceptKlein {
     VoorafGeschreven statussen, bedrijven;
-    for (auto [sql, tabel] : {std::pair{CONCEPT_STATUSSEN_SQL, &statussen}, std::pair{CONCEPT_BEDRIJVEN_SQL, &bedrijven}}) {
+    std::vector<std::int64_t> in_de_maak;
+    double vandaag = 0;
+};
+
+Uitkomst<void> concept_klein_lezen(Db& db, ConceptKlein& k) {
+    for (auto [sql, tabel] :
+         {std::pair{CONCEPT_STATUSSEN_SQL, &k.statussen}, std::pair{CONCEPT_BEDRIJVEN_SQL, &k.bedrijven}}) {
         auto s = db.prepare(sql);
         if (!s) return fout(s.error());
         auto r = rijen_lezen(*s, [&](const Stmt& rij) {
@@ -481,18 +491,34 @@ Uitkomst<Json> concepten_lijst(Db& db) {
         if (!r) return fout(r.error());
         tabel->klaar(1);
     }
-    std::vector<std::int64_t> in_de_maak;  // ascending
-    double vandaag = 0;
-    {
-        auto s = db.prepare(CONCEPT_IN_DE_MAAK_SQL);
-        if (!s) return fout(s.error());
-        auto r = rijen_lezen(*s, [&](const Stmt& rij) { in_de_maak.push_back(rij.geheel(0)); });
-        if (!r) return fout(r.error());
-        auto v = db.prepare(CONCEPT_VANDAAG_SQL);
-        if (!v) return fout(v.error());
-        r = rijen_lezen(*v, [&](const Stmt& rij) { vandaag = rij.getal(0); });
-        if (!r) return fout(r.error());
-    }
+    auto s = db.prepare(CONCEPT_IN_DE_MAAK_SQL);
+    if (!s) return fout(s.error());
+    auto r = rijen_lezen(*s, [&](const Stmt& rij) { k.in_de_maak.push_back(rij.geheel(0)); });
+    if (!r) return fout(r.error());
+    auto v = db.prepare(CONCEPT_VANDAAG_SQL);
+    if (!v) return fout(v.error());
+    return rijen_lezen(*v, [&](const Stmt& rij) { k.vandaag = rij.getal(0); });
+}
+
+}  // namespace
+
+Uitkomst<Json> concepten_lijst(Db& db) {
+    // Every statement in one snapshot of the file, so a document made in between is in all of
+    // them or in none.
+    Leesmoment moment(db);
+    ConceptItems tel;
+    if (auto r = concept_items_tellen(db, tel); !r) return fout(r.error());
+    VoorafGeschreven omgezet;
+    if (auto r = concepten_omgezet_lezen(db, tel, omgezet); !r) return fout(r.error());
+    ConceptKlein klein;
+    if (auto r = concept_klein_lezen(db, klein); !r) return fout(r.error());
+    const std::vector<std::int64_t>& items = tel.items;
+    const std::int64_t eerste = tel.eerste;
+    const bool geteld = tel.geteld;
+    const std::vector<std::int64_t>& in_de_maak = klein.in_de_maak;
+    const double vandaag = klein.vandaag;
+    const VoorafGeschreven& statussen = klein.statussen;
+    const VoorafGeschreven& bedrijven = klein.bedrijven;
 
     // What a row's fields share, found at its first field written here.
     struct Rij {
