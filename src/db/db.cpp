@@ -1,4 +1,5 @@
 #include "db/db.h"
+#include "db/hulp.h"
 
 #include <sqlite3.h>
 
@@ -490,12 +491,7 @@ Uitkomst<bool> Db::heeft_kolom(std::string_view tabel, std::string_view kolom) {
         if (!s) return fout(s.error());
         s->bind(1, tabel);
         std::vector<std::string> namen;
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return fout(r.error());
-            if (!*r) break;
-            namen.push_back(s->tekst(0));
-        }
+        if (auto r = rijen_lezen(*s, [&](const Stmt& rij) { namen.push_back(rij.tekst(0)); }); !r) return fout(r.error());
         it = (*c)->kolommen.emplace(sleutel, std::move(namen)).first;
     }
     return std::find(it->second.begin(), it->second.end(), kolom) != it->second.end();

@@ -39,6 +39,13 @@ constexpr const char* VORIGE_VORM =
     "m.CardsHandle = c.CardsHandle WHERE c.CardType = 3 AND c.CardType <> 0 AND c.KlantID >= 1 ORDER BY "
     "c.CardDatum DESC, c.CardID DESC";
 
+// The drafts list as the former statement gave it, on the same file.
+Json vorige_vorm(Db& db) {
+    auto vorige = tabel_opvragen(db, VORIGE_VORM);
+    EXPECT_TRUE(vorige) << vorige.error();
+    return vorige ? tabel_json(*vorige) : Json::object();
+}
+
 }  // namespace
 
 TEST(ConceptenLijst, GelijkAanDeVorigeVorm) {
@@ -99,9 +106,8 @@ TEST(ConceptenLijst, GelijkAanDeVorigeVorm) {
                   dicht ? "1" : "0");
         const Json nu = f.vraag("concepten", nullptr);
         ASSERT_TRUE(nu.is_object()) << nu;
-        auto vorige = tabel_opvragen(f.staat->db, VORIGE_VORM);
-        ASSERT_TRUE(vorige) << vorige.error();
-        const Json verwacht = tabel_json(*vorige);
+        const Json verwacht = vorige_vorm(f.staat->db);
+        ASSERT_TRUE(verwacht.contains("rows")) << verwacht;
         EXPECT_EQ(nu["columns"], verwacht["columns"]);
         ASSERT_EQ(nu["rows"].size(), verwacht["rows"].size());
         for (std::size_t i = 0; i < nu["rows"].size(); ++i) EXPECT_EQ(nu["rows"][i], verwacht["rows"][i]) << i;
@@ -184,9 +190,8 @@ TEST(ConceptenLijst, VeldenUitDeEigenKolommenAlsSql) {
 
     const Json nu = f.vraag("concepten", nullptr);
     ASSERT_TRUE(nu.is_object()) << nu;
-    auto vorige = tabel_opvragen(f.staat->db, VORIGE_VORM);
-    ASSERT_TRUE(vorige) << vorige.error();
-    const Json verwacht = tabel_json(*vorige);
+    const Json verwacht = vorige_vorm(f.staat->db);
+    ASSERT_TRUE(verwacht.contains("rows")) << verwacht;
     EXPECT_EQ(nu["columns"], verwacht["columns"]);
     ASSERT_EQ(nu["rows"].size(), std::size(gevallen) + 1);
     ASSERT_EQ(nu["rows"].size(), verwacht["rows"].size());
