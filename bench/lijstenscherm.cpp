@@ -93,11 +93,12 @@ const tbodyVan = tab => document.querySelector('#' + tab + ' .grid tbody');
 // is read at the start already).
 const klik = async (L, eerste) => {
   const knop = document.querySelector('#tabs [data-tab="' + L.tab + '"]');
-  const vak = tbodyVan(L.tab);
-  if (!eerste) vak.replaceChildren();
+  // A hidden screen builds its page when first shown: before its first click it has no grid.
+  if (!eerste) tbodyVan(L.tab)?.replaceChildren();
   brug = 0;
   const t0 = performance.now();
   knop.click();
+  const vak = tbodyVan(L.tab);
   // A list may draw its first rows before its reading has ended: the rows are what counts.
   const laden = eerste ? null : L.laad();
   await rijenIn(vak, () => vak.querySelector('tr[data-i]'));
