@@ -461,14 +461,9 @@ Uitkomst<Schemacatalogus*> Db::catalogus_bij() {
     c.vergeten();
     auto s = prepare("SELECT name FROM main.sqlite_master WHERE type = 'table'");
     if (!s) return fout(s.error());
-    for (;;) {
-        auto r = s->stap();
-        if (!r) {
-            c.vergeten();
-            return fout(r.error());
-        }
-        if (!*r) break;
-        c.tabellen.insert(naam_sleutel(s->tekst_zicht(0)));
+    if (auto r = rijen_lezen(*s, [&](const Stmt& rij) { c.tabellen.insert(naam_sleutel(rij.tekst_zicht(0))); }); !r) {
+        c.vergeten();
+        return fout(r.error());
     }
     c.versie = versie;
     c.gelezen = true;
