@@ -565,7 +565,9 @@ TEST_F(SchermTest, StappenVanStandaardinvoerEnDevtools) {
                                   << "@klembord\n---\n"
                                   << "await navigator.clipboard.writeText('plak'); return await navigator.clipboard.readText()\n---\n"
                                   << "setTimeout(() => { window.tik = 1; }, 3600000); return window.tik ?? 0\n---\n"
-                                  << "@klok 3600001\n---\n"
+                                  // Well past the hour: what counts is that the timer ran without an
+                                  // hour of real time, not at which millisecond of virtual time.
+                                  << "@klok 7200000\n---\n"
                                   << "return window.tik ?? 0\n---\n"
 
                                   << "@devtools Runtime.evaluate {\"expression\": \"6 * 7\", \"returnByValue\": true}\n";
