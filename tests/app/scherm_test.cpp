@@ -669,7 +669,9 @@ TEST_F(SchermTest, ChromiumOntbreektOfStoptMeteen) {
 // Xvfb's own search for a free number would give each the same one, and they would take
 // each other's socket file and keymap file. The number is therefore claimed with a lock
 // file shared by all test programs, held while the server runs; a server that ends on the
-// way is replaced by one on the next number, within a deadline.
+// way is replaced by one on the next number, within a deadline. The server never resets:
+// by default it resets whenever its last client leaves, and a client that connects during
+// that reset (the program's browser, while the test looks with xwininfo) is dropped.
 class EigenXvfb {
 public:
     EigenXvfb() {
@@ -706,7 +708,7 @@ private:
             ::dup2(nul, 2);
             int fd = ::dup(p[1]);  // without close-on-exec
             ::execlp("Xvfb", "Xvfb", (":" + std::to_string(n)).c_str(), "-displayfd", std::to_string(fd).c_str(),
-                     "-screen", "0", "1600x1000x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+                     "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(p[1]);
