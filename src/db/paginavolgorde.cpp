@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -193,28 +194,93 @@ struct Kandidaat {
     bool met_sleutel = false;
 };
 
+// The first `n` rows so far of the rows it is handed, the last of them on top: each row is
+// compared with that one only and kept only when it comes before it, so that the rows of a
+// large list are stepped through once, each text keyed in one buffer, and never gathered.
+// Every row is weighed inside SQLite's own loop (`vz_elk`): stepping out for each of the rows
+// of a large list took longer than weighing them.
+class Weger : public Rijwaarnemer {
+public:
+    Weger(Kopvolgorde volgorde, int richting, std::size_t n) : volgorde_(volgorde), d_(richting < 0 ? -1 : 1), n_(n) {
+        kop_.reserve(n + 1);
+    }
+    std::size_t aantal() const { return aantal_; }
+    // The record numbers of the first rows, in the page's order.
+    std::vector<std::int64_t> nummers() {
+        std::sort_heap(kop_.begin(), kop_.end(), [&](const Kandidaat& a, const Kandidaat& b) { return voor(a, b); });
+        std::vector<std::int64_t> uit;
+        uit.reserve(kop_.size());
+        for (const auto& k : kop_) uit.push_back(k.nummer);
+        return uit;
+    }
+    void rij(const Waarde& nummer, const Waarde& waarde) override;
+
+private:
+    int vergelijk(const Kandidaat& a, const Kandidaat& b) const {
+        if (volgorde_ == Kopvolgorde::getal) return a.getal < b.getal ? -1 : a.getal > b.getal ? 1 : 0;
+        return a.met_sleutel && b.met_sleutel ? teken(a.sleutel.compare(b.sleutel)) : collator_vergelijk(a.tekst, b.tekst);
+    }
+    bool voor(const Kandidaat& a, const Kandidaat& b) const {
+        const int c = vergelijk(a, b) * d_;
+        return c != 0 ? c < 0 : a.nummer < b.nummer;
+    }
+    Kopvolgorde volgorde_;
+    int d_;
+    std::size_t n_;
+    std::size_t aantal_ = 0;
+    std::vector<Kandidaat> kop_;
+    Kandidaat nu_;
+};
+
+void Weger::rij(const Waarde& nummer, const Waarde& waarde) {
+    ++aantal_;
+    if (n_ == 0) return;
+    nu_.nummer = nummer.geheel();
+    const Kolomsoort soort = waarde.soort();
+    if (volgorde_ == Kopvolgorde::getal) {
+        nu_.getal = soort == Kolomsoort::null ? 0.0 : waarde.getal();
+    } else {
+        // Most rows of a large list come after the last of the first rows so far: told from
+        // their first characters, they are passed by without being copied or keyed.
+        const std::string_view t = waarde.tekst();
+        if (kop_.size() == n_ && soort == Kolomsoort::tekst) {
+            const auto c = voorwerk_vergelijk(t, kop_.front().tekst);
+            if (c && (*c * d_ > 0 || (*c == 0 && nu_.nummer > kop_.front().nummer))) return;
+        }
+        if (soort == Kolomsoort::tekst) nu_.tekst.assign(t);
+        else if (soort == Kolomsoort::geheel) nu_.tekst = std::to_string(waarde.geheel());
+        else if (soort == Kolomsoort::getal) nu_.tekst = fmt::format("{}", waarde.getal());
+        else nu_.tekst.clear();
+        nu_.sleutel.clear();
+        nu_.met_sleutel = sleutel_erbij(nu_.tekst, nu_.sleutel);
+    }
+    const auto v = [&](const Kandidaat& a, const Kandidaat& b) { return voor(a, b); };
+    if (kop_.size() == n_ && !voor(nu_, kop_.front())) return;
+    if (kop_.size() == n_) {
+        std::pop_heap(kop_.begin(), kop_.end(), v);
+        std::swap(kop_.back(), nu_);
+    } else {
+        kop_.push_back(nu_);
+    }
+    std::push_heap(kop_.begin(), kop_.end(), v);
+}
+
+// Weighs every row of `sql` (its record number and value).
+Uitkomst<void> alles_wegen(Db& db, std::string_view sql, Weger& weger) {
+    auto w = db.prepare("WITH r(nummer, waarde) AS (" + std::string(sql) + ") SELECT 1 FROM r WHERE vz_elk(?1, nummer, waarde)");
+    if (!w) return fout(w.error());
+    w->bind(1, weger);
+    return w->uitvoeren();
+}
+
 }  // namespace
 
 Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int richting, std::size_t n,
                          bool tellen) {
-    auto s = db.prepare(sql);
-    if (!s) return fout(s.error());
     Kop uit;
-    const int d = richting < 0 ? -1 : 1;
-    // The first `n` so far, the last of them on top: each row is compared with that one only
-    // and kept only when it comes before it, so that the rows of a large list are stepped
-    // through once, each text keyed in one buffer, and never gathered.
-    std::vector<Kandidaat> kop;
-    kop.reserve(n + 1);
-    const auto vergelijk = [&](const Kandidaat& a, const Kandidaat& b) {
-        if (volgorde == Kopvolgorde::getal) return a.getal < b.getal ? -1 : a.getal > b.getal ? 1 : 0;
-        return a.met_sleutel && b.met_sleutel ? teken(a.sleutel.compare(b.sleutel)) : collator_vergelijk(a.tekst, b.tekst);
-    };
-    const auto voor = [&](const Kandidaat& a, const Kandidaat& b) {
-        const int c = vergelijk(a, b) * d;
-        return c != 0 ? c < 0 : a.nummer < b.nummer;
-    };
     if (volgorde == Kopvolgorde::lijst) {
+        auto s = db.prepare(sql);
+        if (!s) return fout(s.error());
         for (;;) {
             if (!tellen && uit.nummers.size() >= n) break;
             auto r = s->stap();
@@ -225,58 +291,291 @@ Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int
         }
         return uit;
     }
-    // Every row is weighed, inside SQLite's own loop: stepping out for each of the rows of a
-    // large list took longer than weighing them.
-    struct Weger : Rijwaarnemer {
-        Kop& uit;
-        std::vector<Kandidaat>& kop;
-        const std::function<bool(const Kandidaat&, const Kandidaat&)> voor;
-        Kopvolgorde volgorde;
-        int d;
-        std::size_t n;
-        Kandidaat nu;
-        Weger(Kop& u, std::vector<Kandidaat>& k, std::function<bool(const Kandidaat&, const Kandidaat&)> v,
-              Kopvolgorde o, int r, std::size_t m)
-            : uit(u), kop(k), voor(std::move(v)), volgorde(o), d(r), n(m) {}
-        void rij(const Waarde& nummer, const Waarde& waarde) override {
-            ++uit.aantal;
-            if (n == 0) return;
-            nu.nummer = nummer.geheel();
-            const Kolomsoort soort = waarde.soort();
-            if (volgorde == Kopvolgorde::getal) {
-                nu.getal = soort == Kolomsoort::null ? 0.0 : waarde.getal();
-            } else {
-                // Most rows of a large list come after the last of the first rows so far: told
-                // from their first characters, they are passed by without being copied or keyed.
-                const std::string_view t = waarde.tekst();
-                if (kop.size() == n && soort == Kolomsoort::tekst) {
-                    const auto c = voorwerk_vergelijk(t, kop.front().tekst);
-                    if (c && (*c * d > 0 || (*c == 0 && nu.nummer > kop.front().nummer))) return;
-                }
-                if (soort == Kolomsoort::tekst) nu.tekst.assign(t);
-                else if (soort == Kolomsoort::geheel) nu.tekst = std::to_string(waarde.geheel());
-                else if (soort == Kolomsoort::getal) nu.tekst = fmt::format("{}", waarde.getal());
-                else nu.tekst.clear();
-                nu.sleutel.clear();
-                nu.met_sleutel = sleutel_erbij(nu.tekst, nu.sleutel);
-            }
-            if (kop.size() == n && !voor(nu, kop.front())) return;
-            if (kop.size() == n) {
-                std::pop_heap(kop.begin(), kop.end(), voor);
-                std::swap(kop.back(), nu);
-            } else {
-                kop.push_back(nu);
-            }
-            std::push_heap(kop.begin(), kop.end(), voor);
+    Weger weger(volgorde, richting, n);
+    if (auto r = alles_wegen(db, sql, weger); !r) return fout(r.error());
+    uit.aantal = weger.aantal();
+    uit.nummers = weger.nummers();
+    return uit;
+}
+
+namespace {
+
+// The printable ASCII characters other than the digits, in groups that the collator holds
+// equal (a letter and its capital), in its order, and how many of the groups come before the
+// digits. Where one of them follows a beginning that texts share, it places the text among
+// those texts by itself, whatever comes after it (the collator compares characters in turn,
+// and each of these is one non-ignorable weight that starts no contraction); so do the digits
+// together. Empty when the collator does not show them so: then nothing is built on them.
+struct Tekengroepen {
+    std::vector<std::string> groepen;
+    std::size_t voor_cijfers = 0;
+};
+
+const Tekengroepen& tekengroepen() {
+    static const Tekengroepen groepen = [] {
+        Tekengroepen uit;
+        if (!collator()) return uit;
+        std::string tekens;
+        for (char c = 0x20; c < 0x7f; ++c)
+            if (!cijfer(c)) tekens += c;
+        const auto vgl = [](char a, char b) { return collator_vergelijk({&a, 1}, {&b, 1}); };
+        std::stable_sort(tekens.begin(), tekens.end(), [&](char a, char b) { return vgl(a, b) < 0; });
+        for (const char c : tekens) {
+            const int nul = vgl(c, '0');
+            if (collator_vergelijk({&c, 1}, "") == 0 || nul == 0 || nul != vgl(c, '9')) return Tekengroepen{};
+            if (!uit.groepen.empty() && vgl(uit.groepen.back().front(), c) == 0) uit.groepen.back() += c;
+            else uit.groepen.emplace_back(1, c);
+            if (nul < 0) uit.voor_cijfers = uit.groepen.size();
         }
-    } weger(uit, kop, voor, volgorde, d, n);
-    auto w = db.prepare("WITH r(nummer, waarde) AS (" + std::string(sql) + ") SELECT 1 FROM r WHERE vz_elk(?1, nummer, waarde)");
-    if (!w) return fout(w.error());
-    w->bind(1, weger);
-    if (auto r = w->uitvoeren(); !r) return fout(r.error());
-    std::sort_heap(kop.begin(), kop.end(), voor);
-    uit.nummers.reserve(kop.size());
-    for (const auto& k : kop) uit.nummers.push_back(k.nummer);
+        return uit;
+    }();
+    return groepen;
+}
+
+// The first text after every text that begins with `v` (ASCII, not empty).
+std::string na(std::string v) {
+    ++v.back();
+    return v;
+}
+std::string plus(const std::string& v, char c) { return v + c; }
+
+// The first rows of a list read from an index on its texts' own bytes: the rows are taken as
+// groups of shared beginnings in the page's order, a group too large to weigh split into the
+// groups of its next character (a number as a whole, by its length and then its digits), and
+// each group weighed whole until the groups weighed hold the first rows: every row of the
+// groups after them comes after those. A row whose place its beginning does not give (a
+// control character, a byte of another script or an accent, a leading zero) is weighed
+// wherever its group is split. Reads no more than `GRENS` statements' worth: then the list is
+// better weighed whole.
+class Indexkop {
+public:
+    Indexkop(Db& db, std::string_view sql, Weger& weger, int richting, std::size_t n)
+        : db_(db), sql_("WITH r(nummer, waarde) AS (" + std::string(sql) + ") "), weger_(weger),
+          d_(richting < 0 ? -1 : 1), n_(n), splitsen_(4 * n + 64) {}
+    // Whether the first rows are among those weighed.
+    Uitkomst<bool> lezen();
+
+private:
+    struct Bereik {
+        std::string van, tot;
+    };
+    static constexpr int GRENS = 4000;
+    bool klaar() const { return geplaatst_ >= n_ || stappen_ > GRENS; }
+    Uitkomst<Stmt> stmt(std::string_view sql);
+    Uitkomst<std::size_t> tel(const std::vector<Bereik>& bereiken);
+    Uitkomst<void> weeg(const std::vector<Bereik>& bereiken);
+    Uitkomst<std::string> volgende(const std::string& v, char van, char tot);
+    Uitkomst<void> groep(const std::vector<Bereik>& bereiken, const std::function<Uitkomst<void>()>& splitsen,
+                         const std::vector<Bereik>& los = {});
+    Uitkomst<void> tekstgroep(const std::vector<std::string>& begin, bool na_getal);
+    Uitkomst<void> getalgroep(const std::vector<std::string>& begin);
+
+    Db& db_;
+    std::string sql_;
+    Weger& weger_;
+    int d_;
+    std::size_t n_, splitsen_;
+    std::size_t geplaatst_ = 0;  // the rows of the groups weighed whole
+    int stappen_ = 0;
+};
+
+Uitkomst<Stmt> Indexkop::stmt(std::string_view sql) {
+    ++stappen_;
+    auto s = db_.prepare(sql_ + std::string(sql));
+    if (!s) return fout(s.error());
+    return std::move(*s);
+}
+
+// The rows of the ranges, counted no further than one past the size a group is split above.
+Uitkomst<std::size_t> Indexkop::tel(const std::vector<Bereik>& bereiken) {
+    std::size_t uit = 0;
+    for (const auto& b : bereiken) {
+        if (uit > splitsen_) break;
+        auto s = stmt("SELECT count(*) FROM (SELECT 1 FROM r WHERE waarde >= ?1 AND waarde < ?2 LIMIT ?3)");
+        if (!s) return fout(s.error());
+        s->bind(1, b.van).bind(2, b.tot).bind(3, static_cast<std::int64_t>(splitsen_ + 1 - uit));
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        uit += static_cast<std::size_t>(*r ? s->geheel(0) : 0);
+    }
+    return uit;
+}
+
+Uitkomst<void> Indexkop::weeg(const std::vector<Bereik>& bereiken) {
+    for (const auto& b : bereiken) {
+        auto s = stmt("SELECT 1 FROM r WHERE waarde >= ?2 AND waarde < ?3 AND vz_elk(?1, nummer, waarde)");
+        if (!s) return fout(s.error());
+        s->bind(1, weger_).bind(2, b.van).bind(3, b.tot);
+        if (auto r = s->uitvoeren(); !r) return fout(r.error());
+    }
+    return gelukt();
+}
+
+// The characters from `van` up to `tot` that follow `v` in some row, in byte order.
+Uitkomst<std::string> Indexkop::volgende(const std::string& v, char van, char tot) {
+    std::string uit;
+    const std::string eind = plus(v, tot);
+    for (std::string vanaf = plus(v, van); vanaf < eind;) {
+        auto s = stmt("SELECT waarde FROM r WHERE waarde >= ?1 AND waarde < ?2 ORDER BY waarde LIMIT 1");
+        if (!s) return fout(s.error());
+        s->bind(1, vanaf).bind(2, eind);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        const char c = s->tekst_zicht(0)[v.size()];
+        uit += c;
+        vanaf = plus(v, static_cast<char>(c + 1));
+    }
+    return uit;
+}
+
+// A group in its turn: passed by when the first rows are in, split when it is large and can
+// be, else weighed whole. The rows of `los` are its own that may come after it: weighed
+// whenever it has its turn, but not as its rows.
+Uitkomst<void> Indexkop::groep(const std::vector<Bereik>& bereiken, const std::function<Uitkomst<void>()>& splitsen,
+                               const std::vector<Bereik>& los) {
+    if (klaar()) return gelukt();
+    if (auto r = weeg(los); !r) return r;
+    auto k = tel(bereiken);
+    if (!k) return fout(k.error());
+    if (*k == 0) return gelukt();
+    if (*k > splitsen_ && splitsen) return splitsen();
+    const std::size_t voor = weger_.aantal();
+    if (auto r = weeg(bereiken); !r) return r;
+    geplaatst_ += weger_.aantal() - voor;
+    return gelukt();
+}
+
+// The texts that begin with one of `begin` (all alike in the page's order; the whole list for
+// a single empty one), or, `na_getal`, with one of them not followed by a digit (the rows its
+// beginnings do not place are weighed already then: a digit of another script goes on with
+// the number).
+Uitkomst<void> Indexkop::tekstgroep(const std::vector<std::string>& begin, bool na_getal) {
+    const Tekengroepen& g = tekengroepen();
+    const bool alles = begin.size() == 1 && begin.front().empty();
+    // What no character places: every value that is no text, the texts that open with a
+    // control character, a byte of another script or an accent.
+    // Each its own statement: SQLite reads none of them as ranges of the index together.
+    for (const auto& [waar, grens] : {std::pair{"waarde IS NULL", ""}, {"waarde < ?2", ""}, {"waarde >= ?2", "\x7f"}}) {
+        if (!alles) break;
+        auto s = stmt(std::string("SELECT 1 FROM r WHERE ") + waar + " AND vz_elk(?1, nummer, waarde)");
+        if (!s) return fout(s.error());
+        s->bind(1, weger_);
+        if (s->parameters() > 1) s->bind(2, grens);
+        if (auto r = s->uitvoeren(); !r) return r;
+    }
+    std::vector<Bereik> rest, gelijk;
+    std::vector<std::string> volgt;
+    for (const auto& v : begin) {
+        rest.push_back({plus(v, '\0'), plus(v, ' ')});
+        if (!alles) rest.push_back({plus(v, '\x7f'), na(v)});
+        gelijk.push_back({v, plus(v, '\0')});
+        auto t = volgende(v, ' ', '\x7f');
+        if (!t) return fout(t.error());
+        volgt.push_back(std::move(*t));
+    }
+    if (!na_getal) {
+        if (auto r = weeg(rest); !r) return r;
+    }
+    // In the page's order: the texts that end here, the groups before the digits, the
+    // numbers, the groups after them.
+    std::vector<int> stappen{-1};
+    for (std::size_t i = 0; i < g.groepen.size(); ++i) {
+        if (i == g.voor_cijfers && !na_getal) stappen.push_back(-2);
+        stappen.push_back(static_cast<int>(i));
+    }
+    if (g.voor_cijfers == g.groepen.size() && !na_getal) stappen.push_back(-2);
+    if (d_ < 0) std::reverse(stappen.begin(), stappen.end());
+    for (const int stap : stappen) {
+        if (klaar()) break;
+        std::vector<std::string> verder;
+        std::vector<Bereik> bereiken;
+        for (std::size_t i = 0; i < begin.size(); ++i)
+            for (const char c : volgt[i])
+                if (stap == -2 ? cijfer(c) : stap >= 0 && g.groepen[static_cast<std::size_t>(stap)].find(c) != std::string::npos) {
+                    if (stap == -2 && !verder.empty() && verder.back() == begin[i]) continue;
+                    verder.push_back(stap == -2 ? begin[i] : plus(begin[i], c));
+                    bereiken.push_back(stap == -2 ? Bereik{plus(begin[i], '0'), plus(begin[i], ':')}
+                                                  : Bereik{verder.back(), na(verder.back())});
+                }
+        Uitkomst<void> r = gelukt();
+        if (stap == -1) r = groep(gelijk, nullptr);
+        else if (!verder.empty() && stap == -2)
+            r = groep(bereiken, d_ > 0 ? std::function<Uitkomst<void>()>([&] { return getalgroep(verder); }) : nullptr);
+        else if (!verder.empty()) r = groep(bereiken, [&] { return tekstgroep(verder, false); });
+        if (!r) return r;
+    }
+    return gelukt();
+}
+
+// The texts that begin with one of `begin` and a digit, lowest number first: by the number's
+// length, then by its digits.
+Uitkomst<void> Indexkop::getalgroep(const std::vector<std::string>& begin) {
+    // A leading zero: the collator reads the number past it.
+    std::vector<Bereik> nullen;
+    for (const auto& v : begin) nullen.push_back({plus(v, '0'), plus(v, '1')});
+    if (auto r = weeg(nullen); !r) return r;
+    // The numbers of one length that some row has, each with the beginnings that have it.
+    std::map<std::string, std::vector<std::string>> lengte;
+    for (const auto& v : begin) {
+        auto t = volgende(v, '1', ':');
+        if (!t) return fout(t.error());
+        for (const char c : *t) lengte[std::string(1, c)].push_back(plus(v, c));
+    }
+    while (!lengte.empty() && !klaar()) {
+        for (const auto& [getal, met] : lengte) {
+            std::vector<Bereik> bereiken, los;
+            for (const auto& v : met) {
+                bereiken.push_back({v, plus(v, '\0')});
+                bereiken.push_back({plus(v, ' '), plus(v, '0')});
+                bereiken.push_back({plus(v, ':'), plus(v, '\x7f')});
+                los.push_back({plus(v, '\0'), plus(v, ' ')});
+                los.push_back({plus(v, '\x7f'), na(v)});
+            }
+            if (auto r = groep(bereiken, [&] { return tekstgroep(met, true); }, los); !r) return r;
+            if (klaar()) return gelukt();
+        }
+        std::vector<Bereik> langer;
+        for (const auto& [getal, met] : lengte)
+            for (const auto& v : met) langer.push_back({plus(v, '0'), plus(v, ':')});
+        // Too many numbers of the next length to look them up one by one: the longer ones whole.
+        if (lengte.size() > 100) return groep(langer, nullptr);
+        std::map<std::string, std::vector<std::string>> volgend;
+        for (const auto& [getal, met] : lengte)
+            for (const auto& v : met) {
+                auto t = volgende(v, '0', ':');
+                if (!t) return fout(t.error());
+                for (const char c : *t) volgend[getal + c].push_back(plus(v, c));
+            }
+        lengte = std::move(volgend);
+    }
+    return gelukt();
+}
+
+Uitkomst<bool> Indexkop::lezen() {
+    if (tekengroepen().groepen.empty()) return false;
+    if (auto r = tekstgroep({std::string()}, false); !r) return fout(r.error());
+    return stappen_ <= GRENS;
+}
+
+}  // namespace
+
+Uitkomst<Kop> kop_kiezen_op_index(Db& db, std::string_view sql, int richting, std::size_t n) {
+    Kop uit;
+    if (n == 0) return uit;
+    {
+        Weger weger(Kopvolgorde::tekst, richting, n);
+        Indexkop kop(db, sql, weger, richting, n);
+        auto gelezen = kop.lezen();
+        if (!gelezen) return fout(gelezen.error());
+        if (*gelezen) {
+            uit.nummers = weger.nummers();
+            return uit;
+        }
+    }
+    Weger weger(Kopvolgorde::tekst, richting, n);
+    if (auto r = alles_wegen(db, sql, weger); !r) return fout(r.error());
+    uit.nummers = weger.nummers();
     return uit;
 }
 

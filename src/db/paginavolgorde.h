@@ -48,5 +48,12 @@ struct Kop {
 // screenful that never waits for every row of a large list.
 Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int richting, std::size_t n,
                          bool tellen = true);
+// The same first rows of a list sorted on a column of texts, not counted, where `sql` reads the
+// list from an index on the column's own bytes (SQLite's plain order), so that a condition on
+// a range of values reads that range alone: the rows are read a range of shared beginnings at
+// a time, from the first in the page's order, until the first rows are among them (a large
+// list is then read no further than a few of its rows past them); a list whose beginnings do
+// not tell its order is weighed whole.
+Uitkomst<Kop> kop_kiezen_op_index(Db& db, std::string_view sql, int richting, std::size_t n);
 
 }  // namespace vz

@@ -1,7 +1,9 @@
 #include "producten/producten.h"
 
+#include <algorithm>
 #include <ctime>
 
+#include "db/paginavolgorde.h"
 #include "kern/kalender.h"
 #include "kern/tabel.h"
 #include "kern/taal.h"
@@ -411,11 +413,12 @@ Uitkomst<std::pair<std::optional<std::string>, std::optional<std::string>>> vip_
 // value, the sold quantity and the images are each a walk of their own over the whole file:
 // a list sorted on one of them is read whole.
 #define PRODUCT_HEEL(x) "SELECT p.ProductID, " x " FROM producten p ORDER BY p.ProductID"
+constexpr const char* OMSCHRIJVINGEN = "SELECT p.ProductID, p.Omschrijving FROM producten p INDEXED BY producten_omschrijving";
 constexpr Lijstkolom PRODUCTKOLOMMEN[] = {
     {"ProductID", PRODUCT_HEEL("p.ProductID"), true},
     {"ProductCode", PRODUCT_HEEL("p.ProductCode"), false},
     // The column the tab opens sorted on, read from its own index alone.
-    {"Omschrijving", "SELECT p.ProductID, p.Omschrijving FROM producten p INDEXED BY producten_omschrijving", false},
+    {"Omschrijving", OMSCHRIJVINGEN, false},
     {"Groep", "SELECT p.ProductID, IFNULL(g.Naam, '') FROM producten p LEFT JOIN productgroepen g ON g.ID = "
               "p.ProductGroepID ORDER BY p.ProductID", false},
     {"Eenheid", PRODUCT_HEEL("p.Eenheid"), false},
@@ -464,7 +467,10 @@ Uitkomst<Json> producten_eerste(Db& db, const Json& args, std::int64_t eerste, c
     // orders them: their stock and sold quantity are then read from their own lines alone.
     // The count comes with the totals' own statement: in the list's own order the products
     // are read no further than the first rows.
-    auto keuze = eerste_kiezen(db, PRODUCTKOLOMMEN, veld, richting, eerste, false);
+    // Sorted on the descriptions, only the beginnings that come first are read from their index.
+    auto keuze = veld && *veld == "Omschrijving"
+                     ? kop_kiezen_op_index(db, OMSCHRIJVINGEN, richting, static_cast<std::size_t>(std::max<std::int64_t>(eerste, 0)))
+                     : eerste_kiezen(db, PRODUCTKOLOMMEN, veld, richting, eerste, false);
     if (!keuze) return fout(keuze.error());
     const Json ids = keuze->nummers;
     const std::string kop = ids.dump();

@@ -86,3 +86,160 @@ TEST(Kopkiezen, IsDeKopInDeVolgordeVanDePaginaOokVoorwerkOverslaand) {
         }
     }
 }
+
+namespace {
+
+// A table of texts with an index on their own bytes, as the lists read their first screenful
+// from, and a statement over it.
+constexpr const char* OP_INDEX = "SELECT t.id, t.w FROM t INDEXED BY t_w";
+
+void vullen(Db& db, const std::vector<std::optional<std::string>>& teksten) {
+    ASSERT_TRUE(db.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, w TEXT); CREATE INDEX t_w ON t (w)"));
+    for (std::size_t i = 0; i < teksten.size(); ++i) {
+        auto s = db.prepare("INSERT INTO t (id, w) VALUES (?1, ?2)");
+        ASSERT_TRUE(s) << s.error();
+        // Record numbers in an order of their own, not that of the texts.
+        s->bind(1, static_cast<std::int64_t>(i * 7919 % 100003 + 1)).bind(2, teksten[i]);
+        auto r = s->uitvoeren();
+        ASSERT_TRUE(r) << r.error();
+    }
+}
+
+bool cijfer_van(char c) { return c >= '0' && c <= '9'; }
+
+// The first rows read from the index are those that weighing every row gives, both ways, for
+// every length asked.
+void zoals_alles_gewogen(Db& db, const std::vector<std::size_t>& lengtes) {
+    for (const int richting : {1, -1})
+        for (const std::size_t n : lengtes) {
+            SCOPED_TRACE(std::to_string(richting) + " " + std::to_string(n));
+            auto heel = kop_kiezen(db, OP_INDEX, Kopvolgorde::tekst, richting, n, false);
+            ASSERT_TRUE(heel) << heel.error();
+            auto kop = kop_kiezen_op_index(db, OP_INDEX, richting, n);
+            ASSERT_TRUE(kop) << kop.error();
+            if (kop->nummers == heel->nummers) continue;
+            // Where they part, as texts.
+            std::size_t i = 0;
+            while (i < kop->nummers.size() && i < heel->nummers.size() && kop->nummers[i] == heel->nummers[i]) ++i;
+            const auto tekst = [&](const std::vector<std::int64_t>& v) {
+                if (i >= v.size()) return std::string("(end)");
+                auto s = db.prepare("SELECT quote(w) FROM t WHERE id = ?1");
+                s->bind(1, v[i]);
+                auto r = s->stap();
+                return r && *r ? std::to_string(v[i]) + " " + s->tekst(0) : std::string("?");
+            };
+            ADD_FAILURE() << "row " << i << " of " << heel->nummers.size() << ": " << tekst(kop->nummers) << " instead of "
+                          << tekst(heel->nummers);
+            return;
+        }
+}
+
+// Texts whose beginnings mislead: case, numbers by value ("2" before "10"), leading zeros, a
+// number that a control character or an accent follows, space and punctuation, accents first
+// and inside, digits of another script, ignorable characters, empty texts, no text at all,
+// ties, long numbers, and groups of one beginning far larger than the first rows.
+std::vector<std::optional<std::string>> lastige_teksten() {
+    std::vector<std::optional<std::string>> uit;
+    for (const char* t : {"", "", "a", "A", "b", "B", "Zoë", "zoe", "Éclair", "eclair", "e\xcc\x81" "clair", "1", "2", "10",
+                          "02", "007", "0", "00", "9 x", "x-1", "x.1", "x 1", "x1", "x,1", "x_1", "ijs", "IJs", "yak",
+                          "’s-Hertogenbosch", "'s-Gravenhage", "Straße", "strasse", "ß", "Æ", "ærø", "€ 5", "$ 5", "#1",
+                          "(x)", "\x01" "a", "\x7f" "b", "a\x01", "日本", "Ω", "~", "\xd9\xa3 x", "x\xd9\xa3",
+                          "5\xcc\x81", "  ", "-", "."})
+        uit.emplace_back(t);
+    uit.emplace_back(std::nullopt);
+    uit.emplace_back(std::nullopt);
+    for (const char* begin : {"Product nummer ", "product nummer ", "PRODUCT NUMMER ", "Product-nummer ", "Productnummer ",
+                              "Product nummer x", "x"}) {
+        for (int i = 1; i <= 130; ++i) uit.emplace_back(begin + std::to_string(i * 37 % 131));
+        for (const char* eind : {"", " ", "0", "00", "007", "7", "7 a", "7a", "7-a", "7.5", "7,5", "7\x01" "3",
+                                 "7\xcc\x81", "7\xc3\xa9", "13", "13", "130", "1300000", "99999999999999999999999999999999999999999999",
+                                 "\xc3\xa9", "\x01", "a", "A", "Z", "z", "~"})
+            uit.emplace_back(std::string(begin) + eind);
+    }
+    return uit;
+}
+
+}  // namespace
+
+TEST(Kopkiezen, UitDeIndexZoalsAllesGewogen) {
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db) << db.error();
+    const auto teksten = lastige_teksten();
+    vullen(*db, teksten);
+    std::vector<std::size_t> lengtes;
+    for (std::size_t n = 0; n <= 80; ++n) lengtes.push_back(n);
+    for (std::size_t n : {100, 150, 200, 264, 265, 300, 500, 800})
+        if (n < teksten.size()) lengtes.push_back(n);
+    for (std::size_t n : {teksten.size() - 1, teksten.size(), teksten.size() + 3}) lengtes.push_back(n);
+    zoals_alles_gewogen(*db, lengtes);
+    // A list of nothing but one text, and an empty list.
+    auto leeg = Db::geheugen();
+    ASSERT_TRUE(leeg) << leeg.error();
+    vullen(*leeg, {});
+    zoals_alles_gewogen(*leeg, {0, 1, 5});
+    auto een = Db::geheugen();
+    ASSERT_TRUE(een) << een.error();
+    vullen(*een, std::vector<std::optional<std::string>>(300, std::string("Product 1")));
+    zoals_alles_gewogen(*een, {1, 5, 299, 300, 301});
+}
+
+TEST(Kopkiezen, UitDeIndexZoalsAllesGewogenOverWillekeurigeTeksten) {
+    // Texts of a few shared beginnings and characters drawn from those that part the orders:
+    // case, digits, space and punctuation, an accent, a combining mark, a digit of another
+    // script, a control character.
+    const std::vector<std::string> begins = {"", "Schroef ", "schroef ", "SCHROEF ", "Moer M", "moer m", "a", "A", "1", "x-"};
+    const std::vector<std::string> tekens = {" ", "-", ".", ",", "_", "0", "1", "2", "5", "9", "a", "A", "b", "B",
+                                             "z", "\xc3\xa9", "\xcc\x81", "\xd9\xa3", "\x01", "ij", "'"};
+    for (std::uint32_t zaad : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(zaad);
+        std::uint32_t x = zaad * 2654435761u;
+        const auto kans = [&](std::uint32_t m) {
+            x = x * 1103515245u + 12345u;
+            return (x >> 8) % m;
+        };
+        std::vector<std::optional<std::string>> teksten;
+        for (int i = 0; i < 3000; ++i) {
+            std::string t = begins[kans(static_cast<std::uint32_t>(begins.size()))];
+            // Mostly digits and letters, as descriptions run.
+            for (std::uint32_t l = kans(7); l > 0; --l) {
+                const std::string c = kans(3) ? std::string(1, "0123456789abAB"[kans(14)])
+                                              : tekens[kans(static_cast<std::uint32_t>(tekens.size()))];
+                // A number that a digit of another script goes on with, either way round,
+                // the collator does not compare the same with every text (it holds "1٣"
+                // after "12" and before "1a"): no order is the page's there.
+                const bool ander = c == "\xd9\xa3", cijfers = !t.empty() && (cijfer_van(t.back()) || t.ends_with("\xd9\xa3"));
+                if (cijfers && (ander || (cijfer_van(c[0]) && t.ends_with("\xd9\xa3")))) continue;
+                t += c;
+            }
+            teksten.emplace_back(t);
+        }
+        auto db = Db::geheugen();
+        ASSERT_TRUE(db) << db.error();
+        vullen(*db, teksten);
+        zoals_alles_gewogen(*db, {1, 2, 3, 7, 20, 50, 51, 100, 333, 2999, 3000});
+    }
+}
+
+// Read from the index, a large list sorted on its texts is read no further than a few rows
+// past its first ones, either way: a row far from them that fails when it is read never is,
+// where weighing every row meets it.
+TEST(Kopkiezen, UitDeIndexLeestDeLijstNietVerderDanZijnKop) {
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db) << db.error();
+    std::vector<std::optional<std::string>> teksten;
+    for (int i = 1; i <= 5000; ++i) teksten.emplace_back((i % 3 ? "Product nummer " : "product nummer ") + std::to_string(i));
+    teksten.emplace_back("Aaa");
+    teksten.emplace_back("Zzz");
+    vullen(*db, teksten);
+    for (const int richting : {1, -1}) {
+        SCOPED_TRACE(richting);
+        const std::string sql = std::string("SELECT CASE t.w WHEN '") + (richting > 0 ? "Zzz" : "Aaa") +
+                                "' THEN abs(-9223372036854775808) ELSE t.id END, t.w FROM t INDEXED BY t_w";
+        EXPECT_FALSE(kop_kiezen(*db, sql, Kopvolgorde::tekst, richting, 40, false));
+        auto kop = kop_kiezen_op_index(*db, sql, richting, 40);
+        ASSERT_TRUE(kop) << kop.error();
+        auto heel = kop_kiezen(*db, OP_INDEX, Kopvolgorde::tekst, richting, 40, false);
+        ASSERT_TRUE(heel) << heel.error();
+        EXPECT_EQ(kop->nummers, heel->nummers);
+    }
+}
