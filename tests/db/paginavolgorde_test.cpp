@@ -243,3 +243,45 @@ TEST(Kopkiezen, UitDeIndexLeestDeLijstNietVerderDanZijnKop) {
         EXPECT_EQ(kop->nummers, heel->nummers);
     }
 }
+
+// What reading from the index stands on: a printable ASCII character that follows a shared
+// beginning places the text among the texts of that beginning by itself, whatever comes after
+// it (here: any character of the Basic Multilingual Plane but the CJK ideographs, which are
+// alike), and so do the digits as one: the text comes after the character alone and before
+// the characters that come after it.
+TEST(Kopkiezen, EenBeginTekenPlaatstDeTekstZelf) {
+    std::vector<std::string> tekens;
+    for (char c = 0x20; c < 0x7f; ++c)
+        if (!(c >= '0' && c <= '9')) tekens.emplace_back(1, c);
+    tekens.emplace_back("0");
+    std::stable_sort(tekens.begin(), tekens.end(), [](const auto& a, const auto& b) { return paginavolgorde_vergelijk(a, b) < 0; });
+    const auto utf8 = [](char32_t c) {
+        std::string s;
+        if (c < 0x80) s += static_cast<char>(c);
+        else if (c < 0x800) s += {static_cast<char>(0xc0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3f))};
+        else
+            s += {static_cast<char>(0xe0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3f)),
+                  static_cast<char>(0x80 | (c & 0x3f))};
+        return s;
+    };
+    std::vector<std::string> na;
+    for (char32_t c = 1; c < 0x10000; ++c)
+        if ((c < 0x3400 || c >= 0xa000) && (c < 0xd800 || c >= 0xe000)) na.push_back(utf8(c));
+    int fouten = 0;
+    for (std::size_t i = 0; i < tekens.size() && fouten < 20; ++i) {
+        // The characters held equal to this one, and the first after them.
+        std::size_t j = i + 1;
+        while (j < tekens.size() && paginavolgorde_vergelijk(tekens[i], tekens[j]) == 0) ++j;
+        const std::string volgende = j < tekens.size() ? tekens[j] : "";
+        std::vector<std::string> eigen = tekens[i] == "0" ? std::vector<std::string>{"0", "1", "5", "9"}
+                                                          : std::vector<std::string>{tekens[i]};
+        for (const auto& begin : eigen)
+            for (const auto& x : na) {
+                const std::string t = begin + x;
+                if (paginavolgorde_vergelijk(t, tekens[i]) < 0 || (!volgende.empty() && paginavolgorde_vergelijk(t, volgende) >= 0)) {
+                    ADD_FAILURE() << "'" << t << "' outside '" << tekens[i] << "' .. '" << volgende << "'";
+                    if (++fouten >= 20) break;
+                }
+            }
+    }
+}
