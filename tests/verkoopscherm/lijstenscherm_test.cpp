@@ -766,3 +766,70 @@ return { voorlopig, heel, verwacht: voetVan(kaal.rows), kaalN: kaal.rows.length,
     EXPECT_TRUE(m["oplopend"].get<bool>());
     EXPECT_EQ(m["gesorteerdVoet"], m["verwacht"]);
 }
+
+// The first screenful of the products sorted on their descriptions, read from the
+// descriptions' index a group of shared beginnings at a time, is the head of the grid's own
+// order, both ways and for every length: over descriptions that part any simpler order
+// (accents, case, digits, leading zeros, punctuation, ignorable characters, empty ones, long
+// numbers) and groups of one beginning far larger than a screenful.
+TEST_F(LijstenScherm, ProductenEersteSchermOrdentAlsDeCollatorVanDePagina) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    std::vector<std::string> namen = {"Bedrijf 10 B.V.", "bedrijf 9 b.v.", "Bedrijf 9 B.V.", "", "Éclair", "eclair", "ecl",
+        "Product nummer 02", "Product nummer 002", "x-1", "x.1", "x 1", "x1", "x,1", "ijs", "IJs", "yak", "iz", "Ångström",
+        "angstrom", "Zoë", "zoe", "12345678901234567890", "9", "0", "00", "1.5", "1,5", "a  b", "a b", "  ", "-", ".",
+        "Straße", "strasse", "ærø", "Œuvre", "oeuvre", "€ 5", "$ 5", "naïef", "naief", "a_b", "a-b", "a.b", "A-B",
+        "e\xcc\x81" "clair", "'s-Hertogenbosch", "’s-Gravenhage", "„Zon”", "\"Zon\"", "₧", "pts", "İstanbul", "Łódź",
+        "日本", "Ω", "#1", "(x)", "x (2)", "x (10)", "\x01" "a", "a\x01" "b", "~"};
+    for (const char* begin : {"Product nummer ", "product nummer ", "PRODUCT NUMMER ", "Schroef M", "schroef m", "x"}) {
+        for (int i = 1; i <= 130; ++i) namen.push_back(begin + std::to_string(i * 37 % 131));
+        for (const char* eind : {"", " ", "0", "007", "7 a", "7a", "7-a", "7.5", "7,5", "7\x01" "3", "7\xcc\x81", "7\xc3\xa9",
+                                 "13", "1300000", "99999999999999999999999999999999999999999999", "\xc3\xa9", "a", "Z", "~"})
+            namen.push_back(std::string(begin) + eind);
+    }
+    {
+        auto bestand = vz::Db::openen(db().string());
+        ASSERT_TRUE(bestand) << bestand.error();
+        ASSERT_TRUE(bestand->exec("BEGIN"));
+        for (std::size_t i = 0; i < namen.size(); ++i) {
+            auto s = bestand->prepare("INSERT INTO producten (ProductID, ProductCode, Omschrijving) VALUES (?1, ?2, ?3)");
+            ASSERT_TRUE(s) << s.error();
+            const auto id = static_cast<std::int64_t>(i * 7919 % 10007 + 1);
+            s->bind(1, id).bind(2, "P" + std::to_string(id)).bind(3, namen[i]);
+            auto ok = s->uitvoeren();
+            ASSERT_TRUE(ok) << ok.error();
+        }
+        ASSERT_TRUE(bestand->exec("COMMIT"));
+    }
+    auto r = draai({R"(
+await wacht(() => window.vzKlaar && typeof Producten !== 'undefined');
+const vip = { van: null, tot: null };
+const heel = toObjects(await api('producten_lijst', { vip }));
+const vak = document.createElement('div');
+vak.style.cssText = 'position:fixed;left:20px;top:100px;width:600px;height:400px;z-index:70;background:#fff';
+document.body.append(vak);
+const uit = [];
+for (const richting of [1, -1]) {
+  const g = new Grid(vak, { id: 'proef-productvolgorde', key: 'ProductID', columns: [{ field: 'ProductID', title: 'Nr', type: 'int' },
+    { field: 'Omschrijving', title: 'Omschrijving' }] });
+  g.sort = { field: 'Omschrijving', dir: richting };
+  g.setData(heel.map(r => ({ ...r })));
+  const pagina = g.view.map(r => r.ProductID);
+  for (const n of [1, 7, 40, 150, heel.length + 3]) {
+    const kop = toObjects(await api('producten_lijst', { vip, eerste: n, sorteer: { veld: 'Omschrijving', richting } })).map(r => r.ProductID);
+    const i = pagina.findIndex((id, j) => j < n && kop[j] !== id);
+    uit.push({ richting, n, lengte: kop.length, heel: heel.length, gelijk: JSON.stringify(kop) === JSON.stringify(pagina.slice(0, n)),
+      anders: i < 0 ? null : [heel.find(r => r.ProductID === pagina[i])?.Omschrijving, heel.find(r => r.ProductID === kop[i])?.Omschrijving] });
+  }
+}
+vak.remove();
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u);
+    const SJson& uit = r.waarden[0];
+    ASSERT_EQ(uit.size(), 10u) << uit;
+    for (const auto& m : uit) {
+        EXPECT_TRUE(m["gelijk"].get<bool>()) << m;
+        EXPECT_EQ(m["heel"], namen.size()) << m;
+        EXPECT_EQ(m["lengte"], std::min<std::size_t>(m["n"].get<std::size_t>(), namen.size())) << m;
+    }
+}
