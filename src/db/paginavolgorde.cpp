@@ -345,8 +345,9 @@ std::string plus(const std::string& v, char c) { return v + c; }
 // each group weighed whole until the groups weighed hold the first rows: every row of the
 // groups after them comes after those. A row whose place its beginning does not give (a
 // control character, a byte of another script or an accent, a leading zero) is weighed
-// wherever its group is split. Reads no more than `GRENS` statements' worth: then the list is
-// better weighed whole.
+// wherever its group is split. Reads no more than `GRENS` statements' worth, and weighs no
+// more than `GROOT` rows at once that it could not split: then the list is better weighed
+// whole, in one pass.
 class Indexkop {
 public:
     Indexkop(Db& db, std::string_view sql, Weger& weger, int richting, std::size_t n)
@@ -360,10 +361,12 @@ private:
         std::string van, tot;
     };
     static constexpr int GRENS = 4000;
-    bool klaar() const { return geplaatst_ >= n_ || stappen_ > GRENS; }
+    static constexpr std::size_t GROOT = 8192;
+    bool klaar() const { return geplaatst_ >= n_ || opgegeven(); }
+    bool opgegeven() const { return stappen_ > GRENS || te_groot_; }
     Uitkomst<Stmt> stmt(std::string_view sql);
-    Uitkomst<std::size_t> tel(const std::vector<Bereik>& bereiken);
-    Uitkomst<void> weeg(const std::vector<Bereik>& bereiken);
+    Uitkomst<std::size_t> tel(const std::vector<Bereik>& bereiken, std::size_t grens);
+    Uitkomst<void> weeg(const std::vector<Bereik>& bereiken, bool nagaan = true);
     Uitkomst<std::string> volgende(const std::string& v, char van, char tot);
     Uitkomst<void> groep(const std::vector<Bereik>& bereiken, const std::function<Uitkomst<void>()>& splitsen,
                          const std::vector<Bereik>& los = {});
@@ -377,6 +380,7 @@ private:
     std::size_t n_, splitsen_;
     std::size_t geplaatst_ = 0;  // the rows of the groups weighed whole
     int stappen_ = 0;
+    bool te_groot_ = false;
 };
 
 Uitkomst<Stmt> Indexkop::stmt(std::string_view sql) {
@@ -386,14 +390,14 @@ Uitkomst<Stmt> Indexkop::stmt(std::string_view sql) {
     return std::move(*s);
 }
 
-// The rows of the ranges, counted no further than one past the size a group is split above.
-Uitkomst<std::size_t> Indexkop::tel(const std::vector<Bereik>& bereiken) {
+// The rows of the ranges, counted no further than one past `grens`.
+Uitkomst<std::size_t> Indexkop::tel(const std::vector<Bereik>& bereiken, std::size_t grens) {
     std::size_t uit = 0;
     for (const auto& b : bereiken) {
-        if (uit > splitsen_) break;
+        if (uit > grens) break;
         auto s = stmt("SELECT count(*) FROM (SELECT 1 FROM r WHERE waarde >= ?1 AND waarde < ?2 LIMIT ?3)");
         if (!s) return fout(s.error());
-        s->bind(1, b.van).bind(2, b.tot).bind(3, static_cast<std::int64_t>(splitsen_ + 1 - uit));
+        s->bind(1, b.van).bind(2, b.tot).bind(3, static_cast<std::int64_t>(grens + 1 - uit));
         auto r = s->stap();
         if (!r) return fout(r.error());
         uit += static_cast<std::size_t>(*r ? s->geheel(0) : 0);
@@ -401,8 +405,15 @@ Uitkomst<std::size_t> Indexkop::tel(const std::vector<Bereik>& bereiken) {
     return uit;
 }
 
-Uitkomst<void> Indexkop::weeg(const std::vector<Bereik>& bereiken) {
+// The rows of the ranges weighed; `nagaan`: unless they are more than `GROOT`.
+Uitkomst<void> Indexkop::weeg(const std::vector<Bereik>& bereiken, bool nagaan) {
+    if (nagaan) {
+        auto k = tel(bereiken, GROOT);
+        if (!k) return fout(k.error());
+        te_groot_ = te_groot_ || *k > GROOT;
+    }
     for (const auto& b : bereiken) {
+        if (opgegeven()) break;
         auto s = stmt("SELECT 1 FROM r WHERE waarde >= ?2 AND waarde < ?3 AND vz_elk(?1, nummer, waarde)");
         if (!s) return fout(s.error());
         s->bind(1, weger_).bind(2, b.van).bind(3, b.tot);
@@ -436,12 +447,12 @@ Uitkomst<void> Indexkop::groep(const std::vector<Bereik>& bereiken, const std::f
                                const std::vector<Bereik>& los) {
     if (klaar()) return gelukt();
     if (auto r = weeg(los); !r) return r;
-    auto k = tel(bereiken);
+    auto k = tel(bereiken, splitsen_);
     if (!k) return fout(k.error());
     if (*k == 0) return gelukt();
     if (*k > splitsen_ && splitsen) return splitsen();
     const std::size_t voor = weger_.aantal();
-    if (auto r = weeg(bereiken); !r) return r;
+    if (auto r = weeg(bereiken, *k > splitsen_); !r) return r;
     geplaatst_ += weger_.aantal() - voor;
     return gelukt();
 }
@@ -454,16 +465,24 @@ Uitkomst<void> Indexkop::tekstgroep(const std::vector<std::string>& begin, bool 
     const Tekengroepen& g = tekengroepen();
     const bool alles = begin.size() == 1 && begin.front().empty();
     // What no character places: every value that is no text, the texts that open with a
-    // control character, a byte of another script or an accent.
-    // Each its own statement: SQLite reads none of them as ranges of the index together.
-    for (const auto& [waar, grens] : {std::pair{"waarde IS NULL", ""}, {"waarde < ?2", ""}, {"waarde >= ?2", "\x7f"}}) {
-        if (!alles) break;
-        auto s = stmt(std::string("SELECT 1 FROM r WHERE ") + waar + " AND vz_elk(?1, nummer, waarde)");
-        if (!s) return fout(s.error());
-        s->bind(1, weger_);
-        if (s->parameters() > 1) s->bind(2, grens);
-        if (auto r = s->uitvoeren(); !r) return r;
-    }
+    // control character, a byte of another script or an accent. Each its own statement:
+    // SQLite reads none of them as ranges of the index together.
+    if (alles)
+        for (const auto& [waar, grens] : {std::pair{"waarde IS NULL", ""}, {"waarde < ?2", ""}, {"waarde >= ?2", "\x7f"}}) {
+            auto k = stmt(std::string("SELECT count(*) FROM (SELECT 1 FROM r WHERE ") + waar + " LIMIT ?1)");
+            if (!k) return fout(k.error());
+            k->bind(1, static_cast<std::int64_t>(GROOT + 1));
+            if (k->parameters() > 1) k->bind(2, grens);
+            auto rij = k->stap();
+            if (!rij) return fout(rij.error());
+            if (*rij && static_cast<std::size_t>(k->geheel(0)) > GROOT) te_groot_ = true;
+            if (opgegeven()) return gelukt();
+            auto s = stmt(std::string("SELECT 1 FROM r WHERE ") + waar + " AND vz_elk(?1, nummer, waarde)");
+            if (!s) return fout(s.error());
+            s->bind(1, weger_);
+            if (s->parameters() > 1) s->bind(2, grens);
+            if (auto r = s->uitvoeren(); !r) return r;
+        }
     std::vector<Bereik> rest, gelijk;
     std::vector<std::string> volgt;
     for (const auto& v : begin) {
@@ -479,12 +498,13 @@ Uitkomst<void> Indexkop::tekstgroep(const std::vector<std::string>& begin, bool 
     }
     // In the page's order: the texts that end here, the groups before the digits, the
     // numbers, the groups after them.
-    std::vector<int> stappen{-1};
+    constexpr int GELIJK = -1, CIJFERS = -2;  // beside the groups' own places
+    std::vector<int> stappen{GELIJK};
     for (std::size_t i = 0; i < g.groepen.size(); ++i) {
-        if (i == g.voor_cijfers && !na_getal) stappen.push_back(-2);
+        if (i == g.voor_cijfers && !na_getal) stappen.push_back(CIJFERS);
         stappen.push_back(static_cast<int>(i));
     }
-    if (g.voor_cijfers == g.groepen.size() && !na_getal) stappen.push_back(-2);
+    if (g.voor_cijfers == g.groepen.size() && !na_getal) stappen.push_back(CIJFERS);
     if (d_ < 0) std::reverse(stappen.begin(), stappen.end());
     for (const int stap : stappen) {
         if (klaar()) break;
@@ -492,15 +512,16 @@ Uitkomst<void> Indexkop::tekstgroep(const std::vector<std::string>& begin, bool 
         std::vector<Bereik> bereiken;
         for (std::size_t i = 0; i < begin.size(); ++i)
             for (const char c : volgt[i])
-                if (stap == -2 ? cijfer(c) : stap >= 0 && g.groepen[static_cast<std::size_t>(stap)].find(c) != std::string::npos) {
-                    if (stap == -2 && !verder.empty() && verder.back() == begin[i]) continue;
-                    verder.push_back(stap == -2 ? begin[i] : plus(begin[i], c));
-                    bereiken.push_back(stap == -2 ? Bereik{plus(begin[i], '0'), plus(begin[i], ':')}
-                                                  : Bereik{verder.back(), na(verder.back())});
+                if (stap == CIJFERS ? cijfer(c)
+                                    : stap >= 0 && g.groepen[static_cast<std::size_t>(stap)].find(c) != std::string::npos) {
+                    if (stap == CIJFERS && !verder.empty() && verder.back() == begin[i]) continue;
+                    verder.push_back(stap == CIJFERS ? begin[i] : plus(begin[i], c));
+                    bereiken.push_back(stap == CIJFERS ? Bereik{plus(begin[i], '0'), plus(begin[i], ':')}
+                                                       : Bereik{verder.back(), na(verder.back())});
                 }
         Uitkomst<void> r = gelukt();
-        if (stap == -1) r = groep(gelijk, nullptr);
-        else if (!verder.empty() && stap == -2)
+        if (stap == GELIJK) r = groep(gelijk, nullptr);
+        else if (!verder.empty() && stap == CIJFERS)
             r = groep(bereiken, d_ > 0 ? std::function<Uitkomst<void>()>([&] { return getalgroep(verder); }) : nullptr);
         else if (!verder.empty()) r = groep(bereiken, [&] { return tekstgroep(verder, false); });
         if (!r) return r;
@@ -555,7 +576,7 @@ Uitkomst<void> Indexkop::getalgroep(const std::vector<std::string>& begin) {
 Uitkomst<bool> Indexkop::lezen() {
     if (tekengroepen().groepen.empty()) return false;
     if (auto r = tekstgroep({std::string()}, false); !r) return fout(r.error());
-    return stappen_ <= GRENS;
+    return !opgegeven();
 }
 
 }  // namespace

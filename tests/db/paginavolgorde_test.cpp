@@ -181,6 +181,18 @@ TEST(Kopkiezen, UitDeIndexZoalsAllesGewogen) {
     ASSERT_TRUE(een) << een.error();
     vullen(*een, std::vector<std::optional<std::string>>(300, std::string("Product 1")));
     zoals_alles_gewogen(*een, {1, 5, 299, 300, 301});
+    // Where it would weigh more rows at once than weighing every row costs: numbers from the
+    // highest, texts of another script at the start of most of them.
+    for (const char* begin : {"Product nummer ", "ÃÃ©n "}) {
+        SCOPED_TRACE(begin);
+        std::vector<std::optional<std::string>> veel;
+        for (int i = 1; i <= 9000; ++i) veel.emplace_back(begin + std::to_string(i));
+        for (const char* t : {"Aaa", "Zzz", "10", ""}) veel.emplace_back(t);
+        auto groot = Db::geheugen();
+        ASSERT_TRUE(groot) << groot.error();
+        vullen(*groot, veel);
+        zoals_alles_gewogen(*groot, {1, 50, 9003, 9004, 9005});
+    }
 }
 
 TEST(Kopkiezen, UitDeIndexZoalsAllesGewogenOverWillekeurigeTeksten) {
