@@ -1757,10 +1757,14 @@ async function start() {
   // other tab is there yet: every script first.
   if (tab !== vooraan.scherm || document.querySelector('#tabs [data-tab="' + tab + '"].recht-uit')) { await restLaden(); tab = starttab(); }
   if (tab) toonTab(tab);
-  if (!rest) { await naHetBeeld(); await restLaden(); }
+  const laterGeladen = !rest;
+  if (laterGeladen) { await naHetBeeld(); await restLaden(); }
   await rest;
   if (window.NieuweVersie && typeof NieuweVersie.start === 'function') NieuweVersie.start();
   if (window.Ingepland && typeof Ingepland.start === 'function') Ingepland.start();
+  // Ready once the page is drawn with all that the later scripts added (every tab, its page):
+  // that style and layout is then done, not left for the user's first action to wait for.
+  if (laterGeladen) await naHetBeeld();
   startKlaar();
 }
 
