@@ -8,6 +8,9 @@
 // ("gelijktijdig") and the time from the first script asked for to the last one in
 // ("scripts_ms"). "pagina_ms" and "kaal_pagina_ms" are the part of each start from the
 // navigation to the page on: what is left of a start once the browser and the program stand.
+// The rows are waited for, not the whole page: the screens after the first one's come in once
+// its rows are drawn; "alles_pagina_ms" is the page's time until every screen can be driven
+// (`window.vzKlaar`), from the navigation on.
 #include <chrono>
 #include <string>
 #include <thread>
@@ -32,20 +35,28 @@ double nu_ms() {
 // moment (ms since 1970), the rows' texts and the scripts' timeline.
 const std::string STAP = R"(
 const tbody = () => document.querySelector('main.tab:not([hidden]) .grid tbody');
-await wachtOp(() => window.vzKlaar && tbody() && tbody().querySelector('tr[data-i]'), 50000);
+const rij = () => tbody() && tbody().querySelector('tr[data-i]');
+// Seen as they come in (a tab shown or rows drawn), not at the next look 15 ms on.
+await new Promise((klaar, fout) => {
+  if (rij()) { klaar(); return; }
+  const o = new MutationObserver(() => { if (rij()) { o.disconnect(); klaar(); } });
+  o.observe(document.body, {childList: true, subtree: true, attributes: true, attributeFilter: ['hidden']});
+  setTimeout(() => { o.disconnect(); fout(new Error('no rows in 50 s')); }, 50000);
+});
 await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
-const klaar = Date.now();
+const klaar = Date.now(), pagina = performance.now();
 const rijen = [...tbody().querySelectorAll('tr[data-i]')].map(tr => [...tr.cells].map(td => td.textContent));
 const scripts = performance.getEntriesByType('resource').filter(e => e.name.endsWith('.js') && !/\/(app|crash)\.js$/.test(e.name))
   .map(e => [e.startTime, e.responseEnd]);
 let gelijktijdig = 0;
 for (const [a] of scripts) gelijktijdig = Math.max(gelijktijdig, scripts.filter(([b, c]) => b <= a && a < c).length);
 const begin = Math.min(...scripts.map(s => s[0])), einde = Math.max(...scripts.map(s => s[1]));
-return {klaar, pagina: performance.now(), rijen, gelijktijdig, scripts: scripts.length, scriptsMs: einde - begin};
+await wachtOp(() => window.vzKlaar, 50000);
+return {klaar, pagina, alles: performance.now(), rijen, gelijktijdig, scripts: scripts.length, scriptsMs: einde - begin};
 )";
 
 struct Meting {
-    std::vector<double> eigen, kaal, gelijktijdig, scripts_ms, pagina, kaal_pagina;
+    std::vector<double> eigen, kaal, gelijktijdig, scripts_ms, pagina, kaal_pagina, alles;
     double scripts = 0;
 };
 
@@ -114,6 +125,7 @@ const Meting& metingen() {
             m.gelijktijdig.push_back(j["gelijktijdig"].get<double>());
             m.scripts_ms.push_back(j["scriptsMs"].get<double>());
             m.pagina.push_back(j["pagina"].get<double>());
+            m.alles.push_back(j["alles"].get<double>());
             m.scripts = j["scripts"].get<double>();
         }
         return m;
@@ -142,6 +154,7 @@ void BM_StartTotEersteRijen(benchmark::State& state) {
     state.counters["scripts"] = m.scripts;
     state.counters["pagina_ms"] = mediaan(Json(m.pagina));
     state.counters["kaal_pagina_ms"] = mediaan(Json(m.kaal_pagina));
+    state.counters["alles_pagina_ms"] = mediaan(Json(m.alles));
 }
 BENCHMARK(BM_StartTotEersteRijen)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
 

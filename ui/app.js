@@ -1578,6 +1578,12 @@ async function laadAlles() {
   if (typeof window.reloadKlanten === 'function') {
     try { await window.reloadKlanten(); } catch (e) { showError(e); }
   }
+  schermenStarten();
+}
+// The screens that read their own data at every load: the dashboard, the calendar's reminders,
+// the approvals. At the start, those whose scripts come in after the first screen's rows start
+// when their scripts have run.
+function schermenStarten() {
   if (window.Dashboard && typeof Dashboard.start === 'function') {
     try { Dashboard.start(); } catch (e) { console.error(e); }
   }
@@ -1637,16 +1643,20 @@ function startVragenStellen() {
   }), () => {});
 }
 
-async function schermenLaden() {
+// The screen scripts in the order they run: those of SCHERMSCRIPTS, then the others by name.
+async function schermscriptsLezen() {
   let aanwezig = [];
   try { aanwezig = await (await fetch('ui-bestanden.json')).json(); } catch (e) { aanwezig = []; }
   const set = new Set(aanwezig);
   const volgorde = SCHERMSCRIPTS.filter(n => set.has(n));
   for (const n of aanwezig.filter(n => n.endsWith('.js') && n !== 'app.js' && n !== 'crash.js' && !SCHERMSCRIPTS.includes(n)).sort()) volgorde.push(n);
-  // All of them are asked for at once and run in this order as they come in: a script added
-  // with async off runs after those added before it, whatever finishes loading first. One
-  // that fails to load is passed over, as before.
-  await Promise.all(volgorde.map(naam => new Promise(klaar => {
+  return volgorde;
+}
+// Runs `namen` in their order. All of them are asked for at once and run in this order as they
+// come in: a script added with async off runs after those added before it, whatever finishes
+// loading first. One that fails to load is passed over, as before.
+function schermscriptsDraaien(namen) {
+  return Promise.all(namen.map(naam => new Promise(klaar => {
     const s = document.createElement('script');
     s.src = naam;
     s.async = false;
@@ -1654,6 +1664,34 @@ async function schermenLaden() {
     document.body.appendChild(s);
   })));
 }
+// The first screen needs the shell's own screens and its own scripts, not the 40 others: the
+// start shows its rows with the scripts up to the last one it needs (by the screen the start
+// will show), and the others follow once those rows are drawn. Only the customers' screen, the
+// first of a new window, starts so: its documents list under it is the last script it needs.
+// Any other first screen waits for every script, as its page may use any of them at once.
+const EERSTE_SCHERM = { klanten: 'facturen.js' };
+// The tab the window was left on (null without one, or without storage).
+function bewaardeTab() {
+  try { return localStorage.getItem('tab'); } catch (e) { return null; }
+}
+function eersteSchermscripts(volgorde) {
+  const scherm = bewaardeTab() || 'klanten';
+  const i = EERSTE_SCHERM[scherm] ? volgorde.indexOf(EERSTE_SCHERM[scherm]) : -1;
+  return i < 0 ? { scherm: null, namen: volgorde } : { scherm, namen: volgorde.slice(0, i + 1) };
+}
+// Once the page as it stands is on the screen, and loaded: in the frame after the one that
+// draws it (frames, not a timer or a message, which a page whose clock stands still does not
+// run), or at the latest after a moment, as the browser draws no frames for a window out of
+// sight; and after the page's load, so that the load marks the first screen in rather than
+// waiting for every script added after it.
+const naHetBeeld = () => new Promise(klaar => {
+  const beeld = () => {
+    requestAnimationFrame(() => requestAnimationFrame(() => klaar()));
+    setTimeout(klaar, 200);
+  };
+  if (document.readyState === 'complete') beeld();
+  else window.addEventListener('load', beeld, { once: true });
+});
 
 // The start has done what it does: with its data loaded, or stopped until the user acts (a
 // database that is gone, a workstation without its main computer).
@@ -1663,15 +1701,39 @@ function startKlaar() {
   document.dispatchEvent(new CustomEvent('vz-klaar'));
 }
 
+// The tab the start shows: the one the window was left on, while it may be seen, else the first.
+function starttab() {
+  let tab = bewaardeTab();
+  const eerste = document.querySelector('[data-tab]');
+  const verborgen = n => { const k = document.querySelector('[data-tab="' + n + '"]'); return !k || k.classList.contains('recht-uit'); };
+  if (tab && verborgen(tab) && window.Gebruikers && typeof Gebruikers.eersteTab === 'function') tab = Gebruikers.eersteTab();
+  if (tab && document.querySelector('[data-tab="' + tab + '"]')) return tab;
+  return eerste ? eerste.dataset.tab : null;
+}
+
 async function start() {
   startVragenStellen();
-  await schermenLaden();
+  const volgorde = await schermscriptsLezen();
+  const vooraan = eersteSchermscripts(volgorde);
+  await schermscriptsDraaien(vooraan.namen);
+  // The scripts after the first screen's, once; counted as pending until they have run. Those
+  // that come in after the sign-in and the data get the rights, the modules and their starts then.
+  let rest = null, gestart = false;
+  const restLaden = () => rest || (rest = bezigTot(schermscriptsDraaien(volgorde.slice(vooraan.namen.length)), 'schermscripts').then(() => {
+    if (!gestart || vooraan.namen.length === volgorde.length) return;
+    if (window.Gebruikers && typeof Gebruikers.pas === 'function') { try { Gebruikers.pas(); } catch (e) { console.error(e); } }
+    schermenStarten();
+  }));
+  const klaar = async () => { await restLaden(); startKlaar(); };
   // A workstation's first answer of its main computer is the sign-in's, which then does not ask again.
   let aanmelding;
   if (window.Net && typeof Net.start === 'function') {
     let verder = true;
     try { verder = await Net.start(); } catch (e) { showError(e); }
-    if (verder === false) { startKlaar(); return; }
+    if (verder === false) { await klaar(); return; }
+    // A linked workstation asks its main computer, which may keep it waiting: nothing of its
+    // start is asked ahead, and its screens are all there before it asks.
+    if (typeof Net.hoofd === 'function' && Net.hoofd()) await restLaden();
     if (typeof Net.verbinden === 'function') {
       try { aanmelding = await Net.verbinden(); } catch (e) { showError(e); }
     }
@@ -1680,7 +1742,7 @@ async function start() {
     try {
       const v = await invoke('verbinding', { taal: TAAL });
       // The chosen database is gone: the welcome screen lets the user choose, nothing loads.
-      if (v && v.dbWeg && window.Welkom && typeof Welkom.dbWeg === 'function') { Welkom.dbWeg(v.dbWeg); startKlaar(); return; }
+      if (v && v.dbWeg && window.Welkom && typeof Welkom.dbWeg === 'function') { Welkom.dbWeg(v.dbWeg); await klaar(); return; }
       if (v && v.fout) showError(v.fout);
     } catch (e) { showError(e); }
   }
@@ -1689,15 +1751,20 @@ async function start() {
     try { await Gebruikers.start(aanmelding); } catch (e) { showError(e); }
   }
   await laadAlles();
-  let tab = null;
-  try { tab = localStorage.getItem('tab'); } catch (e) { tab = null; }
-  const eerste = document.querySelector('[data-tab]');
-  const verborgen = n => { const k = document.querySelector('[data-tab="' + n + '"]'); return !k || k.classList.contains('recht-uit'); };
-  if (tab && verborgen(tab) && window.Gebruikers && typeof Gebruikers.eersteTab === 'function') tab = Gebruikers.eersteTab();
-  if (tab && document.querySelector('[data-tab="' + tab + '"]')) toonTab(tab);
-  else if (eerste) toonTab(eerste.dataset.tab);
+  gestart = true;
+  let tab = starttab();
+  // Another first screen than the one the scripts were run for, or one the rights hide while no
+  // other tab is there yet: every script first.
+  if (tab !== vooraan.scherm || document.querySelector('#tabs [data-tab="' + tab + '"].recht-uit')) { await restLaden(); tab = starttab(); }
+  if (tab) toonTab(tab);
+  const laterGeladen = !rest;
+  if (laterGeladen) { await naHetBeeld(); await restLaden(); }
+  await rest;
   if (window.NieuweVersie && typeof NieuweVersie.start === 'function') NieuweVersie.start();
   if (window.Ingepland && typeof Ingepland.start === 'function') Ingepland.start();
+  // Ready once the page is drawn with all that the later scripts added (every tab, its page):
+  // that style and layout is then done, not left for the user's first action to wait for.
+  if (laterGeladen) await naHetBeeld();
   startKlaar();
 }
 

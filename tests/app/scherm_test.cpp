@@ -232,6 +232,42 @@ TEST_F(SchermTest, DePaginaVraagtDeSchermscriptsInHunVolgorde) {
     EXPECT_EQ(j["naDeShell"], true) << "the shell's own scripts are asked for first";
 }
 
+// The customers' screen, the first of a new window, shows its rows (and the documents list under
+// them) before the other screens' scripts run; the page is ready (`vzKlaar`) only once those have
+// run too, with every tab in its place, the rights and modules on the later tabs and the screens
+// that start with the page (the dashboard) started.
+TEST_F(SchermTest, DeEersteRijenKomenVoorDeAndereSchermscripts) {
+    auto eerste = waarde("return (await api('klant_save', { klant: { Bedrijfsnaam: 'Jansen BV', IsBedrijf: 1 } })).klantId > 0;");
+    ASSERT_EQ(eerste, true) << eerste.dump();
+    auto j = waarde(R"(
+      const rijen = () => document.querySelector('#klanten:not([hidden]) .grid tbody tr[data-i]');
+      const stand = () => ({ klaar: !!window.vzKlaar, dashboard: !!window.Dashboard, documenten: typeof window.loadFacturen === 'function',
+        scripts: document.querySelectorAll('script[src]').length, tab: huidigeTab() });
+      const bijRijen = await new Promise((k, fout) => {
+        if (rijen()) { k(stand()); return; }
+        const o = new MutationObserver(() => { if (rijen()) { o.disconnect(); k(stand()); } });
+        o.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['hidden'] });
+        setTimeout(() => { o.disconnect(); fout(new Error('no rows in 30 s')); }, 30000);
+      });
+      await wachtOp(() => window.vzKlaar, 30000);
+      await wachtTotRustig(30000);
+      const lijst = await (await fetch('ui-bestanden.json')).json();
+      return { bijRijen, klaar: stand(), alle: lijst.filter(n => n.endsWith('.js')).length,
+        tabs: [...document.querySelectorAll('#tabs [data-tab]')].length,
+        zonderStand: [...document.querySelectorAll('#tabs [data-tab]')].filter(k => k.classList.contains('module-uit') !== !Modules.aan(k.dataset.tab)).map(k => k.dataset.tab) };)");
+    ASSERT_TRUE(j.is_object()) << j.dump();
+    EXPECT_EQ(j["bijRijen"]["tab"], "klanten") << j.dump();
+    EXPECT_EQ(j["bijRijen"]["klaar"], false) << j.dump();
+    EXPECT_EQ(j["bijRijen"]["documenten"], true) << "the documents list under the customers is there with the rows";
+    EXPECT_EQ(j["bijRijen"]["dashboard"], false) << "a later screen's script ran before the first rows";
+    EXPECT_LT(j["bijRijen"]["scripts"].get<int>(), j["alle"].get<int>()) << j.dump();
+    EXPECT_EQ(j["klaar"]["klaar"], true);
+    EXPECT_EQ(j["klaar"]["dashboard"], true);
+    EXPECT_EQ(j["klaar"]["scripts"], j["alle"]) << "every script ran once the page is ready";
+    EXPECT_GE(j["tabs"].get<int>(), 16);
+    EXPECT_EQ(j["zonderStand"], nlohmann::json::array()) << "a later tab without its module's state";
+}
+
 // A hidden screen has its tab from the load on and lays out its page when it is first needed:
 // a tab shown finds it ready, a call from another screen builds what it asks for, and a screen
 // nobody needed is not built, also once the page has settled.
