@@ -405,6 +405,7 @@ TEST_F(AgendaScherm, HerinneringenpaneelKeuzesVerbergenEnSluiten) {
                                  << log.string() << "'\n";
     fs::permissions(bin / "gdbus", fs::perms::owner_all);
     extra_ = {"PATH=" + bin.string() + ":" + std::getenv("PATH"), "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (tmp.pad / "bus").string()};
+    tijdzone_ = zone_rond_het_middaguur();
     auto w = draai({
         "@devtools Emulation.setFocusEmulationEnabled {\"enabled\":false}",
         HER + R"(

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <stdlib.h>
+#include <cstdlib>
+#include <ctime>
 
 #include <filesystem>
 #include <fstream>
@@ -120,7 +122,7 @@ protected:
             if (s.starts_with(ZONDER_HULP)) s = s.substr(ZONDER_HULP.size());
             else if (!s.starts_with("@")) s = HULP + s;
         }
-        std::vector<std::string> omgeving{"VELDORIX_DB=" + db().string(), "TZ=Europe/Amsterdam",
+        std::vector<std::string> omgeving{"VELDORIX_DB=" + db().string(), "TZ=" + tijdzone_,
                                           "VELDORIX_API=" + nep.adres() + "/veldorix-api/index.php",
                                           "VELDORIX_GOOGLE_API=" + nep.adres() + "/calendar/v3"};
         omgeving.insert(omgeving.end(), extra_.begin(), extra_.end());
@@ -138,6 +140,17 @@ protected:
         return (((m && *m) ? fs::path(m) : tmp.pad) / naam).string();
     }
     std::vector<std::string> extra_;  // more environment entries of a test
+    std::string tijdzone_ = "Europe/Amsterdam";  // the program's and the page's zone
+    // A zone of whole hours in which it is now about noon: a test on the real clock that
+    // makes appointments minutes from now then keeps them on today, at any hour it runs.
+    static std::string zone_rond_het_middaguur() {
+        const std::time_t nu = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&nu, &utc);
+        const int verschil = 12 - utc.tm_hour;  // -11 … 12, hours ahead of UTC
+        // The Etc zones count the other way: Etc/GMT-5 is five hours ahead of UTC.
+        return verschil == 0 ? "Etc/GMT" : "Etc/GMT" + std::string(verschil > 0 ? "-" : "+") + std::to_string(std::abs(verschil));
+    }
     std::size_t google_events() {
         std::size_t n = 0;
         for (const auto& v : nep.verzoeken("/calendar/v3/calendars")) n += v.target.find("/events") != std::string::npos;
