@@ -107,9 +107,22 @@ std::string btw_rubriek(std::string_view indeling, std::int64_t code, double pct
     return "";
 }
 
+double bedrag_verschil(double a, double b) {
+    // Below 1e11 the subtraction of two such doubles misses the cents it stands for by far less
+    // than half a cent, so bedrag of it gives those cents: the difference of the cents is the
+    // same figure without working out the digits of, say, 12.1 - 10 (2.0999999999999996).
+    const auto centen = [](double x, double& k) {
+        k = std::round(x * 100);
+        return std::fabs(x) < 1e11 && k / 100 == x;
+    };
+    double ka = 0, kb = 0;
+    if (centen(a, ka) && centen(b, kb)) return (ka - kb) / 100 + 0.0;
+    return bedrag(a - b);
+}
+
 Json rubriek_json(const RubriekTotaal& t) {
     const double e = bedrag(t.excl), i = bedrag(t.incl);
-    return Json{{"documenten", t.documenten}, {"excl", e}, {"btw", bedrag(i - e)}, {"incl", i}};
+    return Json{{"documenten", t.documenten}, {"excl", e}, {"btw", bedrag_verschil(i, e)}, {"incl", i}};
 }
 
 double btw_sommen(const Json& rubrieken) {
@@ -274,7 +287,7 @@ Uitkomst<BtwUitgaven> btw_uitgaven(Db& db, std::string_view van, std::string_vie
         };
         Json vakken = Json::array();
         for (const auto& v : u.rubrieken) vakken.get_ref<Json::array_t&>().emplace_back(v);
-        zet("btw", bedrag(i - e));
+        zet("btw", bedrag_verschil(i, e));
         zet("datum", std::move(u.datum));
         zet("excl", e);
         zet("id", u.id);
@@ -305,7 +318,7 @@ Json btw_roosters(std::string_view indeling, const Rubrieken& facturen, const Js
     };
     auto btw = [&](const char* k) {
         auto it = facturen.find(k);
-        return it == facturen.end() ? 0.0 : bedrag(bedrag(it->second.incl) - bedrag(it->second.excl));
+        return it == facturen.end() ? 0.0 : bedrag_verschil(bedrag(it->second.incl), bedrag(it->second.excl));
     };
     auto vak = [&](const char* k, const char* veld) {
         auto it = uitgaven_rubrieken.find(k);
@@ -393,18 +406,32 @@ struct Factuur {
 };
 
 // The engine's header from the columns that the invoice query reads beside the invoice, as the
-// totals engine reads them for one document; the exemption is the company's.
+// totals engine reads them for one document; the exemption is the company's. Each column's value
+// is fetched once (the statement's accessors look it up again for its kind and for its value);
+// a flag that is no number, rare in old files, is read by the engine's own rule.
 RekenKop rekenkop(const Stmt& s, int c, bool vrijgesteld) {
+    const auto waarde = [&s](int k) { return sqlite3_column_value(s.ruw(), k); };
+    const auto is_een = [](sqlite3_value* v) {
+        return sqlite3_value_type(v) == SQLITE_INTEGER && sqlite3_value_int64(v) == 1;
+    };
+    const auto vlag = [&](int k) {
+        sqlite3_value* v = waarde(k);
+        switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER: return sqlite3_value_int64(v) != 0;
+            case SQLITE_NULL: return false;
+            default: return vlag_kolom(s, k);
+        }
+    };
     RekenKop k;
-    k.korting = s.getal(c);
-    k.korting_is_bedrag = s.soort(c + 1) == Kolomsoort::geheel && s.geheel(c + 1) == 1;
-    k.regels_incl = vlag_kolom(s, c + 2);
-    k.verlegd = vlag_kolom(s, c + 3);
+    k.korting = sqlite3_value_double(waarde(c));
+    k.korting_is_bedrag = is_een(waarde(c + 1));
+    k.regels_incl = vlag(c + 2);
+    k.verlegd = vlag(c + 3);
     k.vrijgesteld = vrijgesteld;
-    k.voorschotnota = vlag_kolom(s, c + 4);
-    k.voorschot_is_bedrag = s.soort(c + 5) == Kolomsoort::geheel && s.geheel(c + 5) == 1;
-    k.voorschot_waarde = s.getal(c + 6);
-    k.eindnota = vlag_kolom(s, c + 7);
+    k.voorschotnota = vlag(c + 4);
+    k.voorschot_is_bedrag = is_een(waarde(c + 5));
+    k.voorschot_waarde = sqlite3_value_double(waarde(c + 6));
+    k.eindnota = vlag(c + 7);
     return k;
 }
 
@@ -649,7 +676,7 @@ Json factuurregel(Factuur& f, const DocumentTotalen& d, bool klopt, std::vector<
     for (std::size_t i = 0; i < eigen.size(); ++i)
         if (i == 0 || eigen[i] != eigen[i - 1]) ea.emplace_back(*eigen[i]);
     zet("afwijkend", !klopt);
-    zet("btw", bedrag(d.incl - d.excl));
+    zet("btw", bedrag_verschil(d.incl, d.excl));
     zet("cardsHandle", f.handle);
     zet("credit", f.credit);
     zet("datum", std::move(f.datum));
@@ -702,7 +729,8 @@ Uitkomst<void> facturen_optellen(Db& db, std::vector<Factuur>& facturen, bool pe
         std::vector<std::int64_t> handles;
         for (const auto& f : facturen)
             if (f.status != 5 && f.status != 8 && !f.kop.eindnota) handles.push_back(f.handle);
-        std::ranges::sort(handles);
+        // In date order the invoices mostly stand in handle order already.
+        if (!std::ranges::is_sorted(handles)) std::ranges::sort(handles);
         if (auto p = periode_lezen(db, handles, periode); !p) return fout(p.error());
     }
     auto totalen = [&](const Factuur& f) -> Uitkomst<std::optional<DocumentTotalen>> {

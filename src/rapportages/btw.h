@@ -33,6 +33,10 @@ struct RubriekTotaal {
         incl += i;
     }
 };
+// bedrag(a - b), for two amounts of cents (the totals engine's sums, bedrag's own results) as
+// the difference of their cents; any other amounts as bedrag(a - b) itself.
+double bedrag_verschil(double a, double b);
+
 // {documenten, excl, btw, incl} in cents, btw from the rounded amounts.
 Json rubriek_json(const RubriekTotaal& t);
 using Rubrieken = std::map<std::string, RubriekTotaal>;
