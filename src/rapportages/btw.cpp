@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "kern/jsontekst.h"
 #include "rapportages/rapport_kop.h"
 #include "verkoop/berekening.h"
 
@@ -519,15 +520,6 @@ Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, P
     return gelukt();
 }
 
-// The keys of an invoice's entry in `documenten`, in their order, each with null.
-const Json FACTUURREGEL_SLEUTELS = [] {
-    Json m = Json::object();
-    for (const char* k : {"afwijkend", "btw", "cardsHandle", "credit", "datum", "excl", "incl", "klant", "klantId",
-                          "land", "nummer", "rubrieken"})
-        m[k] = nullptr;
-    return m;
-}();
-
 struct Land {
     std::int64_t id;
     std::string code;
@@ -654,40 +646,47 @@ struct Optelling {
     RubriekTotaal totaal;
     double vast_excl = 0, vast_incl = 0;
     std::int64_t credit = 0, ingepland = 0, concepten = 0;
-    Json verschillen = Json::array(), documenten = Json::array();
+    Json verschillen = Json::array();
+    JsonSchrijver documenten;  // the entries' list, written as text
+    bool eerste = true;
     std::vector<const std::string*> eigen;  // the boxes of one invoice
 };
 
-// An invoice's entry in `documenten`, its texts moved out of `f`. A copy of the entry's keys, its
-// values put in place walking them in their order, and the invoice's texts moved rather than
-// copied (its record is not read again): a braced list copies every value once more, and making
-// each key anew from its text (compared with the last and balanced into the tree) cost more than
-// copying the finished tree.
-Json factuurregel(Factuur& f, const DocumentTotalen& d, bool klopt, std::vector<const std::string*>& eigen) {
-    Json doc = FACTUURREGEL_SLEUTELS;
-    auto plek = doc.get_ref<Json::object_t&>().begin();
-    auto zet = [&plek]([[maybe_unused]] const char* sleutel, auto&& waarde) {
-        assert(plek->first == sleutel);
-        (plek++)->second = std::forward<decltype(waarde)>(waarde);
-    };
+// An invoice's entry in `documenten`, written straight into the list's text in the order of its
+// keys: ten thousand entries made as objects first cost more to make and to free than the rest
+// of the return together.
+void factuurregel(JsonSchrijver& w, bool eerste, const Factuur& f, const DocumentTotalen& d, bool klopt,
+                  std::vector<const std::string*>& eigen) {
     std::ranges::sort(eigen, [](const std::string* x, const std::string* y) { return *x < *y; });
-    Json eigen_json = Json::array();
-    auto& ea = eigen_json.get_ref<Json::array_t&>();
-    for (std::size_t i = 0; i < eigen.size(); ++i)
-        if (i == 0 || eigen[i] != eigen[i - 1]) ea.emplace_back(*eigen[i]);
-    zet("afwijkend", !klopt);
-    zet("btw", bedrag_verschil(d.incl, d.excl));
-    zet("cardsHandle", f.handle);
-    zet("credit", f.credit);
-    zet("datum", std::move(f.datum));
-    zet("excl", bedrag(d.excl));
-    zet("incl", bedrag(d.incl));
-    zet("klant", std::move(f.naam));
-    zet("klantId", f.klant);
-    zet("land", std::move(f.landcode));
-    zet("nummer", std::move(f.nummer));
-    zet("rubrieken", std::move(eigen_json));
-    return doc;
+    w.ruw(eerste ? "{\"afwijkend\":" : ",{\"afwijkend\":");
+    w.ruw(klopt ? "false" : "true");
+    w.ruw(",\"btw\":");
+    w.getal(bedrag_verschil(d.incl, d.excl));
+    w.ruw(",\"cardsHandle\":");
+    w.geheel(f.handle);
+    w.ruw(",\"credit\":");
+    w.ruw(f.credit ? "true" : "false");
+    w.ruw(",\"datum\":");
+    w.tekst(f.datum);
+    w.ruw(",\"excl\":");
+    w.getal(bedrag(d.excl));
+    w.ruw(",\"incl\":");
+    w.getal(bedrag(d.incl));
+    w.ruw(",\"klant\":");
+    w.tekst(f.naam);
+    w.ruw(",\"klantId\":");
+    w.geheel(f.klant);
+    w.ruw(",\"land\":");
+    w.tekst(f.landcode);
+    w.ruw(",\"nummer\":");
+    w.tekst(f.nummer);
+    w.ruw(",\"rubrieken\":[");
+    for (std::size_t i = 0; i < eigen.size(); ++i) {
+        if (i > 0 && eigen[i] == eigen[i - 1]) continue;
+        if (i > 0) w.ruw(',');
+        w.tekst(*eigen[i]);
+    }
+    w.ruw("]}");
 }
 
 // One invoice's totals added to its rates and boxes, the period's total and its entries.
@@ -716,7 +715,8 @@ void factuur_optellen(Factuur& f, const DocumentTotalen& d, Landklasse klasse, V
                                      {"vastIncl", bedrag(f.vast_incl)},
                                      {"excl", bedrag(d.excl)},
                                      {"incl", bedrag(d.incl)}});
-    o.documenten.push_back(factuurregel(f, d, klopt, o.eigen));
+    factuurregel(o.documenten, o.eerste, f, d, klopt, o.eigen);
+    o.eerste = false;
 }
 
 // Every invoice of the period added up; scheduled ones and drafts only counted. A final invoice
@@ -739,7 +739,8 @@ Uitkomst<void> facturen_optellen(Db& db, std::vector<Factuur>& facturen, bool pe
         }
         return document_totalen(db, f.handle, VOORSCHOT_VRAAG);
     };
-    o.documenten.get_ref<Json::array_t&>().reserve(facturen.size());
+    o.documenten = JsonSchrijver(facturen.size() * 256);
+    o.documenten.ruw('[');
     for (auto& f : facturen) {
         if (f.status == 5) {
             ++o.ingepland;
@@ -812,9 +813,13 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     a["totaal"] = std::move(totaal_json);
     a["nietMee"] = Json{{"ingepland", o.ingepland}, {"concept", o.concepten}, {"inDeMaak", in_de_maak}};
     a["verschillen"] = std::move(o.verschillen);
-    a["documenten"] = std::move(o.documenten);
+    o.documenten.ruw(']');
+    a["documenten"] = o.documenten.klaar();
     a["uitgaven"] = std::move(uitgaven->uitgaven);
-    return a;
+    // Handed on as written text, the list in it as it was written.
+    JsonSchrijver w;
+    w.ruw(json_schrijven(a));
+    return w.klaar();
 }
 
 }  // namespace
