@@ -452,13 +452,16 @@ namespace {
 // in handle order, and that order is the one asked, where a join with the list sorted every line
 // of the period once more. The cost prices (and the quantity, whose sign only turns them) are
 // left out: the return shows no cost, and the engine's cost sums stay 0. The columns are those
-// of the index cardlines_btw, so the lines are read from it alone.
-#define VZ_REGELKOLOMMEN                                                                                       \
-    "SELECT l.CardsHandle, IFNULL(l.BtwCode, -1), l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, " \
-    "l.TotaalPrijsInclBTWzonderKorting, l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, "   \
-    "l.CardsHandleInMindering IS NOT NULL FROM cardlines l WHERE "
-#define VZ_REGELVOLGORDE \
-    " AND l.CardLineType = 0 AND l.IsTextRegel = 0 ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK"
+// of the index cardlines_btw, so the lines are read from it alone. Each line is handed to the
+// walk bound as ?3 inside SQLite's loop (vz_elk), which costs less than stepping out for it and
+// reading its columns one by one; the index is named, so that the walk meets the lines in its
+// order whatever the planner would choose.
+#define VZ_REGELKOLOMMEN "SELECT 1 FROM cardlines l INDEXED BY cardlines_btw WHERE "
+#define VZ_REGELVOLGORDE                                                                                        \
+    " AND l.CardLineType = 0 AND l.IsTextRegel = 0 AND vz_elk(?3, l.CardsHandle, IFNULL(l.BtwCode, -1), "       \
+    "l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, l.TotaalPrijsInclBTWzonderKorting, "            \
+    "l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, l.CardsHandleInMindering IS NOT NULL) " \
+    "ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK"
 constexpr std::string_view REGELS_SQL =
     VZ_REGELKOLOMMEN "l.CardsHandle IN (SELECT j.value FROM json_each(?1) j)" VZ_REGELVOLGORDE;
 // The same over a run of handles (?1 to ?2), in the same order. Documents are numbered as they
@@ -499,24 +502,32 @@ Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, P
     else s->bind(1, Json(handles).dump());
     p.regels.reserve(handles.size() * 4);
     p.begin.reserve(handles.size());
-    std::size_t volgende = 0;  // the first handle of the list not passed yet
-    auto r = rijen_lezen(*s, [&](const Stmt& s) {
-        const std::int64_t handle = s.geheel(0);
-        if (reeks) {
-            while (volgende < handles.size() && handles[volgende] < handle) ++volgende;
-            if (volgende == handles.size() || handles[volgende] != handle) return;  // another document's line
+    struct Lezer : Rijwaarnemer {
+        const std::vector<std::int64_t>& handles;
+        Periodeinvoer& p;
+        bool reeks;
+        std::size_t volgende = 0;  // the first handle of the list not passed yet
+        Lezer(const std::vector<std::int64_t>& h, Periodeinvoer& pi, bool r) : handles(h), p(pi), reeks(r) {}
+        void rij(const Waarde&, const Waarde&) override {}
+        void rij_van(const Waarden& w) override {
+            const std::int64_t handle = w[0].geheel();
+            if (reeks) {
+                while (volgende < handles.size() && handles[volgende] < handle) ++volgende;
+                if (volgende == handles.size() || handles[volgende] != handle) return;  // another document's line
+            }
+            RekenRegel l;
+            l.code = w[1].geheel();
+            l.pct = w[2].getal();
+            l.excl_zk = w[3].getal();
+            l.incl_zk = w[4].getal();
+            l.korting = w[5].getal();
+            l.mindering = w[6].geheel() != 0;
+            if (p.begin.empty() || p.begin.back().first != handle) p.begin.emplace_back(handle, p.regels.size());
+            p.regels.push_back(l);
         }
-        RekenRegel l;
-        l.code = s.geheel(1);
-        l.pct = s.getal(2);
-        l.excl_zk = s.getal(3);
-        l.incl_zk = s.getal(4);
-        l.korting = s.getal(5);
-        l.mindering = s.geheel(6) != 0;
-        if (p.begin.empty() || p.begin.back().first != handle) p.begin.emplace_back(handle, p.regels.size());
-        p.regels.push_back(l);
-    });
-    if (!r) return fout(rapport_fout(r.error()));
+    } lezer(handles, p, reeks);
+    s->bind(3, lezer);
+    if (auto r = s->uitvoeren(); !r) return fout(rapport_fout(r.error()));
     return gelukt();
 }
 
