@@ -376,15 +376,17 @@ namespace {
     "c.CardDatum <= ?2"
 
 // The customer's country and the company's exemption are the same for many invoices: they are
-// read once (LANDEN_SQL, VRIJGESTELD_SQL) instead of looked up beside every invoice.
+// read once (LANDEN_SQL, VRIJGESTELD_SQL) instead of looked up beside every invoice. Each invoice
+// is handed to the walk bound as ?4 inside SQLite's loop (as the lines are), its texts as texts;
+// the date index is named, so that the walk meets the invoices in its order.
 constexpr std::string_view FACTUREN_SQL =
-    "SELECT c.CardsHandle, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
-    "c.CardDatum, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), c.KlantID, c.LandID, "
-    "IFNULL(c.TotaalBedragExclBTW, 0), IFNULL(c.TotaalBedragInclBTW, 0), "
+    "SELECT 1 FROM cards c INDEXED BY cards_datum CROSS JOIN klanten k ON k.KlantID = c.KlantID WHERE " VZ_BTW_FACTUREN
+    " AND vz_elk(?4, c.CardsHandle, CAST(CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END "
+    "AS TEXT), CAST(c.CardDatum AS TEXT), CAST(IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam) AS TEXT), c.KlantID, "
+    "c.LandID, IFNULL(c.TotaalBedragExclBTW, 0), IFNULL(c.TotaalBedragInclBTW, 0), "
     "CASE WHEN c.TotaalBedragInclBTW < 0 THEN 1 ELSE 0 END, IFNULL(c.CardStatus, 0), c.CompanyID, "
     "c.KortingOpTotaalBedrag, c.KortingOpTotaalBedragType, c.IsShowCardLinesInclBTW, c.IsBtwVerlegd, "
-    "c.IsVoorschotNota, c.VoorschotType, c.VoorschotValue, c.IsEindNota FROM cards c CROSS JOIN klanten k ON "
-    "k.KlantID = c.KlantID WHERE " VZ_BTW_FACTUREN " ORDER BY c.CardDatum, c.CardID";
+    "c.IsVoorschotNota, c.VoorschotType, c.VoorschotValue, c.IsEindNota) ORDER BY c.CardDatum, c.CardID";
 constexpr std::string_view LANDEN_SQL = "SELECT ID, IFNULL(CountryLetterCode, ''), IFNULL(IsLandEU, 0) FROM landen";
 // An invoice's company is the chosen one or none (which no company row matches: not exempt).
 constexpr std::string_view VRIJGESTELD_SQL =
@@ -406,33 +408,28 @@ struct Factuur {
     RekenKop kop;  // what the totals engine needs of the header (columns 12 to 20)
 };
 
-// The engine's header from the columns that the invoice query reads beside the invoice, as the
-// totals engine reads them for one document; the exemption is the company's. Each column's value
-// is fetched once (the statement's accessors look it up again for its kind and for its value);
-// a flag that is no number, rare in old files, is read by the engine's own rule.
-RekenKop rekenkop(const Stmt& s, int c, bool vrijgesteld) {
-    const auto waarde = [&s](int k) { return sqlite3_column_value(s.ruw(), k); };
-    const auto is_een = [](sqlite3_value* v) {
-        return sqlite3_value_type(v) == SQLITE_INTEGER && sqlite3_value_int64(v) == 1;
-    };
-    const auto vlag = [&](int k) {
-        sqlite3_value* v = waarde(k);
-        switch (sqlite3_value_type(v)) {
-            case SQLITE_INTEGER: return sqlite3_value_int64(v) != 0;
-            case SQLITE_NULL: return false;
-            default: return vlag_kolom(s, k);
+// The engine's header from the values that the invoice query hands on beside the invoice, read
+// as the totals engine reads those columns for one document; the exemption is the company's.
+RekenKop rekenkop(const Rijwaarnemer::Waarden& w, std::size_t c, bool vrijgesteld) {
+    const auto is_een = [](const Rijwaarnemer::Waarde& v) { return v.soort() == Kolomsoort::geheel && v.geheel() == 1; };
+    const auto vlag = [](const Rijwaarnemer::Waarde& v) {
+        switch (v.soort()) {
+            case Kolomsoort::geheel: return v.geheel() != 0;
+            case Kolomsoort::getal: return v.getal() != 0;
+            case Kolomsoort::tekst: return vlag_tekst(v.tekst());
+            default: return false;
         }
     };
     RekenKop k;
-    k.korting = sqlite3_value_double(waarde(c));
-    k.korting_is_bedrag = is_een(waarde(c + 1));
-    k.regels_incl = vlag(c + 2);
-    k.verlegd = vlag(c + 3);
+    k.korting = w[c].getal();
+    k.korting_is_bedrag = is_een(w[c + 1]);
+    k.regels_incl = vlag(w[c + 2]);
+    k.verlegd = vlag(w[c + 3]);
     k.vrijgesteld = vrijgesteld;
-    k.voorschotnota = vlag(c + 4);
-    k.voorschot_is_bedrag = is_een(waarde(c + 5));
-    k.voorschot_waarde = sqlite3_value_double(waarde(c + 6));
-    k.eindnota = vlag(c + 7);
+    k.voorschotnota = vlag(w[c + 4]);
+    k.voorschot_is_bedrag = is_een(w[c + 5]);
+    k.voorschot_waarde = w[c + 6].getal();
+    k.eindnota = vlag(w[c + 7]);
     return k;
 }
 
@@ -575,32 +572,31 @@ Uitkomst<std::vector<Factuur>> facturen_lezen(Db& db, const RapportKop& kop, con
         auto r = rijen_lezen(*s, [&](const Stmt& rij) { in_de_maak_handles.push_back(rij.geheel(0)); });
         if (!r) return fout(rapport_fout(r.error()));
     }
-    std::vector<Factuur> facturen;
-    // Each of the invoice's own columns read from its value fetched once, as the statement's
-    // accessors read it: each of those looks the column up again.
-    const auto waarde = [](const Stmt& s, int c) { return sqlite3_column_value(s.ruw(), c); };
-    const auto tekst = [](sqlite3_value* v) {
-        if (sqlite3_value_type(v) == SQLITE_NULL) return std::string();
-        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
-    };
-    auto r = rapport_rijen(db, FACTUREN_SQL, kop.van, kop.tot, kop.bedrijf, [&](const Stmt& s) {
-        const std::int64_t handle = sqlite3_value_int64(waarde(s, 0));
-        if (!in_de_maak_handles.empty() && std::ranges::binary_search(in_de_maak_handles, handle)) return;
-        sqlite3_value* land = waarde(s, 5);
-        const std::optional<std::int64_t> klantland =
-            sqlite3_value_type(land) == SQLITE_NULL ? std::nullopt : std::optional<std::int64_t>(sqlite3_value_int64(land));
-        const Land* l = landen.van(klantland);
-        facturen.push_back(Factuur{handle, sqlite3_value_int64(waarde(s, 4)), sqlite3_value_int64(waarde(s, 9)),
-                                   tekst(waarde(s, 1)), tekst(waarde(s, 2)), tekst(waarde(s, 3)),
-                                   l ? l->code : std::string(), klantland, l && l->eu,
-                                   sqlite3_value_int64(waarde(s, 8)) != 0, sqlite3_value_double(waarde(s, 6)),
-                                   sqlite3_value_double(waarde(s, 7)),
-                                   rekenkop(s, 11, sqlite3_value_type(waarde(s, 10)) != SQLITE_NULL &&
-                                                       landen.bedrijf_vrijgesteld)});
-    });
-    if (!r) return fout(r.error());
-    return facturen;
+    struct Lezer : Rijwaarnemer {
+        const std::vector<std::int64_t>& in_de_maak;
+        const Landen& landen;
+        std::vector<Factuur> facturen;
+        Lezer(const std::vector<std::int64_t>& m, const Landen& l) : in_de_maak(m), landen(l) {}
+        void rij(const Waarde&, const Waarde&) override {}
+        void rij_van(const Waarden& w) override {
+            const std::int64_t handle = w[0].geheel();
+            if (!in_de_maak.empty() && std::ranges::binary_search(in_de_maak, handle)) return;
+            const std::optional<std::int64_t> klantland =
+                w[5].soort() == Kolomsoort::null ? std::nullopt : std::optional<std::int64_t>(w[5].geheel());
+            const Land* l = landen.van(klantland);
+            facturen.push_back(Factuur{handle, w[4].geheel(), w[9].geheel(), std::string(w[1].tekst()),
+                                       std::string(w[2].tekst()), std::string(w[3].tekst()),
+                                       l ? l->code : std::string(), klantland, l && l->eu, w[8].geheel() != 0,
+                                       w[6].getal(), w[7].getal(),
+                                       rekenkop(w, 11, w[10].soort() != Kolomsoort::null && landen.bedrijf_vrijgesteld)});
+        }
+    } lezer(in_de_maak_handles, landen);
+    auto s = db.prepare(FACTUREN_SQL);
+    if (!s) return fout(rapport_fout(s.error()));
+    s->binden(kop.van, kop.tot, kop.bedrijf).bind(4, lezer);
+    auto r = s->uitvoeren();
+    if (!r) return fout(rapport_fout(r.error()));
+    return std::move(lezer.facturen);
 }
 
 using Tariefsleutel = std::tuple<std::int64_t, std::int64_t, std::string>;
