@@ -160,7 +160,9 @@ void RapportBtwKwartaal(benchmark::State& state) {
     Db& db = btw_database();
     Json a;
     for (auto _ : state) a = zeker(rapport_btw(db, KWARTAAL));
-    Json b = zeker(rapport_btw_per_factuur(db, KWARTAAL));
+    // Both replies are written text: read back to be compared.
+    a = Json::parse(json_schrijven(a));
+    Json b = Json::parse(json_schrijven(zeker(rapport_btw_per_factuur(db, KWARTAAL))));
     a.erase("aangemaakt");
     b.erase("aangemaakt");
     if (a != b) state.SkipWithError("the two roads differ");
@@ -177,6 +179,7 @@ void RapportBtwJaar(benchmark::State& state) {
     Db& db = btw_database();
     Json a;
     for (auto _ : state) a = zeker(rapport_btw(db, JAAR));
+    a = Json::parse(json_schrijven(a));
     state.counters["facturen"] = static_cast<double>(a["totaal"]["documenten"].get<std::int64_t>());
 }
 

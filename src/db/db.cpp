@@ -269,14 +269,15 @@ void vz_in(sqlite3_context* c, int, sqlite3_value** a) {
     sqlite3_result_int(c, sqlite3_value_type(a[1]) == SQLITE_INTEGER && set->bevat(sqlite3_value_int64(a[1])) ? 1 : 0);
 }
 
-// vz_elk(walk, x, y): see Rijwaarnemer.
-void vz_elk(sqlite3_context* c, int, sqlite3_value** a) {
-    auto* w = static_cast<Rijwaarnemer*>(sqlite3_value_pointer(a[0], RIJWAARNEMER_SOORT));
+// vz_elk(walk, x, y) and vz_elk(walk, v1, ..., vk): see Rijwaarnemer.
+void vz_elk(sqlite3_context* c, int n, sqlite3_value** a) {
+    auto* w = n >= 1 ? static_cast<Rijwaarnemer*>(sqlite3_value_pointer(a[0], RIJWAARNEMER_SOORT)) : nullptr;
     if (!w) {
         sqlite3_result_error(c, "vz_elk: no walk bound", -1);
         return;
     }
-    w->aanroepen(a[1], a[2]);
+    if (n == 3) w->aanroepen(a[1], a[2]);
+    else w->aanroepen(reinterpret_cast<void* const*>(a + 1), n - 1);
     sqlite3_result_int(c, 0);
 }
 
@@ -341,6 +342,9 @@ Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
     // Not deterministic: it is called for its work on every row.
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(h, "vz_elk", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, vz_elk, nullptr, nullptr,
+                                        nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(h, "vz_elk", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, vz_elk, nullptr, nullptr,
                                         nullptr);
     if (rc != SQLITE_OK) {
         std::string t = sqlite3_errmsg(h);

@@ -63,9 +63,10 @@ enum class Kolomsoort { geheel, getal, tekst, blob, null };
 
 // A walk over a statement's rows inside SQLite's own loop, for work on every row of a large
 // list where stepping out to the caller for each row costs more than the work itself:
-// `vz_elk(?n, x, y)` hands each row's x and y to `rij` and answers 0, so that a statement
-// `... WHERE vz_elk(?n, x, y)` gives no row back. Bound as one parameter (as a Nummerset is);
-// it must outlive the statement's run. A value is valid during its call only.
+// `vz_elk(?n, x, y)` hands each row's x and y to `rij` (`vz_elk(?n, v1, ..., vk)` its values to
+// `rij_van`) and answers 0, so that a statement `... WHERE vz_elk(?n, x, y)` gives no row back.
+// Bound as one parameter (as a Nummerset is); it must outlive the statement's run. A value is
+// valid during its call only.
 class Rijwaarnemer {
 public:
     class Waarde {
@@ -82,8 +83,23 @@ public:
     };
     virtual ~Rijwaarnemer() = default;
     virtual void rij(const Waarde& x, const Waarde& y) = 0;
-    // Calls `rij` with SQLite's values (sqlite3_value*).
+    // The values of a row of `vz_elk(?n, v1, ..., vk)` with other than two values, in their order.
+    class Waarden {
+    public:
+        std::size_t size() const { return n_; }
+        Waarde operator[](std::size_t i) const { return Waarde(v_[i]); }
+
+    private:
+        friend class Rijwaarnemer;
+        Waarden(void* const* v, std::size_t n) : v_(v), n_(n) {}
+        void* const* v_;
+        std::size_t n_;
+    };
+    // Such a row; a walk that takes two values leaves it as it is.
+    virtual void rij_van(const Waarden& waarden) { (void)waarden; }
+    // Calls `rij` (`rij_van`) with SQLite's values (sqlite3_value*).
     void aanroepen(void* x, void* y) { rij(Waarde(x), Waarde(y)); }
+    void aanroepen(void* const* v, int n) { rij_van(Waarden(v, static_cast<std::size_t>(n))); }
 };
 
 struct Blob {

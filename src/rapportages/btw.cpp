@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "kern/jsontekst.h"
 #include "rapportages/rapport_kop.h"
 #include "verkoop/berekening.h"
 
@@ -107,9 +108,22 @@ std::string btw_rubriek(std::string_view indeling, std::int64_t code, double pct
     return "";
 }
 
+double bedrag_verschil(double a, double b) {
+    // Below 1e11 the subtraction of two such doubles misses the cents it stands for by far less
+    // than half a cent, so bedrag of it gives those cents: the difference of the cents is the
+    // same figure without working out the digits of, say, 12.1 - 10 (2.0999999999999996).
+    const auto centen = [](double x, double& k) {
+        k = std::round(x * 100);
+        return std::fabs(x) < 1e11 && k / 100 == x;
+    };
+    double ka = 0, kb = 0;
+    if (centen(a, ka) && centen(b, kb)) return (ka - kb) / 100 + 0.0;
+    return bedrag(a - b);
+}
+
 Json rubriek_json(const RubriekTotaal& t) {
     const double e = bedrag(t.excl), i = bedrag(t.incl);
-    return Json{{"documenten", t.documenten}, {"excl", e}, {"btw", bedrag(i - e)}, {"incl", i}};
+    return Json{{"documenten", t.documenten}, {"excl", e}, {"btw", bedrag_verschil(i, e)}, {"incl", i}};
 }
 
 double btw_sommen(const Json& rubrieken) {
@@ -274,7 +288,7 @@ Uitkomst<BtwUitgaven> btw_uitgaven(Db& db, std::string_view van, std::string_vie
         };
         Json vakken = Json::array();
         for (const auto& v : u.rubrieken) vakken.get_ref<Json::array_t&>().emplace_back(v);
-        zet("btw", bedrag(i - e));
+        zet("btw", bedrag_verschil(i, e));
         zet("datum", std::move(u.datum));
         zet("excl", e);
         zet("id", u.id);
@@ -305,7 +319,7 @@ Json btw_roosters(std::string_view indeling, const Rubrieken& facturen, const Js
     };
     auto btw = [&](const char* k) {
         auto it = facturen.find(k);
-        return it == facturen.end() ? 0.0 : bedrag(bedrag(it->second.incl) - bedrag(it->second.excl));
+        return it == facturen.end() ? 0.0 : bedrag_verschil(bedrag(it->second.incl), bedrag(it->second.excl));
     };
     auto vak = [&](const char* k, const char* veld) {
         auto it = uitgaven_rubrieken.find(k);
@@ -362,15 +376,17 @@ namespace {
     "c.CardDatum <= ?2"
 
 // The customer's country and the company's exemption are the same for many invoices: they are
-// read once (LANDEN_SQL, VRIJGESTELD_SQL) instead of looked up beside every invoice.
+// read once (LANDEN_SQL, VRIJGESTELD_SQL) instead of looked up beside every invoice. Each invoice
+// is handed to the walk bound as ?4 inside SQLite's loop (as the lines are), its texts as texts;
+// the date index is named, so that the walk meets the invoices in its order.
 constexpr std::string_view FACTUREN_SQL =
-    "SELECT c.CardsHandle, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
-    "c.CardDatum, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), c.KlantID, c.LandID, "
-    "IFNULL(c.TotaalBedragExclBTW, 0), IFNULL(c.TotaalBedragInclBTW, 0), "
+    "SELECT 1 FROM cards c INDEXED BY cards_datum CROSS JOIN klanten k ON k.KlantID = c.KlantID WHERE " VZ_BTW_FACTUREN
+    " AND vz_elk(?4, c.CardsHandle, CAST(CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END "
+    "AS TEXT), CAST(c.CardDatum AS TEXT), CAST(IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam) AS TEXT), c.KlantID, "
+    "c.LandID, IFNULL(c.TotaalBedragExclBTW, 0), IFNULL(c.TotaalBedragInclBTW, 0), "
     "CASE WHEN c.TotaalBedragInclBTW < 0 THEN 1 ELSE 0 END, IFNULL(c.CardStatus, 0), c.CompanyID, "
     "c.KortingOpTotaalBedrag, c.KortingOpTotaalBedragType, c.IsShowCardLinesInclBTW, c.IsBtwVerlegd, "
-    "c.IsVoorschotNota, c.VoorschotType, c.VoorschotValue, c.IsEindNota FROM cards c CROSS JOIN klanten k ON "
-    "k.KlantID = c.KlantID WHERE " VZ_BTW_FACTUREN " ORDER BY c.CardDatum, c.CardID";
+    "c.IsVoorschotNota, c.VoorschotType, c.VoorschotValue, c.IsEindNota) ORDER BY c.CardDatum, c.CardID";
 constexpr std::string_view LANDEN_SQL = "SELECT ID, IFNULL(CountryLetterCode, ''), IFNULL(IsLandEU, 0) FROM landen";
 // An invoice's company is the chosen one or none (which no company row matches: not exempt).
 constexpr std::string_view VRIJGESTELD_SQL =
@@ -392,19 +408,28 @@ struct Factuur {
     RekenKop kop;  // what the totals engine needs of the header (columns 12 to 20)
 };
 
-// The engine's header from the columns that the invoice query reads beside the invoice, as the
-// totals engine reads them for one document; the exemption is the company's.
-RekenKop rekenkop(const Stmt& s, int c, bool vrijgesteld) {
+// The engine's header from the values that the invoice query hands on beside the invoice, read
+// as the totals engine reads those columns for one document; the exemption is the company's.
+RekenKop rekenkop(const Rijwaarnemer::Waarden& w, std::size_t c, bool vrijgesteld) {
+    const auto is_een = [](const Rijwaarnemer::Waarde& v) { return v.soort() == Kolomsoort::geheel && v.geheel() == 1; };
+    const auto vlag = [](const Rijwaarnemer::Waarde& v) {
+        switch (v.soort()) {
+            case Kolomsoort::geheel: return v.geheel() != 0;
+            case Kolomsoort::getal: return v.getal() != 0;
+            case Kolomsoort::tekst: return vlag_tekst(v.tekst());
+            default: return false;
+        }
+    };
     RekenKop k;
-    k.korting = s.getal(c);
-    k.korting_is_bedrag = s.soort(c + 1) == Kolomsoort::geheel && s.geheel(c + 1) == 1;
-    k.regels_incl = vlag_kolom(s, c + 2);
-    k.verlegd = vlag_kolom(s, c + 3);
+    k.korting = w[c].getal();
+    k.korting_is_bedrag = is_een(w[c + 1]);
+    k.regels_incl = vlag(w[c + 2]);
+    k.verlegd = vlag(w[c + 3]);
     k.vrijgesteld = vrijgesteld;
-    k.voorschotnota = vlag_kolom(s, c + 4);
-    k.voorschot_is_bedrag = s.soort(c + 5) == Kolomsoort::geheel && s.geheel(c + 5) == 1;
-    k.voorschot_waarde = s.getal(c + 6);
-    k.eindnota = vlag_kolom(s, c + 7);
+    k.voorschotnota = vlag(w[c + 4]);
+    k.voorschot_is_bedrag = is_een(w[c + 5]);
+    k.voorschot_waarde = w[c + 6].getal();
+    k.eindnota = vlag(w[c + 7]);
     return k;
 }
 
@@ -424,13 +449,16 @@ namespace {
 // in handle order, and that order is the one asked, where a join with the list sorted every line
 // of the period once more. The cost prices (and the quantity, whose sign only turns them) are
 // left out: the return shows no cost, and the engine's cost sums stay 0. The columns are those
-// of the index cardlines_btw, so the lines are read from it alone.
-#define VZ_REGELKOLOMMEN                                                                                       \
-    "SELECT l.CardsHandle, IFNULL(l.BtwCode, -1), l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, " \
-    "l.TotaalPrijsInclBTWzonderKorting, l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, "   \
-    "l.CardsHandleInMindering IS NOT NULL FROM cardlines l WHERE "
-#define VZ_REGELVOLGORDE \
-    " AND l.CardLineType = 0 AND l.IsTextRegel = 0 ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK"
+// of the index cardlines_btw, so the lines are read from it alone. Each line is handed to the
+// walk bound as ?3 inside SQLite's loop (vz_elk), which costs less than stepping out for it and
+// reading its columns one by one; the index is named, so that the walk meets the lines in its
+// order whatever the planner would choose.
+#define VZ_REGELKOLOMMEN "SELECT 1 FROM cardlines l INDEXED BY cardlines_btw WHERE "
+#define VZ_REGELVOLGORDE                                                                                        \
+    " AND l.CardLineType = 0 AND l.IsTextRegel = 0 AND vz_elk(?3, l.CardsHandle, IFNULL(l.BtwCode, -1), "       \
+    "l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, l.TotaalPrijsInclBTWzonderKorting, "            \
+    "l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, l.CardsHandleInMindering IS NOT NULL) " \
+    "ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK"
 constexpr std::string_view REGELS_SQL =
     VZ_REGELKOLOMMEN "l.CardsHandle IN (SELECT j.value FROM json_each(?1) j)" VZ_REGELVOLGORDE;
 // The same over a run of handles (?1 to ?2), in the same order. Documents are numbered as they
@@ -471,35 +499,34 @@ Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, P
     else s->bind(1, Json(handles).dump());
     p.regels.reserve(handles.size() * 4);
     p.begin.reserve(handles.size());
-    std::size_t volgende = 0;  // the first handle of the list not passed yet
-    auto r = rijen_lezen(*s, [&](const Stmt& s) {
-        const std::int64_t handle = s.geheel(0);
-        if (reeks) {
-            while (volgende < handles.size() && handles[volgende] < handle) ++volgende;
-            if (volgende == handles.size() || handles[volgende] != handle) return;  // another document's line
+    struct Lezer : Rijwaarnemer {
+        const std::vector<std::int64_t>& handles;
+        Periodeinvoer& p;
+        bool reeks;
+        std::size_t volgende = 0;  // the first handle of the list not passed yet
+        Lezer(const std::vector<std::int64_t>& h, Periodeinvoer& pi, bool r) : handles(h), p(pi), reeks(r) {}
+        void rij(const Waarde&, const Waarde&) override {}
+        void rij_van(const Waarden& w) override {
+            const std::int64_t handle = w[0].geheel();
+            if (reeks) {
+                while (volgende < handles.size() && handles[volgende] < handle) ++volgende;
+                if (volgende == handles.size() || handles[volgende] != handle) return;  // another document's line
+            }
+            RekenRegel l;
+            l.code = w[1].geheel();
+            l.pct = w[2].getal();
+            l.excl_zk = w[3].getal();
+            l.incl_zk = w[4].getal();
+            l.korting = w[5].getal();
+            l.mindering = w[6].geheel() != 0;
+            if (p.begin.empty() || p.begin.back().first != handle) p.begin.emplace_back(handle, p.regels.size());
+            p.regels.push_back(l);
         }
-        RekenRegel l;
-        l.code = s.geheel(1);
-        l.pct = s.getal(2);
-        l.excl_zk = s.getal(3);
-        l.incl_zk = s.getal(4);
-        l.korting = s.getal(5);
-        l.mindering = s.geheel(6) != 0;
-        if (p.begin.empty() || p.begin.back().first != handle) p.begin.emplace_back(handle, p.regels.size());
-        p.regels.push_back(l);
-    });
-    if (!r) return fout(rapport_fout(r.error()));
+    } lezer(handles, p, reeks);
+    s->bind(3, lezer);
+    if (auto r = s->uitvoeren(); !r) return fout(rapport_fout(r.error()));
     return gelukt();
 }
-
-// The keys of an invoice's entry in `documenten`, in their order, each with null.
-const Json FACTUURREGEL_SLEUTELS = [] {
-    Json m = Json::object();
-    for (const char* k : {"afwijkend", "btw", "cardsHandle", "credit", "datum", "excl", "incl", "klant", "klantId",
-                          "land", "nummer", "rubrieken"})
-        m[k] = nullptr;
-    return m;
-}();
 
 struct Land {
     std::int64_t id;
@@ -545,32 +572,31 @@ Uitkomst<std::vector<Factuur>> facturen_lezen(Db& db, const RapportKop& kop, con
         auto r = rijen_lezen(*s, [&](const Stmt& rij) { in_de_maak_handles.push_back(rij.geheel(0)); });
         if (!r) return fout(rapport_fout(r.error()));
     }
-    std::vector<Factuur> facturen;
-    // Each of the invoice's own columns read from its value fetched once, as the statement's
-    // accessors read it: each of those looks the column up again.
-    const auto waarde = [](const Stmt& s, int c) { return sqlite3_column_value(s.ruw(), c); };
-    const auto tekst = [](sqlite3_value* v) {
-        if (sqlite3_value_type(v) == SQLITE_NULL) return std::string();
-        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
-    };
-    auto r = rapport_rijen(db, FACTUREN_SQL, kop.van, kop.tot, kop.bedrijf, [&](const Stmt& s) {
-        const std::int64_t handle = sqlite3_value_int64(waarde(s, 0));
-        if (!in_de_maak_handles.empty() && std::ranges::binary_search(in_de_maak_handles, handle)) return;
-        sqlite3_value* land = waarde(s, 5);
-        const std::optional<std::int64_t> klantland =
-            sqlite3_value_type(land) == SQLITE_NULL ? std::nullopt : std::optional<std::int64_t>(sqlite3_value_int64(land));
-        const Land* l = landen.van(klantland);
-        facturen.push_back(Factuur{handle, sqlite3_value_int64(waarde(s, 4)), sqlite3_value_int64(waarde(s, 9)),
-                                   tekst(waarde(s, 1)), tekst(waarde(s, 2)), tekst(waarde(s, 3)),
-                                   l ? l->code : std::string(), klantland, l && l->eu,
-                                   sqlite3_value_int64(waarde(s, 8)) != 0, sqlite3_value_double(waarde(s, 6)),
-                                   sqlite3_value_double(waarde(s, 7)),
-                                   rekenkop(s, 11, sqlite3_value_type(waarde(s, 10)) != SQLITE_NULL &&
-                                                       landen.bedrijf_vrijgesteld)});
-    });
-    if (!r) return fout(r.error());
-    return facturen;
+    struct Lezer : Rijwaarnemer {
+        const std::vector<std::int64_t>& in_de_maak;
+        const Landen& landen;
+        std::vector<Factuur> facturen;
+        Lezer(const std::vector<std::int64_t>& m, const Landen& l) : in_de_maak(m), landen(l) {}
+        void rij(const Waarde&, const Waarde&) override {}
+        void rij_van(const Waarden& w) override {
+            const std::int64_t handle = w[0].geheel();
+            if (!in_de_maak.empty() && std::ranges::binary_search(in_de_maak, handle)) return;
+            const std::optional<std::int64_t> klantland =
+                w[5].soort() == Kolomsoort::null ? std::nullopt : std::optional<std::int64_t>(w[5].geheel());
+            const Land* l = landen.van(klantland);
+            facturen.push_back(Factuur{handle, w[4].geheel(), w[9].geheel(), std::string(w[1].tekst()),
+                                       std::string(w[2].tekst()), std::string(w[3].tekst()),
+                                       l ? l->code : std::string(), klantland, l && l->eu, w[8].geheel() != 0,
+                                       w[6].getal(), w[7].getal(),
+                                       rekenkop(w, 11, w[10].soort() != Kolomsoort::null && landen.bedrijf_vrijgesteld)});
+        }
+    } lezer(in_de_maak_handles, landen);
+    auto s = db.prepare(FACTUREN_SQL);
+    if (!s) return fout(rapport_fout(s.error()));
+    s->binden(kop.van, kop.tot, kop.bedrijf).bind(4, lezer);
+    auto r = s->uitvoeren();
+    if (!r) return fout(rapport_fout(r.error()));
+    return std::move(lezer.facturen);
 }
 
 using Tariefsleutel = std::tuple<std::int64_t, std::int64_t, std::string>;
@@ -627,40 +653,47 @@ struct Optelling {
     RubriekTotaal totaal;
     double vast_excl = 0, vast_incl = 0;
     std::int64_t credit = 0, ingepland = 0, concepten = 0;
-    Json verschillen = Json::array(), documenten = Json::array();
+    Json verschillen = Json::array();
+    JsonSchrijver documenten;  // the entries' list, written as text
+    bool eerste = true;
     std::vector<const std::string*> eigen;  // the boxes of one invoice
 };
 
-// An invoice's entry in `documenten`, its texts moved out of `f`. A copy of the entry's keys, its
-// values put in place walking them in their order, and the invoice's texts moved rather than
-// copied (its record is not read again): a braced list copies every value once more, and making
-// each key anew from its text (compared with the last and balanced into the tree) cost more than
-// copying the finished tree.
-Json factuurregel(Factuur& f, const DocumentTotalen& d, bool klopt, std::vector<const std::string*>& eigen) {
-    Json doc = FACTUURREGEL_SLEUTELS;
-    auto plek = doc.get_ref<Json::object_t&>().begin();
-    auto zet = [&plek]([[maybe_unused]] const char* sleutel, auto&& waarde) {
-        assert(plek->first == sleutel);
-        (plek++)->second = std::forward<decltype(waarde)>(waarde);
-    };
+// An invoice's entry in `documenten`, written straight into the list's text in the order of its
+// keys: ten thousand entries made as objects first cost more to make and to free than the rest
+// of the return together.
+void factuurregel(JsonSchrijver& w, bool eerste, const Factuur& f, const DocumentTotalen& d, bool klopt,
+                  std::vector<const std::string*>& eigen) {
     std::ranges::sort(eigen, [](const std::string* x, const std::string* y) { return *x < *y; });
-    Json eigen_json = Json::array();
-    auto& ea = eigen_json.get_ref<Json::array_t&>();
-    for (std::size_t i = 0; i < eigen.size(); ++i)
-        if (i == 0 || eigen[i] != eigen[i - 1]) ea.emplace_back(*eigen[i]);
-    zet("afwijkend", !klopt);
-    zet("btw", bedrag(d.incl - d.excl));
-    zet("cardsHandle", f.handle);
-    zet("credit", f.credit);
-    zet("datum", std::move(f.datum));
-    zet("excl", bedrag(d.excl));
-    zet("incl", bedrag(d.incl));
-    zet("klant", std::move(f.naam));
-    zet("klantId", f.klant);
-    zet("land", std::move(f.landcode));
-    zet("nummer", std::move(f.nummer));
-    zet("rubrieken", std::move(eigen_json));
-    return doc;
+    w.ruw(eerste ? "{\"afwijkend\":" : ",{\"afwijkend\":");
+    w.ruw(klopt ? "false" : "true");
+    w.ruw(",\"btw\":");
+    w.getal(bedrag_verschil(d.incl, d.excl));
+    w.ruw(",\"cardsHandle\":");
+    w.geheel(f.handle);
+    w.ruw(",\"credit\":");
+    w.ruw(f.credit ? "true" : "false");
+    w.ruw(",\"datum\":");
+    w.tekst(f.datum);
+    w.ruw(",\"excl\":");
+    w.getal(bedrag(d.excl));
+    w.ruw(",\"incl\":");
+    w.getal(bedrag(d.incl));
+    w.ruw(",\"klant\":");
+    w.tekst(f.naam);
+    w.ruw(",\"klantId\":");
+    w.geheel(f.klant);
+    w.ruw(",\"land\":");
+    w.tekst(f.landcode);
+    w.ruw(",\"nummer\":");
+    w.tekst(f.nummer);
+    w.ruw(",\"rubrieken\":[");
+    for (std::size_t i = 0; i < eigen.size(); ++i) {
+        if (i > 0 && eigen[i] == eigen[i - 1]) continue;
+        if (i > 0) w.ruw(',');
+        w.tekst(*eigen[i]);
+    }
+    w.ruw("]}");
 }
 
 // One invoice's totals added to its rates and boxes, the period's total and its entries.
@@ -689,7 +722,8 @@ void factuur_optellen(Factuur& f, const DocumentTotalen& d, Landklasse klasse, V
                                      {"vastIncl", bedrag(f.vast_incl)},
                                      {"excl", bedrag(d.excl)},
                                      {"incl", bedrag(d.incl)}});
-    o.documenten.push_back(factuurregel(f, d, klopt, o.eigen));
+    factuurregel(o.documenten, o.eerste, f, d, klopt, o.eigen);
+    o.eerste = false;
 }
 
 // Every invoice of the period added up; scheduled ones and drafts only counted. A final invoice
@@ -702,7 +736,8 @@ Uitkomst<void> facturen_optellen(Db& db, std::vector<Factuur>& facturen, bool pe
         std::vector<std::int64_t> handles;
         for (const auto& f : facturen)
             if (f.status != 5 && f.status != 8 && !f.kop.eindnota) handles.push_back(f.handle);
-        std::ranges::sort(handles);
+        // In date order the invoices mostly stand in handle order already.
+        if (!std::ranges::is_sorted(handles)) std::ranges::sort(handles);
         if (auto p = periode_lezen(db, handles, periode); !p) return fout(p.error());
     }
     auto totalen = [&](const Factuur& f) -> Uitkomst<std::optional<DocumentTotalen>> {
@@ -711,7 +746,8 @@ Uitkomst<void> facturen_optellen(Db& db, std::vector<Factuur>& facturen, bool pe
         }
         return document_totalen(db, f.handle, VOORSCHOT_VRAAG);
     };
-    o.documenten.get_ref<Json::array_t&>().reserve(facturen.size());
+    o.documenten = JsonSchrijver(facturen.size() * 256);
+    o.documenten.ruw('[');
     for (auto& f : facturen) {
         if (f.status == 5) {
             ++o.ingepland;
@@ -784,9 +820,13 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     a["totaal"] = std::move(totaal_json);
     a["nietMee"] = Json{{"ingepland", o.ingepland}, {"concept", o.concepten}, {"inDeMaak", in_de_maak}};
     a["verschillen"] = std::move(o.verschillen);
-    a["documenten"] = std::move(o.documenten);
+    o.documenten.ruw(']');
+    a["documenten"] = o.documenten.klaar();
     a["uitgaven"] = std::move(uitgaven->uitgaven);
-    return a;
+    // Handed on as written text, the list in it as it was written.
+    JsonSchrijver w;
+    w.ruw(json_schrijven(a));
+    return w.klaar();
 }
 
 }  // namespace

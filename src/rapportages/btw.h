@@ -33,6 +33,10 @@ struct RubriekTotaal {
         incl += i;
     }
 };
+// bedrag(a - b), for two amounts of cents (the totals engine's sums, bedrag's own results) as
+// the difference of their cents; any other amounts as bedrag(a - b) itself.
+double bedrag_verschil(double a, double b);
+
 // {documenten, excl, btw, incl} in cents, btw from the rounded amounts.
 Json rubriek_json(const RubriekTotaal& t);
 using Rubrieken = std::map<std::string, RubriekTotaal>;
@@ -50,8 +54,9 @@ double btw_sommen(const Json& rubrieken);
 Json btw_roosters(std::string_view indeling, const Rubrieken& facturen, const Json& uitgaven_rubrieken,
                   const std::map<std::string, double>& inkoop);
 
-// The opdracht. The per-invoice form recalculates every invoice with document_totalen; the
-// other reads the period's lines at once and gives the same reply.
+// The opdracht, its reply written as JSON text (a written answer, kern/jsontekst.h). The
+// per-invoice form recalculates every invoice with document_totalen; the other reads the
+// period's lines at once and gives the same reply.
 Uitkomst<Json> rapport_btw(Db& db, const Json& args);
 Uitkomst<Json> rapport_btw_per_factuur(Db& db, const Json& args);
 

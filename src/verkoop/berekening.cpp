@@ -48,16 +48,18 @@ double regelbedrag(double z, double f) {
 
 std::int64_t tariefsleutel(double pct) { return verzadigd(std::round(pct * 100)); }
 
+bool vlag_tekst(std::string_view tekst) {
+    std::string t(tekst);
+    for (auto& ch : t)
+        if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+    return t == "t" || t == "1" || t == "-1" || t == "true";
+}
+
 bool vlag_kolom(const Stmt& s, int c) {
     switch (s.soort(c)) {
         case Kolomsoort::geheel: return s.geheel(c) != 0;
         case Kolomsoort::getal: return s.getal(c) != 0;
-        case Kolomsoort::tekst: {
-            std::string t(s.tekst_zicht(c));
-            for (auto& ch : t)
-                if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
-            return t == "t" || t == "1" || t == "-1" || t == "true";
-        }
+        case Kolomsoort::tekst: return vlag_tekst(s.tekst_zicht(c));
         default: return false;
     }
 }

@@ -50,6 +50,8 @@ std::int64_t tariefsleutel(double pct);
 // Lenient flag of an old column: a non-zero integer or real, or a text that lower-cased is
 // "t", "1", "-1" or "true". NULL, blobs and other texts are false.
 bool vlag_kolom(const Stmt& s, int c);
+// The same rule for a text alone.
+bool vlag_tekst(std::string_view tekst);
 
 // ---- records -------------------------------------------------------------------------------
 

@@ -209,6 +209,48 @@ TEST(Db, NummersetAlleenGebonden) {
     EXPECT_FALSE(s.has_value() && s->stap().has_value());
 }
 
+// vz_elk with other than two values hands each row's values, in their order and as stored, to
+// rij_van, and two values to rij alone; without a walk bound it fails.
+TEST(Db, RijwaarnemerKrijgtElkeWaardeVanDeRij) {
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db.has_value());
+    ASSERT_TRUE(db->exec("CREATE TABLE t (a, b, c, d); INSERT INTO t VALUES (1, 2.5, 'x', NULL), (2, -1, '', 7)"));
+    struct Walk : Rijwaarnemer {
+        std::vector<std::string> rijen;
+        void rij(const Waarde& x, const Waarde& y) override {
+            rijen.push_back("2:" + std::to_string(x.geheel()) + "," + std::to_string(y.geheel()));
+        }
+        void rij_van(const Waarden& w) override {
+            std::string r = std::to_string(w.size()) + ":";
+            for (std::size_t i = 0; i < w.size(); ++i) {
+                const Waarde v = w[i];
+                r += v.soort() == Kolomsoort::null    ? "null"
+                     : v.soort() == Kolomsoort::tekst ? "'" + std::string(v.tekst()) + "'"
+                     : v.soort() == Kolomsoort::getal ? std::to_string(v.getal())
+                                                      : std::to_string(v.geheel());
+                r += ";";
+            }
+            rijen.push_back(r);
+        }
+    } walk;
+    for (const char* sql : {"SELECT 1 FROM t WHERE vz_elk(?1, a, b, c, d) ORDER BY a",
+                            "SELECT 1 FROM t WHERE vz_elk(?1, a, d) ORDER BY a", "SELECT 1 FROM t WHERE vz_elk(?1, a) ORDER BY a"}) {
+        auto s = db->prepare(sql);
+        ASSERT_TRUE(s.has_value()) << sql;
+        s->bind(1, walk);
+        auto r = s->stap();
+        ASSERT_TRUE(r.has_value()) << r.error();
+        EXPECT_FALSE(*r) << "no row comes back";
+    }
+    EXPECT_EQ(walk.rijen, (std::vector<std::string>{"4:1;2.500000;'x';null;", "4:2;-1;'';7;", "2:1,0", "2:2,7",
+                                                    "1:1;", "1:2;"}));
+    auto zonder = db->prepare("SELECT vz_elk(NULL, 1, 2, 3)");
+    ASSERT_TRUE(zonder.has_value());
+    auto r = zonder->stap();
+    ASSERT_FALSE(r.has_value());
+    EXPECT_NE(r.error().find("no walk bound"), std::string::npos) << r.error();
+}
+
 // A failure of SQLite carries its kind, by the result code, where it is born: what the caller
 // can do about it, not SQLite's English, is what code decides by.
 TEST(Db, FoutHeeftDeSoortVanDeCode) {

@@ -1,10 +1,13 @@
 // The VAT return over small fixtures: the box table, the invoices, the expenses and the grids
 // of the three layouts, and the in-memory road against the per-invoice one.
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "kern/jsontekst.h"
 #include "rapportages/btw.h"
+#include "rapportages/rapport_kop.h"
 #include "rapportframe.h"
 
 namespace vz::test {
@@ -71,6 +74,24 @@ TEST(BtwRubriek, EveryCellOfTheTable) {
             }
 }
 
+// The difference of two cent amounts as bedrag of their difference, over amounts whose
+// difference is no cent amount as a double (12.1 - 10), negative ones, large ones near the
+// limit of the shortcut and past it, and amounts that are no cents at all.
+TEST(BtwBedrag, TheDifferenceOfCentsIsBedragOfTheDifference) {
+    std::vector<double> bedragen = {0,     0.01,  0.1,    0.29,   0.3,   1.005, 2.675,   10,   12.1,
+                                    99.99, 1e6,   1e6 + 0.07, 123456789.99, 99999999999.99, 1e11, 1e11 + 0.01,
+                                    3e12 + 0.03, 0.125, 1.0 / 3};
+    for (int k = 0; k < 400; ++k) bedragen.push_back(std::round(k * 7919.0 * 1.37) / 100);
+    const std::size_t n = bedragen.size();
+    for (std::size_t i = 0; i < n; ++i) bedragen.push_back(-bedragen[i]);
+    for (double a : bedragen)
+        for (double b : bedragen) {
+            const double verwacht = bedrag(a - b), uit = bedrag_verschil(a, b);
+            ASSERT_EQ(uit, verwacht) << a << " - " << b;
+            ASSERT_EQ(std::signbit(uit), std::signbit(verwacht)) << a << " - " << b;
+        }
+}
+
 struct Regel {
     std::int64_t code;
     double pct, excl;
@@ -106,7 +127,7 @@ struct BtwFrame : RapportFrame {
         auto b = rapport_btw_per_factuur(db(), args);
         EXPECT_TRUE(b.has_value());
         if (b && a.is_object()) {
-            Json x = a, y = *b;
+            Json x = a, y = Json::parse(json_schrijven(*b));
             x.erase("aangemaakt");
             y.erase("aangemaakt");
             EXPECT_EQ(x, y);
@@ -489,6 +510,54 @@ TEST(BtwWegen, TheInMemoryRoadEqualsTheTotalsEngine) {
         int met_btw = 0;
         for (const auto& d : a["documenten"]) met_btw += d["btw"].get<double>() != 0;
         EXPECT_EQ(met_btw, g.vrijgesteld ? 4 : 41);
+    }
+}
+
+// Both roads over every kind of invoice of each layout: the layout's rates and codes on one
+// invoice and another, reverse charge by code and by the whole invoice, customers inside and
+// outside the EU, credit notes of negative lines, line and document discounts, and amounts whose
+// VAT falls on half a cent. btw() holds them equal to the last figure.
+TEST(BtwWegen, BothRoadsAgreeOverEveryKindOfInvoice) {
+    struct Indeling {
+        std::int64_t land;
+        std::vector<double> tarieven;
+    };
+    for (const Indeling& ind : {Indeling{NL_, {21, 9, 0}}, Indeling{BE_, {21, 12, 6, 0}}, Indeling{DE_, {19, 7, 0}}}) {
+        SCOPED_TRACE(testing::Message() << ind.land);
+        BtwFrame t;
+        t.opzet(ind.land);
+        const std::vector<std::int64_t> codes = {-1, -1, 0, 1, 2, 6, 7, 8, 9, 10, 13, 14, 15};
+        const std::vector<double> bedragen = {0.5, 2.675, 10.005, 0.05, 100, 33.335, 1.15, 7.5};
+        int n = 0;
+        for (int i = 0; i < 60; ++i) {
+            std::vector<Regel> regels;
+            const bool credit = i % 5 == 0;
+            for (int j = 0; j <= i % 4; ++j) {
+                const double pct = ind.tarieven[static_cast<std::size_t>(i + j) % ind.tarieven.size()];
+                const double bedrag = bedragen[static_cast<std::size_t>(i * 3 + j) % bedragen.size()] + (i % 3) * 0.01;
+                regels.push_back({codes[static_cast<std::size_t>(i + 2 * j) % codes.size()], pct, credit ? -bedrag : bedrag});
+            }
+            // A credit note's own line in the other direction: a negative line on an invoice.
+            if (i % 9 == 4) regels.push_back({-1, ind.tarieven[0], -1.25});
+            Json velden = Json::object();
+            if (i % 4 == 1) velden["LandID"] = FR_;
+            if (i % 4 == 2) velden["LandID"] = US_;
+            if (i % 6 == 0) velden["IsBtwVerlegd"] = 1;
+            if (i % 7 == 3) velden["KortingOpTotaalBedrag"] = 3;
+            if (i % 14 == 10) velden["KortingOpTotaalBedrag"] = 2.5, velden["KortingOpTotaalBedragType"] = 1;
+            const auto h = t.factuur("2024-03-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1),
+                                     regels, velden);
+            if (i % 8 == 5)
+                t.sql("UPDATE cardlines SET UserRegelKortingPercentage = 12.5 WHERE SortOrder = 1 AND CardsHandle = " +
+                      std::to_string(h));
+            ++n;
+        }
+        t.inkoop(t.leverancier(20, FR_), 99.995, 21);
+        t.inkoop(t.leverancier(21, US_), 40, 0);
+        Json a = t.btw();
+        EXPECT_EQ(a["totaal"]["documenten"], n);
+        EXPECT_EQ(a["documenten"].size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(a["totaal"]["credit"], 12);
     }
 }
 

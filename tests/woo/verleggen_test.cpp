@@ -14,6 +14,7 @@
 
 #include "documentdata.h"
 #include "gereedschap.h"
+#include "kern/jsontekst.h"
 #include "nepwinkel.h"
 #include "platform/pdf.h"
 #include "rapportages/btw.h"
@@ -134,7 +135,9 @@ TEST(WooVerleggen, BedrijfInAnderEuLandKrijgtVerlegdeFactuurInHetIntraEuVak) {
 
         auto r = rapport_btw(s.w.db(), {{"van", "2026-12-01"}, {"tot", "2026-12-31"}, {"bedrijf", 3}});
         ASSERT_TRUE(r) << r.error();
-        const Json& vakken = (*r)["rubrieken"];
+        // The return is written text: read back as the page reads it.
+        const Json antwoord = Json::parse(json_schrijven(*r));
+        const Json& vakken = antwoord["rubrieken"];
         EXPECT_EQ(vakken.size(), 1u) << vakken.dump();
         EXPECT_EQ(vakken[v.vak]["excl"], 115.5) << vakken.dump();
         EXPECT_EQ(vakken[v.vak]["btw"], 0.0);
