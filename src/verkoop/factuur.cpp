@@ -291,12 +291,12 @@ constexpr std::string_view OFFERTES_TOTALEN_SQL =
 // look-up of its own per draft costs more than the rest of the row. `items` the count of a draft's items: looked up per draft, or a
 // stand-in where the counts are gathered too (CONCEPTEN_REGELS_SQL). The fields that SQL would
 // work out per row from the draft's own columns or from a few small tables (the status's text,
-// the company's name, whether the draft is being made, its day numbers and its VAT amount) are
-// worked out by concepten_lijst from those columns and tables, read once, as SQL gives them: the
+// the company's name, whether the draft is being made, its day numbers, its VAT amount and its
+// number where it has no full one) are worked out by concepten_lijst from those columns and tables, read once, as SQL gives them: the
 // statement names them with stand-ins (CONCEPT_LOS_SQL gives them for a draft whose column holds
 // what only SQL can tell).
 #define VZ_CONCEPTEN(items)                                                                                   \
-    "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, 3 AS CardType, NULL AS "        \
+    "SELECT c.CardsHandle, c.MasterID, c.FullCardID AS FullCardID, c.CardID, 3 AS CardType, NULL AS "              \
     "StatusText, c.CardStatus AS CardStatus, c.KlantID, " VZ_KLANT ", c.CardDatum AS CardDatum, NULL AS DagenOud, " \
     "c.KenmerkOpdrachtgever, c.OrderNummer, " items ", c.TotaalBedragExclBTW, NULL AS TotaalBtwBedrag, "             \
     "c.TotaalBedragInclBTW, '' AS Omgezet, NULL AS IsOmgezet, c.GewijzigdOp AS GewijzigdOp, c.GewijzigdDoor, "      \
@@ -306,16 +306,16 @@ constexpr std::string_view OFFERTES_TOTALEN_SQL =
 constexpr std::string_view CONCEPTEN_SQL = VZ_CONCEPTEN(VZ_ITEMS);
 constexpr std::string_view CONCEPTEN_GETELD_SQL = VZ_CONCEPTEN("0 AS AantalItems");
 #undef VZ_CONCEPTEN
-constexpr int CONCEPT_HANDLE = 0, CONCEPT_STATUSTEKST = 5, CONCEPT_STATUS = 6, CONCEPT_DATUM = 9, CONCEPT_DAGEN = 10,
+constexpr int CONCEPT_HANDLE = 0, CONCEPT_NUMMER = 2, CONCEPT_KAARTNUMMER = 3, CONCEPT_STATUSTEKST = 5, CONCEPT_STATUS = 6, CONCEPT_DATUM = 9, CONCEPT_DAGEN = 10,
               CONCEPT_ITEMS = 13, CONCEPT_EXCL = 14, CONCEPT_BTW = 15, CONCEPT_INCL = 16, CONCEPT_OMGEZET = 17,
               CONCEPT_IS_OMGEZET = 18, CONCEPT_GEWIJZIGD = 19, CONCEPT_BEDRIJF = 23, CONCEPT_BEDRIJFSNAAM = 24;
 
-// One draft's fields that SQL works out from a status, a company or amounts that are no plain
-// numbers: the status's text, whether the status counts as converted, the VAT amount and the
-// company's name, as the list's joins and the stored column give them.
+// One draft's fields that SQL works out from a status, a company, amounts or a number that are no
+// plain numbers: the status's text, whether the status counts as converted, the VAT amount, the
+// company's name and the draft's number, as the list's joins and the stored column give them.
 constexpr std::string_view CONCEPT_LOS_SQL =
     "SELECT IFNULL(st.StatusText, ''), CASE WHEN c.CardStatus IN (2, 14) THEN 1 END, c.TotaalBtwBedrag, "
-    "IFNULL(y.CompanyName, '') FROM cards c LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN "
+    "IFNULL(y.CompanyName, ''), " VZ_NUMMER("c") " FROM cards c LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN "
     "company y ON y.CompanyID = c.CompanyID WHERE c.CardsHandle = ?1";
 // The statuses' texts and the companies' names by their keys, the documents being made, and today
 // as the list counts the days from it.
@@ -553,15 +553,25 @@ Uitkomst<Json> concepten_lijst(Db& db) {
         else w.ruw("null");
     };
 
-    static constexpr int EIGEN[] = {CONCEPT_STATUSTEKST, CONCEPT_STATUS,  CONCEPT_DATUM,      CONCEPT_DAGEN,
+    static constexpr int EIGEN[] = {CONCEPT_NUMMER,      CONCEPT_STATUSTEKST, CONCEPT_STATUS,  CONCEPT_DATUM,      CONCEPT_DAGEN,
                                     CONCEPT_ITEMS,       CONCEPT_BTW,     CONCEPT_OMGEZET,    CONCEPT_IS_OMGEZET,
                                     CONCEPT_GEWIJZIGD,   CONCEPT_BEDRIJFSNAAM};
     return tabel_geschreven_eigen(db, geteld ? CONCEPTEN_GETELD_SQL : CONCEPTEN_SQL, EIGEN,
                                   [&](const Stmt& s, int kolom, JsonSchrijver& w) {
         switch (kolom) {
-            case CONCEPT_STATUSTEKST: {
+            case CONCEPT_NUMMER: {
                 rij = Rij{};
                 rij.handle = sqlite3_value_int64(waarde(s, CONCEPT_HANDLE));
+                // The full number, else the number alone as text.
+                sqlite3_value* n = waarde(s, CONCEPT_NUMMER);
+                if (sqlite3_value_type(n) != SQLITE_TEXT || sqlite3_value_bytes(n) != 0) return kolom_schrijven(w, s, kolom);
+                sqlite3_value* id = waarde(s, CONCEPT_KAARTNUMMER);
+                if (sqlite3_value_type(id) != SQLITE_INTEGER) return los_schrijven(4, w);
+                w.ruw('"');
+                w.geheel(sqlite3_value_int64(id));
+                return w.ruw('"');
+            }
+            case CONCEPT_STATUSTEKST: {
                 rij.in_de_maak = std::ranges::binary_search(in_de_maak, rij.handle);
                 sqlite3_value* st = waarde(s, CONCEPT_STATUS);
                 rij.status_soort = sqlite3_value_type(st);

@@ -197,3 +197,25 @@ TEST(ConceptenLijst, VeldenUitDeEigenKolommenAlsSql) {
     ASSERT_EQ(nu["rows"].size(), verwacht["rows"].size());
     for (std::size_t i = 0; i < nu["rows"].size(); ++i) EXPECT_EQ(nu["rows"][i].dump(), verwacht["rows"][i].dump()) << i;
 }
+
+// A draft's number where it has no full one is its number alone as text, as the former
+// statement's CAST gives it; a full number is written as it stands, whatever it holds.
+TEST(ConceptenLijst, NummerZonderVolledigNummerAlsSql) {
+    VerkoopFrame f;
+    f.klant(1);
+    const std::pair<const char*, const char*> gevallen[] = {
+        {"''", "0"}, {"''", "12345"}, {"''", "-7"}, {"''", "9223372036854775807"},
+        {"'C-1'", "3"}, {"'a\"b\\\\c'", "4"}, {"' '", "5"},
+    };
+    for (const auto& [vol, nummer] : gevallen) {
+        const std::int64_t h = bewaard_document(f, 1, 3, {regel(1, 10)});
+        f.sql(fmt::format("UPDATE cards SET FullCardID = {}, CardID = {} WHERE CardsHandle = {}", vol, nummer, h));
+    }
+    const Json nu = f.vraag("concepten", nullptr);
+    ASSERT_TRUE(nu.is_object()) << nu;
+    const Json verwacht = vorige_vorm(f.staat->db);
+    ASSERT_TRUE(verwacht.contains("rows")) << verwacht;
+    ASSERT_EQ(nu["rows"].size(), std::size(gevallen));
+    ASSERT_EQ(nu["rows"].size(), verwacht["rows"].size());
+    for (std::size_t i = 0; i < nu["rows"].size(); ++i) EXPECT_EQ(nu["rows"][i].dump(), verwacht["rows"][i].dump()) << i;
+}
