@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -296,15 +298,23 @@ constexpr std::string_view OFFERTES_TOTALEN_SQL =
 // statement names them with stand-ins (CONCEPT_LOS_SQL gives them for a draft whose column holds
 // what only SQL can tell).
 #define VZ_CONCEPTEN(items)                                                                                   \
+    VZ_CONCEPTEN_VAN(items, "INDEXED BY cards_soort_datum", "c.CardType = 3 AND c.CardType <> 0 AND c.KlantID >= 1 " \
+                     "ORDER BY c.CardDatum DESC, c.CardID DESC")
+#define VZ_CONCEPTEN_VAN(items, bron, waar)                                                                   \
     "SELECT c.CardsHandle, c.MasterID, c.FullCardID AS FullCardID, c.CardID, 3 AS CardType, NULL AS "              \
     "StatusText, c.CardStatus AS CardStatus, c.KlantID, " VZ_KLANT ", c.CardDatum AS CardDatum, NULL AS DagenOud, " \
     "c.KenmerkOpdrachtgever, c.OrderNummer, " items ", c.TotaalBedragExclBTW, NULL AS TotaalBtwBedrag, "             \
     "c.TotaalBedragInclBTW, '' AS Omgezet, NULL AS IsOmgezet, c.GewijzigdOp AS GewijzigdOp, c.GewijzigdDoor, "      \
-    "c.VerkoperNaam, c.Valuta, c.CompanyID, NULL AS CompanyName FROM cards c INDEXED BY cards_soort_datum CROSS "   \
-    "JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = 3 AND c.CardType <> 0 AND c.KlantID >= 1 ORDER BY " \
-    "c.CardDatum DESC, c.CardID DESC"
+    "c.VerkoperNaam, c.Valuta, c.CompanyID, NULL AS CompanyName FROM cards c " bron " CROSS JOIN klanten k ON "     \
+    "k.KlantID = c.KlantID WHERE " waar
 constexpr std::string_view CONCEPTEN_SQL = VZ_CONCEPTEN(VZ_ITEMS);
 constexpr std::string_view CONCEPTEN_GETELD_SQL = VZ_CONCEPTEN("0 AS AantalItems");
+// The same drafts where they lie close together (?1 to ?2 their run, as below), the run of the
+// table read in handle order: passing over the few other documents in it costs less than a
+// look-up of every draft from the index. concepten_lijst puts them in the list's order.
+constexpr std::string_view CONCEPTEN_REEKS_SQL = VZ_CONCEPTEN_VAN(
+    "0 AS AantalItems", "NOT INDEXED", "c.CardsHandle BETWEEN ?1 AND ?2 AND c.CardType = 3 AND c.KlantID >= 1");
+#undef VZ_CONCEPTEN_VAN
 #undef VZ_CONCEPTEN
 constexpr int CONCEPT_HANDLE = 0, CONCEPT_NUMMER = 2, CONCEPT_KAARTNUMMER = 3, CONCEPT_STATUSTEKST = 5, CONCEPT_STATUS = 6, CONCEPT_DATUM = 9, CONCEPT_DAGEN = 10,
               CONCEPT_ITEMS = 13, CONCEPT_EXCL = 14, CONCEPT_BTW = 15, CONCEPT_INCL = 16, CONCEPT_OMGEZET = 17,
@@ -500,6 +510,52 @@ Uitkomst<void> concept_klein_lezen(Db& db, ConceptKlein& k) {
     return rijen_lezen(*v, [&](const Stmt& rij) { k.vandaag = rij.getal(0); });
 }
 
+// The drafts of their run read in handle order (CONCEPTEN_REEKS_SQL) and put in the list's
+// order: by date and by number, both descending, and among drafts alike in both by handle, as
+// the list's index holds them. Nothing where a draft's date or number is not of the kind put in
+// order here (the caller then reads them in that index's order).
+Uitkomst<std::optional<Json>> concepten_reeks_schrijven(Db& db, const ConceptItems& t, std::span<const int> eigen,
+                                                        const Veldschrijver& schrijf) {
+    struct Sleutel {
+        std::string datum;
+        std::int64_t nummer = 0;
+    };
+    std::vector<Sleutel> sleutels;
+    bool ordelijk = true;
+    auto uit = tabel_geschreven_eigen(
+        db, CONCEPTEN_REEKS_SQL, 2,
+        [&](Stmt& s) { s.bind(1, t.eerste).bind(2, t.eerste + static_cast<std::int64_t>(t.items.size()) - 1); }, eigen,
+        [&](const Stmt& s, int kolom, JsonSchrijver& w) {
+            if (kolom == eigen.front()) {
+                sqlite3_value* d = sqlite3_column_value(s.ruw(), CONCEPT_DATUM);
+                sqlite3_value* n = sqlite3_column_value(s.ruw(), CONCEPT_KAARTNUMMER);
+                Sleutel& k = sleutels.emplace_back();
+                if (sqlite3_value_type(d) == SQLITE_TEXT && sqlite3_value_type(n) == SQLITE_INTEGER) {
+                    k.datum.assign(reinterpret_cast<const char*>(sqlite3_value_text(d)),
+                                   static_cast<std::size_t>(sqlite3_value_bytes(d)));
+                    k.nummer = sqlite3_value_int64(n);
+                } else {
+                    ordelijk = false;
+                }
+            }
+            schrijf(s, kolom, w);
+        },
+        [&](std::size_t rijen) {
+            std::vector<std::size_t> volgorde(std::min(rijen, sleutels.size()));
+            std::iota(volgorde.begin(), volgorde.end(), std::size_t{0});
+            // Texts compared as SQLite's BINARY compares them: their bytes, then their length.
+            std::ranges::stable_sort(volgorde, [&](std::size_t a, std::size_t b) {
+                const Sleutel &x = sleutels[a], &y = sleutels[b];
+                if (const int c = x.datum.compare(y.datum); c != 0) return c > 0;
+                return x.nummer > y.nummer;
+            });
+            return volgorde;
+        });
+    if (!uit) return fout(uit.error());
+    if (!ordelijk) return std::optional<Json>{};
+    return std::optional<Json>{std::move(*uit)};
+}
+
 }  // namespace
 
 Uitkomst<Json> concepten_lijst(Db& db) {
@@ -556,8 +612,7 @@ Uitkomst<Json> concepten_lijst(Db& db) {
     static constexpr int EIGEN[] = {CONCEPT_NUMMER,      CONCEPT_STATUSTEKST, CONCEPT_STATUS,  CONCEPT_DATUM,      CONCEPT_DAGEN,
                                     CONCEPT_ITEMS,       CONCEPT_BTW,     CONCEPT_OMGEZET,    CONCEPT_IS_OMGEZET,
                                     CONCEPT_GEWIJZIGD,   CONCEPT_BEDRIJFSNAAM};
-    return tabel_geschreven_eigen(db, geteld ? CONCEPTEN_GETELD_SQL : CONCEPTEN_SQL, EIGEN,
-                                  [&](const Stmt& s, int kolom, JsonSchrijver& w) {
+    const Veldschrijver schrijf = [&](const Stmt& s, int kolom, JsonSchrijver& w) {
         switch (kolom) {
             case CONCEPT_NUMMER: {
                 rij = Rij{};
@@ -637,7 +692,13 @@ Uitkomst<Json> concepten_lijst(Db& db) {
             return w.ruw('1');
         }
         w.ruw(veld ? '1' : '0');
-    });
+    };
+    if (geteld) {
+        auto r = concepten_reeks_schrijven(db, tel, EIGEN, schrijf);
+        if (!r) return fout(r.error());
+        if (*r) return std::move(**r);
+    }
+    return tabel_geschreven_eigen(db, geteld ? CONCEPTEN_GETELD_SQL : CONCEPTEN_SQL, EIGEN, schrijf);
 }
 
 }  // namespace vz
