@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
@@ -512,43 +511,54 @@ Uitkomst<void> concept_klein_lezen(Db& db, ConceptKlein& k) {
 
 // The drafts of their run read in handle order (CONCEPTEN_REEKS_SQL) and put in the list's
 // order: by date and by number, both descending, and among drafts alike in both by handle, as
-// the list's index holds them. Nothing where a draft's date or number is not of the kind put in
-// order here (the caller then reads them in that index's order).
+// the list's index holds them. Nothing where a draft's date is not a plain day (YYYY-MM-DD, the
+// form the column's check holds it to, whose order as text is that of its digits) or its number
+// no integer: the caller then reads them in that index's order.
 Uitkomst<std::optional<Json>> concepten_reeks_schrijven(Db& db, const ConceptItems& t, std::span<const int> eigen,
                                                         const Veldschrijver& schrijf) {
     struct Sleutel {
-        std::string datum;
-        std::int64_t nummer = 0;
+        std::uint32_t datum;
+        std::uint32_t rij;
+        std::int64_t nummer;
     };
     std::vector<Sleutel> sleutels;
+    sleutels.reserve(t.items.size());
     bool ordelijk = true;
+    const auto dag = [](sqlite3_value* v) -> std::optional<std::uint32_t> {
+        if (sqlite3_value_type(v) != SQLITE_TEXT || sqlite3_value_bytes(v) != 10) return std::nullopt;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        std::uint32_t d = 0;
+        for (int i = 0; i < 10; ++i) {
+            const bool streep = i == 4 || i == 7;
+            if (streep ? p[i] != '-' : p[i] < '0' || p[i] > '9') return std::nullopt;
+            if (!streep) d = d * 10 + static_cast<std::uint32_t>(p[i] - '0');
+        }
+        return d;
+    };
     auto uit = tabel_geschreven_eigen(
         db, CONCEPTEN_REEKS_SQL, 2,
         [&](Stmt& s) { s.bind(1, t.eerste).bind(2, t.eerste + static_cast<std::int64_t>(t.items.size()) - 1); }, eigen,
         [&](const Stmt& s, int kolom, JsonSchrijver& w) {
-            if (kolom == eigen.front()) {
-                sqlite3_value* d = sqlite3_column_value(s.ruw(), CONCEPT_DATUM);
+            if (kolom == eigen.front() && ordelijk) {
                 sqlite3_value* n = sqlite3_column_value(s.ruw(), CONCEPT_KAARTNUMMER);
-                Sleutel& k = sleutels.emplace_back();
-                if (sqlite3_value_type(d) == SQLITE_TEXT && sqlite3_value_type(n) == SQLITE_INTEGER) {
-                    k.datum.assign(reinterpret_cast<const char*>(sqlite3_value_text(d)),
-                                   static_cast<std::size_t>(sqlite3_value_bytes(d)));
-                    k.nummer = sqlite3_value_int64(n);
-                } else {
+                const auto d = dag(sqlite3_column_value(s.ruw(), CONCEPT_DATUM));
+                if (d && sqlite3_value_type(n) == SQLITE_INTEGER)
+                    sleutels.push_back({*d, static_cast<std::uint32_t>(sleutels.size()), sqlite3_value_int64(n)});
+                else
                     ordelijk = false;
-                }
             }
             schrijf(s, kolom, w);
         },
         [&](std::size_t rijen) {
-            std::vector<std::size_t> volgorde(std::min(rijen, sleutels.size()));
-            std::iota(volgorde.begin(), volgorde.end(), std::size_t{0});
-            // Texts compared as SQLite's BINARY compares them: their bytes, then their length.
-            std::ranges::stable_sort(volgorde, [&](std::size_t a, std::size_t b) {
-                const Sleutel &x = sleutels[a], &y = sleutels[b];
-                if (const int c = x.datum.compare(y.datum); c != 0) return c > 0;
-                return x.nummer > y.nummer;
+            std::vector<std::size_t> volgorde;
+            if (!ordelijk || rijen != sleutels.size()) return volgorde;
+            std::ranges::sort(sleutels, [](const Sleutel& a, const Sleutel& b) {
+                if (a.datum != b.datum) return a.datum > b.datum;
+                if (a.nummer != b.nummer) return a.nummer > b.nummer;
+                return a.rij < b.rij;
             });
+            volgorde.reserve(rijen);
+            for (const Sleutel& k : sleutels) volgorde.push_back(k.rij);
             return volgorde;
         });
     if (!uit) return fout(uit.error());

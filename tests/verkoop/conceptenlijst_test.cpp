@@ -219,3 +219,35 @@ TEST(ConceptenLijst, NummerZonderVolledigNummerAlsSql) {
     ASSERT_EQ(nu["rows"].size(), verwacht["rows"].size());
     for (std::size_t i = 0; i < nu["rows"].size(); ++i) EXPECT_EQ(nu["rows"][i].dump(), verwacht["rows"][i].dump()) << i;
 }
+
+// The drafts read in handle order are put in the date index's order; a date that the column's
+// check would refuse (a file edited past it) sends the list back to the index, in its order.
+TEST(ConceptenLijst, VolgordeAlsDeIndexOokBijEenDatumBuitenDeVorm) {
+    VerkoopFrame f;
+    f.klant(1);
+    const std::pair<const char*, const char*> gevallen[] = {
+        {"'2024-03-01'", "5"}, {"'2024-03-01'", "5"}, {"'2023-12-31'", "9"}, {"'2024-03-01'", "6"},
+        {"'2024-03-01'", "5"}, {"'2025-01-01'", "-1"}, {"'2023-12-31'", "10"},
+    };
+    std::vector<std::int64_t> drafts;
+    for (const auto& [datum, nummer] : gevallen) {
+        drafts.push_back(bewaard_document(f, 1, 3, {regel(1, 10)}));
+        f.sql(fmt::format("UPDATE cards SET CardDatum = {}, CardID = {} WHERE CardsHandle = {}", datum, nummer,
+                          drafts.back()));
+    }
+    const auto vergelijken = [&] {
+        const Json nu = f.vraag("concepten", nullptr);
+        ASSERT_TRUE(nu.is_object()) << nu;
+        const Json verwacht = vorige_vorm(f.staat->db);
+        ASSERT_TRUE(verwacht.contains("rows")) << verwacht;
+        ASSERT_EQ(nu["rows"].size(), verwacht["rows"].size());
+        EXPECT_EQ(nu["rows"].dump(), verwacht["rows"].dump());
+    };
+    vergelijken();
+    for (const char* datum : {"'2024-3-01'", "'2024-03-01 '", "'2024/03/01'"}) {
+        f.sql(fmt::format("PRAGMA ignore_check_constraints = ON; UPDATE cards SET CardDatum = {} WHERE CardsHandle = {}; "
+                          "PRAGMA ignore_check_constraints = OFF",
+                          datum, drafts[3]));
+        vergelijken();
+    }
+}
