@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -292,8 +293,9 @@ constexpr std::string_view OFFERTES_TOTALEN_SQL =
 // look-up of its own per draft costs more than the rest of the row. `items` the count of a draft's items: looked up per draft, or a
 // stand-in where the counts are gathered too (CONCEPTEN_REGELS_SQL). The fields that SQL would
 // work out per row from the draft's own columns or from a few small tables (the status's text,
-// the company's name, whether the draft is being made, its day numbers, its VAT amount and its
-// number where it has no full one) are worked out by concepten_lijst from those columns and tables, read once, as SQL gives them: the
+// the company's name, whether the draft is being made, its day numbers, its VAT amount, its
+// number where it has no full one and its customer's name, each customer looked up once, which
+// leaves out a draft whose customer is not in the file) are worked out by concepten_lijst from those columns and tables, read once, as SQL gives them: the
 // statement names them with stand-ins (CONCEPT_LOS_SQL gives them for a draft whose column holds
 // what only SQL can tell).
 #define VZ_CONCEPTEN(items)                                                                                   \
@@ -301,11 +303,10 @@ constexpr std::string_view OFFERTES_TOTALEN_SQL =
                      "ORDER BY c.CardDatum DESC, c.CardID DESC")
 #define VZ_CONCEPTEN_VAN(items, bron, waar)                                                                   \
     "SELECT c.CardsHandle, c.MasterID, c.FullCardID AS FullCardID, c.CardID, 3 AS CardType, NULL AS "              \
-    "StatusText, c.CardStatus AS CardStatus, c.KlantID, " VZ_KLANT ", c.CardDatum AS CardDatum, NULL AS DagenOud, " \
+    "StatusText, c.CardStatus AS CardStatus, c.KlantID, NULL AS Klant, c.CardDatum AS CardDatum, NULL AS DagenOud, " \
     "c.KenmerkOpdrachtgever, c.OrderNummer, " items ", c.TotaalBedragExclBTW, NULL AS TotaalBtwBedrag, "             \
     "c.TotaalBedragInclBTW, '' AS Omgezet, NULL AS IsOmgezet, c.GewijzigdOp AS GewijzigdOp, c.GewijzigdDoor, "      \
-    "c.VerkoperNaam, c.Valuta, c.CompanyID, NULL AS CompanyName FROM cards c " bron " CROSS JOIN klanten k ON "     \
-    "k.KlantID = c.KlantID WHERE " waar
+    "c.VerkoperNaam, c.Valuta, c.CompanyID, NULL AS CompanyName FROM cards c " bron " WHERE " waar
 constexpr std::string_view CONCEPTEN_SQL = VZ_CONCEPTEN(VZ_ITEMS);
 constexpr std::string_view CONCEPTEN_GETELD_SQL = VZ_CONCEPTEN("0 AS AantalItems");
 // The same drafts where they lie close together (?1 to ?2 their run, as below), the run of the
@@ -315,7 +316,8 @@ constexpr std::string_view CONCEPTEN_REEKS_SQL = VZ_CONCEPTEN_VAN(
     "0 AS AantalItems", "NOT INDEXED", "c.CardsHandle BETWEEN ?1 AND ?2 AND c.CardType = 3 AND c.KlantID >= 1");
 #undef VZ_CONCEPTEN_VAN
 #undef VZ_CONCEPTEN
-constexpr int CONCEPT_HANDLE = 0, CONCEPT_NUMMER = 2, CONCEPT_KAARTNUMMER = 3, CONCEPT_STATUSTEKST = 5, CONCEPT_STATUS = 6, CONCEPT_DATUM = 9, CONCEPT_DAGEN = 10,
+constexpr int CONCEPT_HANDLE = 0, CONCEPT_NUMMER = 2, CONCEPT_KAARTNUMMER = 3, CONCEPT_STATUSTEKST = 5,
+              CONCEPT_STATUS = 6, CONCEPT_KLANTID = 7, CONCEPT_KLANT = 8, CONCEPT_DATUM = 9, CONCEPT_DAGEN = 10,
               CONCEPT_ITEMS = 13, CONCEPT_EXCL = 14, CONCEPT_BTW = 15, CONCEPT_INCL = 16, CONCEPT_OMGEZET = 17,
               CONCEPT_IS_OMGEZET = 18, CONCEPT_GEWIJZIGD = 19, CONCEPT_BEDRIJF = 23, CONCEPT_BEDRIJFSNAAM = 24;
 
@@ -334,6 +336,8 @@ constexpr std::string_view CONCEPT_BEDRIJVEN_SQL =
     "SELECT CompanyID, IFNULL(CompanyName, '') FROM company ORDER BY CompanyID";
 constexpr std::string_view CONCEPT_IN_DE_MAAK_SQL = "SELECT CardsHandle FROM cardsindemaak ORDER BY CardsHandle";
 constexpr std::string_view CONCEPT_VANDAAG_SQL = "SELECT " VZ_VANDAAG;
+// A customer's name as the list shows it.
+constexpr std::string_view CONCEPT_KLANT_SQL = "SELECT " VZ_KLANT " FROM klanten k WHERE k.KlantID = ?1";
 
 // Every draft's documents made from it that are not being made now, per draft in the order they
 // were made, each as kind:handle:number: the drafts' index read alone, a look-up in cards_offerte
@@ -509,22 +513,53 @@ Uitkomst<void> concept_klein_lezen(Db& db, ConceptKlein& k) {
     return rijen_lezen(*v, [&](const Stmt& rij) { k.vandaag = rij.getal(0); });
 }
 
-// The drafts of their run read in handle order (CONCEPTEN_REEKS_SQL) and put in the list's
-// order: by date and by number, both descending, and among drafts alike in both by handle, as
-// the list's index holds them. Nothing where a draft's date is not a plain day (YYYY-MM-DD, the
-// form the column's check holds it to, whose order as text is that of its digits) or its number
-// no integer: the caller then reads them in that index's order.
-Uitkomst<std::optional<Json>> concepten_reeks_schrijven(Db& db, const ConceptItems& t, std::span<const int> eigen,
-                                                        const Veldschrijver& schrijf) {
+// The rows of the drafts' statement as concepten_lijst writes them: those it leaves out (a
+// draft whose customer is not in the file) and, for a run read in handle order, each row's day
+// and number, to put them in the list's order: by day and by number, both descending, and among
+// drafts alike in both by handle, as the date index holds them. A day outside its plain form
+// (YYYY-MM-DD, to which the column's check holds it, whose order as text is that of its digits)
+// or a number that is no integer leaves them out of order: they are read from the index then.
+struct ConceptRijen {
     struct Sleutel {
         std::uint32_t datum;
         std::uint32_t rij;
         std::int64_t nummer;
     };
-    std::vector<Sleutel> sleutels;
-    sleutels.reserve(t.items.size());
+    bool op_datum = false;
     bool ordelijk = true;
-    const auto dag = [](sqlite3_value* v) -> std::optional<std::uint32_t> {
+    std::vector<Sleutel> sleutels;
+    std::vector<char> weg;  // per row begun: left out
+
+    // At a row's first field written here.
+    void begin(const Stmt& s) {
+        weg.push_back(0);
+        if (!op_datum || !ordelijk) return;
+        sqlite3_value* n = sqlite3_column_value(s.ruw(), CONCEPT_KAARTNUMMER);
+        const auto d = dag(sqlite3_column_value(s.ruw(), CONCEPT_DATUM));
+        if (d && sqlite3_value_type(n) == SQLITE_INTEGER)
+            sleutels.push_back({*d, static_cast<std::uint32_t>(sleutels.size()), sqlite3_value_int64(n)});
+        else
+            ordelijk = false;
+    }
+    std::vector<std::size_t> volgorde(std::size_t rijen) {
+        std::vector<std::size_t> uit;
+        if (rijen != weg.size() || (op_datum && (!ordelijk || rijen != sleutels.size()))) return uit;
+        uit.reserve(rijen);
+        if (!op_datum) {
+            for (std::size_t i = 0; i < rijen; ++i)
+                if (!weg[i]) uit.push_back(i);
+            return uit;
+        }
+        std::ranges::sort(sleutels, [](const Sleutel& a, const Sleutel& b) {
+            if (a.datum != b.datum) return a.datum > b.datum;
+            if (a.nummer != b.nummer) return a.nummer > b.nummer;
+            return a.rij < b.rij;
+        });
+        for (const Sleutel& k : sleutels)
+            if (!weg[k.rij]) uit.push_back(k.rij);
+        return uit;
+    }
+    static std::optional<std::uint32_t> dag(sqlite3_value* v) {
         if (sqlite3_value_type(v) != SQLITE_TEXT || sqlite3_value_bytes(v) != 10) return std::nullopt;
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
         std::uint32_t d = 0;
@@ -534,36 +569,60 @@ Uitkomst<std::optional<Json>> concepten_reeks_schrijven(Db& db, const ConceptIte
             if (!streep) d = d * 10 + static_cast<std::uint32_t>(p[i] - '0');
         }
         return d;
-    };
-    auto uit = tabel_geschreven_eigen(
-        db, CONCEPTEN_REEKS_SQL, 2,
-        [&](Stmt& s) { s.bind(1, t.eerste).bind(2, t.eerste + static_cast<std::int64_t>(t.items.size()) - 1); }, eigen,
-        [&](const Stmt& s, int kolom, JsonSchrijver& w) {
-            if (kolom == eigen.front() && ordelijk) {
-                sqlite3_value* n = sqlite3_column_value(s.ruw(), CONCEPT_KAARTNUMMER);
-                const auto d = dag(sqlite3_column_value(s.ruw(), CONCEPT_DATUM));
-                if (d && sqlite3_value_type(n) == SQLITE_INTEGER)
-                    sleutels.push_back({*d, static_cast<std::uint32_t>(sleutels.size()), sqlite3_value_int64(n)});
-                else
-                    ordelijk = false;
-            }
-            schrijf(s, kolom, w);
-        },
-        [&](std::size_t rijen) {
-            std::vector<std::size_t> volgorde;
-            if (!ordelijk || rijen != sleutels.size()) return volgorde;
-            std::ranges::sort(sleutels, [](const Sleutel& a, const Sleutel& b) {
-                if (a.datum != b.datum) return a.datum > b.datum;
-                if (a.nummer != b.nummer) return a.nummer > b.nummer;
-                return a.rij < b.rij;
-            });
-            volgorde.reserve(rijen);
-            for (const Sleutel& k : sleutels) volgorde.push_back(k.rij);
-            return volgorde;
-        });
-    if (!uit) return fout(uit.error());
-    if (!ordelijk) return std::optional<Json>{};
-    return std::optional<Json>{std::move(*uit)};
+    }
+};
+
+// The customers' names as the list writes them, each customer looked up once (CONCEPT_KLANT_SQL);
+// none for a customer not in the file. A failed look-up is kept for the list to fail with.
+struct ConceptKlanten {
+    std::optional<Stmt> vraag;
+    std::unordered_map<std::int64_t, std::optional<std::string>> namen;
+    std::optional<std::string> los;  // of a key that is no integer, not kept
+    std::optional<Fout> mislukt;
+
+    const std::optional<std::string>& naam(sqlite3_value* id) {
+        const bool geheel = sqlite3_value_type(id) == SQLITE_INTEGER;
+        if (geheel)
+            if (auto it = namen.find(sqlite3_value_int64(id)); it != namen.end()) return it->second;
+        std::optional<std::string> n;
+        vraag->opnieuw();
+        sqlite3_bind_value(vraag->ruw(), 1, id);
+        if (auto r = vraag->stap(); !r) {
+            mislukt = r.error();
+        } else if (*r) {
+            JsonSchrijver w;
+            kolom_schrijven(w, *vraag, 0);
+            const Json tekst = w.klaar();
+            n = std::string(geschreven_zicht(*geschreven_json(tekst)));
+        }
+        if (geheel) return namen.emplace(sqlite3_value_int64(id), std::move(n)).first->second;
+        los = std::move(n);
+        return los;
+    }
+};
+
+// The drafts' rows written: where they lie close together, their run read in handle order and put
+// in the list's order; else, or where they cannot be put in order so, in the date index's order.
+Uitkomst<Json> concepten_schrijven(Db& db, const ConceptItems& t, std::span<const int> eigen,
+                                   const Veldschrijver& schrijf, ConceptRijen& rijen, const ConceptKlanten& klanten) {
+    const Rijvolgorde volgorde = [&](std::size_t n) { return rijen.volgorde(n); };
+    if (t.geteld) {
+        rijen = ConceptRijen{};
+        rijen.op_datum = true;
+        rijen.sleutels.reserve(t.items.size());
+        auto uit = tabel_geschreven_eigen(
+            db, CONCEPTEN_REEKS_SQL, 2,
+            [&](Stmt& s) { s.bind(1, t.eerste).bind(2, t.eerste + static_cast<std::int64_t>(t.items.size()) - 1); },
+            eigen, schrijf, volgorde);
+        if (!uit) return fout(uit.error());
+        if (klanten.mislukt) return fout(*klanten.mislukt);
+        if (rijen.ordelijk) return uit;
+    }
+    rijen = ConceptRijen{};
+    auto uit = tabel_geschreven_eigen(db, t.geteld ? CONCEPTEN_GETELD_SQL : CONCEPTEN_SQL, 0, [](Stmt&) {}, eigen,
+                                      schrijf, volgorde);
+    if (uit && klanten.mislukt) return fout(*klanten.mislukt);
+    return uit;
 }
 
 }  // namespace
@@ -578,6 +637,10 @@ Uitkomst<Json> concepten_lijst(Db& db) {
     if (auto r = concepten_omgezet_lezen(db, tel, omgezet); !r) return fout(r.error());
     ConceptKlein klein;
     if (auto r = concept_klein_lezen(db, klein); !r) return fout(r.error());
+    ConceptKlanten klanten;
+    if (auto k = db.prepare(CONCEPT_KLANT_SQL); !k) return fout(k.error());
+    else klanten.vraag.emplace(std::move(*k));
+    ConceptRijen rijen;
     const std::vector<std::int64_t>& items = tel.items;
     const std::int64_t eerste = tel.eerste;
     const bool geteld = tel.geteld;
@@ -619,14 +682,15 @@ Uitkomst<Json> concepten_lijst(Db& db) {
         else w.ruw("null");
     };
 
-    static constexpr int EIGEN[] = {CONCEPT_NUMMER,      CONCEPT_STATUSTEKST, CONCEPT_STATUS,  CONCEPT_DATUM,      CONCEPT_DAGEN,
-                                    CONCEPT_ITEMS,       CONCEPT_BTW,     CONCEPT_OMGEZET,    CONCEPT_IS_OMGEZET,
-                                    CONCEPT_GEWIJZIGD,   CONCEPT_BEDRIJFSNAAM};
+    static constexpr int EIGEN[] = {CONCEPT_NUMMER,  CONCEPT_STATUSTEKST, CONCEPT_STATUS,     CONCEPT_KLANT,
+                                    CONCEPT_DATUM,   CONCEPT_DAGEN,       CONCEPT_ITEMS,      CONCEPT_BTW,
+                                    CONCEPT_OMGEZET, CONCEPT_IS_OMGEZET,  CONCEPT_GEWIJZIGD,  CONCEPT_BEDRIJFSNAAM};
     const Veldschrijver schrijf = [&](const Stmt& s, int kolom, JsonSchrijver& w) {
         switch (kolom) {
             case CONCEPT_NUMMER: {
                 rij = Rij{};
                 rij.handle = sqlite3_value_int64(waarde(s, CONCEPT_HANDLE));
+                rijen.begin(s);
                 // The full number, else the number alone as text.
                 sqlite3_value* n = waarde(s, CONCEPT_NUMMER);
                 if (sqlite3_value_type(n) != SQLITE_TEXT || sqlite3_value_bytes(n) != 0) return kolom_schrijven(w, s, kolom);
@@ -647,6 +711,11 @@ Uitkomst<Json> concepten_lijst(Db& db) {
                 return t ? w.ruw(*t) : w.ruw("\"\"");
             }
             case CONCEPT_STATUS: return rij.in_de_maak ? w.ruw("-1") : kolom_schrijven(w, s, kolom);
+            case CONCEPT_KLANT: {
+                const auto& naam = klanten.naam(waarde(s, CONCEPT_KLANTID));
+                if (!naam) rijen.weg.back() = 1;
+                return naam ? w.ruw(*naam) : w.ruw("null");
+            }
             case CONCEPT_DATUM:
                 rij.datum = juliaanse_dag_lezen(db, s, CONCEPT_DATUM);
                 return rij.datum ? w.getal(*rij.datum - 2415018.5) : w.ruw("null");
@@ -703,12 +772,7 @@ Uitkomst<Json> concepten_lijst(Db& db) {
         }
         w.ruw(veld ? '1' : '0');
     };
-    if (geteld) {
-        auto r = concepten_reeks_schrijven(db, tel, EIGEN, schrijf);
-        if (!r) return fout(r.error());
-        if (*r) return std::move(**r);
-    }
-    return tabel_geschreven_eigen(db, geteld ? CONCEPTEN_GETELD_SQL : CONCEPTEN_SQL, EIGEN, schrijf);
+    return concepten_schrijven(db, tel, EIGEN, schrijf, rijen, klanten);
 }
 
 }  // namespace vz

@@ -251,3 +251,32 @@ TEST(ConceptenLijst, VolgordeAlsDeIndexOokBijEenDatumBuitenDeVorm) {
         vergelijken();
     }
 }
+
+// Each customer's name is looked up once for all of their drafts; a draft whose customer is not
+// in the file (a file edited past its references) is left out, as the join of the customers left
+// it out, whether the drafts lie close together or spread out.
+TEST(ConceptenLijst, KlantNietInHetBestandLaatHetConceptWeg) {
+    VerkoopFrame f;
+    f.klant(1);
+    f.klant(2, {{"Bedrijfsnaam", ""}, {"VolledigeNaam", "Piet Persoon"}});
+    std::vector<std::int64_t> drafts;
+    for (const std::int64_t klant : {1, 2, 1, 1, 2, 1}) drafts.push_back(bewaard_document(f, klant, 3, {regel(1, 10)}));
+    f.sql(fmt::format("PRAGMA foreign_keys = OFF; UPDATE cards SET KlantID = 999 WHERE CardsHandle IN ({}, {}); "
+                      "PRAGMA foreign_keys = ON",
+                      drafts[1], drafts[3]));
+    const auto vergelijken = [&](bool dicht) {
+        EXPECT_EQ(f.waarde("SELECT max(CardsHandle) - min(CardsHandle) < 2 * count(*) FROM cards WHERE CardType = 3"),
+                  dicht ? "1" : "0");
+        const Json nu = f.vraag("concepten", nullptr);
+        ASSERT_TRUE(nu.is_object()) << nu;
+        const Json verwacht = vorige_vorm(f.staat->db);
+        ASSERT_TRUE(verwacht.contains("rows")) << verwacht;
+        ASSERT_EQ(nu["rows"].size(), drafts.size() - 2);
+        EXPECT_EQ(nu["rows"].dump(), verwacht["rows"].dump());
+    };
+    vergelijken(true);
+    f.sql("INSERT INTO cards (CardsHandle, MasterID, CardType, KlantID, CardDatum, CardID) VALUES (100000, 100000, 3, 2, "
+          "'2023-06-01', 77)");
+    drafts.push_back(100000);
+    vergelijken(false);
+}
