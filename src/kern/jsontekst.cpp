@@ -242,9 +242,28 @@ void JsonSchrijver::tekst_utf8(std::string_view s) {
 }
 
 void JsonSchrijver::geheel(std::int64_t v) {
-    std::array<char, 24> b;
-    auto [e, ec] = std::to_chars(b.data(), b.data() + b.size(), v);
-    toevoegen(uit_, b.data(), static_cast<std::size_t>(e - b.data()));
+    // The digits from the last, two at a time: most numbers of a list are short, and the general
+    // conversion spends on finding their length first.
+    static constexpr char PAREN[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354"
+        "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+    std::array<char, 20> b;  // the sign and 19 digits
+    char* const e = b.data() + b.size();
+    char* p = e;
+    std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    while (u >= 100) {
+        p -= 2;
+        std::memcpy(p, PAREN + 2 * (u % 100), 2);
+        u /= 100;
+    }
+    if (u >= 10) {
+        p -= 2;
+        std::memcpy(p, PAREN + 2 * u, 2);
+    } else {
+        *--p = static_cast<char>('0' + u);
+    }
+    if (v < 0) *--p = '-';
+    toevoegen(uit_, p, static_cast<std::size_t>(e - p));
 }
 
 void JsonSchrijver::getal(double v) {
