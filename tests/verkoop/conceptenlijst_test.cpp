@@ -220,8 +220,9 @@ TEST(ConceptenLijst, NummerZonderVolledigNummerAlsSql) {
     for (std::size_t i = 0; i < nu["rows"].size(); ++i) EXPECT_EQ(nu["rows"][i].dump(), verwacht["rows"][i].dump()) << i;
 }
 
-// The drafts read in handle order are put in the date index's order; a date that the column's
-// check would refuse (a file edited past it) sends the list back to the index, in its order.
+// The drafts read in handle order are put in the date index's order, with numbers of 32 bits
+// and beyond; a date that the column's check would refuse (a file edited past it) sends the list
+// back to the index, in its order.
 TEST(ConceptenLijst, VolgordeAlsDeIndexOokBijEenDatumBuitenDeVorm) {
     VerkoopFrame f;
     f.klant(1);
@@ -243,6 +244,9 @@ TEST(ConceptenLijst, VolgordeAlsDeIndexOokBijEenDatumBuitenDeVorm) {
         ASSERT_EQ(nu["rows"].size(), verwacht["rows"].size());
         EXPECT_EQ(nu["rows"].dump(), verwacht["rows"].dump());
     };
+    vergelijken();
+    // A number beyond 32 bits among them: put in order the general way, the ties as before.
+    f.sql(fmt::format("UPDATE cards SET CardID = 5000000000 WHERE CardsHandle = {}", drafts[6]));
     vergelijken();
     for (const char* datum : {"'2024-3-01'", "'2024-03-01 '", "'2024/03/01'"}) {
         f.sql(fmt::format("PRAGMA ignore_check_constraints = ON; UPDATE cards SET CardDatum = {} WHERE CardsHandle = {}; "
