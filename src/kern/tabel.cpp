@@ -107,20 +107,26 @@ Uitkomst<Json> schrijven(Db& db, std::string_view sql, int aantal, Binden&& bind
     kop.ruw(",\"rows\":[");
     const Json tekst = rijen.klaar();
     const std::string_view alle = geschreven_zicht(*geschreven_json(tekst));
+    // The answer in room for all of it at once: grown piece by piece, a long list's text would
+    // be copied to new memory once more at its end, and again for each doubling on the way.
+    const Json kopje = kop.klaar();
+    const std::string_view begin_tekst = geschreven_zicht(*geschreven_json(kopje));
+    JsonSchrijver uit(begin_tekst.size() + alle.size() + grenzen.size() + 2);
+    uit.ruw(begin_tekst);
     if (volgorde) {
         grenzen.push_back(alle.size());
         bool eerst = true;
         for (const std::size_t i : (*volgorde)(grenzen.size() - 1)) {
             if (i + 1 >= grenzen.size()) continue;
-            if (!eerst) kop.ruw(',');
+            if (!eerst) uit.ruw(',');
             eerst = false;
-            kop.ruw(alle.substr(grenzen[i], grenzen[i + 1] - grenzen[i]));
+            uit.ruw(alle.substr(grenzen[i], grenzen[i + 1] - grenzen[i]));
         }
     } else {
-        kop.ruw(alle);
+        uit.ruw(alle);
     }
-    kop.ruw("]}");
-    return kop.klaar();
+    uit.ruw("]}");
+    return uit.klaar();
 }
 
 }  // namespace
