@@ -290,14 +290,15 @@ constexpr std::string_view OFFERTES_TOTALEN_SQL =
 // The drafts' own fields, in date order. What depends on the documents made from a draft (the
 // list of them and whether the draft counts as converted) is gathered beforehand in one walk
 // (CONCEPTEN_OMGEZET_SQL, CONCEPTEN_OMGEZET_REEKS_SQL) and written in by concepten_lijst: a
-// look-up of its own per draft costs more than the rest of the row. `items` the count of a draft's items: looked up per draft, or a
-// stand-in where the counts are gathered too (CONCEPTEN_REGELS_SQL). The fields that SQL would
-// work out per row from the draft's own columns or from a few small tables (the status's text,
-// the company's name, whether the draft is being made, its day numbers, its VAT amount, its
-// number where it has no full one and its customer's name, each customer looked up once, which
-// leaves out a draft whose customer is not in the file) are worked out by concepten_lijst from those columns and tables, read once, as SQL gives them: the
-// statement names them with stand-ins (CONCEPT_LOS_SQL gives them for a draft whose column holds
-// what only SQL can tell).
+// look-up of its own per draft costs more than the rest of the row. `items` the count of a
+// draft's items: looked up per draft, or a stand-in where the counts are gathered too
+// (CONCEPTEN_REGELS_SQL). The fields that SQL would work out per row from the draft's own
+// columns or from a few small tables (the status's text, the company's name, whether the draft
+// is being made, its day numbers, its VAT amount, its number where it has no full one and its
+// customer's name, each customer looked up once, which leaves out a draft whose customer is not
+// in the file) are worked out by concepten_lijst from those columns and tables, read once, as
+// SQL gives them: the statement names them with stand-ins (CONCEPT_LOS_SQL gives them for a
+// draft whose column holds what only SQL can tell).
 #define VZ_CONCEPTEN(items)                                                                                   \
     VZ_CONCEPTEN_VAN(items, "INDEXED BY cards_soort_datum", "c.CardType = 3 AND c.CardType <> 0 AND c.KlantID >= 1 " \
                      "ORDER BY c.CardDatum DESC, c.CardID DESC")
@@ -308,10 +309,10 @@ constexpr std::string_view OFFERTES_TOTALEN_SQL =
     "c.TotaalBedragInclBTW, '' AS Omgezet, NULL AS IsOmgezet, c.GewijzigdOp AS GewijzigdOp, c.GewijzigdDoor, "      \
     "c.VerkoperNaam, c.Valuta, c.CompanyID, NULL AS CompanyName FROM cards c " bron " WHERE " waar
 constexpr std::string_view CONCEPTEN_SQL = VZ_CONCEPTEN(VZ_ITEMS);
-constexpr std::string_view CONCEPTEN_GETELD_SQL = VZ_CONCEPTEN("0 AS AantalItems");
 // The same drafts where they lie close together (?1 to ?2 their run, as below), the run of the
 // table read in handle order: passing over the few other documents in it costs less than a
-// look-up of every draft from the index. concepten_lijst puts them in the list's order.
+// look-up of every draft from the index. concepten_lijst puts them in the list's order, which
+// the walk of their handles gave.
 constexpr std::string_view CONCEPTEN_REEKS_SQL = VZ_CONCEPTEN_VAN(
     "0 AS AantalItems", "NOT INDEXED", "c.CardsHandle BETWEEN ?1 AND ?2 AND c.CardType = 3 AND c.KlantID >= 1");
 #undef VZ_CONCEPTEN_VAN
@@ -357,13 +358,14 @@ constexpr std::string_view CONCEPTEN_OMGEZET_REEKS_SQL =
     "?1 AND ?2 AND c.CardType = 3 AND d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm "
     "WHERE dm.CardsHandle = d.CardsHandle) ORDER BY c.CardsHandle, d.CardDatum, d.CardsHandle";
 
-// The drafts' handles, from their index alone; and the item lines of a run of handles (?1 to
+// The drafts' handles, from their index alone, in the list's order; and the item lines of a run of handles (?1 to
 // ?2) in handle order. Drafts are numbered among all documents as they are made, but mostly
 // follow one another: where their run is at most twice as long as their number, one walk of
 // the lines' index over it, passing over the few lines of other documents, costs less than
 // a look-up for every draft.
 constexpr std::string_view CONCEPTEN_HANDLES_SQL =
-    "SELECT c.CardsHandle FROM cards c INDEXED BY cards_soort_datum WHERE c.CardType = 3 AND c.CardType <> 0";
+    "SELECT c.CardsHandle FROM cards c INDEXED BY cards_soort_datum WHERE c.CardType = 3 AND c.CardType <> 0 ORDER BY "
+    "c.CardDatum DESC, c.CardID DESC";
 constexpr std::string_view CONCEPTEN_REGELS_SQL =
     "SELECT l.CardsHandle FROM cardlines l INDEXED BY cardlines_btw WHERE l.CardsHandle BETWEEN ?1 AND ?2 AND "
     "l.CardLineType = 0 AND l.IsTextRegel = 0";
@@ -425,25 +427,34 @@ namespace {
 // together: the lines of the other documents in their run are counted too, and never asked.
 struct ConceptItems {
     std::vector<std::int64_t> items;
+    std::vector<std::uint32_t> plaats;  // by handle likewise: the draft's place in the list, or GEEN_PLAATS
     std::int64_t eerste = 0;
+    std::size_t aantal = 0;  // drafts
     bool geteld = false;
 };
+constexpr std::uint32_t GEEN_PLAATS = UINT32_MAX;
 
 Uitkomst<void> concept_items_tellen(Db& db, ConceptItems& t) {
-    std::int64_t laagste = INT64_MAX, hoogste = INT64_MIN, aantal = 0;
+    std::int64_t laagste = INT64_MAX, hoogste = INT64_MIN;
+    std::vector<std::int64_t> handles;
     auto h = db.prepare(CONCEPTEN_HANDLES_SQL);
     if (!h) return fout(h.error());
     auto r = rijen_lezen(*h, [&](const Stmt& rij) {
         const std::int64_t handle = rij.geheel(0);
         laagste = std::min(laagste, handle);
         hoogste = std::max(hoogste, handle);
-        ++aantal;
+        handles.push_back(handle);
     });
     if (!r) return fout(r.error());
-    t.geteld = aantal > 0 && hoogste - laagste < 2 * aantal;
+    const auto aantal = static_cast<std::int64_t>(handles.size());
+    t.aantal = handles.size();
+    t.geteld = aantal > 0 && hoogste - laagste < 2 * aantal && aantal < GEEN_PLAATS;
     if (!t.geteld) return gelukt();
     t.eerste = laagste;
     t.items.assign(static_cast<std::size_t>(hoogste - laagste + 1), 0);
+    t.plaats.assign(t.items.size(), GEEN_PLAATS);
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        t.plaats[static_cast<std::size_t>(handles[i] - laagste)] = static_cast<std::uint32_t>(i);
     auto l = db.prepare(CONCEPTEN_REGELS_SQL);
     if (!l) return fout(l.error());
     l->bind(1, laagste).bind(2, hoogste);
@@ -514,61 +525,40 @@ Uitkomst<void> concept_klein_lezen(Db& db, ConceptKlein& k) {
 }
 
 // The rows of the drafts' statement as concepten_lijst writes them: those it leaves out (a
-// draft whose customer is not in the file) and, for a run read in handle order, each row's day
-// and number, to put them in the list's order: by day and by number, both descending, and among
-// drafts alike in both by handle, as the date index holds them. A day outside its plain form
-// (YYYY-MM-DD, to which the column's check holds it, whose order as text is that of its digits)
-// or a number that is no integer leaves them out of order: they are read from the index then.
+// draft whose customer is not in the file) and, for a run read in handle order, the row at each
+// place of the list, found by the places its handles walk gave (ConceptItems).
 struct ConceptRijen {
-    struct Sleutel {
-        std::uint32_t datum;
-        std::uint32_t rij;
-        std::int64_t nummer;
-    };
-    bool op_datum = false;
-    bool ordelijk = true;
-    std::vector<Sleutel> sleutels;
-    std::vector<char> weg;  // per row begun: left out
+    const ConceptItems* reeks = nullptr;
+    std::vector<char> weg;               // per row begun: left out
+    std::vector<std::uint32_t> op_plek;  // per place: its row + 1, 0 for none
+    std::vector<std::uint32_t> elders;   // rows of no place (a draft made in between)
 
     // At a row's first field written here.
-    void begin(const Stmt& s) {
+    void begin(std::int64_t handle) {
+        const auto rij = static_cast<std::uint32_t>(weg.size());
         weg.push_back(0);
-        if (!op_datum || !ordelijk) return;
-        sqlite3_value* n = sqlite3_column_value(s.ruw(), CONCEPT_KAARTNUMMER);
-        const auto d = dag(sqlite3_column_value(s.ruw(), CONCEPT_DATUM));
-        if (d && sqlite3_value_type(n) == SQLITE_INTEGER)
-            sleutels.push_back({*d, static_cast<std::uint32_t>(sleutels.size()), sqlite3_value_int64(n)});
-        else
-            ordelijk = false;
+        if (!reeks) return;
+        const std::int64_t i = handle - reeks->eerste;
+        const std::uint32_t p = i >= 0 && i < static_cast<std::int64_t>(reeks->plaats.size())
+                                    ? reeks->plaats[static_cast<std::size_t>(i)]
+                                    : GEEN_PLAATS;
+        if (p == GEEN_PLAATS) elders.push_back(rij);
+        else op_plek[p] = rij + 1;
     }
-    std::vector<std::size_t> volgorde(std::size_t rijen) {
+    std::vector<std::size_t> volgorde(std::size_t rijen) const {
         std::vector<std::size_t> uit;
-        if (rijen != weg.size() || (op_datum && (!ordelijk || rijen != sleutels.size()))) return uit;
+        if (rijen != weg.size()) return uit;
         uit.reserve(rijen);
-        if (!op_datum) {
+        if (!reeks) {
             for (std::size_t i = 0; i < rijen; ++i)
                 if (!weg[i]) uit.push_back(i);
             return uit;
         }
-        std::ranges::sort(sleutels, [](const Sleutel& a, const Sleutel& b) {
-            if (a.datum != b.datum) return a.datum > b.datum;
-            if (a.nummer != b.nummer) return a.nummer > b.nummer;
-            return a.rij < b.rij;
-        });
-        for (const Sleutel& k : sleutels)
-            if (!weg[k.rij]) uit.push_back(k.rij);
+        for (const std::uint32_t r : op_plek)
+            if (r != 0 && !weg[r - 1]) uit.push_back(r - 1);
+        for (const std::uint32_t r : elders)
+            if (!weg[r]) uit.push_back(r);
         return uit;
-    }
-    static std::optional<std::uint32_t> dag(sqlite3_value* v) {
-        if (sqlite3_value_type(v) != SQLITE_TEXT || sqlite3_value_bytes(v) != 10) return std::nullopt;
-        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        std::uint32_t d = 0;
-        for (int i = 0; i < 10; ++i) {
-            const bool streep = i == 4 || i == 7;
-            if (streep ? p[i] != '-' : p[i] < '0' || p[i] > '9') return std::nullopt;
-            if (!streep) d = d * 10 + static_cast<std::uint32_t>(p[i] - '0');
-        }
-        return d;
     }
 };
 
@@ -602,25 +592,20 @@ struct ConceptKlanten {
 };
 
 // The drafts' rows written: where they lie close together, their run read in handle order and put
-// in the list's order; else, or where they cannot be put in order so, in the date index's order.
+// in the list's order; else in the date index's order.
 Uitkomst<Json> concepten_schrijven(Db& db, const ConceptItems& t, std::span<const int> eigen,
                                    const Veldschrijver& schrijf, ConceptRijen& rijen, const ConceptKlanten& klanten) {
     const Rijvolgorde volgorde = [&](std::size_t n) { return rijen.volgorde(n); };
-    if (t.geteld) {
-        rijen = ConceptRijen{};
-        rijen.op_datum = true;
-        rijen.sleutels.reserve(t.items.size());
-        auto uit = tabel_geschreven_eigen(
+    rijen = ConceptRijen{};
+    auto uit = [&] {
+        if (!t.geteld) return tabel_geschreven_eigen(db, CONCEPTEN_SQL, 0, [](Stmt&) {}, eigen, schrijf, volgorde);
+        rijen.reeks = &t;
+        rijen.op_plek.assign(t.aantal, 0);
+        return tabel_geschreven_eigen(
             db, CONCEPTEN_REEKS_SQL, 2,
             [&](Stmt& s) { s.bind(1, t.eerste).bind(2, t.eerste + static_cast<std::int64_t>(t.items.size()) - 1); },
             eigen, schrijf, volgorde);
-        if (!uit) return fout(uit.error());
-        if (klanten.mislukt) return fout(*klanten.mislukt);
-        if (rijen.ordelijk) return uit;
-    }
-    rijen = ConceptRijen{};
-    auto uit = tabel_geschreven_eigen(db, t.geteld ? CONCEPTEN_GETELD_SQL : CONCEPTEN_SQL, 0, [](Stmt&) {}, eigen,
-                                      schrijf, volgorde);
+    }();
     if (uit && klanten.mislukt) return fout(*klanten.mislukt);
     return uit;
 }
@@ -690,7 +675,7 @@ Uitkomst<Json> concepten_lijst(Db& db) {
             case CONCEPT_NUMMER: {
                 rij = Rij{};
                 rij.handle = sqlite3_value_int64(waarde(s, CONCEPT_HANDLE));
-                rijen.begin(s);
+                rijen.begin(rij.handle);
                 // The full number, else the number alone as text.
                 sqlite3_value* n = waarde(s, CONCEPT_NUMMER);
                 if (sqlite3_value_type(n) != SQLITE_TEXT || sqlite3_value_bytes(n) != 0) return kolom_schrijven(w, s, kolom);

@@ -221,8 +221,8 @@ TEST(ConceptenLijst, NummerZonderVolledigNummerAlsSql) {
 }
 
 // The drafts read in handle order are put in the date index's order, with numbers of 32 bits
-// and beyond; a date that the column's check would refuse (a file edited past it) sends the list
-// back to the index, in its order.
+// and beyond, and a date that the column's check would refuse (a file edited past it) where the
+// index holds it.
 TEST(ConceptenLijst, VolgordeAlsDeIndexOokBijEenDatumBuitenDeVorm) {
     VerkoopFrame f;
     f.klant(1);
