@@ -1,5 +1,6 @@
 #include "kern/jsontekst.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -20,6 +21,8 @@ void toevoegen(Buffer& uit, const char* p, std::size_t n) {
     if constexpr (std::is_same_v<Buffer, std::string>) {
         // By length: a string's insert of a range goes the long way of a replace.
         uit.append(p, n);
+    } else if constexpr (std::is_same_v<Buffer, JsonSchrijver>) {
+        uit.ruw(std::string_view(p, n));
     } else {
         // Through pointers of the buffer's own byte type the insert is one copy of memory, not
         // a conversion per byte.
@@ -236,9 +239,17 @@ void JsonSchrijver::tekst(std::string_view s) {
 }
 
 void JsonSchrijver::tekst_utf8(std::string_view s) {
-    uit_.push_back('"');
-    escapen(uit_, s);
-    uit_.push_back('"');
+    ruw('"');
+    escapen(*this, s);
+    ruw('"');
+}
+
+void JsonSchrijver::groeien(std::size_t n) {
+    // The buffer doubles, within the room reserved beforehand as beyond it: room that is never
+    // written to is never touched.
+    std::size_t nieuw = std::max<std::size_t>({64, uit_.size() * 2, n_ + n});
+    if (uit_.capacity() > uit_.size()) nieuw = std::max(n_ + n, std::min(nieuw, uit_.capacity()));
+    uit_.resize(nieuw);
 }
 
 void JsonSchrijver::geheel(std::int64_t v) {
@@ -263,7 +274,7 @@ void JsonSchrijver::geheel(std::int64_t v) {
         *--p = static_cast<char>('0' + u);
     }
     if (v < 0) *--p = '-';
-    toevoegen(uit_, p, static_cast<std::size_t>(e - p));
+    ruw(std::string_view(p, static_cast<std::size_t>(e - p)));
 }
 
 void JsonSchrijver::getal(double v) {
@@ -278,22 +289,24 @@ void JsonSchrijver::getal(double v) {
     // search. Zero goes the library's way for the sign of -0.0.
     if (const double k = std::nearbyint(v * 100); v != 0 && std::fabs(v) < 1e9 && k / 100 == v) {
         const auto n = static_cast<std::uint64_t>(std::fabs(k));
-        if (v < 0) uit_.push_back('-');
+        if (v < 0) ruw('-');
         geheel(static_cast<std::int64_t>(n / 100));
         const unsigned rest = static_cast<unsigned>(n % 100);
         const char d[] = {'.', static_cast<char>('0' + rest / 10), static_cast<char>('0' + rest % 10)};
-        toevoegen(uit_, d, rest % 10 == 0 ? 2 : 3);
+        ruw(std::string_view(d, rest % 10 == 0 ? 2 : 3));
         return;
     }
     // The library's own conversion, so that each number reads as it would from its writer.
     std::array<char, 64> b;
     char* e = nlohmann::detail::to_chars(b.data(), b.data() + b.size(), v);
-    toevoegen(uit_, b.data(), static_cast<std::size_t>(e - b.data()));
+    ruw(std::string_view(b.data(), static_cast<std::size_t>(e - b.data())));
 }
 
 Json JsonSchrijver::klaar() {
+    uit_.resize(n_);
     Json j = Json::binary(std::move(uit_), GESCHREVEN_JSON);
     uit_ = {};
+    n_ = 0;
     return j;
 }
 
