@@ -287,8 +287,12 @@ void JsonSchrijver::getal(double v) {
     // lies as near to it (they stand 0.01 apart, its neighbours less than 1e-6), so k/100 is
     // the shortest text that reads back the same: the library's choice, written without its
     // search. Zero goes the library's way for the sign of -0.0.
-    if (const double k = std::nearbyint(v * 100); v != 0 && std::fabs(v) < 1e9 && k / 100 == v) {
-        const auto n = static_cast<std::uint64_t>(std::fabs(k));
+    // k is v * 100 rounded to the nearest whole, a tie away from zero (no such number is one):
+    // below 1e11 adding the half is exact.
+    const double t = v * 100;
+    if (const auto k = std::fabs(v) < 1e9 ? static_cast<std::int64_t>(t < 0 ? t - 0.5 : t + 0.5) : 0;
+        v != 0 && std::fabs(v) < 1e9 && static_cast<double>(k) / 100 == v) {
+        const auto n = static_cast<std::uint64_t>(k < 0 ? -k : k);
         if (v < 0) ruw('-');
         geheel(static_cast<std::int64_t>(n / 100));
         const unsigned rest = static_cast<unsigned>(n % 100);

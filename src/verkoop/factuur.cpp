@@ -591,6 +591,46 @@ struct ConceptKlanten {
     }
 };
 
+// CONCEPT_LOS_SQL for a draft whose fields need it, read once for it.
+struct ConceptLos {
+    Db& db;
+    std::optional<Stmt> s;
+    std::optional<std::int64_t> gelezen;  // the draft it was read for
+
+    // Null where it cannot be read (the row went in between).
+    const Stmt* lezen(std::int64_t handle) {
+        if (gelezen != handle) {
+            if (!s) {
+                auto p = db.prepare(CONCEPT_LOS_SQL);
+                if (!p) return nullptr;
+                s.emplace(std::move(*p));
+            }
+            gelezen.reset();
+            s->opnieuw();
+            s->bind(1, handle);
+            auto r = s->stap();
+            if (!r || !*r) return nullptr;
+            gelezen = handle;
+        }
+        return &*s;
+    }
+    // A field of it; null where it cannot be read.
+    void schrijven(std::int64_t handle, int kolom, JsonSchrijver& w) {
+        if (const Stmt* l = lezen(handle)) kolom_schrijven(w, *l, kolom);
+        else w.ruw("null");
+    }
+};
+
+// A column's value fetched already, written as kolom_schrijven writes it.
+void waarde_schrijven(JsonSchrijver& w, const Stmt& s, int kolom, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: return w.geheel(sqlite3_value_int64(v));
+        case SQLITE_FLOAT: return w.getal(sqlite3_value_double(v));
+        case SQLITE_NULL: return w.ruw("null");
+        default: return kolom_schrijven(w, s, kolom);
+    }
+}
+
 // The drafts' rows written: where they lie close together, their run read in handle order and put
 // in the list's order; else in the date index's order.
 Uitkomst<Json> concepten_schrijven(Db& db, const ConceptItems& t, std::span<const int> eigen,
@@ -641,35 +681,19 @@ Uitkomst<Json> concepten_lijst(Db& db) {
         int status_soort = SQLITE_NULL;
         std::int64_t status = 0;
         std::optional<double> datum;  // julianday(CardDatum)
-        bool los = false;              // CONCEPT_LOS_SQL read for it
+        // Columns that a field of their own and one worked out from them both read.
+        sqlite3_value *klant = nullptr, *excl = nullptr, *incl = nullptr, *bedrijf = nullptr;
     } rij;
     // A column's value read once (each of the statement's own accessors looks it up again).
     const auto waarde = [](const Stmt& s, int kolom) { return sqlite3_column_value(s.ruw(), kolom); };
-    std::optional<Stmt> los;
-    const auto los_lezen = [&]() -> const Stmt* {
-        if (!rij.los) {
-            if (!los) {
-                auto p = db.prepare(CONCEPT_LOS_SQL);
-                if (!p) return nullptr;
-                los.emplace(std::move(*p));
-            }
-            los->opnieuw();
-            los->bind(1, rij.handle);
-            auto r = los->stap();
-            if (!r || !*r) return nullptr;
-            rij.los = true;
-        }
-        return &*los;
-    };
-    // A field of CONCEPT_LOS_SQL; null where it cannot be read (the row went in between).
-    const auto los_schrijven = [&](int kolom, JsonSchrijver& w) {
-        if (const Stmt* l = los_lezen()) kolom_schrijven(w, *l, kolom);
-        else w.ruw("null");
-    };
+    ConceptLos los{db, std::nullopt, std::nullopt};
+    const auto los_lezen = [&] { return los.lezen(rij.handle); };
+    const auto los_schrijven = [&](int kolom, JsonSchrijver& w) { los.schrijven(rij.handle, kolom, w); };
 
-    static constexpr int EIGEN[] = {CONCEPT_NUMMER,  CONCEPT_STATUSTEKST, CONCEPT_STATUS,     CONCEPT_KLANT,
-                                    CONCEPT_DATUM,   CONCEPT_DAGEN,       CONCEPT_ITEMS,      CONCEPT_BTW,
-                                    CONCEPT_OMGEZET, CONCEPT_IS_OMGEZET,  CONCEPT_GEWIJZIGD,  CONCEPT_BEDRIJFSNAAM};
+    static constexpr int EIGEN[] = {CONCEPT_NUMMER,     CONCEPT_STATUSTEKST, CONCEPT_STATUS,    CONCEPT_KLANTID,
+                                    CONCEPT_KLANT,      CONCEPT_DATUM,       CONCEPT_DAGEN,     CONCEPT_ITEMS,
+                                    CONCEPT_EXCL,       CONCEPT_BTW,         CONCEPT_INCL,      CONCEPT_OMGEZET,
+                                    CONCEPT_IS_OMGEZET, CONCEPT_GEWIJZIGD,   CONCEPT_BEDRIJF,   CONCEPT_BEDRIJFSNAAM};
     const Veldschrijver schrijf = [&](const Stmt& s, int kolom, JsonSchrijver& w) {
         switch (kolom) {
             case CONCEPT_NUMMER: {
@@ -678,7 +702,8 @@ Uitkomst<Json> concepten_lijst(Db& db) {
                 rijen.begin(rij.handle);
                 // The full number, else the number alone as text.
                 sqlite3_value* n = waarde(s, CONCEPT_NUMMER);
-                if (sqlite3_value_type(n) != SQLITE_TEXT || sqlite3_value_bytes(n) != 0) return kolom_schrijven(w, s, kolom);
+                if (sqlite3_value_type(n) != SQLITE_TEXT || sqlite3_value_bytes(n) != 0)
+                    return kolom_schrijven(w, s, kolom);
                 sqlite3_value* id = waarde(s, CONCEPT_KAARTNUMMER);
                 if (sqlite3_value_type(id) != SQLITE_INTEGER) return los_schrijven(4, w);
                 w.ruw('"');
@@ -695,9 +720,17 @@ Uitkomst<Json> concepten_lijst(Db& db) {
                 const auto t = rij.status_soort == SQLITE_NULL ? std::nullopt : statussen.van(rij.status, 0);
                 return t ? w.ruw(*t) : w.ruw("\"\"");
             }
-            case CONCEPT_STATUS: return rij.in_de_maak ? w.ruw("-1") : kolom_schrijven(w, s, kolom);
+            case CONCEPT_STATUS:
+                if (rij.in_de_maak) return w.ruw("-1");
+                return rij.status_soort == SQLITE_INTEGER ? w.geheel(rij.status) : kolom_schrijven(w, s, kolom);
+            case CONCEPT_KLANTID: return waarde_schrijven(w, s, kolom, rij.klant = waarde(s, kolom));
+            case CONCEPT_EXCL:
+                rij.incl = waarde(s, CONCEPT_INCL);
+                return waarde_schrijven(w, s, kolom, rij.excl = waarde(s, kolom));
+            case CONCEPT_INCL: return waarde_schrijven(w, s, kolom, rij.incl);
+            case CONCEPT_BEDRIJF: return waarde_schrijven(w, s, kolom, rij.bedrijf = waarde(s, kolom));
             case CONCEPT_KLANT: {
-                const auto& naam = klanten.naam(waarde(s, CONCEPT_KLANTID));
+                const auto& naam = klanten.naam(rij.klant);
                 if (!naam) rijen.weg.back() = 1;
                 return naam ? w.ruw(*naam) : w.ruw("null");
             }
@@ -719,8 +752,7 @@ Uitkomst<Json> concepten_lijst(Db& db) {
             }
             case CONCEPT_BTW: {
                 // The stored column: round(incl - excl, 2), both read as reals.
-                sqlite3_value* excl = waarde(s, CONCEPT_EXCL);
-                sqlite3_value* incl = waarde(s, CONCEPT_INCL);
+                sqlite3_value *excl = rij.excl, *incl = rij.incl;
                 if (sqlite3_value_type(excl) == SQLITE_FLOAT && sqlite3_value_type(incl) == SQLITE_FLOAT) {
                     const double r = sqlite3_value_double(incl) - sqlite3_value_double(excl);
                     if (std::isfinite(r)) return w.getal(centen_afronden_als_sql(r));
@@ -732,7 +764,7 @@ Uitkomst<Json> concepten_lijst(Db& db) {
                 return d ? w.getal(*d - 2415018.5) : w.ruw("null");
             }
             case CONCEPT_BEDRIJFSNAAM: {
-                sqlite3_value* b = waarde(s, CONCEPT_BEDRIJF);
+                sqlite3_value* b = rij.bedrijf;
                 const int soort = sqlite3_value_type(b);
                 if (soort != SQLITE_INTEGER && soort != SQLITE_NULL) return los_schrijven(3, w);
                 const auto t = soort == SQLITE_NULL ? std::nullopt : bedrijven.van(sqlite3_value_int64(b), 0);
