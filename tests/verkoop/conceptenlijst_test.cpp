@@ -46,6 +46,18 @@ Json vorige_vorm(Db& db) {
     return vorige ? tabel_json(*vorige) : Json::object();
 }
 
+// The drafts list as it is and as the former statement gives it on the same file: `rijen` rows,
+// written the same.
+void gelijk_aan_vorige_vorm(VerkoopFrame& f, std::size_t rijen) {
+    const Json nu = f.vraag("concepten", nullptr);
+    ASSERT_TRUE(nu.is_object()) << nu;
+    const Json verwacht = vorige_vorm(f.staat->db);
+    ASSERT_TRUE(verwacht.contains("rows")) << verwacht;
+    ASSERT_EQ(nu["rows"].size(), rijen);
+    ASSERT_EQ(verwacht["rows"].size(), rijen);
+    EXPECT_EQ(nu["rows"].dump(), verwacht["rows"].dump());
+}
+
 }  // namespace
 
 TEST(ConceptenLijst, GelijkAanDeVorigeVorm) {
@@ -211,13 +223,7 @@ TEST(ConceptenLijst, NummerZonderVolledigNummerAlsSql) {
         const std::int64_t h = bewaard_document(f, 1, 3, {regel(1, 10)});
         f.sql(fmt::format("UPDATE cards SET FullCardID = {}, CardID = {} WHERE CardsHandle = {}", vol, nummer, h));
     }
-    const Json nu = f.vraag("concepten", nullptr);
-    ASSERT_TRUE(nu.is_object()) << nu;
-    const Json verwacht = vorige_vorm(f.staat->db);
-    ASSERT_TRUE(verwacht.contains("rows")) << verwacht;
-    ASSERT_EQ(nu["rows"].size(), std::size(gevallen));
-    ASSERT_EQ(nu["rows"].size(), verwacht["rows"].size());
-    for (std::size_t i = 0; i < nu["rows"].size(); ++i) EXPECT_EQ(nu["rows"][i].dump(), verwacht["rows"][i].dump()) << i;
+    gelijk_aan_vorige_vorm(f, std::size(gevallen));
 }
 
 // The drafts read in handle order are put in the date index's order, with numbers of 32 bits
@@ -236,14 +242,7 @@ TEST(ConceptenLijst, VolgordeAlsDeIndexOokBijEenDatumBuitenDeVorm) {
         f.sql(fmt::format("UPDATE cards SET CardDatum = {}, CardID = {} WHERE CardsHandle = {}", datum, nummer,
                           drafts.back()));
     }
-    const auto vergelijken = [&] {
-        const Json nu = f.vraag("concepten", nullptr);
-        ASSERT_TRUE(nu.is_object()) << nu;
-        const Json verwacht = vorige_vorm(f.staat->db);
-        ASSERT_TRUE(verwacht.contains("rows")) << verwacht;
-        ASSERT_EQ(nu["rows"].size(), verwacht["rows"].size());
-        EXPECT_EQ(nu["rows"].dump(), verwacht["rows"].dump());
-    };
+    const auto vergelijken = [&] { gelijk_aan_vorige_vorm(f, std::size(gevallen)); };
     vergelijken();
     // A number beyond 32 bits among them: put in order the general way, the ties as before.
     f.sql(fmt::format("UPDATE cards SET CardID = 5000000000 WHERE CardsHandle = {}", drafts[6]));
@@ -271,12 +270,7 @@ TEST(ConceptenLijst, KlantNietInHetBestandLaatHetConceptWeg) {
     const auto vergelijken = [&](bool dicht) {
         EXPECT_EQ(f.waarde("SELECT max(CardsHandle) - min(CardsHandle) < 2 * count(*) FROM cards WHERE CardType = 3"),
                   dicht ? "1" : "0");
-        const Json nu = f.vraag("concepten", nullptr);
-        ASSERT_TRUE(nu.is_object()) << nu;
-        const Json verwacht = vorige_vorm(f.staat->db);
-        ASSERT_TRUE(verwacht.contains("rows")) << verwacht;
-        ASSERT_EQ(nu["rows"].size(), drafts.size() - 2);
-        EXPECT_EQ(nu["rows"].dump(), verwacht["rows"].dump());
+        gelijk_aan_vorige_vorm(f, drafts.size() - 2);
     };
     vergelijken(true);
     f.sql("INSERT INTO cards (CardsHandle, MasterID, CardType, KlantID, CardDatum, CardID) VALUES (100000, 100000, 3, 2, "
