@@ -312,8 +312,20 @@ double centen_afronden_als_sql(double r) {
     // working error far below that), and k/100 read back in extended precision and then as a
     // double is the double nearest to k/100 (k/25 lies at least 1/50 of a double's step from
     // any half step, extended precision 1/4096 of it), which is r. Zero goes the long way for
-    // its sign.
-    if (const double k = std::nearbyint(r * 100); r != 0 && std::fabs(r) < 1e12 && k / 100 == r) return r;
+    // its sign. k is r * 100 rounded to the nearest whole, a tie away from zero (a tie goes the
+    // long way below either way): below 1e14 adding the half is exact.
+    const double t = r * 100;
+    const double k =
+        std::fabs(r) < 1e12 ? static_cast<double>(static_cast<std::int64_t>(t < 0 ? t - 0.5 : t + 0.5)) : 0;
+    if (r != 0 && std::fabs(r) < 1e12 && k / 100 == r) return r;
+    // A difference of amounts mostly lies well away from a half cent: there SQLite's digits are
+    // k's too (r * 100 is off by at most a 64th below 1e12, SQLite's own bias and error far less),
+    // and they are read back as below.
+    if (r != 0 && std::fabs(r) < 1e12 && std::fabs(t - k) < 0.4) {
+        if (k == 0) return r < 0 ? -0.0 : 0.0;
+        const double w = static_cast<double>(static_cast<long double>(std::fabs(k)) / 100.0L);
+        return r < 0 ? -w : w;
+    }
     std::array<char, 48> b{};
     sqlite3_snprintf(static_cast<int>(b.size()), b.data(), "%.2f", r);
     const char* p = b.data();

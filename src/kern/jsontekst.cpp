@@ -1,5 +1,6 @@
 #include "kern/jsontekst.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -20,6 +21,8 @@ void toevoegen(Buffer& uit, const char* p, std::size_t n) {
     if constexpr (std::is_same_v<Buffer, std::string>) {
         // By length: a string's insert of a range goes the long way of a replace.
         uit.append(p, n);
+    } else if constexpr (std::is_same_v<Buffer, JsonSchrijver>) {
+        uit.ruw(std::string_view(p, n));
     } else {
         // Through pointers of the buffer's own byte type the insert is one copy of memory, not
         // a conversion per byte.
@@ -236,15 +239,42 @@ void JsonSchrijver::tekst(std::string_view s) {
 }
 
 void JsonSchrijver::tekst_utf8(std::string_view s) {
-    uit_.push_back('"');
-    escapen(uit_, s);
-    uit_.push_back('"');
+    ruw('"');
+    escapen(*this, s);
+    ruw('"');
+}
+
+void JsonSchrijver::groeien(std::size_t n) {
+    // The buffer doubles, within the room reserved beforehand as beyond it: room that is never
+    // written to is never touched.
+    std::size_t nieuw = std::max<std::size_t>({64, uit_.size() * 2, n_ + n});
+    if (uit_.capacity() > uit_.size()) nieuw = std::max(n_ + n, std::min(nieuw, uit_.capacity()));
+    uit_.resize(nieuw);
 }
 
 void JsonSchrijver::geheel(std::int64_t v) {
-    std::array<char, 24> b;
-    auto [e, ec] = std::to_chars(b.data(), b.data() + b.size(), v);
-    toevoegen(uit_, b.data(), static_cast<std::size_t>(e - b.data()));
+    // The digits from the last, two at a time: most numbers of a list are short, and the general
+    // conversion spends on finding their length first.
+    static constexpr char PAREN[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354"
+        "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+    std::array<char, 20> b;  // the sign and 19 digits
+    char* const e = b.data() + b.size();
+    char* p = e;
+    std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    while (u >= 100) {
+        p -= 2;
+        std::memcpy(p, PAREN + 2 * (u % 100), 2);
+        u /= 100;
+    }
+    if (u >= 10) {
+        p -= 2;
+        std::memcpy(p, PAREN + 2 * u, 2);
+    } else {
+        *--p = static_cast<char>('0' + u);
+    }
+    if (v < 0) *--p = '-';
+    ruw(std::string_view(p, static_cast<std::size_t>(e - p)));
 }
 
 void JsonSchrijver::getal(double v) {
@@ -257,24 +287,30 @@ void JsonSchrijver::getal(double v) {
     // lies as near to it (they stand 0.01 apart, its neighbours less than 1e-6), so k/100 is
     // the shortest text that reads back the same: the library's choice, written without its
     // search. Zero goes the library's way for the sign of -0.0.
-    if (const double k = std::nearbyint(v * 100); v != 0 && std::fabs(v) < 1e9 && k / 100 == v) {
-        const auto n = static_cast<std::uint64_t>(std::fabs(k));
-        if (v < 0) uit_.push_back('-');
+    // k is v * 100 rounded to the nearest whole, a tie away from zero (no such number is one):
+    // below 1e11 adding the half is exact.
+    const double t = v * 100;
+    if (const auto k = std::fabs(v) < 1e9 ? static_cast<std::int64_t>(t < 0 ? t - 0.5 : t + 0.5) : 0;
+        v != 0 && std::fabs(v) < 1e9 && static_cast<double>(k) / 100 == v) {
+        const auto n = static_cast<std::uint64_t>(k < 0 ? -k : k);
+        if (v < 0) ruw('-');
         geheel(static_cast<std::int64_t>(n / 100));
         const unsigned rest = static_cast<unsigned>(n % 100);
         const char d[] = {'.', static_cast<char>('0' + rest / 10), static_cast<char>('0' + rest % 10)};
-        toevoegen(uit_, d, rest % 10 == 0 ? 2 : 3);
+        ruw(std::string_view(d, rest % 10 == 0 ? 2 : 3));
         return;
     }
     // The library's own conversion, so that each number reads as it would from its writer.
     std::array<char, 64> b;
     char* e = nlohmann::detail::to_chars(b.data(), b.data() + b.size(), v);
-    toevoegen(uit_, b.data(), static_cast<std::size_t>(e - b.data()));
+    ruw(std::string_view(b.data(), static_cast<std::size_t>(e - b.data())));
 }
 
 Json JsonSchrijver::klaar() {
+    uit_.resize(n_);
     Json j = Json::binary(std::move(uit_), GESCHREVEN_JSON);
     uit_ = {};
+    n_ = 0;
     return j;
 }
 

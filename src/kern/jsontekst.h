@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,10 +57,15 @@ public:
 
     // Text that is JSON already: punctuation, a key with its quotes and colon, a small tree's text.
     void ruw(std::string_view s) {
-        const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
-        uit_.insert(uit_.end(), p, p + s.size());
+        if (s.empty()) return;
+        if (uit_.size() - n_ < s.size()) groeien(s.size());
+        std::memcpy(uit_.data() + n_, s.data(), s.size());
+        n_ += s.size();
     }
-    void ruw(char c) { uit_.push_back(static_cast<std::uint8_t>(c)); }
+    void ruw(char c) {
+        if (uit_.size() == n_) groeien(1);
+        uit_[n_++] = static_cast<std::uint8_t>(c);
+    }
     // A string value with its quotes; bytes that are not UTF-8 replaced as the library does.
     void tekst(std::string_view s);
     // The same for a text the caller has found to be UTF-8 already, without looking again.
@@ -73,12 +79,18 @@ public:
         else ruw("null");
     }
 
-    std::size_t grootte() const { return uit_.size(); }
+    std::size_t grootte() const { return n_; }
     // The written answer; the writer is empty afterwards.
     Json klaar();
 
 private:
-    std::vector<std::uint8_t> uit_;
+    // Room for `n` more bytes. Each piece is copied into room the buffer holds already rather
+    // than inserted at its end: a list's text is written in pieces of a few bytes each, and an
+    // insert's general road costs more than the piece itself.
+    void groeien(std::size_t n);
+
+    std::vector<std::uint8_t> uit_;  // its first n_ bytes written
+    std::size_t n_ = 0;
 };
 
 // The JSON text of a written answer, or none for any other value.

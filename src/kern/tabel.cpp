@@ -63,15 +63,17 @@ Uitkomst<Tabel> uitvoeren(Db& db, std::string_view sql, int aantal, Binden&& bin
     return t;
 }
 
-// `eigen` (a flag per column, or empty): the columns `schrijf` writes.
+// `eigen` (a flag per column, or empty): the columns `schrijf` writes; `volgorde`: the rows'
+// order, if not the statement's.
 template <class Binden>
 Uitkomst<Json> schrijven(Db& db, std::string_view sql, int aantal, Binden&& binden, const std::vector<char>& eigen = {},
-                         const Veldschrijver* schrijf = nullptr) {
+                         const Veldschrijver* schrijf = nullptr, const Rijvolgorde* volgorde = nullptr) {
     auto begin = Klok::now();
     // The keys in the tree's order: "columns", "ms", "rows". The time is known only after the
     // last row, so the rows are written on their own and put behind the head at the end.
     JsonSchrijver kop(256);
     JsonSchrijver rijen(1 << 16);
+    std::vector<std::size_t> grenzen;  // where each row begins, when they are put in order
     int n = 0;
     auto r = lopen(
         db, sql, aantal, binden,
@@ -85,7 +87,12 @@ Uitkomst<Json> schrijven(Db& db, std::string_view sql, int aantal, Binden&& bind
             kop.ruw("],\"ms\":");
         },
         [&](const Stmt& s) {
-            rijen.ruw(rijen.grootte() == 0 ? "[" : ",[");
+            if (volgorde) {
+                grenzen.push_back(rijen.grootte());
+                rijen.ruw('[');
+            } else {
+                rijen.ruw(rijen.grootte() == 0 ? "[" : ",[");
+            }
             for (int c = 0; c < n; ++c) {
                 if (c > 0) rijen.ruw(',');
                 if (schrijf && static_cast<std::size_t>(c) < eigen.size() && eigen[static_cast<std::size_t>(c)])
@@ -99,9 +106,27 @@ Uitkomst<Json> schrijven(Db& db, std::string_view sql, int aantal, Binden&& bind
     kop.getal(std::chrono::duration<double, std::milli>(Klok::now() - begin).count());
     kop.ruw(",\"rows\":[");
     const Json tekst = rijen.klaar();
-    kop.ruw(geschreven_zicht(*geschreven_json(tekst)));
-    kop.ruw("]}");
-    return kop.klaar();
+    const std::string_view alle = geschreven_zicht(*geschreven_json(tekst));
+    // The answer in room for all of it at once: grown piece by piece, a long list's text would
+    // be copied to new memory once more at its end, and again for each doubling on the way.
+    const Json kopje = kop.klaar();
+    const std::string_view begin_tekst = geschreven_zicht(*geschreven_json(kopje));
+    JsonSchrijver uit(begin_tekst.size() + alle.size() + grenzen.size() + 2);
+    uit.ruw(begin_tekst);
+    if (volgorde) {
+        grenzen.push_back(alle.size());
+        bool eerst = true;
+        for (const std::size_t i : (*volgorde)(grenzen.size() - 1)) {
+            if (i + 1 >= grenzen.size()) continue;
+            if (!eerst) uit.ruw(',');
+            eerst = false;
+            uit.ruw(alle.substr(grenzen[i], grenzen[i + 1] - grenzen[i]));
+        }
+    } else {
+        uit.ruw(alle);
+    }
+    uit.ruw("]}");
+    return uit.klaar();
 }
 
 }  // namespace
@@ -185,15 +210,29 @@ Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, std::span<co
     return tabel_geschreven_eigen(db, sql, 0, [](Stmt&) {}, eigen, schrijf);
 }
 
-Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, int aantal, const std::function<void(Stmt&)>& binden,
-                                      std::span<const int> eigen, const Veldschrijver& schrijf) {
+namespace {
+
+std::vector<char> eigen_vlaggen(std::span<const int> eigen) {
     std::vector<char> vlag;
     for (int c : eigen) {
         if (c < 0) continue;
         if (static_cast<std::size_t>(c) >= vlag.size()) vlag.resize(static_cast<std::size_t>(c) + 1, 0);
         vlag[static_cast<std::size_t>(c)] = 1;
     }
-    return schrijven(db, sql, aantal, binden, vlag, &schrijf);
+    return vlag;
+}
+
+}  // namespace
+
+Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, int aantal, const std::function<void(Stmt&)>& binden,
+                                      std::span<const int> eigen, const Veldschrijver& schrijf) {
+    return schrijven(db, sql, aantal, binden, eigen_vlaggen(eigen), &schrijf);
+}
+
+Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, int aantal, const std::function<void(Stmt&)>& binden,
+                                      std::span<const int> eigen, const Veldschrijver& schrijf,
+                                      const Rijvolgorde& volgorde) {
+    return schrijven(db, sql, aantal, binden, eigen_vlaggen(eigen), &schrijf, &volgorde);
 }
 
 namespace {

@@ -68,6 +68,14 @@ Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, std::span<co
 // The same for a statement of `aantal` parameters, which `binden` binds.
 Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, int aantal, const std::function<void(Stmt&)>& binden,
                                       std::span<const int> eigen, const Veldschrijver& schrijf);
+// The same with the rows in the order `volgorde` gives: called after the last row with the number
+// of rows the statement gave, it returns the positions (from 0, in the statement's order) of the
+// rows to write, in the order to write them. For a list whose rows cost less read in an order of
+// their own than in the list's.
+using Rijvolgorde = std::function<std::vector<std::size_t>(std::size_t rijen)>;
+Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, int aantal, const std::function<void(Stmt&)>& binden,
+                                      std::span<const int> eigen, const Veldschrijver& schrijf,
+                                      const Rijvolgorde& volgorde);
 // A column a list's first screenful can be sorted on: its field in the page, and a constant
 // statement of every row's record number and value of it, for a list in the order of its
 // record numbers (the first column's in that order; the others' in any; `getal`: the page

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -288,34 +290,44 @@ constexpr std::string_view OFFERTES_TOTALEN_SQL =
 // The drafts' own fields, in date order. What depends on the documents made from a draft (the
 // list of them and whether the draft counts as converted) is gathered beforehand in one walk
 // (CONCEPTEN_OMGEZET_SQL, CONCEPTEN_OMGEZET_REEKS_SQL) and written in by concepten_lijst: a
-// look-up of its own per draft costs more than the rest of the row. `items` the count of a draft's items: looked up per draft, or a
-// stand-in where the counts are gathered too (CONCEPTEN_REGELS_SQL). The fields that SQL would
-// work out per row from the draft's own columns or from a few small tables (the status's text,
-// the company's name, whether the draft is being made, its day numbers and its VAT amount) are
-// worked out by concepten_lijst from those columns and tables, read once, as SQL gives them: the
-// statement names them with stand-ins (CONCEPT_LOS_SQL gives them for a draft whose column holds
-// what only SQL can tell).
+// look-up of its own per draft costs more than the rest of the row. `items` the count of a
+// draft's items: looked up per draft, or a stand-in where the counts are gathered too
+// (CONCEPTEN_REGELS_SQL). The fields that SQL would work out per row from the draft's own
+// columns or from a few small tables (the status's text, the company's name, whether the draft
+// is being made, its day numbers, its VAT amount, its number where it has no full one and its
+// customer's name, each customer looked up once, which leaves out a draft whose customer is not
+// in the file) are worked out by concepten_lijst from those columns and tables, read once, as
+// SQL gives them: the statement names them with stand-ins (CONCEPT_LOS_SQL gives them for a
+// draft whose column holds what only SQL can tell).
 #define VZ_CONCEPTEN(items)                                                                                   \
-    "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, 3 AS CardType, NULL AS "        \
-    "StatusText, c.CardStatus AS CardStatus, c.KlantID, " VZ_KLANT ", c.CardDatum AS CardDatum, NULL AS DagenOud, " \
+    VZ_CONCEPTEN_VAN(items, "INDEXED BY cards_soort_datum", "c.CardType = 3 AND c.CardType <> 0 AND c.KlantID >= 1 " \
+                     "ORDER BY c.CardDatum DESC, c.CardID DESC")
+#define VZ_CONCEPTEN_VAN(items, bron, waar)                                                                   \
+    "SELECT c.CardsHandle, c.MasterID, c.FullCardID AS FullCardID, c.CardID, 3 AS CardType, NULL AS "              \
+    "StatusText, c.CardStatus AS CardStatus, c.KlantID, NULL AS Klant, c.CardDatum AS CardDatum, NULL AS DagenOud, " \
     "c.KenmerkOpdrachtgever, c.OrderNummer, " items ", c.TotaalBedragExclBTW, NULL AS TotaalBtwBedrag, "             \
     "c.TotaalBedragInclBTW, '' AS Omgezet, NULL AS IsOmgezet, c.GewijzigdOp AS GewijzigdOp, c.GewijzigdDoor, "      \
-    "c.VerkoperNaam, c.Valuta, c.CompanyID, NULL AS CompanyName FROM cards c INDEXED BY cards_soort_datum CROSS "   \
-    "JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = 3 AND c.CardType <> 0 AND c.KlantID >= 1 ORDER BY " \
-    "c.CardDatum DESC, c.CardID DESC"
+    "c.VerkoperNaam, c.Valuta, c.CompanyID, NULL AS CompanyName FROM cards c " bron " WHERE " waar
 constexpr std::string_view CONCEPTEN_SQL = VZ_CONCEPTEN(VZ_ITEMS);
-constexpr std::string_view CONCEPTEN_GETELD_SQL = VZ_CONCEPTEN("0 AS AantalItems");
+// The same drafts where they lie close together (?1 to ?2 their run, as below), the run of the
+// table read in handle order: passing over the few other documents in it costs less than a
+// look-up of every draft from the index. concepten_lijst puts them in the list's order, which
+// the walk of their handles gave.
+constexpr std::string_view CONCEPTEN_REEKS_SQL = VZ_CONCEPTEN_VAN(
+    "0 AS AantalItems", "NOT INDEXED", "c.CardsHandle BETWEEN ?1 AND ?2 AND c.CardType = 3 AND c.KlantID >= 1");
+#undef VZ_CONCEPTEN_VAN
 #undef VZ_CONCEPTEN
-constexpr int CONCEPT_HANDLE = 0, CONCEPT_STATUSTEKST = 5, CONCEPT_STATUS = 6, CONCEPT_DATUM = 9, CONCEPT_DAGEN = 10,
+constexpr int CONCEPT_HANDLE = 0, CONCEPT_NUMMER = 2, CONCEPT_KAARTNUMMER = 3, CONCEPT_STATUSTEKST = 5,
+              CONCEPT_STATUS = 6, CONCEPT_KLANTID = 7, CONCEPT_KLANT = 8, CONCEPT_DATUM = 9, CONCEPT_DAGEN = 10,
               CONCEPT_ITEMS = 13, CONCEPT_EXCL = 14, CONCEPT_BTW = 15, CONCEPT_INCL = 16, CONCEPT_OMGEZET = 17,
               CONCEPT_IS_OMGEZET = 18, CONCEPT_GEWIJZIGD = 19, CONCEPT_BEDRIJF = 23, CONCEPT_BEDRIJFSNAAM = 24;
 
-// One draft's fields that SQL works out from a status, a company or amounts that are no plain
-// numbers: the status's text, whether the status counts as converted, the VAT amount and the
-// company's name, as the list's joins and the stored column give them.
+// One draft's fields that SQL works out from a status, a company, amounts or a number that are no
+// plain numbers: the status's text, whether the status counts as converted, the VAT amount, the
+// company's name and the draft's number, as the list's joins and the stored column give them.
 constexpr std::string_view CONCEPT_LOS_SQL =
     "SELECT IFNULL(st.StatusText, ''), CASE WHEN c.CardStatus IN (2, 14) THEN 1 END, c.TotaalBtwBedrag, "
-    "IFNULL(y.CompanyName, '') FROM cards c LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN "
+    "IFNULL(y.CompanyName, ''), " VZ_NUMMER("c") " FROM cards c LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN "
     "company y ON y.CompanyID = c.CompanyID WHERE c.CardsHandle = ?1";
 // The statuses' texts and the companies' names by their keys, the documents being made, and today
 // as the list counts the days from it.
@@ -325,6 +337,8 @@ constexpr std::string_view CONCEPT_BEDRIJVEN_SQL =
     "SELECT CompanyID, IFNULL(CompanyName, '') FROM company ORDER BY CompanyID";
 constexpr std::string_view CONCEPT_IN_DE_MAAK_SQL = "SELECT CardsHandle FROM cardsindemaak ORDER BY CardsHandle";
 constexpr std::string_view CONCEPT_VANDAAG_SQL = "SELECT " VZ_VANDAAG;
+// A customer's name as the list shows it.
+constexpr std::string_view CONCEPT_KLANT_SQL = "SELECT " VZ_KLANT " FROM klanten k WHERE k.KlantID = ?1";
 
 // Every draft's documents made from it that are not being made now, per draft in the order they
 // were made, each as kind:handle:number: the drafts' index read alone, a look-up in cards_offerte
@@ -344,13 +358,14 @@ constexpr std::string_view CONCEPTEN_OMGEZET_REEKS_SQL =
     "?1 AND ?2 AND c.CardType = 3 AND d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm "
     "WHERE dm.CardsHandle = d.CardsHandle) ORDER BY c.CardsHandle, d.CardDatum, d.CardsHandle";
 
-// The drafts' handles, from their index alone; and the item lines of a run of handles (?1 to
+// The drafts' handles, from their index alone, in the list's order; and the item lines of a run of handles (?1 to
 // ?2) in handle order. Drafts are numbered among all documents as they are made, but mostly
 // follow one another: where their run is at most twice as long as their number, one walk of
 // the lines' index over it, passing over the few lines of other documents, costs less than
 // a look-up for every draft.
 constexpr std::string_view CONCEPTEN_HANDLES_SQL =
-    "SELECT c.CardsHandle FROM cards c INDEXED BY cards_soort_datum WHERE c.CardType = 3 AND c.CardType <> 0";
+    "SELECT c.CardsHandle FROM cards c INDEXED BY cards_soort_datum WHERE c.CardType = 3 AND c.CardType <> 0 ORDER BY "
+    "c.CardDatum DESC, c.CardID DESC";
 constexpr std::string_view CONCEPTEN_REGELS_SQL =
     "SELECT l.CardsHandle FROM cardlines l INDEXED BY cardlines_btw WHERE l.CardsHandle BETWEEN ?1 AND ?2 AND "
     "l.CardLineType = 0 AND l.IsTextRegel = 0";
@@ -412,25 +427,34 @@ namespace {
 // together: the lines of the other documents in their run are counted too, and never asked.
 struct ConceptItems {
     std::vector<std::int64_t> items;
+    std::vector<std::uint32_t> plaats;  // by handle likewise: the draft's place in the list, or GEEN_PLAATS
     std::int64_t eerste = 0;
+    std::size_t aantal = 0;  // drafts
     bool geteld = false;
 };
+constexpr std::uint32_t GEEN_PLAATS = UINT32_MAX;
 
 Uitkomst<void> concept_items_tellen(Db& db, ConceptItems& t) {
-    std::int64_t laagste = INT64_MAX, hoogste = INT64_MIN, aantal = 0;
+    std::int64_t laagste = INT64_MAX, hoogste = INT64_MIN;
+    std::vector<std::int64_t> handles;
     auto h = db.prepare(CONCEPTEN_HANDLES_SQL);
     if (!h) return fout(h.error());
     auto r = rijen_lezen(*h, [&](const Stmt& rij) {
         const std::int64_t handle = rij.geheel(0);
         laagste = std::min(laagste, handle);
         hoogste = std::max(hoogste, handle);
-        ++aantal;
+        handles.push_back(handle);
     });
     if (!r) return fout(r.error());
-    t.geteld = aantal > 0 && hoogste - laagste < 2 * aantal;
+    const auto aantal = static_cast<std::int64_t>(handles.size());
+    t.aantal = handles.size();
+    t.geteld = aantal > 0 && hoogste - laagste < 2 * aantal && aantal < GEEN_PLAATS;
     if (!t.geteld) return gelukt();
     t.eerste = laagste;
     t.items.assign(static_cast<std::size_t>(hoogste - laagste + 1), 0);
+    t.plaats.assign(t.items.size(), GEEN_PLAATS);
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        t.plaats[static_cast<std::size_t>(handles[i] - laagste)] = static_cast<std::uint32_t>(i);
     auto l = db.prepare(CONCEPTEN_REGELS_SQL);
     if (!l) return fout(l.error());
     l->bind(1, laagste).bind(2, hoogste);
@@ -500,6 +524,132 @@ Uitkomst<void> concept_klein_lezen(Db& db, ConceptKlein& k) {
     return rijen_lezen(*v, [&](const Stmt& rij) { k.vandaag = rij.getal(0); });
 }
 
+// The rows of the drafts' statement as concepten_lijst writes them: those it leaves out (a
+// draft whose customer is not in the file) and, for a run read in handle order, the row at each
+// place of the list, found by the places its handles walk gave (ConceptItems).
+struct ConceptRijen {
+    const ConceptItems* reeks = nullptr;
+    std::vector<char> weg;               // per row begun: left out
+    std::vector<std::uint32_t> op_plek;  // per place: its row + 1, 0 for none
+    std::vector<std::uint32_t> elders;   // rows of no place (a draft made in between)
+
+    // At a row's first field written here.
+    void begin(std::int64_t handle) {
+        const auto rij = static_cast<std::uint32_t>(weg.size());
+        weg.push_back(0);
+        if (!reeks) return;
+        const std::int64_t i = handle - reeks->eerste;
+        const std::uint32_t p = i >= 0 && i < static_cast<std::int64_t>(reeks->plaats.size())
+                                    ? reeks->plaats[static_cast<std::size_t>(i)]
+                                    : GEEN_PLAATS;
+        if (p == GEEN_PLAATS) elders.push_back(rij);
+        else op_plek[p] = rij + 1;
+    }
+    std::vector<std::size_t> volgorde(std::size_t rijen) const {
+        std::vector<std::size_t> uit;
+        if (rijen != weg.size()) return uit;
+        uit.reserve(rijen);
+        if (!reeks) {
+            for (std::size_t i = 0; i < rijen; ++i)
+                if (!weg[i]) uit.push_back(i);
+            return uit;
+        }
+        for (const std::uint32_t r : op_plek)
+            if (r != 0 && !weg[r - 1]) uit.push_back(r - 1);
+        for (const std::uint32_t r : elders)
+            if (!weg[r]) uit.push_back(r);
+        return uit;
+    }
+};
+
+// The customers' names as the list writes them, each customer looked up once (CONCEPT_KLANT_SQL);
+// none for a customer not in the file. A failed look-up is kept for the list to fail with.
+struct ConceptKlanten {
+    std::optional<Stmt> vraag;
+    std::unordered_map<std::int64_t, std::optional<std::string>> namen;
+    std::optional<std::string> los;  // of a key that is no integer, not kept
+    std::optional<Fout> mislukt;
+
+    const std::optional<std::string>& naam(sqlite3_value* id) {
+        const bool geheel = sqlite3_value_type(id) == SQLITE_INTEGER;
+        if (geheel)
+            if (auto it = namen.find(sqlite3_value_int64(id)); it != namen.end()) return it->second;
+        std::optional<std::string> n;
+        vraag->opnieuw();
+        sqlite3_bind_value(vraag->ruw(), 1, id);
+        if (auto r = vraag->stap(); !r) {
+            mislukt = r.error();
+        } else if (*r) {
+            JsonSchrijver w;
+            kolom_schrijven(w, *vraag, 0);
+            const Json tekst = w.klaar();
+            n = std::string(geschreven_zicht(*geschreven_json(tekst)));
+        }
+        if (geheel) return namen.emplace(sqlite3_value_int64(id), std::move(n)).first->second;
+        los = std::move(n);
+        return los;
+    }
+};
+
+// CONCEPT_LOS_SQL for a draft whose fields need it, read once for it.
+struct ConceptLos {
+    Db& db;
+    std::optional<Stmt> s;
+    std::optional<std::int64_t> gelezen;  // the draft it was read for
+
+    // Null where it cannot be read (the row went in between).
+    const Stmt* lezen(std::int64_t handle) {
+        if (gelezen != handle) {
+            if (!s) {
+                auto p = db.prepare(CONCEPT_LOS_SQL);
+                if (!p) return nullptr;
+                s.emplace(std::move(*p));
+            }
+            gelezen.reset();
+            s->opnieuw();
+            s->bind(1, handle);
+            auto r = s->stap();
+            if (!r || !*r) return nullptr;
+            gelezen = handle;
+        }
+        return &*s;
+    }
+    // A field of it; null where it cannot be read.
+    void schrijven(std::int64_t handle, int kolom, JsonSchrijver& w) {
+        if (const Stmt* l = lezen(handle)) kolom_schrijven(w, *l, kolom);
+        else w.ruw("null");
+    }
+};
+
+// A column's value fetched already, written as kolom_schrijven writes it.
+void waarde_schrijven(JsonSchrijver& w, const Stmt& s, int kolom, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: return w.geheel(sqlite3_value_int64(v));
+        case SQLITE_FLOAT: return w.getal(sqlite3_value_double(v));
+        case SQLITE_NULL: return w.ruw("null");
+        default: return kolom_schrijven(w, s, kolom);
+    }
+}
+
+// The drafts' rows written: where they lie close together, their run read in handle order and put
+// in the list's order; else in the date index's order.
+Uitkomst<Json> concepten_schrijven(Db& db, const ConceptItems& t, std::span<const int> eigen,
+                                   const Veldschrijver& schrijf, ConceptRijen& rijen, const ConceptKlanten& klanten) {
+    const Rijvolgorde volgorde = [&](std::size_t n) { return rijen.volgorde(n); };
+    rijen = ConceptRijen{};
+    auto uit = [&] {
+        if (!t.geteld) return tabel_geschreven_eigen(db, CONCEPTEN_SQL, 0, [](Stmt&) {}, eigen, schrijf, volgorde);
+        rijen.reeks = &t;
+        rijen.op_plek.assign(t.aantal, 0);
+        return tabel_geschreven_eigen(
+            db, CONCEPTEN_REEKS_SQL, 2,
+            [&](Stmt& s) { s.bind(1, t.eerste).bind(2, t.eerste + static_cast<std::int64_t>(t.items.size()) - 1); },
+            eigen, schrijf, volgorde);
+    }();
+    if (uit && klanten.mislukt) return fout(*klanten.mislukt);
+    return uit;
+}
+
 }  // namespace
 
 Uitkomst<Json> concepten_lijst(Db& db) {
@@ -512,6 +662,10 @@ Uitkomst<Json> concepten_lijst(Db& db) {
     if (auto r = concepten_omgezet_lezen(db, tel, omgezet); !r) return fout(r.error());
     ConceptKlein klein;
     if (auto r = concept_klein_lezen(db, klein); !r) return fout(r.error());
+    ConceptKlanten klanten;
+    if (auto k = db.prepare(CONCEPT_KLANT_SQL); !k) return fout(k.error());
+    else klanten.vraag.emplace(std::move(*k));
+    ConceptRijen rijen;
     const std::vector<std::int64_t>& items = tel.items;
     const std::int64_t eerste = tel.eerste;
     const bool geteld = tel.geteld;
@@ -527,41 +681,36 @@ Uitkomst<Json> concepten_lijst(Db& db) {
         int status_soort = SQLITE_NULL;
         std::int64_t status = 0;
         std::optional<double> datum;  // julianday(CardDatum)
-        bool los = false;              // CONCEPT_LOS_SQL read for it
+        // Columns that a field of their own and one worked out from them both read.
+        sqlite3_value *klant = nullptr, *excl = nullptr, *incl = nullptr, *bedrijf = nullptr;
     } rij;
     // A column's value read once (each of the statement's own accessors looks it up again).
     const auto waarde = [](const Stmt& s, int kolom) { return sqlite3_column_value(s.ruw(), kolom); };
-    std::optional<Stmt> los;
-    const auto los_lezen = [&]() -> const Stmt* {
-        if (!rij.los) {
-            if (!los) {
-                auto p = db.prepare(CONCEPT_LOS_SQL);
-                if (!p) return nullptr;
-                los.emplace(std::move(*p));
-            }
-            los->opnieuw();
-            los->bind(1, rij.handle);
-            auto r = los->stap();
-            if (!r || !*r) return nullptr;
-            rij.los = true;
-        }
-        return &*los;
-    };
-    // A field of CONCEPT_LOS_SQL; null where it cannot be read (the row went in between).
-    const auto los_schrijven = [&](int kolom, JsonSchrijver& w) {
-        if (const Stmt* l = los_lezen()) kolom_schrijven(w, *l, kolom);
-        else w.ruw("null");
-    };
+    ConceptLos los{db, std::nullopt, std::nullopt};
+    const auto los_lezen = [&] { return los.lezen(rij.handle); };
+    const auto los_schrijven = [&](int kolom, JsonSchrijver& w) { los.schrijven(rij.handle, kolom, w); };
 
-    static constexpr int EIGEN[] = {CONCEPT_STATUSTEKST, CONCEPT_STATUS,  CONCEPT_DATUM,      CONCEPT_DAGEN,
-                                    CONCEPT_ITEMS,       CONCEPT_BTW,     CONCEPT_OMGEZET,    CONCEPT_IS_OMGEZET,
-                                    CONCEPT_GEWIJZIGD,   CONCEPT_BEDRIJFSNAAM};
-    return tabel_geschreven_eigen(db, geteld ? CONCEPTEN_GETELD_SQL : CONCEPTEN_SQL, EIGEN,
-                                  [&](const Stmt& s, int kolom, JsonSchrijver& w) {
+    static constexpr int EIGEN[] = {CONCEPT_NUMMER,     CONCEPT_STATUSTEKST, CONCEPT_STATUS,    CONCEPT_KLANTID,
+                                    CONCEPT_KLANT,      CONCEPT_DATUM,       CONCEPT_DAGEN,     CONCEPT_ITEMS,
+                                    CONCEPT_EXCL,       CONCEPT_BTW,         CONCEPT_INCL,      CONCEPT_OMGEZET,
+                                    CONCEPT_IS_OMGEZET, CONCEPT_GEWIJZIGD,   CONCEPT_BEDRIJF,   CONCEPT_BEDRIJFSNAAM};
+    const Veldschrijver schrijf = [&](const Stmt& s, int kolom, JsonSchrijver& w) {
         switch (kolom) {
-            case CONCEPT_STATUSTEKST: {
+            case CONCEPT_NUMMER: {
                 rij = Rij{};
                 rij.handle = sqlite3_value_int64(waarde(s, CONCEPT_HANDLE));
+                rijen.begin(rij.handle);
+                // The full number, else the number alone as text.
+                sqlite3_value* n = waarde(s, CONCEPT_NUMMER);
+                if (sqlite3_value_type(n) != SQLITE_TEXT || sqlite3_value_bytes(n) != 0)
+                    return kolom_schrijven(w, s, kolom);
+                sqlite3_value* id = waarde(s, CONCEPT_KAARTNUMMER);
+                if (sqlite3_value_type(id) != SQLITE_INTEGER) return los_schrijven(4, w);
+                w.ruw('"');
+                w.geheel(sqlite3_value_int64(id));
+                return w.ruw('"');
+            }
+            case CONCEPT_STATUSTEKST: {
                 rij.in_de_maak = std::ranges::binary_search(in_de_maak, rij.handle);
                 sqlite3_value* st = waarde(s, CONCEPT_STATUS);
                 rij.status_soort = sqlite3_value_type(st);
@@ -571,7 +720,20 @@ Uitkomst<Json> concepten_lijst(Db& db) {
                 const auto t = rij.status_soort == SQLITE_NULL ? std::nullopt : statussen.van(rij.status, 0);
                 return t ? w.ruw(*t) : w.ruw("\"\"");
             }
-            case CONCEPT_STATUS: return rij.in_de_maak ? w.ruw("-1") : kolom_schrijven(w, s, kolom);
+            case CONCEPT_STATUS:
+                if (rij.in_de_maak) return w.ruw("-1");
+                return rij.status_soort == SQLITE_INTEGER ? w.geheel(rij.status) : kolom_schrijven(w, s, kolom);
+            case CONCEPT_KLANTID: return waarde_schrijven(w, s, kolom, rij.klant = waarde(s, kolom));
+            case CONCEPT_EXCL:
+                rij.incl = waarde(s, CONCEPT_INCL);
+                return waarde_schrijven(w, s, kolom, rij.excl = waarde(s, kolom));
+            case CONCEPT_INCL: return waarde_schrijven(w, s, kolom, rij.incl);
+            case CONCEPT_BEDRIJF: return waarde_schrijven(w, s, kolom, rij.bedrijf = waarde(s, kolom));
+            case CONCEPT_KLANT: {
+                const auto& naam = klanten.naam(rij.klant);
+                if (!naam) rijen.weg.back() = 1;
+                return naam ? w.ruw(*naam) : w.ruw("null");
+            }
             case CONCEPT_DATUM:
                 rij.datum = juliaanse_dag_lezen(db, s, CONCEPT_DATUM);
                 return rij.datum ? w.getal(*rij.datum - 2415018.5) : w.ruw("null");
@@ -590,8 +752,7 @@ Uitkomst<Json> concepten_lijst(Db& db) {
             }
             case CONCEPT_BTW: {
                 // The stored column: round(incl - excl, 2), both read as reals.
-                sqlite3_value* excl = waarde(s, CONCEPT_EXCL);
-                sqlite3_value* incl = waarde(s, CONCEPT_INCL);
+                sqlite3_value *excl = rij.excl, *incl = rij.incl;
                 if (sqlite3_value_type(excl) == SQLITE_FLOAT && sqlite3_value_type(incl) == SQLITE_FLOAT) {
                     const double r = sqlite3_value_double(incl) - sqlite3_value_double(excl);
                     if (std::isfinite(r)) return w.getal(centen_afronden_als_sql(r));
@@ -603,7 +764,7 @@ Uitkomst<Json> concepten_lijst(Db& db) {
                 return d ? w.getal(*d - 2415018.5) : w.ruw("null");
             }
             case CONCEPT_BEDRIJFSNAAM: {
-                sqlite3_value* b = waarde(s, CONCEPT_BEDRIJF);
+                sqlite3_value* b = rij.bedrijf;
                 const int soort = sqlite3_value_type(b);
                 if (soort != SQLITE_INTEGER && soort != SQLITE_NULL) return los_schrijven(3, w);
                 const auto t = soort == SQLITE_NULL ? std::nullopt : bedrijven.van(sqlite3_value_int64(b), 0);
@@ -627,7 +788,8 @@ Uitkomst<Json> concepten_lijst(Db& db) {
             return w.ruw('1');
         }
         w.ruw(veld ? '1' : '0');
-    });
+    };
+    return concepten_schrijven(db, tel, EIGEN, schrijf, rijen, klanten);
 }
 
 }  // namespace vz

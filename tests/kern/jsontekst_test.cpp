@@ -78,6 +78,15 @@ TEST(JsonTekst, GetallenAlsDeBibliotheek) {
         w.geheel(v);
         EXPECT_EQ(tekst_van(w.klaar()), bibliotheek(Json(v))) << v;
     }
+    // Every length of digits, on both sides of each power of ten, of either sign.
+    for (std::int64_t macht = 1; macht > 0 && macht <= std::numeric_limits<std::int64_t>::max() / 10; macht *= 10)
+        for (const std::int64_t v : {macht - 1, macht, macht + 1, 10 * macht - 1, macht * 7 + 3}) {
+            for (const std::int64_t w_ : {v, -v}) {
+                JsonSchrijver w;
+                w.geheel(w_);
+                EXPECT_EQ(tekst_van(w.klaar()), bibliotheek(Json(w_))) << w_;
+            }
+        }
     const double reeel[] = {0.0, -0.0, 0.1, 0.5, 1.0, -2.25, 100.0, 1234.56, -0.01, 1e15, 1e16, 1e20, 1e-4, 1e-5,
                             123456789012345680.0, 0.1 + 0.2, 1.0 / 3.0, std::numeric_limits<double>::max(),
                             std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::lowest(),

@@ -46,6 +46,18 @@ Json vorige_vorm(Db& db) {
     return vorige ? tabel_json(*vorige) : Json::object();
 }
 
+// The drafts list as it is and as the former statement gives it on the same file: `rijen` rows,
+// written the same.
+void gelijk_aan_vorige_vorm(VerkoopFrame& f, std::size_t rijen) {
+    const Json nu = f.vraag("concepten", nullptr);
+    ASSERT_TRUE(nu.is_object()) << nu;
+    const Json verwacht = vorige_vorm(f.staat->db);
+    ASSERT_TRUE(verwacht.contains("rows")) << verwacht;
+    ASSERT_EQ(nu["rows"].size(), rijen);
+    ASSERT_EQ(verwacht["rows"].size(), rijen);
+    EXPECT_EQ(nu["rows"].dump(), verwacht["rows"].dump());
+}
+
 }  // namespace
 
 TEST(ConceptenLijst, GelijkAanDeVorigeVorm) {
@@ -196,4 +208,73 @@ TEST(ConceptenLijst, VeldenUitDeEigenKolommenAlsSql) {
     ASSERT_EQ(nu["rows"].size(), std::size(gevallen) + 1);
     ASSERT_EQ(nu["rows"].size(), verwacht["rows"].size());
     for (std::size_t i = 0; i < nu["rows"].size(); ++i) EXPECT_EQ(nu["rows"][i].dump(), verwacht["rows"][i].dump()) << i;
+}
+
+// A draft's number where it has no full one is its number alone as text, as the former
+// statement's CAST gives it; a full number is written as it stands, whatever it holds.
+TEST(ConceptenLijst, NummerZonderVolledigNummerAlsSql) {
+    VerkoopFrame f;
+    f.klant(1);
+    const std::pair<const char*, const char*> gevallen[] = {
+        {"''", "0"}, {"''", "12345"}, {"''", "-7"}, {"''", "9223372036854775807"},
+        {"'C-1'", "3"}, {"'a\"b\\\\c'", "4"}, {"' '", "5"},
+    };
+    for (const auto& [vol, nummer] : gevallen) {
+        const std::int64_t h = bewaard_document(f, 1, 3, {regel(1, 10)});
+        f.sql(fmt::format("UPDATE cards SET FullCardID = {}, CardID = {} WHERE CardsHandle = {}", vol, nummer, h));
+    }
+    gelijk_aan_vorige_vorm(f, std::size(gevallen));
+}
+
+// The drafts read in handle order are put in the date index's order, with numbers of 32 bits
+// and beyond, and a date that the column's check would refuse (a file edited past it) where the
+// index holds it.
+TEST(ConceptenLijst, VolgordeAlsDeIndexOokBijEenDatumBuitenDeVorm) {
+    VerkoopFrame f;
+    f.klant(1);
+    const std::pair<const char*, const char*> gevallen[] = {
+        {"'2024-03-01'", "5"}, {"'2024-03-01'", "5"}, {"'2023-12-31'", "9"}, {"'2024-03-01'", "6"},
+        {"'2024-03-01'", "5"}, {"'2025-01-01'", "-1"}, {"'2023-12-31'", "10"},
+    };
+    std::vector<std::int64_t> drafts;
+    for (const auto& [datum, nummer] : gevallen) {
+        drafts.push_back(bewaard_document(f, 1, 3, {regel(1, 10)}));
+        f.sql(fmt::format("UPDATE cards SET CardDatum = {}, CardID = {} WHERE CardsHandle = {}", datum, nummer,
+                          drafts.back()));
+    }
+    const auto vergelijken = [&] { gelijk_aan_vorige_vorm(f, std::size(gevallen)); };
+    vergelijken();
+    // A number beyond 32 bits among them: put in order the general way, the ties as before.
+    f.sql(fmt::format("UPDATE cards SET CardID = 5000000000 WHERE CardsHandle = {}", drafts[6]));
+    vergelijken();
+    for (const char* datum : {"'2024-3-01'", "'2024-03-01 '", "'2024/03/01'"}) {
+        f.sql(fmt::format("PRAGMA ignore_check_constraints = ON; UPDATE cards SET CardDatum = {} WHERE CardsHandle = {}; "
+                          "PRAGMA ignore_check_constraints = OFF",
+                          datum, drafts[3]));
+        vergelijken();
+    }
+}
+
+// Each customer's name is looked up once for all of their drafts; a draft whose customer is not
+// in the file (a file edited past its references) is left out, as the join of the customers left
+// it out, whether the drafts lie close together or spread out.
+TEST(ConceptenLijst, KlantNietInHetBestandLaatHetConceptWeg) {
+    VerkoopFrame f;
+    f.klant(1);
+    f.klant(2, {{"Bedrijfsnaam", ""}, {"VolledigeNaam", "Piet Persoon"}});
+    std::vector<std::int64_t> drafts;
+    for (const std::int64_t klant : {1, 2, 1, 1, 2, 1}) drafts.push_back(bewaard_document(f, klant, 3, {regel(1, 10)}));
+    f.sql(fmt::format("PRAGMA foreign_keys = OFF; UPDATE cards SET KlantID = 999 WHERE CardsHandle IN ({}, {}); "
+                      "PRAGMA foreign_keys = ON",
+                      drafts[1], drafts[3]));
+    const auto vergelijken = [&](bool dicht) {
+        EXPECT_EQ(f.waarde("SELECT max(CardsHandle) - min(CardsHandle) < 2 * count(*) FROM cards WHERE CardType = 3"),
+                  dicht ? "1" : "0");
+        gelijk_aan_vorige_vorm(f, drafts.size() - 2);
+    };
+    vergelijken(true);
+    f.sql("INSERT INTO cards (CardsHandle, MasterID, CardType, KlantID, CardDatum, CardID) VALUES (100000, 100000, 3, 2, "
+          "'2023-06-01', 77)");
+    drafts.push_back(100000);
+    vergelijken(false);
 }
