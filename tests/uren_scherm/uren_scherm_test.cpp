@@ -367,7 +367,7 @@ await wachtTotRustig();
 const g = Uren.grid();
 const nieuw = g.rows.find(r => r.Omschrijving === 'Oven bijstellen');
 return { loopt, toast: toastTekst(), soort: localStorage.getItem('ur.soort'), zichtbaar: !q('#uren .ur-pane[data-soort=uren]').hidden,
-  periode: ur('.ur-periode').textContent, vandaag: Uren.periodeNaam('week', new Date().toISOString().slice(0, 10)),
+  periode: ur('.ur-periode').textContent, vandaag: Uren.periodeNaam('week', (d => d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' + pad(d.getDate()))(new Date())),
   focus: g.focusedKey, nieuw: nieuw ? { id: nieuw.ID, minuten: nieuw.Minuten, klant: nieuw.KlantID } : null };)",
         R"(
 // Discarding: no entry, no toast.

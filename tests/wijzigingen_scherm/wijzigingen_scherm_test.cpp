@@ -21,7 +21,9 @@ namespace {
 const std::string HULP = R"(
 await wacht(() => window.vzKlaar);
 const ander = (cmd, args) => invoke('schermtest_ander', { cmd, args, taal: 'nl' });
-const vandaag = new Date().toISOString().slice(0, 10);
+// Today by the page's own clock, as the screens take it: in the first hours of a day the
+// UTC date is still yesterday's, and yesterday may lie in another week than the one shown.
+const vandaag = (d => d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' + pad(d.getDate()))(new Date());
 const lk = await api('klant_lookups', {});
 const klantRec = naam => Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam: naam, _emails: [], _locaties: [], _contacten: [] });
 const eigenKlant = async naam => (await api('klant_save', { klant: klantRec(naam) })).klantId;
