@@ -17,7 +17,7 @@ const SHELL = [
   // building the page
   '$', 'el', 'html', 'veilig', 'zetHtml', 'VeiligHtml', 'esc',
   // small helpers and formatters
-  'pad', 'debounce', 'wijzigingenVolgen', 'lijstVolgt', 'eigenWijziging', 'filterknoppenTekenen', 'filterknoppenAantallen', 'tabVolgtModule', 'toObjects',
+  'pad', 'debounce', 'wijzigingenVolgen', 'lijstVolgt', 'eigenWijziging', 'filterknoppenTekenen', 'filterknoppenAantallen', 'tabVolgtModule', 'toObjects', 'startVooraf',
   'collator', 'getalFormaat', 'intFmt', 'aantalFmt', 'msFmt', 'fmtMoney', 'fmtDate', 'dagNaarIso', 'isoNaarDag',
   'datumNl', 'leesDatum', 'leesTijdstip', 'leesMoment', 'veldNaam', 'veldMarkeren', 'veldOngeldig', 'veldenNazien', 'datumVeld', 'tijdVeld', 'momentVeld', 'datumveldenMaken',
   'STATUSNAMEN', 'SOORTNAMEN', 'statusNaam', 'soortNaam', 'statusClass',

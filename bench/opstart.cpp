@@ -1,4 +1,4 @@
-// Speed of a start: from starting the program (through the screen-test tool, headless, on an
+// Speed of a start: from starting the program (by the screen-test tool, headless, on an
 // administration of grootbestand.h's size for 1 000 invoices) to the first screen's rows painted
 // (two animation frames after they are in), beside a bare Chromium that opens a static page of
 // those same rows (a fresh browser and profile each time, from its start to its page painted).
@@ -10,8 +10,11 @@
 // navigation to the page on: what is left of a start once the browser and the program stand.
 // The rows are waited for, not the whole page: the screens after the first one's come in once
 // its rows are drawn; "alles_pagina_ms" is the page's time until every screen can be driven
-// (`window.vzKlaar`), from the navigation on.
+// (`window.vzKlaar`), from the navigation on. Ours counts from the moment the tool starts the
+// program, as the bare one counts from its browser's start; "vanaf_gereedschap_ms" and its
+// "vanaf_gereedschap_verhouding" count from the tool's own start, with its stand-in services.
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -56,16 +59,23 @@ return {klaar, pagina, alles: performance.now(), rijen, gelijktijdig, scripts: s
 )";
 
 struct Meting {
-    std::vector<double> eigen, kaal, gelijktijdig, scripts_ms, pagina, kaal_pagina, alles;
+    std::vector<double> eigen, kaal, gelijktijdig, scripts_ms, pagina, kaal_pagina, alles, vanaf_gereedschap;
     double scripts = 0;
 };
 
-// Our start, once: its time and the step's answer (empty when it failed).
-Json eigen_start(const std::string& db, double& ms) {
+// Our start, once: its time from the program's start and from the tool's, and the step's
+// answer (empty when it failed).
+Json eigen_start(const std::string& db, double& ms, double& vanaf_gereedschap) {
     vz::bench_hulp::Werkmap map("opstart");
+    const auto beginbestand = map.map / "begin";
     const double t0 = nu_ms();
-    Json j = stappen_meten(map.map, STAP, {"VELDORIX_DB=" + db});
-    ms = j.is_object() && j.contains("klaar") ? j["klaar"].get<double>() - t0 : 0;
+    Json j = stappen_meten(map.map, STAP, {"VELDORIX_DB=" + db, "VELDORIX_SCHERMTEST_BEGIN=" + beginbestand.string()});
+    double begin = 0;
+    std::ifstream(beginbestand) >> begin;
+    const bool goed = j.is_object() && j.contains("klaar") && begin >= t0;
+    ms = goed ? j["klaar"].get<double>() - begin : 0;
+    vanaf_gereedschap = goed ? j["klaar"].get<double>() - t0 : 0;
+    if (!goed) j = Json::object();
     return j;
 }
 
@@ -105,8 +115,8 @@ const Meting& metingen() {
         vz::bench_hulp::Werkmap map("opstart-bestand");
         const std::string db = (map.map / "klein.sqlite").string();
         vz::bench_hulp::grootbestand_maken(db, vz::bench_hulp::omvang_voor(1000));
-        double ms = 0;
-        Json eerste = eigen_start(db, ms);
+        double ms = 0, vanaf_gereedschap = 0;
+        Json eerste = eigen_start(db, ms, vanaf_gereedschap);
         if (!eerste.contains("rijen")) return m;
         std::string pagina = "<!doctype html><html><head><meta charset=utf-8><title>VELDORIX ZEV</title></head><body><table>";
         for (const auto& rij : eerste["rijen"]) {
@@ -119,9 +129,10 @@ const Meting& metingen() {
             double kaal_pagina = 0;
             m.kaal.push_back(kale_start(pagina, kaal_pagina));
             m.kaal_pagina.push_back(kaal_pagina);
-            Json j = eigen_start(db, ms);
+            Json j = eigen_start(db, ms, vanaf_gereedschap);
             if (!j.contains("klaar")) continue;
             m.eigen.push_back(ms);
+            m.vanaf_gereedschap.push_back(vanaf_gereedschap);
             m.gelijktijdig.push_back(j["gelijktijdig"].get<double>());
             m.scripts_ms.push_back(j["scriptsMs"].get<double>());
             m.pagina.push_back(j["pagina"].get<double>());
@@ -155,6 +166,9 @@ void BM_StartTotEersteRijen(benchmark::State& state) {
     state.counters["pagina_ms"] = mediaan(Json(m.pagina));
     state.counters["kaal_pagina_ms"] = mediaan(Json(m.kaal_pagina));
     state.counters["alles_pagina_ms"] = mediaan(Json(m.alles));
+    state.counters["vanaf_gereedschap_ms"] = mediaan(Json(m.vanaf_gereedschap));
+    if (!m.kaal.empty())
+        state.counters["vanaf_gereedschap_verhouding"] = mediaan(Json(m.vanaf_gereedschap)) / std::max(mediaan(Json(m.kaal)), 1e-9);
 }
 BENCHMARK(BM_StartTotEersteRijen)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
 

@@ -6,16 +6,18 @@
 // The screen scripts: those of this list in this order, then any other script of ui/ by name.
 const SCHERMSCRIPTS = [
   'rijk.js', 'modules.js', 'gebruikers.js', 'welkom.js', 'net.js',
-  'klant.js', 'klantsnel.js', 'kvkzoek.js', 'aantekeningen.js', 'producten.js', 'factuur.js', 'facturen.js', 'offertes.js',
+  'klant.js', 'facturen.js', 'klantsnel.js', 'kvkzoek.js', 'aantekeningen.js', 'producten.js', 'factuur.js', 'offertes.js',
   'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendadialogen.js', 'agendaherinnering.js',
   'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
   'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js',
   'betalingen.js', 'mollie.js',
   'bedrijf.js', 'email.js', 'emaillog.js', 'herinneringen.js', 'instellingen.js', 'nieuweversie.js',
 ];
-// The page that the program serves names each of them as a preload, in this list's order (the
-// program reads it from this file), so they are on their way before this script has come in;
-// `schermenLaden` runs them from what has come in.
+// The page that the program serves names those of the first screen (EERSTE_SCHERM, below) as
+// preloads, in this list's order (the program reads both from this file), so they are on their
+// way before this script has come in; the start runs them as they come in, and asks for the
+// others once the first screen's rows are drawn. The customers' documents list stands right
+// after the customers: it is all that screen needs of the scripts after it.
 
 // ---------------------------------------------------------------------------------------
 // Bridge
@@ -1610,8 +1612,17 @@ const _startSleutel = (naam, args) => naam + '\n' + JSON.stringify(args === unde
 function _startVraag(naam, args) {
   const wat = naam === 'call' ? args.cmd : naam;
   const antwoord = bezigTot(window.veldorix.invoke(naam, args), wat);
-  _startAntwoorden.set(_startSleutel(naam, args), { antwoord, wat });
+  const vraag = { antwoord, wat, binnen: false };
+  antwoord.then(() => { vraag.binnen = true; }, () => {});
+  _startAntwoorden.set(_startSleutel(naam, args), vraag);
   return antwoord;
+}
+// What the start asked ahead of opdracht `cmd` with `args` and has not handed over yet: null,
+// or whether its answer is in. A list whose whole the start asked for need not be read a
+// screenful first when that whole is in already, or comes in first.
+function startVooraf(cmd, args = {}) {
+  const vraag = _startAntwoorden.get(_startSleutel('call', { cmd, args, taal: TAAL }));
+  return vraag ? { binnen: vraag.binnen } : null;
 }
 function startAntwoord(naam, args, opties) {
   if (!_startAntwoorden.size) return null;

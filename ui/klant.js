@@ -1108,7 +1108,7 @@ window.KlantForm = KlantForm;
   main.querySelector('.kl-bewerk').onclick = bewerk;
   main.querySelector('.kl-snel').onclick = () => KlantSnel.open();
   main.querySelector('.kl-kolom').onclick = e => grid.openChooser(e.currentTarget);
-  let geladen = false, vraagNr = 0;
+  let geladen = false, vraagNr = 0, heelNr = 0;
   // The columns whose order the back end gives a first screenful in (the page's own order).
   const EERSTE_SORTEERBAAR = new Set(['KlantID', 'Bedrijfsnaam', 'VolledigeNaam', 'Adres', 'Postcode', 'Woonplaats', 'Telefoon_WERK']);
   // A large file's list shows its first screenful first, read on its own in the order the grid
@@ -1118,19 +1118,24 @@ window.KlantForm = KlantForm;
     const sorteer = grid.sort ? { veld: grid.sort.field, richting: grid.sort.dir } : null;
     let a;
     try { a = await api('klanten', { eerste: grid.schermRijen(), ...(sorteer ? { sorteer } : {}) }); } catch (e) { return; }
-    if (nr !== vraagNr || !a || !Array.isArray(a.rows)) return;
+    if (nr !== vraagNr || heelNr === nr || !a || !Array.isArray(a.rows)) return;
     grid.setVoorlopig(toObjects(a));
     let tot;
     try { tot = await api('klanten', { eerste: 0, totalen: true }); } catch (e) { return; }
-    if (nr !== vraagNr || !tot) return;
+    if (nr !== vraagNr || heelNr === nr || !tot) return;
     grid.setTotalen({ aantal: tot.aantal, sommen: tot.sommen });
   }
   window.reloadKlanten = async function reloadKlanten(focusId) {
     const nr = ++vraagNr;
-    if (!focusId) await eersteScherm(nr);
+    // The whole list that the start asked ahead is on its way: a screenful is read beside it,
+    // and shown only when it comes first (as on a large file).
+    const vooraf = startVooraf('klanten');
+    const heel = vooraf ? api('klanten', {}) : null;
+    if (!focusId && !(vooraf && vooraf.binnen)) await (heel ? Promise.race([heel.catch(() => {}), eersteScherm(nr)]) : eersteScherm(nr));
     const top = grid.scroll.scrollTop;
-    const rijen = toObjects(await api('klanten', {}));
+    const rijen = toObjects(await (heel || api('klanten', {})));
     if (nr !== vraagNr) return;
+    heelNr = nr;
     grid.setData(rijen);
     geladen = true;
     grid.scroll.scrollTop = top;

@@ -200,35 +200,44 @@ TEST_F(SchermTest, DeStartNeemtZijnVroegeAntwoordenEnDaarnaGeenOude) {
       const namen = () => [...document.querySelectorAll('#klanten .grid tbody tr[data-i]')].map(tr => tr.textContent);
       await wachtOp(() => window.vzKlaar && namen().length, 30000);
       const bij_start = namen().some(n => n.includes('Jansen BV'));
+      // The whole list is shown, whether it or a first screenful came in first, and no screenful
+      // that came later stands over it.
+      await wachtTotRustig(30000);
+      const heel = { rijen: klantGrid.rows.length, voorlopig: klantGrid._voorlopig, lijst: toObjects(await api('klanten', {})).length };
       await api('klant_save', { klant: { Bedrijfsnaam: 'Pietersen VOF', IsBedrijf: 1 } });
       await reloadKlanten();
       const na = namen();
-      return { bij_start, jansen: na.some(n => n.includes('Jansen BV')), pietersen: na.some(n => n.includes('Pietersen VOF')),
+      return { bij_start, heel, jansen: na.some(n => n.includes('Jansen BV')), pietersen: na.some(n => n.includes('Pietersen VOF')),
                rustig: (await wachtTotRustig(30000), true) };)");
     ASSERT_TRUE(j.is_object()) << j.dump();
     EXPECT_EQ(j["bij_start"], true) << j.dump();
+    EXPECT_EQ(j["heel"]["rijen"], j["heel"]["lijst"]) << j.dump();
+    EXPECT_EQ(j["heel"]["voorlopig"], nullptr) << j.dump();
     EXPECT_EQ(j["jansen"], true) << j.dump();
     EXPECT_EQ(j["pietersen"], true) << "an answer of the start was taken after it: " << j.dump();
     EXPECT_EQ(j["rustig"], true);
 }
 
-// The served page asks for every screen script and style sheet as it is read: the preloads
-// stand behind the shell's own scripts, the scripts in the order the shell runs them.
-TEST_F(SchermTest, DePaginaVraagtDeSchermscriptsInHunVolgorde) {
+// The served page asks for the first screen's scripts as it is read: the preloads stand behind
+// the shell's own scripts, in the order the shell runs them, and end with the last script the
+// customers' screen needs. The other screens' scripts and style sheets are not among them: the
+// start asks for those once the first rows are drawn, and they all run (the test above).
+TEST_F(SchermTest, DePaginaVraagtDeScriptsVanHetEersteSchermInHunVolgorde) {
     auto j = waarde(R"(
       await wachtOp(() => window.vzKlaar, 30000);
-      const lijst = await (await fetch('ui-bestanden.json')).json();
       const vooraf = [...document.querySelectorAll('link[rel=preload][as=script]')].map(l => l.getAttribute('href'));
       const gedraaid = [...document.querySelectorAll('script[src]')].map(s => s.getAttribute('src')).filter(n => n !== 'app.js' && n !== 'crash.js');
-      const stijlen = [...document.querySelectorAll('link[rel=preload][as=style]')].map(l => l.getAttribute('href')).sort();
+      const tot = gedraaid.indexOf(EERSTE_SCHERM.klanten) + 1;
       return {
-        vooraf, gedraaid, stijlen, verwacht: lijst.filter(n => n.endsWith('.css') && n !== 'style.css').sort(),
-        naDeShell: document.querySelectorAll('script[src="app.js"] ~ link[rel=preload]').length === vooraf.length + stijlen.length,
+        vooraf, eerste: gedraaid.slice(0, tot), tot, alle: gedraaid.length,
+        stijlen: [...document.querySelectorAll('link[rel=preload][as=style]')].map(l => l.getAttribute('href')),
+        naDeShell: document.querySelectorAll('script[src="app.js"] ~ link[rel=preload]').length === vooraf.length,
       };)");
     ASSERT_TRUE(j.is_object()) << j.dump();
-    EXPECT_GT(j["vooraf"].size(), 40u);
-    EXPECT_EQ(j["vooraf"], j["gedraaid"]) << "the preloads in the order the scripts run";
-    EXPECT_EQ(j["stijlen"], j["verwacht"]);
+    EXPECT_GT(j["tot"].get<int>(), 1) << j.dump();
+    EXPECT_LT(j["tot"].get<int>() + 30, j["alle"].get<int>()) << "the later screens' scripts are asked for later";
+    EXPECT_EQ(j["vooraf"], j["eerste"]) << "the preloads are the first screen's scripts, in the order they run";
+    EXPECT_EQ(j["stijlen"], nlohmann::json::array());
     EXPECT_EQ(j["naDeShell"], true) << "the shell's own scripts are asked for first";
 }
 

@@ -38,6 +38,8 @@
 // the other service variables, unless already set; see nepdiensten.h). The steps travel
 // over a socket pair whose one end the program inherits (its number in
 // VELDORIX_SCHERMTEST_FD), never over a port. VELDORIX_PROGRAMMA overrides the program.
+// VELDORIX_SCHERMTEST_BEGIN names a file that gets the moment the program is started (ms
+// since 1970), for a measurement of the program's own start rather than this tool's.
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -251,6 +253,10 @@ int main(int argc, char** argv) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, paar) != 0) {
         std::perror("socketpair");
         return 1;
+    }
+    if (const char* begin = std::getenv("VELDORIX_SCHERMTEST_BEGIN"); begin && *begin) {
+        const auto nu = std::chrono::system_clock::now().time_since_epoch();
+        std::ofstream(begin) << std::to_string(std::chrono::duration<double, std::milli>(nu).count());
     }
     pid_t pid = ::fork();
     if (pid == 0) {
