@@ -13,9 +13,11 @@
 // beside the page's own parse of the same text.
 //
 // The first opdracht after the program started on the file (a trivial one, `db_info`, asked as
-// soon as the shell is ready; the program ran once before, as on any day but the first), beside
-// the same opdracht after it ("later", the median of 20), the first one of the very first start
-// ("nieuwProfiel") and the first one of a start that waits until the page has settled ("naRustig"):
+// soon as the shell is ready; the program ran once before, as on any day but the first; the
+// median of STARTS starts, as one start's single call says little on a busy machine, and the
+// highest of them, "eerste_hoogste"), beside the same opdracht after it ("later", the median of
+// 20 in each start), the first one of the very first start ("nieuwProfiel") and the first one
+// of a start that waits until the page has settled ("naRustig"):
 // what the first pays beyond the later ones, and whether that is its own work or a wait for
 // the start's own calls (the screens' counts and lists) that hold the database. Its peer is the
 // file's first read ("eersteLezing"): a plain count of the documents on a connection just
@@ -257,7 +259,9 @@ void BM_EersteOpdrachtNaStart(benchmark::State& st) {
     using vz::schermmeting::mediaan;
     const std::vector<std::string> omgeving = {"VELDORIX_DB=" + groot().pad};
     const std::string eerste_stap =
-        "await wachtOp(() => window.vzKlaar, 60000);\n"
+        // At the moment the shell says it is ready, not at the next look of a wait that polls.
+        "await new Promise((klaar, fout) => { if (window.vzKlaar) { klaar(); return; }"
+        " document.addEventListener('vz-klaar', klaar, {once: true}); setTimeout(() => fout(new Error('not ready in 60 s')), 60000); });\n"
         "const tt = performance.now(); let wacht = null; setTimeout(() => { wacht = performance.now() - tt; }, 0);\n" +
         KLEIN +
         "\nawait wachtOp(() => wacht !== null, 60000);"
@@ -269,13 +273,25 @@ void BM_EersteOpdrachtNaStart(benchmark::State& st) {
     // asks; told beside it.
     bench_hulp::Werkmap thuis{"brugpiek-thuis"};
     (void)vz::schermmeting::stappen_meten(thuis.map, "await wachtTotRustig(60000); return {klaar: true};", omgeving);
-    const Json m = vz::schermmeting::stappen_meten(
-        thuis.map, eerste_stap + "\n---\n" + later_stap + "\n---\nreturn window.uit;", omgeving);
+    constexpr int STARTS = 5;
+    Json m = {{"eerste", Json::array()}, {"later", Json::array()}, {"wacht", Json::array()}, {"bezig", Json::array()}};
+    for (int i = 0; i < STARTS; ++i) {
+        const Json een = vz::schermmeting::stappen_meten(
+            thuis.map, eerste_stap + "\n---\n" + later_stap + "\n---\nreturn window.uit;", omgeving);
+        if (!een.contains("eerste")) {
+            st.SkipWithError("the page gave no measurements");
+            return;
+        }
+        m["eerste"].push_back(een["eerste"][0]);
+        for (const auto& l : een["later"]) m["later"].push_back(l);
+        m["wacht"].push_back(een.value("wacht", 0.0));
+        m["bezig"].push_back(een["bezig"]);
+    }
     const Json nieuw = vz::schermmeting::metingen("brugpiek-start", eerste_stap, later_stap, 1, omgeving);
     const Json rustig = vz::schermmeting::metingen(
         "brugpiek-rustig", "await wachtTotRustig(60000);\n" + KLEIN + "\nwindow.uit = {naRustig: [ms]}; return ms;",
         "return true;", 1, omgeving);
-    if (!m.contains("eerste") || !nieuw.contains("eerste") || !rustig.contains("naRustig")) {
+    if (!nieuw.contains("eerste") || !rustig.contains("naRustig")) {
         st.SkipWithError("the page gave no measurements");
         return;
     }
@@ -289,13 +305,14 @@ void BM_EersteOpdrachtNaStart(benchmark::State& st) {
         benchmark::DoNotOptimize(n.geheel(0));
         lezingen.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    const double eerste = m["eerste"][0].get<double>(), later = mediaan(m["later"]), lezing = mediaan(lezingen);
+    const double eerste = mediaan(m["eerste"]), later = mediaan(m["later"]), lezing = mediaan(lezingen);
     for (auto _ : st) st.SetIterationTime(eerste / 1000.0);
     st.counters["eerste_ms"] = eerste;
     st.counters["later_ms"] = later;
     st.counters["eersteLezing_ms"] = lezing;
     st.counters["marge_ms"] = later + lezing - eerste;
-    st.counters["paginaWacht_ms"] = m.value("wacht", 0.0);
+    st.counters["paginaWacht_ms"] = mediaan(m["wacht"]);
+    st.counters["eerste_hoogste_ms"] = *std::max_element(m["eerste"].begin(), m["eerste"].end());
     st.counters["naRustig_ms"] = rustig["naRustig"][0].get<double>();
     st.counters["nieuwProfiel_ms"] = nieuw["eerste"][0].get<double>();
     std::fprintf(stderr, "still running when the first opdracht was asked: %s\n", m["bezig"].dump().c_str());

@@ -103,15 +103,18 @@ const Mollie = (() => {
     if (aan()) await bijwerken(true);
   }
 
-  // After sign-in, for a user who may edit customers: a quiet refresh now and every half hour.
+  // After sign-in, for a user who may edit customers: a quiet refresh once the page is idle
+  // after its first screen (so that it does not hold the database when the user's first action
+  // asks), and every half hour.
   function start() {
     const mag = window.Gebruikers && typeof Gebruikers.mag === 'function' ? Gebruikers.mag('klanten', 2) : true;
     if (!mag || !invoke) return;
     stilBijwerken();
     if (klok === null) klok = setInterval(stilBijwerken, HALF_UUR);
   }
-  if (window.vzKlaar) setTimeout(start, 0);
-  else document.addEventListener('vz-klaar', start, { once: true });
+  const straks = () => inRust(start, 'mollie bijwerken');
+  if (window.vzKlaar) straks();
+  else document.addEventListener('vz-klaar', straks, { once: true });
 
   // ---- before a preview ------------------------------------------------------------------
 

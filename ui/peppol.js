@@ -468,8 +468,11 @@ const Peppol = (() => {
     '.peppol-teken{font-weight:bold}.peppol-ok{color:var(--groen)}.peppol-mis{color:var(--rood)}.peppol-weg{color:var(--blauw)}';
   document.head.appendChild(stijl);
   opbouwen();
-  document.addEventListener('vz-klaar', achtergrondStarten);
-  if (window.vzKlaar) achtergrondStarten();
+  // The first look at the start waits until the page is idle after its first screen, so that it
+  // does not hold the database when the user's first action asks.
+  const straksStarten = () => inRust(achtergrondStarten, 'peppol bijwerken');
+  document.addEventListener('vz-klaar', straksStarten);
+  if (window.vzKlaar) straksStarten();
 
   return { getoond, zichtbaar, laad, toets, verversen, lijstKolom };
 })();
