@@ -17,7 +17,7 @@ const SHELL = [
   // building the page
   '$', 'el', 'html', 'veilig', 'zetHtml', 'VeiligHtml', 'esc',
   // small helpers and formatters
-  'pad', 'debounce', 'wijzigingenVolgen', 'lijstVolgt', 'eigenWijziging', 'filterknoppenTekenen', 'filterknoppenAantallen', 'tabVolgtModule', 'toObjects', 'startVooraf',
+  'pad', 'debounce', 'wijzigingenVolgen', 'lijstVolgt', 'eigenWijziging', 'filterknoppenTekenen', 'filterknoppenAantallen', 'tabVolgtModule', 'toObjects', 'startVooraf', 'KLANTEN_SORTERING', 'eersteSchermVraag',
   'collator', 'getalFormaat', 'intFmt', 'aantalFmt', 'msFmt', 'fmtMoney', 'fmtDate', 'dagNaarIso', 'isoNaarDag',
   'datumNl', 'leesDatum', 'leesTijdstip', 'leesMoment', 'veldNaam', 'veldMarkeren', 'veldOngeldig', 'veldenNazien', 'datumVeld', 'tijdVeld', 'momentVeld', 'datumveldenMaken',
   'STATUSNAMEN', 'SOORTNAMEN', 'statusNaam', 'soortNaam', 'statusClass',

@@ -13,7 +13,11 @@
 // (`window.vzKlaar`), from the navigation on. Ours counts from the moment the tool starts the
 // program, as the bare one counts from its browser's start; "vanaf_gereedschap_ms" and its
 // "vanaf_gereedschap_verhouding" count from the tool's own start, with its stand-in services.
+// VZ_BENCH_BESTAND names a file made before (by vz-grootbestand) to start on instead, such as
+// one of a million invoices.
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -113,8 +117,11 @@ const Meting& metingen() {
     static const Meting m = [] {
         Meting m;
         vz::bench_hulp::Werkmap map("opstart-bestand");
-        const std::string db = (map.map / "klein.sqlite").string();
-        vz::bench_hulp::grootbestand_maken(db, vz::bench_hulp::omvang_voor(1000));
+        std::string db = (map.map / "klein.sqlite").string();
+        if (const char* b = std::getenv("VZ_BENCH_BESTAND"); b && *b && std::filesystem::exists(b))
+            db = b;
+        else
+            vz::bench_hulp::grootbestand_maken(db, vz::bench_hulp::omvang_voor(1000));
         double ms = 0, vanaf_gereedschap = 0;
         Json eerste = eigen_start(db, ms, vanaf_gereedschap);
         if (!eerste.contains("rijen")) return m;

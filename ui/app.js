@@ -1068,7 +1068,7 @@ class Grid {
     // Only the rows in sight (and a few beside them) are drawn, with spacers for the rest:
     // laying out a table of many thousand rows takes the browser far longer than filtering,
     // sorting and summing them. Rows keep their place in `view` as data-i.
-    this.rijHoogte = 25;
+    this.rijHoogte = Grid.RIJHOOGTE;
     let gevraagd = false;
     const later = () => {
       if (gevraagd) return;
@@ -1097,10 +1097,16 @@ class Grid {
   }
 
   _opslag() { return 'grid.' + this.id; }
+  // The sort the grid `id` was left in: `standaard` when none was kept, null when it was left unsorted.
+  static bewaardeSortering(id, standaard) {
+    let s = null;
+    try { s = JSON.parse(localStorage.getItem('grid.' + id + '.sort') || 'null'); } catch (e) { s = null; }
+    if (s && typeof s.field === 'string' && (s.dir === 1 || s.dir === -1)) return s;
+    return s === false ? null : standaard;
+  }
   _layoutLezen() {
-    let l = null, s = null;
+    let l = null;
     try { l = JSON.parse(localStorage.getItem(this._opslag()) || 'null'); } catch (e) { l = null; }
-    try { s = JSON.parse(localStorage.getItem(this._opslag() + '.sort') || 'null'); } catch (e) { s = null; }
     if (Array.isArray(l)) {
       const perVeld = new Map(this.alleKolommen.map(k => [k.field, k]));
       const volgorde = [];
@@ -1115,8 +1121,7 @@ class Grid {
       }
       this.alleKolommen = volgorde.concat([...perVeld.values()]);
     }
-    if (s && typeof s.field === 'string' && (s.dir === 1 || s.dir === -1)) this.sort = s;
-    else if (s === false) this.sort = null;
+    this.sort = Grid.bewaardeSortering(this.id, this.sort);
   }
   _layoutBewaren() {
     try {
@@ -1179,7 +1184,11 @@ class Grid {
   }
 
   // The rows a screen fills at once, of the many a screen has: how many the first paint draws.
-  schermRijen() { return Math.ceil((innerHeight || 900) / this.rijHoogte) + 20; }
+  schermRijen() { return Grid.schermRijen(this.rijHoogte); }
+  // The height of a row until the grid has measured one it drew.
+  static RIJHOOGTE = 25;
+  // The rows of a first screenful for rows `rijHoogte` high (before a grid has drawn any).
+  static schermRijen(rijHoogte = Grid.RIJHOOGTE) { return Math.ceil((innerHeight || 900) / rijHoogte) + 20; }
   // The first screenful of a list whose whole rows follow with `setData`: `rows` are its first
   // rows in the order the grid shows them. `setTotalen({aantal, sommen: {field: sum}})` then
   // gives the whole list's count and sums, which the footer and the scroll height show
@@ -1572,13 +1581,21 @@ for (const naam of ['reeks', 'backup', 'crashrapport', 'import']) {
 // ---------------------------------------------------------------------------------------
 // Start-up
 
-// Reloads everything of the window: modules, the customer list, the dashboard.
-async function laadAlles() {
+// The customers' list, the first screen's: the order its grid starts in, and the question for
+// a first screenful of it in a given order (null: unsorted), as its screen asks it and as the
+// start asks it ahead.
+const KLANTEN_SORTERING = { field: 'Bedrijfsnaam', dir: 1 };
+const eersteSchermVraag = (rijen, sort) => ({ eerste: rijen, ...(sort ? { sorteer: { veld: sort.field, richting: sort.dir } } : {}) });
+
+// Reloads everything of the window: modules, the customer list, the dashboard. `eersteRijen`,
+// if given, is called once the customers' first rows are in their grid (a first screenful, or
+// the whole list), or the list could not be read.
+async function laadAlles(eersteRijen) {
   try {
     if (window.Modules && typeof Modules.laad === 'function') await Modules.laad();
   } catch (e) { showError(e); }
   if (typeof window.reloadKlanten === 'function') {
-    try { await window.reloadKlanten(); } catch (e) { showError(e); }
+    try { await window.reloadKlanten(undefined, eersteRijen); } catch (e) { showError(e); }
   }
   schermenStarten();
 }
@@ -1596,13 +1613,14 @@ function schermenStarten() {
   if (window.Akkoord && typeof Akkoord.start === 'function') { try { Akkoord.start(); } catch (e) { console.error(e); } }
 }
 
-// The start's first questions: the connection, the sign-in, the modules and the customer list
-// that the start asks before the first screen shows its rows. None of them depends on what the
-// screen scripts do, so they are asked as soon as the page starts, while those scripts still
-// load, and the first call of each during the start takes its answer instead of asking again
-// (the same name and arguments, once). Only what a start on this computer's own database
-// surely asks is asked ahead: a workstation's questions go to its main computer, which may not
-// answer yet, and the data waits for a sign-in that is needed. An early failure is asked again
+// The start's first questions: the connection, the sign-in, the modules and the customers' list
+// (its first screenful, its footer, its whole) that the start asks before the first screen shows
+// its rows. None of them depends on what the screen scripts do, so they are asked as soon as the
+// page starts, while those scripts still load, and the first call of each during the start
+// takes its answer instead of asking again (the same name and arguments, once). Only what a
+// start on this computer's own database surely asks is asked ahead: a workstation's questions
+// go to its main computer, which may not answer yet, and the data waits for a sign-in that is
+// needed. An early failure is asked again
 // when it is called for; any notice of the back end and the end of the start drop what is left,
 // so that no answer older than a change is ever taken.
 const _startAntwoorden = new Map();
@@ -1649,6 +1667,11 @@ function startVragenStellen() {
     call('aanmelding').then(verder(a => {
       if (!a || (a.nodig && !a.aangemeld)) return;
       call('modules');
+      // The customers' first screenful in the order their grid was left in, their footer's count
+      // and sums, and then their whole list, which on a large file takes seconds (the back end
+      // lets the two asked before it go first).
+      _startVraag('call', { cmd: 'klanten', args: eersteSchermVraag(Grid.schermRijen(), Grid.bewaardeSortering('klanten', KLANTEN_SORTERING)), taal: TAAL });
+      _startVraag('call', { cmd: 'klanten', args: { eerste: 0, totalen: true }, taal: TAAL });
       call('klanten');
     }), () => {});
   }), () => {});
@@ -1761,13 +1784,21 @@ async function start() {
   if (window.Gebruikers && typeof Gebruikers.start === 'function') {
     try { await Gebruikers.start(aanmelding); } catch (e) { showError(e); }
   }
-  await laadAlles();
-  gestart = true;
-  let tab = starttab();
   // Another first screen than the one the scripts were run for, or one the rights hide while no
-  // other tab is there yet: every script first.
-  if (tab !== vooraan.scherm || document.querySelector('#tabs [data-tab="' + tab + '"].recht-uit')) { await restLaden(); tab = starttab(); }
-  if (tab) toonTab(tab);
+  // other tab is there yet, needs every script first.
+  const alleScriptsNodig = tab => tab !== vooraan.scherm || !!document.querySelector('#tabs [data-tab="' + tab + '"].recht-uit');
+  // The first screen shows as soon as its first rows are in; the rest of its list comes behind them.
+  let vroeg = null;
+  await laadAlles(() => {
+    const tab = starttab();
+    if (vroeg === null && tab && !alleScriptsNodig(tab)) { vroeg = tab; toonTab(tab); }
+  });
+  gestart = true;
+  let tab = vroeg || starttab();
+  if (!vroeg) {
+    if (alleScriptsNodig(tab)) { await restLaden(); tab = starttab(); }
+    if (tab) toonTab(tab);
+  }
   const laterGeladen = !rest;
   if (laterGeladen) { await naHetBeeld(); await restLaden(); }
   await rest;

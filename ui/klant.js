@@ -1083,7 +1083,7 @@ window.KlantForm = KlantForm;
   ($('schermen') || document.body).append(main);
   zetHtml(main, html`<div style="display:flex;gap:6px;align-items:center;flex-wrap:wrap"><button type="button" class="btn small kl-nieuw" title="Ctrl+N">${t('Nieuwe klant', 'New customer', 'Neuer Kunde')}</button><button type="button" class="btn small kl-bewerk" title="F2">${t('Bewerken', 'Edit', 'Bearbeiten')}</button><button type="button" class="btn small kl-snel" title="Shift+F5">${t('Snel factureren', 'Quick invoice', 'Schnellrechnung')}</button><button type="button" class="btn small kl-kolom" data-t="Kolommen|">${t('Kolommen', 'Columns', 'Spalten')}</button><span style="flex:1"></span><input id="findKlanten" class="fld" type="search" placeholder="${t('Zoeken', 'Search', 'Suchen')}"></div><div class="kl-grid" style="flex:1;min-height:300px"></div>`);
   const grid = new Grid(main.querySelector('.kl-grid'), {
-    id: 'klanten', key: 'KlantID', sort: { field: 'Bedrijfsnaam', dir: 1 }, footer: true,
+    id: 'klanten', key: 'KlantID', sort: KLANTEN_SORTERING, footer: true,
     emptyText: g => (g.rows.length ? t('Geen klanten gevonden.', 'No customers found.', 'Keine Kunden gefunden.')
       : t('Nog geen klanten. Maak er een met Nieuwe klant.', 'No customers yet. Create one with New customer.', 'Noch keine Kunden. Legen Sie einen mit Neuer Kunde an.')),
     columns: [
@@ -1108,41 +1108,67 @@ window.KlantForm = KlantForm;
   main.querySelector('.kl-bewerk').onclick = bewerk;
   main.querySelector('.kl-snel').onclick = () => KlantSnel.open();
   main.querySelector('.kl-kolom').onclick = e => grid.openChooser(e.currentTarget);
-  let geladen = false, vraagNr = 0, heelNr = 0;
+  let geladen = false, laadt = false, vraagNr = 0, heelNr = 0;
   // The columns whose order the back end gives a first screenful in (the page's own order).
   const EERSTE_SORTEERBAAR = new Set(['KlantID', 'Bedrijfsnaam', 'VolledigeNaam', 'Adres', 'Postcode', 'Woonplaats', 'Telefoon_WERK']);
   // A large file's list shows its first screenful first, read on its own in the order the grid
-  // shows; then the whole list's count, which counts every customer; the whole rows follow.
-  async function eersteScherm(nr) {
+  // shows (the question the start asks ahead); then the whole list's count, which counts every
+  // customer; the whole rows follow. `getoond` is told once the screenful is in the grid.
+  async function eersteScherm(nr, getoond) {
     if (grid.zoek || grid.filter || grid.scroll.scrollTop > 0 || (grid.sort && !EERSTE_SORTEERBAAR.has(grid.sort.field))) return;
-    const sorteer = grid.sort ? { veld: grid.sort.field, richting: grid.sort.dir } : null;
     let a;
-    try { a = await api('klanten', { eerste: grid.schermRijen(), ...(sorteer ? { sorteer } : {}) }); } catch (e) { return; }
+    try { a = await api('klanten', eersteSchermVraag(grid.schermRijen(), grid.sort)); } catch (e) { return; }
     if (nr !== vraagNr || heelNr === nr || !a || !Array.isArray(a.rows)) return;
     grid.setVoorlopig(toObjects(a));
+    getoond();
     let tot;
     try { tot = await api('klanten', { eerste: 0, totalen: true }); } catch (e) { return; }
     if (nr !== vraagNr || heelNr === nr || !tot) return;
     grid.setTotalen({ aantal: tot.aantal, sommen: tot.sommen });
   }
-  window.reloadKlanten = async function reloadKlanten(focusId) {
+  // Two frames drawn, or a moment later when none are (a window out of sight draws none).
+  const eenBeeld = () => new Promise(klaar => { requestAnimationFrame(() => requestAnimationFrame(() => klaar())); setTimeout(klaar, 50); });
+  // `eersteRijen`, if given, is told once the first rows are in the grid (a first screenful, or
+  // the whole list), or the list could not be read.
+  window.reloadKlanten = async function reloadKlanten(focusId, eersteRijen) {
     const nr = ++vraagNr;
-    // The whole list that the start asked ahead is on its way: a screenful is read beside it,
-    // and shown only when it comes first (as on a large file).
-    const vooraf = startVooraf('klanten');
-    const heel = vooraf ? api('klanten', {}) : null;
-    if (!focusId && !(vooraf && vooraf.binnen)) await (heel ? Promise.race([heel.catch(() => {}), eersteScherm(nr)]) : eersteScherm(nr));
-    const top = grid.scroll.scrollTop;
-    const rijen = toObjects(await (heel || api('klanten', {})));
-    if (nr !== vraagNr) return;
-    heelNr = nr;
-    grid.setData(rijen);
-    geladen = true;
-    grid.scroll.scrollTop = top;
-    if (focusId) grid.setFocus(focusId, true);
+    let gemeld = false;
+    const melden = () => { if (!gemeld && eersteRijen) { gemeld = true; eersteRijen(); } };
+    laadt = true;
+    try {
+      // The whole list that the start asked ahead is on its way behind its first screenful: that
+      // screenful counts as the first rows only when the whole does not follow within two frames
+      // (as on a large file), so that a small file's list is drawn once.
+      const vooraf = startVooraf('klanten');
+      const heel = vooraf ? api('klanten', {}) : null;
+      if (!focusId && !(vooraf && vooraf.binnen) && heel) {
+        let getoond = false, heelIn = false, zeg = null;
+        const binnen = heel.then(() => { heelIn = true; }, () => { heelIn = true; });
+        const vertoond = new Promise(klaar => { zeg = klaar; });
+        const scherm = eersteScherm(nr, () => { getoond = true; zeg(); });
+        await Promise.race([binnen, vertoond, scherm]);
+        if (getoond && !heelIn) await Promise.race([binnen, eenBeeld()]);
+        if (getoond && !heelIn) melden();
+      } else if (!focusId && !heel) {
+        await eersteScherm(nr, melden);
+      }
+      const top = grid.scroll.scrollTop;
+      const rijen = toObjects(await (heel || api('klanten', {})));
+      if (nr !== vraagNr) return;
+      heelNr = nr;
+      grid.setData(rijen);
+      geladen = true;
+      grid.scroll.scrollTop = top;
+      if (focusId) grid.setFocus(focusId, true);
+    } finally {
+      if (nr === vraagNr) laadt = false;
+      melden();
+    }
   };
   Schermen.klanten = {
-    getoond: () => { if (!geladen) window.reloadKlanten().catch(showError); grid.scroll.focus({ preventScroll: true }); },
+    // Shown while its list is being read (at the start, from its first screenful on): that read
+    // goes on, none is started beside it.
+    getoond: () => { if (!geladen && !laadt) window.reloadKlanten().catch(showError); grid.scroll.focus({ preventScroll: true }); },
     toets: e => {
       const ctrl = e.ctrlKey || e.metaKey;
       if (ctrl && (e.key === 'n' || e.key === 'N')) { e.preventDefault(); KlantForm.open(); }

@@ -91,8 +91,10 @@ Uitkomst<Json> arm_klant_preview(Opdracht& op) { return klant_preview(op.db(), o
 // With `eerste`, only the list's first screenful (arg_eerste_scherm).
 Uitkomst<Json> arm_klanten(Opdracht& op) {
     const auto e = arg_eerste_scherm(op.args);
-    if (!e) return klanten_tabel(op.db());
-    return klanten_eerste(op.db(), e->eerste, e->veld, e->richting, e->totalen);
+    // The whole list holds the database for seconds on a large file: a question already waiting
+    // for it (the first screenful and the footer, asked just before it at the start) goes first.
+    if (!e) return op.na_anderen_vergrendeld([](Db& db) { return klanten_tabel(db); });
+    return op.vergrendeld([&](Db& db) { return klanten_eerste(db, e->eerste, e->veld, e->richting, e->totalen); });
 }
 
 Uitkomst<Json> arm_klant_lookups(Opdracht& op) { return klant_lookups(op.db()); }
@@ -150,7 +152,7 @@ void registreer_klant(ArmRegister& r) {
                 .arm = arm_klant_preview});
     r.opdracht({.naam = "klanten",
                 .args = {arg::geheel_optie("eerste"), arg::vlag("totalen"), arg::object_optie("sorteer")},
-                .slot = Slotvorm::handler,
+                .slot = Slotvorm::fase,
                 .arm = arm_klanten});
     r.opdracht({.naam = "klant_lookups", .slot = Slotvorm::handler, .arm = arm_klant_lookups});
     r.opdracht({.naam = "bijlagen",

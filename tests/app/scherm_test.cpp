@@ -218,6 +218,44 @@ TEST_F(SchermTest, DeStartNeemtZijnVroegeAntwoordenEnDaarnaGeenOude) {
     EXPECT_EQ(j["rustig"], true);
 }
 
+// A start on a file of thousands of customers: the rows it shows first are the head of the whole
+// list, in the grid's order and in the order the grid was left in (here by number, falling),
+// and the list it ends with is the whole one, its footer counting every customer, with no first
+// screenful left standing over it.
+TEST_F(SchermTest, DeStartToontDeKopVanDeHeleKlantenlijst) {
+    auto eerste = waarde("localStorage.setItem('grid.klanten.sort', JSON.stringify({ field: 'KlantID', dir: -1 })); return (await api('db_info', {})).path;");
+    ASSERT_TRUE(eerste.is_string()) << eerste.dump();
+    {
+        auto db = vz::Db::openen(eerste.get<std::string>());
+        ASSERT_TRUE(db) << db.error();
+        auto ok = db->exec(
+            "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 3000) "
+            "INSERT INTO klanten (KlantID, Bedrijfsnaam) SELECT n, 'Klant ' || n FROM r");
+        ASSERT_TRUE(ok) << ok.error();
+    }
+    auto j = waarde(R"(
+      const rij = () => document.querySelector('#klanten:not([hidden]) .grid tbody tr[data-i]');
+      const zicht = () => [...document.querySelectorAll('#klanten .kl-grid tbody tr[data-i]')].map(tr => Number(klantGrid.view[Number(tr.dataset.i)].KlantID));
+      const eerst = await new Promise((k, fout) => {
+        if (rij()) { k(zicht()); return; }
+        const o = new MutationObserver(() => { if (rij()) { o.disconnect(); k(zicht()); } });
+        o.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['hidden'] });
+        setTimeout(() => { o.disconnect(); fout(new Error('no rows in 30 s')); }, 30000);
+      });
+      await wachtOp(() => window.vzKlaar, 30000);
+      await wachtTotRustig(30000);
+      const heel = klantGrid.view.map(r => Number(r.KlantID));
+      return { eerst, kop: heel.slice(0, eerst.length), n: heel.length, voorlopig: klantGrid._voorlopig,
+               voet: document.querySelector('#klanten tfoot td').textContent };)");
+    ASSERT_TRUE(j.is_object()) << j.dump();
+    EXPECT_GE(j["eerst"].size(), 10u) << j.dump();
+    EXPECT_EQ(j["eerst"], j["kop"]) << "the first rows shown are the head of the whole list";
+    EXPECT_EQ(j["eerst"][0], 3000) << "in the order the grid was left in";
+    EXPECT_EQ(j["n"], 3000);
+    EXPECT_EQ(j["voorlopig"], nullptr);
+    EXPECT_EQ(j["voet"], "3.000×");
+}
+
 // The served page asks for the first screen's scripts as it is read: the preloads stand behind
 // the shell's own scripts, in the order the shell runs them, and end with the last script the
 // customers' screen needs. The other screens' scripts and style sheets are not among them: the
