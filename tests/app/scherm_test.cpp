@@ -218,6 +218,18 @@ TEST_F(SchermTest, DeStartNeemtZijnVroegeAntwoordenEnDaarnaGeenOude) {
     EXPECT_EQ(j["rustig"], true);
 }
 
+// For a step that watches the start: `bijDeEersteKlanten(f)` gives f() at the moment the
+// customers' tab shows its first rows (at once when it shows them already).
+const std::string BIJ_DE_EERSTE_KLANTEN = R"(
+const bijDeEersteKlanten = f => new Promise((k, fout) => {
+  const rij = () => document.querySelector('#klanten:not([hidden]) .grid tbody tr[data-i]');
+  if (rij()) { k(f()); return; }
+  const o = new MutationObserver(() => { if (rij()) { o.disconnect(); k(f()); } });
+  o.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['hidden'] });
+  setTimeout(() => { o.disconnect(); fout(new Error('no rows in 30 s')); }, 30000);
+});
+)";
+
 // A start on a file of thousands of customers: the rows it shows first are the head of the whole
 // list, in the grid's order and in the order the grid was left in (here by number, falling),
 // and the list it ends with is the whole one, its footer counting every customer, with no first
@@ -233,15 +245,9 @@ TEST_F(SchermTest, DeStartToontDeKopVanDeHeleKlantenlijst) {
             "INSERT INTO klanten (KlantID, Bedrijfsnaam) SELECT n, 'Klant ' || n FROM r");
         ASSERT_TRUE(ok) << ok.error();
     }
-    auto j = waarde(R"(
-      const rij = () => document.querySelector('#klanten:not([hidden]) .grid tbody tr[data-i]');
+    auto j = waarde(BIJ_DE_EERSTE_KLANTEN + R"(
       const zicht = () => [...document.querySelectorAll('#klanten .kl-grid tbody tr[data-i]')].map(tr => Number(klantGrid.view[Number(tr.dataset.i)].KlantID));
-      const eerst = await new Promise((k, fout) => {
-        if (rij()) { k(zicht()); return; }
-        const o = new MutationObserver(() => { if (rij()) { o.disconnect(); k(zicht()); } });
-        o.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['hidden'] });
-        setTimeout(() => { o.disconnect(); fout(new Error('no rows in 30 s')); }, 30000);
-      });
+      const eerst = await bijDeEersteKlanten(zicht);
       await wachtOp(() => window.vzKlaar, 30000);
       await wachtTotRustig(30000);
       const heel = klantGrid.view.map(r => Number(r.KlantID));
@@ -286,16 +292,10 @@ TEST_F(SchermTest, DePaginaVraagtDeScriptsVanHetEersteSchermInHunVolgorde) {
 TEST_F(SchermTest, DeEersteRijenKomenVoorDeAndereSchermscripts) {
     auto eerste = waarde("return (await api('klant_save', { klant: { Bedrijfsnaam: 'Jansen BV', IsBedrijf: 1 } })).klantId > 0;");
     ASSERT_EQ(eerste, true) << eerste.dump();
-    auto j = waarde(R"(
-      const rijen = () => document.querySelector('#klanten:not([hidden]) .grid tbody tr[data-i]');
+    auto j = waarde(BIJ_DE_EERSTE_KLANTEN + R"(
       const stand = () => ({ klaar: !!window.vzKlaar, dashboard: !!window.Dashboard, documenten: typeof window.loadFacturen === 'function',
         scripts: document.querySelectorAll('script[src]').length, tab: huidigeTab() });
-      const bijRijen = await new Promise((k, fout) => {
-        if (rijen()) { k(stand()); return; }
-        const o = new MutationObserver(() => { if (rijen()) { o.disconnect(); k(stand()); } });
-        o.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['hidden'] });
-        setTimeout(() => { o.disconnect(); fout(new Error('no rows in 30 s')); }, 30000);
-      });
+      const bijRijen = await bijDeEersteKlanten(stand);
       await wachtOp(() => window.vzKlaar, 30000);
       await wachtTotRustig(30000);
       const lijst = await (await fetch('ui-bestanden.json')).json();
