@@ -11,7 +11,7 @@
 
 const SHELL = [
   // the bridge and the settle signal
-  'invoke', 'api', 'bestandenKiezen', 'luister', 'aanmeldingVerlopen', 'klokZetten', 'klokWissen', 'inRust',
+  'invoke', 'api', 'bestandenKiezen', 'luister', 'aanmeldingVerlopen', 'klokZetten', 'klokWissen', 'inRust', 'tweeBeelden',
   // language and texts
   'TAAL', 'LOCALE', 't', 'tHtml', 'tOpmaak', 'zetTaal', 'DAGNAMEN', 'DAGNAMEN_KORT', 'MAANDNAMEN', 'eenheidWoord', 'aantalTekst',
   // building the page

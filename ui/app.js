@@ -1620,9 +1620,8 @@ function schermenStarten() {
 // takes its answer instead of asking again (the same name and arguments, once). Only what a
 // start on this computer's own database surely asks is asked ahead: a workstation's questions
 // go to its main computer, which may not answer yet, and the data waits for a sign-in that is
-// needed. An early failure is asked again
-// when it is called for; any notice of the back end and the end of the start drop what is left,
-// so that no answer older than a change is ever taken.
+// needed. An early failure is asked again when it is called for; any notice of the back end and
+// the end of the start drop what is left, so that no answer older than a change is ever taken.
 const _startAntwoorden = new Map();
 let _startOpen = false;
 let _startLuisteraar = null;
@@ -1713,18 +1712,18 @@ function eersteSchermscripts(volgorde) {
   const i = EERSTE_SCHERM[scherm] ? volgorde.indexOf(EERSTE_SCHERM[scherm]) : -1;
   return i < 0 ? { scherm: null, namen: volgorde } : { scherm, namen: volgorde.slice(0, i + 1) };
 }
-// Once the page as it stands is on the screen, and loaded: in the frame after the one that
-// draws it (frames, not a timer or a message, which a page whose clock stands still does not
-// run), or at the latest after a moment, as the browser draws no frames for a window out of
-// sight; and after the page's load, so that the load marks the first screen in rather than
+// Once the page as it stands is on the screen: in the frame after the one that draws it
+// (frames, not a timer or a message, which a page whose clock stands still does not run), or at
+// the latest after `ms`, as the browser draws no frames for a window out of sight.
+const tweeBeelden = (ms = 200) => new Promise(klaar => {
+  requestAnimationFrame(() => requestAnimationFrame(() => klaar()));
+  setTimeout(klaar, ms);
+});
+// The same, and after the page's load, so that the load marks the first screen in rather than
 // waiting for every script added after it.
 const naHetBeeld = () => new Promise(klaar => {
-  const beeld = () => {
-    requestAnimationFrame(() => requestAnimationFrame(() => klaar()));
-    setTimeout(klaar, 200);
-  };
-  if (document.readyState === 'complete') beeld();
-  else window.addEventListener('load', beeld, { once: true });
+  if (document.readyState === 'complete') tweeBeelden().then(klaar);
+  else window.addEventListener('load', () => tweeBeelden().then(klaar), { once: true });
 });
 
 // The start has done what it does: with its data loaded, or stopped until the user acts (a

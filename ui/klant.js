@@ -1126,8 +1126,6 @@ window.KlantForm = KlantForm;
     if (nr !== vraagNr || heelNr === nr || !tot) return;
     grid.setTotalen({ aantal: tot.aantal, sommen: tot.sommen });
   }
-  // Two frames drawn, or a moment later when none are (a window out of sight draws none).
-  const eenBeeld = () => new Promise(klaar => { requestAnimationFrame(() => requestAnimationFrame(() => klaar())); setTimeout(klaar, 50); });
   // `eersteRijen`, if given, is told once the first rows are in the grid (a first screenful, or
   // the whole list), or the list could not be read.
   window.reloadKlanten = async function reloadKlanten(focusId, eersteRijen) {
@@ -1142,13 +1140,10 @@ window.KlantForm = KlantForm;
       const vooraf = startVooraf('klanten');
       const heel = vooraf ? api('klanten', {}) : null;
       if (!focusId && !(vooraf && vooraf.binnen) && heel) {
-        let getoond = false, heelIn = false, zeg = null;
+        let heelIn = false;
         const binnen = heel.then(() => { heelIn = true; }, () => { heelIn = true; });
-        const vertoond = new Promise(klaar => { zeg = klaar; });
-        const scherm = eersteScherm(nr, () => { getoond = true; zeg(); });
-        await Promise.race([binnen, vertoond, scherm]);
-        if (getoond && !heelIn) await Promise.race([binnen, eenBeeld()]);
-        if (getoond && !heelIn) melden();
+        // Read beside the whole, which it never draws over (heelNr).
+        eersteScherm(nr, () => Promise.race([binnen, tweeBeelden(50)]).then(() => { if (!heelIn) melden(); }));
       } else if (!focusId && !heel) {
         await eersteScherm(nr, melden);
       }
