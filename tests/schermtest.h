@@ -32,6 +32,11 @@ inline std::string bestand_lezen(const std::filesystem::path& p) {
     return s.str();
 }
 
+// The start of a step that sets what the next start shows (its language, its tab): the start
+// shows its own first tab and keeps it as the one the window was left on, so a value set before
+// that would be written over.
+inline constexpr const char* NA_DE_START = "await wachtOp(() => window.vzKlaar, 30000); ";
+
 // Runs the tool with `args` (a script, or the tool's own options) inside `map`. `extra` holds
 // "NAME=value" entries that win over everything; names in `weg` are left out of the environment.
 inline Schermrun schermtest_draaien(const std::filesystem::path& map, const std::vector<std::string>& args,

@@ -1301,7 +1301,11 @@ class Grid {
       })}</tr>`);
     }
     if (b < totaal) regels.push(vul((totaal - b) * h));
+    // A control of a row that had the focus goes with the row drawn anew (a scroll, a new view):
+    // the focus then stays in the list rather than falling out of it, and out of a dialog.
+    const hadFocus = this.tbody.contains(document.activeElement);
     zetHtml(this.tbody, html`${regels}`);
+    if (hadFocus && !this.tbody.contains(document.activeElement)) this.scroll.focus({ preventScroll: true });
     this.el.querySelector('.grid-leeg').textContent = this.view.length || this._voorlopig ? '' : typeof this.emptyText === 'function' ? this.emptyText(this) : this.emptyText;
     // The footer sums the whole view: once for each new view, not at every scrolled frame.
     if (this._voetOud) {

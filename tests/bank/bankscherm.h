@@ -120,8 +120,8 @@ struct BankScherm {
         omgeving.insert(omgeving.end(), extra.begin(), extra.end());
         if (!engels_) {
             auto taal = toets::schermtest_draaien(
-                map, {"localStorage.setItem('taal', 'en'); localStorage.setItem('tab', 'bank'); return true;"}, omgeving,
-                {"DBUS_SESSION_BUS_ADDRESS"});
+                map, {std::string(toets::NA_DE_START) + "localStorage.setItem('taal', 'en'); localStorage.setItem('tab', 'bank'); return true;"},
+                omgeving, {"DBUS_SESSION_BUS_ADDRESS"});
             if (taal.code != 0) return ::testing::AssertionFailure() << "language: " << taal.fout;
             engels_ = true;
         }

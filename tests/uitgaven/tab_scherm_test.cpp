@@ -118,7 +118,9 @@ struct Scherm {
         omgeving.insert(omgeving.end(), extra.begin(), extra.end());
         if (taal != taal_) {
             auto r = toets::schermtest_draaien(
-                map, {"localStorage.setItem('taal', '" + taal + "'); localStorage.setItem('tab', 'uitgaven'); return true;"},
+                map,
+                {std::string(toets::NA_DE_START) + "localStorage.setItem('taal', '" + taal +
+                 "'); localStorage.setItem('tab', 'uitgaven'); return true;"},
                 omgeving, {"DBUS_SESSION_BUS_ADDRESS"});
             if (r.code != 0) return ::testing::AssertionFailure() << "language: " << r.fout;
             taal_ = taal;
