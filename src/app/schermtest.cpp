@@ -173,20 +173,36 @@ void schermtest_starten(Venster& venster) {
     int fd = std::atoi(fd_tekst->c_str());
     ::unsetenv("VELDORIX_SCHERMTEST_FD");
     if (fd < 3) return;
-    std::thread([&venster, fd] {
+    // A restart ends the run in this process image: the tool hears so on one line of its own
+    // before the descriptor goes, instead of telling it from a window that closed.
+    struct Kanaal {
+        std::mutex slot;
+        int fd;
+        bool dicht = false;
+    };
+    auto kanaal = std::make_shared<Kanaal>();
+    kanaal->fd = fd;
+    venster.bij_herstart([kanaal] {
+        std::lock_guard l(kanaal->slot);
+        if (!kanaal->dicht) alles_doorgeven(kanaal->fd, "{\"herstart\":true}\n");
+    });
+    std::thread([&venster, kanaal] {
         std::string bron;
         char buf[65536];
         ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0) bron.append(buf, static_cast<size_t>(n));
+        while ((n = ::read(kanaal->fd, buf, sizeof buf)) > 0) bron.append(buf, static_cast<size_t>(n));
         Json stappen = Json::parse(bron, nullptr, false);
         if (!stappen.is_array()) stappen = Json::array({{{"script", bron}}});
         for (const Json& stap : stappen) {
             auto w = stap_uitvoeren(venster, stap);
             Json antwoord = w ? Json{{"waarde", *w}} : Json{{"fout", w.error()}};
             std::string tekst = antwoord.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-            if (!alles_doorgeven(fd, tekst) || !w) break;  // a test that left has nobody to tell
+            std::lock_guard l(kanaal->slot);
+            if (!alles_doorgeven(kanaal->fd, tekst) || !w) break;  // a test that left has nobody to tell
         }
-        ::close(fd);
+        std::lock_guard l(kanaal->slot);
+        kanaal->dicht = true;
+        ::close(kanaal->fd);
     }).detach();
 }
 

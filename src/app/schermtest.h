@@ -26,7 +26,8 @@
 //                                     fails as on a full disk (ENOSPC) or a failing one (EIO),
 //                                     until "uit"; the value is {"geteld", "gefaald"}, the
 //                                     writes counted and failed since the last arming
-// Every step has 60 seconds.
+// Every step has 60 seconds. A restart of the program writes {"herstart": true} before it
+// goes, the run of steps ending with it.
 #pragma once
 
 namespace vz {

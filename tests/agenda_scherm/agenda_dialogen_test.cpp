@@ -146,7 +146,7 @@ verzet.push(d('agDlg', '[name="eindDag"]').value, d('agDlg', '[name="eindTijd"]'
 d('agDlg', '.agd-annuleer').click();
 await dicht('agDlg');
 // All day off on a midnight-to-midnight appointment: 09:00 to 10:00 on its day.
-alle('.ag-bar').find(b => b.textContent === 'Vrije dag').click();
+await klikOp(() => alle('.ag-bar').find(b => b.textContent === 'Vrije dag'));
 await open();
 const heel = [d('agDlg', '[name="startDag"]').value, d('agDlg', '[name="eindDag"]').value, d('agDlg', '[name="heleDag"]').checked];
 const hd = d('agDlg', '[name="heleDag"]');

@@ -107,6 +107,12 @@ Resultaat draaien(const std::vector<std::string>& argv, const fs::path& map, con
     return r;
 }
 
+// The window closed and the program then ended by itself, without error: the screen-test
+// tool reports that one way, whichever of the page, its session or the browser went first.
+bool vanzelf_gesloten(const Resultaat& r) {
+    return r.code == 3 && r.fout.find("het programma sloot af (code 0)") != std::string::npos;
+}
+
 }  // namespace
 
 class SchermTest : public ::testing::Test {
@@ -1069,6 +1075,16 @@ TEST_F(SchermTest, EenOpenDocumentNaDeTerugkeerVanDeHoofdcomputer) {
 
 namespace {
 
+// The browser makes and drops windows of its own while the tree is walked: a window gone
+// between the listing and the question about it is no fault of the test, where Xlib's own
+// handler would end the whole test program. The question then simply finds nothing.
+int x_fout_negeren(Display*, XErrorEvent*) { return 0; }
+
+Display* x_openen(const std::string& scherm) {
+    XSetErrorHandler(x_fout_negeren);
+    return XOpenDisplay(scherm.c_str());
+}
+
 // The top-level window of the class "VELDORIX ZEV" whose title is `titel`, or 0.
 Window venster_zoeken(Display* d, const std::string& titel) {
     std::function<Window(Window)> zoek = [&](Window w) -> Window {
@@ -1098,7 +1114,7 @@ Window venster_zoeken(Display* d, const std::string& titel) {
 
 // Does `doe` to the window of that title on `scherm`; true when it was found.
 bool met_venster(const std::string& scherm, const std::string& titel, const std::function<void(Display*, Window)>& doe) {
-    Display* d = XOpenDisplay(scherm.c_str());
+    Display* d = x_openen(scherm);
     if (!d) return false;
     Window w = venster_zoeken(d, titel);
     if (w) {
@@ -1128,7 +1144,7 @@ struct XVast {
     // first client).
     explicit XVast(const std::string& scherm) {
         vz::test::afwachten([&] {
-            d = XOpenDisplay(scherm.c_str());
+            d = x_openen(scherm);
             if (!d) std::this_thread::sleep_for(std::chrono::milliseconds(50));
             return d != nullptr;
         }, std::chrono::seconds(30));
@@ -1254,9 +1270,7 @@ TEST_F(SchermTest, VensterSluitenVraagtEerstBijOnopgeslagenWerk) {
         // "Weggooien" closed the window: the program ended by itself before the last step's
         // deadline, with the backup of a close.
         EXPECT_EQ(r.fout.find("wachtOp: na 60000 ms"), std::string::npos) << r.fout;
-        EXPECT_TRUE(r.fout.find("het programma gaf geen antwoord") != std::string::npos ||
-                    r.fout.find("browser gesloten") != std::string::npos)
-            << r.fout;
+        EXPECT_TRUE(vanzelf_gesloten(r)) << r.code << " " << r.fout;
         EXPECT_TRUE(vz::test::afwachten([&] {
             for (const auto& f : fs::recursive_directory_iterator(map, fs::directory_options::skip_permission_denied, e))
                 if (f.path().string().find(".backup-") != std::string::npos) return true;
@@ -1275,9 +1289,7 @@ TEST_F(SchermTest, VensterSluitenVraagtEerstBijOnopgeslagenWerk) {
     EXPECT_TRUE(venster_afwachten([&] { return sluiten_als_vensterbeheer(x.scherm(), "sluit-1"); }, std::chrono::seconds(90)));
     loop.join();
     EXPECT_EQ(r.uit, "1\n") << r.fout;
-    EXPECT_TRUE(r.fout.find("het programma gaf geen antwoord") != std::string::npos ||
-                r.fout.find("browser gesloten") != std::string::npos)
-        << r.fout;
+    EXPECT_TRUE(vanzelf_gesloten(r)) << r.code << " " << r.fout;
 }
 
 // The window comes back at the size it was left in: made smaller by the user (here as by a
@@ -1309,9 +1321,7 @@ TEST_F(SchermTest, VensterKomtTerugInZijnMaat) {
     EXPECT_TRUE(sluiten_als_vensterbeheer(x.scherm(), "maat-1"));
     loop.join();
     EXPECT_EQ(eerste.uit, "1440\n1\n") << eerste.fout;
-    EXPECT_TRUE(eerste.fout.find("het programma gaf geen antwoord") != std::string::npos ||
-                eerste.fout.find("browser gesloten") != std::string::npos)
-        << eerste.fout;
+    EXPECT_TRUE(vanzelf_gesloten(eerste)) << eerste.code << " " << eerste.fout;
 
     auto tweede = stappen(KLAAR + "return [window.outerWidth, window.outerHeight]\n", {"--zichtbaar"}, zichtbaar);
     ASSERT_EQ(tweede.code, 0) << tweede.fout;

@@ -36,6 +36,7 @@ if (!window.meldingen) {
   const echt = window.api; window.api = (cmd, args) => { window.vraag.push([cmd, JSON.parse(JSON.stringify(args ?? {}))]); return echt(cmd, args); };
 }
 const klik = s => q(s).click();
+const mollieKnop = woord => [...document.querySelectorAll('#factDlg .fd-mollie button')].find(b => b.textContent === woord);
 const melding = async begin => {
   try { await wacht(() => meldingen.some(m => m[0].startsWith(begin))); } catch (e) { throw new Error('no toast "' + begin + '" among ' + JSON.stringify(meldingen)); }
   return meldingen.find(m => m[0].startsWith(begin));
@@ -330,7 +331,7 @@ uit.eerdereRij = tekst('#factDlg .mol-eerder .r');
 klik('#factDlg .mol-adres');
 await wachtTotRustig();
 uit.fouten = meldingen.slice();
-[...document.querySelectorAll('#factDlg .fd-mollie button')].find(b => b.textContent === 'Copy').click();
+await klikOp(() => mollieKnop('Copy'));
 uit.gekopieerd = [(await melding('Payment link copied'))[0], await navigator.clipboard.readText()];
 return uit;)",
         "@schermafdruk " + afdruk("betaallink.png") + " 1100x750",
@@ -339,15 +340,15 @@ Factuur.sluit();
 Factuur.open({ CardsHandle: 1, FullCardID: 'F-1' });
 await wacht(() => q('#factDlg .fd-mollie .mol-knoppen'));
 const uit = { geen: tekst('#factDlg .fd-mollie .muted') };
-[...document.querySelectorAll('#factDlg .fd-mollie button')].find(b => b.textContent === 'Create payment link').click();
+await klikOp(() => mollieKnop('Create payment link'));
 uit.gemaakt = (await melding('Payment link created'))[0];
 await wacht(() => q('#factDlg .mol-uitleg'));
 uit.uitleg = vast(tekst('#factDlg .mol-uitleg'));
-[...document.querySelectorAll('#factDlg .fd-mollie button')].find(b => b.textContent === 'Withdraw…').click();
+await klikOp(() => mollieKnop('Withdraw…'));
 uit.vraag = await vraagTekst();
 await antwoord(true);
 await wacht(() => !q('#factDlg .mol-uitleg') && q('#factDlg .fd-mollie .mol-knoppen'));
-[...document.querySelectorAll('#factDlg .fd-mollie button')].find(b => b.textContent === 'Fetch status').click();
+await klikOp(() => mollieKnop('Fetch status'));
 uit.status = (await melding('Status updated'))[0];
 // The quiet link before a preview: made once, then reused without asking Mollie.
 await Mollie.zorg(1);
@@ -361,7 +362,7 @@ uit.zorgVragen = vraag.filter(v => v[0] === 'betaallink_maken').map(v => v[1]);
 Factuur.sluit();
 Factuur.open({ CardsHandle: 5, FullCardID: 'F-5' });
 await wacht(() => q('#factDlg .fd-mollie .mol-knoppen'));
-[...document.querySelectorAll('#factDlg .fd-mollie button')].find(b => b.textContent === 'Fetch status').click();
+await klikOp(() => mollieKnop('Fetch status'));
 uit.eenBetaald = await melding('Paid via Mollie');
 await wacht(() => q('#factDlg .mol-geen'));
 uit.naBetaling = tekst('#factDlg .mol-geen');

@@ -15,6 +15,8 @@
 // (instead of waiting for a time), each failing the step with a message at its deadline:
 //   await wachtOp(voorwaarde, ms = 15000)   until voorwaarde() (it may be async) gives a true
 //                                           value, which it returns
+//   await klikOp(wie, ms = 15000)           clicks the element once it is there: a CSS
+//                                           selector, or a function that finds it
 //   await wachtTotRustig(ms = 15000)        until the shell has nothing pending
 //                                           (window.vzBezig() is 0 on two turns in a row) A file holds one or more
 // steps, separated by lines that hold only "---"; each step runs in order, in the same
@@ -31,7 +33,12 @@
 //                                 disk or a failing one, until "uit"; prints the writes
 //                                 counted and failed since the last arming
 // Exit 0 when every step succeeded; 1 with the failing step's error on standard error
-// (the values of the steps before it are printed); 2 for a wrong command line.
+// (the values of the steps before it are printed); 2 for a wrong command line; 3 when the
+// program ended by itself before the steps were done (its window closed), with
+// "het programma sloot af (code N)" on standard error, however the page's end reached the
+// step (a closed browser, a lost session, a socket closed without an answer). A restart of
+// the program ends the steps with exit 1 and "het programma startte opnieuw"; the restarted
+// program is stopped.
 //
 // The program starts with the usual data variables (APPDATA, LOCALAPPDATA, TMPDIR, HOME)
 // and with every outside service pointed at a stand-in on this computer (VELDORIX_API and
@@ -75,6 +82,7 @@ script (de body van een async functie in de pagina) of een van:
   @devtools METHODE [JSON]   @schrijffout vol|iofout|uit
 Elke stap drukt zijn waarde af als een regel JSON. Elk script kan wachten met
   await wachtOp(voorwaarde, ms)   en   await wachtTotRustig(ms)
+en klikken zodra er iets is met   await klikOp(selector of functie, ms)
 (ms standaard 15000; na die tijd faalt de stap met een melding).
 )";
 
@@ -88,6 +96,9 @@ constexpr const char* WACHTEN = R"(const wachtOp = async (voorwaarde, ms = 15000
     if (Date.now() > eind) throw new Error('wachtOp: na ' + ms + ' ms nog niet waar: ' + voorwaarde + (laatste ? ' (' + laatste + ')' : ''));
     await new Promise(verder => setTimeout(verder, 15));
   } };
+const klikOp = async (wie, ms = 15000) => {
+  const e = await wachtOp(typeof wie === 'string' ? () => document.querySelector(wie) : wie, ms);
+  e.click(); return e; };
 const wachtTotRustig = async (ms = 15000) => {
   if (typeof window.vzBezig !== 'function') throw new Error('wachtTotRustig: deze pagina heeft geen vzBezig');
   const eind = Date.now() + ms;
@@ -180,6 +191,27 @@ Json stappen_lezen(const std::string& tekst) {
     }
     af();
     return stappen;
+}
+
+// Whether a step's error says that the page or the browser went away rather than that the
+// step itself failed: then the program may be closing by itself.
+bool venster_weg(const std::string& fout) {
+    for (const char* t : {"browser gesloten", "Session with given id not found", "Target closed",
+                          "No target with given id", "Inspected target navigated or closed"})
+        if (fout.find(t) != std::string::npos) return true;
+    return false;
+}
+
+// The program's exit code once it ended by itself within the deadline (a close writes its
+// backup first, which takes its time on a busy machine); -1 when it still runs then.
+int eigen_einde(pid_t pid, std::chrono::seconds deadline) {
+    const auto eind = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        int st;
+        if (::waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        if (std::chrono::steady_clock::now() > eind) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 void stoppen(pid_t pid) {
@@ -285,7 +317,8 @@ int main(int argc, char** argv) {
     // One line per step; each step has its own minute and a half.
     size_t gedaan = 0;
     int code = 0;
-    std::string buffer;
+    std::string buffer, stapfout;
+    bool stil = false;  // the socket ended without a step's answer
     auto einde = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (gedaan < stappen.size() && code == 0) {
         auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(einde - std::chrono::steady_clock::now());
@@ -293,15 +326,23 @@ int main(int argc, char** argv) {
         if (rest.count() <= 0 || ::poll(&pf, 1, static_cast<int>(rest.count())) <= 0) break;
         char buf[65536];
         ssize_t n = ::read(paar[0], buf, sizeof buf);
-        if (n <= 0) break;
+        if (n <= 0) {
+            stil = true;
+            break;
+        }
         buffer.append(buf, static_cast<size_t>(n));
         for (size_t eind; (eind = buffer.find('\n')) != std::string::npos;) {
             Json j = Json::parse(buffer.substr(0, eind), nullptr, false);
             buffer.erase(0, eind + 1);
+            if (j.is_object() && j.contains("herstart")) {
+                stapfout = "het programma startte opnieuw";
+                code = 1;
+                break;
+            }
             ++gedaan;
             einde = std::chrono::steady_clock::now() + std::chrono::seconds(90);
             if (!j.is_object() || j.contains("fout")) {
-                std::fprintf(stderr, "%s\n", j.is_object() ? j["fout"].get<std::string>().c_str() : "onleesbaar antwoord");
+                stapfout = j.is_object() && j["fout"].is_string() ? j["fout"].get<std::string>() : "onleesbaar antwoord";
                 code = 1;
                 break;
             }
@@ -310,8 +351,20 @@ int main(int argc, char** argv) {
         }
     }
     ::close(paar[0]);
+    // A window that closed ends the steps in one of several ways, by which of the page, the
+    // session or the browser went first; what counts is that the program then ended by itself.
+    if ((code == 1 && venster_weg(stapfout)) || (code == 0 && gedaan < stappen.size() && stil)) {
+        if (int eigen = eigen_einde(pid, std::chrono::seconds(60)); eigen >= 0) {
+            std::fprintf(stderr, "het programma sloot af (code %d)\n", eigen);
+            return 3;
+        }
+    }
     stoppen(pid);
-    if (code == 0 && gedaan < stappen.size()) {
+    if (code == 1) {
+        std::fprintf(stderr, "%s\n", stapfout.c_str());
+        return 1;
+    }
+    if (gedaan < stappen.size()) {
         std::fprintf(stderr, "het programma gaf geen antwoord\n");
         return 1;
     }

@@ -383,7 +383,7 @@ TEST(UitgavenKostenplaatsen, BewerkenEnSamenvoegen) {
          "const zonderVraag = !q('.uitg-venster') && !vraag();"
          "kies('#uitgJaar', '2023'); q('#uitgFilter-open').click(); const leeg = tk('#uitgaven .grid-leeg');"
          "Uitgaven.ditJaar(); const dit = {jaar: q('#uitgJaar').value, periode: q('#uitgPeriode').value, filter: tk('#uitgFilter-alle')};"
-         "kies('#uitgJaar', '2024'); qa('#uitgaven tbody tr[data-i]').find(tr => tr.children[1].textContent === 'Toner').click();"
+         "kies('#uitgJaar', '2024'); await klikOp(() => qa('#uitgaven tbody tr[data-i]').find(tr => tr.children[1].textContent === 'Toner'));"
          "toets('F2'); await wacht(() => regel(0)); const f2 = q('#uitgTitel').value;"
          "return {weg, nieuw, zonderVraag, leeg, dit, f2};"},
         w));

@@ -105,7 +105,11 @@ await api('gebruiker_opslaan', { gebruiker: { naam: 'Baas', loginNaam: 'baas', r
 await api('gebruiker_opslaan', { gebruiker: { naam: 'Kim', loginNaam: 'kim', rolId: rol.id, wachtwoord: 'geheim12' } });
 await aanmelden('kim');
 const k = q('#modusKnop');
-return { beheerder: Gebruikers.beheerder(), knop: [k.textContent, k.className, k.title], balk: balk() };)js",
+// The workstation, started beside this computer, may have asked already: then its request,
+// which the next step reads, is all the bar holds.
+const verzoek = q('#netBalk [data-verzoek]');
+return { beheerder: Gebruikers.beheerder(), knop: [k.textContent, k.className, k.title],
+  balk: verzoek && balk() === verzoek.textContent ? 'verzoek' : balk() };)js",
         // The first request, from the computer whose user name is markup.
         R"js(
 const regel = await wacht(() => q('#netBalk [data-verzoek]'), 58000);
@@ -292,7 +296,7 @@ return { alsHoofd, alleen: alleen.disabled };)js",
     EXPECT_EQ(h.waarden[0]["beheerder"], false);
     EXPECT_EQ(h.waarden[0]["knop"], SJson::array({"VerbindingHoofdcomputer", "btn small netknop net-groen",
                                                   "Verbinding: alleen, hoofdcomputer of werkplek"}));
-    EXPECT_EQ(h.waarden[0]["balk"], "");
+    EXPECT_TRUE(h.waarden[0]["balk"] == "" || h.waarden[0]["balk"] == "verzoek") << h.waarden[0];
     // The request in the bar at once, its name as text, Allow disabled with the reason.
     const SJson& balk = h.waarden[1];
     EXPECT_EQ(balk["vet"].get<std::string>().rfind(naam, 0), 0u) << balk;
