@@ -798,7 +798,9 @@ return uit;)")});
 
 // Locking leaves nothing of the opened notes or of the code in memory: not in the program's
 // own (its heap and stacks, read from outside while it waits), not in the page's script heap
-// after a garbage collection. The texts are put together in the page from parts, so that the
+// after a garbage collection. The code is typed in the lock dialog, both notes are opened in
+// the editor, one is changed there and saved by itself, and its versions are on screen when
+// the lock comes. The texts are put together in the page from parts, so that the
 // steps themselves never carry them; the customer's name, which stays on the page and in the
 // database, shows that both searches find what is there.
 TEST(AantekeningenScherm, VergrendeldNietsInHetGeheugen) {
@@ -856,15 +858,23 @@ for (const titel of [TITEL1, TITEL2]) {
   await wachtTotRustig();
   geopend.push(q('.ant-f-tekst').value.includes(titel === TITEL1 ? TEKST1 : TEKST2));
 }
+// The second one changed in the editor and saved by itself, its versions shown when the lock comes.
+typ('.ant-f-titel', TITEL2 + ' bijgewerkt');
+await wacht(() => (q('.ant-melding') || {}).textContent === 'Opgeslagen');
+await wachtTotRustig();
+q('.ant-versies').click();
+await wacht(() => q('.ant-versiedlg'));
+await wachtTotRustig();
 q('.ant-sluitknop').click();
 await wacht(() => q('.ant-slot .ant-code'));
 await wachtTotRustig();
-return { geopend, open: (await api('aantekeningen_status', {})).open, klant: document.body.innerText.includes(KLANT) };)",
+return { geopend, open: (await api('aantekeningen_status', {})).open, klant: document.body.innerText.includes(KLANT), versies: !!q('.ant-versiedlg') };)",
          "@geheugen" + zoek, "@paginageheugen" + zoek});
     ASSERT_EQ(w.size(), 3u);
     EXPECT_EQ(w[0]["geopend"], SJson::array({true, true})) << w[0];
     EXPECT_EQ(w[0]["open"], false) << w[0];
     EXPECT_TRUE(w[0]["klant"]) << w[0];
+    EXPECT_FALSE(w[0]["versies"]) << w[0];
     for (const SJson* telling : {&w[1], &w[2]}) {
         for (const auto& g : geheimen) EXPECT_EQ((*telling).value(g.tekst(), -1), 0) << g.naam << ": " << *telling;
         EXPECT_GT((*telling).value(klant.tekst(), 0), 0) << *telling;
