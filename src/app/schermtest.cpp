@@ -88,13 +88,17 @@ Uitkomst<Json> schrijffout_stap(const Json& stap) {
 Uitkomst<Json> heapsnapshot(Venster& v, const Json& stap) {
     const std::string pad = stap["heapsnapshot"].is_string() ? stap["heapsnapshot"].get<std::string>() : "";
     if (pad.empty()) return fout(std::string("heapsnapshot: pad nodig"));
-    std::mutex m;
-    std::string tekst;
-    auto luisteraar = v.devtools_luisteren("HeapProfiler.addHeapSnapshotChunk", [&](const Json& p) {
+    // Shared with the reader's calls, which may still run when this step has ended.
+    struct Delen {
+        std::mutex m;
+        std::string tekst;
+    };
+    auto delen = std::make_shared<Delen>();
+    auto luisteraar = v.devtools_luisteren("HeapProfiler.addHeapSnapshotChunk", [delen](const Json& p) {
         auto c = p.find("chunk");
         if (c == p.end() || !c->is_string()) return;
-        std::lock_guard l(m);
-        tekst += c->get_ref<const std::string&>();
+        std::lock_guard l(delen->m);
+        delen->tekst += c->get_ref<const std::string&>();
     });
     if (auto r = devtools(v, "HeapProfiler.enable", Json::object()); !r) return fout(r.error());
     // The chunks come before the command's answer, on the same reader.
@@ -102,9 +106,9 @@ Uitkomst<Json> heapsnapshot(Venster& v, const Json& stap) {
     (void)devtools(v, "HeapProfiler.disable", Json::object());
     luisteraar.reset();
     if (!r) return fout(r.error());
-    std::lock_guard l(m);
-    if (atomisch_vervangen(pad, tekst, 0600) != 0) return fout("heapsnapshot: " + pad + " niet geschreven");
-    return Json{{"pad", pad}, {"bytes", tekst.size()}};
+    std::lock_guard l(delen->m);
+    if (atomisch_vervangen(pad, delen->tekst, 0600) != 0) return fout("heapsnapshot: " + pad + " niet geschreven");
+    return Json{{"pad", pad}, {"bytes", delen->tekst.size()}};
 }
 
 Uitkomst<Json> stap_uitvoeren(Venster& v, const Json& stap) {
