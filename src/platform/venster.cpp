@@ -751,7 +751,8 @@ void Venster::binding(const Json& params) {
     // Known for sure only now (the pipe's reader may have told it from the first bytes).
     if (geheim_ && !geheim_taak()) {
         auto cmd = b.args.find("cmd");
-        if (cmd != b.args.end() && cmd->is_string() && geheim_(cmd->get_ref<const std::string&>())) geheim_taak_markeren();
+        if (cmd != b.args.end() && cmd->is_string() && geheim_(cmd->get_ref<const std::string&>()))
+            geheim_taak_markeren();
     }
     if (!b.fout && b.naam == STAND_BERICHT) {
         // Asking the browser waits for its answer, which this (the reader) thread delivers.

@@ -36,7 +36,8 @@ TEST(NotitieDispatcher, WhatCarriesContentOrACodeIsSecret) {
     registreer_aantekeningen(r);
     for (const auto& n : r.exacte_namen())
         EXPECT_EQ(aantekeningen_geheim(n), n != "aantekeningen_status" && n != "aantekeningen_telling") << n;
-    for (const char* n : {"klanten", "aantekening", "aantekeningen_alles", ""}) EXPECT_FALSE(aantekeningen_geheim(n)) << n;
+    for (const char* n : {"klanten", "aantekening", "aantekeningen_alles", ""})
+        EXPECT_FALSE(aantekeningen_geheim(n)) << n;
     Kluisomgeving o;
     EXPECT_TRUE(o.vraag(HIER, "aantekeningen").is_object());
     EXPECT_FALSE(geheim_actief());

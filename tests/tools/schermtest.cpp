@@ -353,7 +353,8 @@ int main(int argc, char** argv) {
     ::close(paar[1]);
     // What the program gets: the memory steps become a pause (the texts stay here) and a heap
     // snapshot to a file of ours.
-    const fs::path snapshot = fs::temp_directory_path() / ("vz-schermtest-" + std::to_string(::getpid()) + ".heapsnapshot");
+    const fs::path snapshot =
+        fs::temp_directory_path() / ("vz-schermtest-" + std::to_string(::getpid()) + ".heapsnapshot");
     Json verzonden = Json::array();
     for (const Json& stap : stappen) {
         if (stap.contains("geheugen")) verzonden.push_back({{"pauze", true}});
