@@ -131,7 +131,8 @@ const Aantekeningen = (() => {
   }
 
   // Takes every opened note's title and text off the page and out of the window's memory: the
-  // list, the editor, the versions shown and the search typed. The filters stay as the user set
+  // list, the editor, the versions shown, the search typed and the last match of a regular
+  // expression. The filters stay as the user set
   // them (the kinds to choose from with them), so that what ran into the lock runs the same
   // after the unlock. True when a window was open.
   function inhoudWissen() {
@@ -149,6 +150,9 @@ const Aantekeningen = (() => {
     q('.ant-lijst').replaceChildren();
     q('.ant-telling').textContent = '';
     q('.ant-bewerk').replaceChildren();
+    // The page's last match of a regular expression keeps the text it ran on (RegExp.input),
+    // which may be a note's: a match on an empty text takes its place.
+    /^/.test('');
     return true;
   }
   async function slotDialoog() {

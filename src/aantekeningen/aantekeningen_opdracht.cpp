@@ -1,11 +1,13 @@
 #include "aantekeningen/aantekeningen_opdracht.h"
 
+#include <algorithm>
 #include <string>
 
 #include "aantekeningen/aantekeningen.h"
 #include "aantekeningen/aantekeningkluis.h"
 #include "aantekeningen/kluis_opdrachten.h"
 #include "kern/argumenten.h"
+#include "kern/geheim.h"
 
 namespace vz {
 
@@ -172,98 +174,136 @@ Uitkomst<Json> arm_terugzetten(Opdracht& op) {
     });
 }
 
+// What may carry a note's content or a code, in its arguments or its answer: all but the
+// status and the count.
+constexpr std::string_view GEHEIM[] = {
+    "aantekeningen",
+    "aantekening_opslaan",
+    "aantekeningen_prullenbak_legen",
+    "aantekening_versies",
+    "aantekening_definitief",
+    "aantekening_vastzetten",
+    "aantekening_verwijderen",
+    "aantekening_terugzetten",
+    "aantekeningen_instellingen",
+    "aantekeningen_logboek",
+    "aantekeningen_code",
+    "aantekeningen_code_uit",
+    "aantekeningen_ontgrendel",
+    "aantekeningen_vergrendel",
+    "aantekeningen_herstelcode",
+};
+
+// The arm with every block it frees overwritten (kern/geheim.h).
+Arm geheim(Arm arm) {
+    return [arm = std::move(arm)](Opdracht& op) {
+        GeheimBereik bereik;
+        return arm(op);
+    };
+}
+
 }  // namespace
+
+bool aantekeningen_geheim(std::string_view opdracht) {
+    if (!opdracht.starts_with("aantekening")) return false;
+    return std::ranges::find(GEHEIM, opdracht) != std::end(GEHEIM);
+}
 
 void registreer_aantekeningen(ArmRegister& r) {
     // Every argument is checked after the vault's access and state, as the screen has always
-    // been answered: none is refused by the frame.
+    // been answered: none is refused by the frame. What may carry a note's content or a code
+    // runs secret (GEHEIM).
+    auto verklaren = [&r](Verklaring v) {
+        if (aantekeningen_geheim(v.naam)) v.arm = geheim(std::move(v.arm));
+        r.opdracht(std::move(v));
+    };
     const std::vector<std::string_view> notitie{NOTITIE};
     const std::vector<std::string_view> beveiliging{BEVEILIGING};
-    r.opdracht({.naam = "aantekeningen_status", .slot = Slotvorm::handler, .arm = arm_status});
-    r.opdracht({.naam = "aantekeningen_telling",
-                .args = {arg::geheel_optie("klantId")},
-                .slot = Slotvorm::handler,
-                .arm = arm_telling});
-    r.opdracht({.naam = "aantekeningen",
-                .args = {arg::geheel_optie("klantId"), arg::waarde_optie("van"), arg::waarde_optie("tot"),
-                         arg::waarde_optie("soort"), arg::waarde_optie("zoek"), arg::waarde_optie("prullenbak")},
-                .slot = Slotvorm::handler,
-                .arm = arm_lijst});
-    r.opdracht({.naam = "aantekening_opslaan",
-                .args = {arg::geheel_optie("id"), arg::geheel_optie("klantId"), arg::waarde_optie("moment"),
-                         arg::waarde_optie("soort"), arg::waarde_optie("titel"), arg::waarde_optie("tekst"),
-                         arg::waarde_optie("vastgezet"), arg::waarde_optie("bijlagen"),
-                         arg::waarde_optie("gewijzigd")},
-                .slot = Slotvorm::handler,
-                .meldingen = notitie,
-                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
-                .arm = arm_opslaan});
+    verklaren({.naam = "aantekeningen_status", .slot = Slotvorm::handler, .arm = arm_status});
+    verklaren({.naam = "aantekeningen_telling",
+               .args = {arg::geheel_optie("klantId")},
+               .slot = Slotvorm::handler,
+               .arm = arm_telling});
+    verklaren({.naam = "aantekeningen",
+               .args = {arg::geheel_optie("klantId"), arg::waarde_optie("van"), arg::waarde_optie("tot"),
+                        arg::waarde_optie("soort"), arg::waarde_optie("zoek"), arg::waarde_optie("prullenbak")},
+               .slot = Slotvorm::handler,
+               .arm = arm_lijst});
+    verklaren({.naam = "aantekening_opslaan",
+               .args = {arg::geheel_optie("id"), arg::geheel_optie("klantId"), arg::waarde_optie("moment"),
+                        arg::waarde_optie("soort"), arg::waarde_optie("titel"), arg::waarde_optie("tekst"),
+                        arg::waarde_optie("vastgezet"), arg::waarde_optie("bijlagen"),
+                        arg::waarde_optie("gewijzigd")},
+               .slot = Slotvorm::handler,
+               .meldingen = notitie,
+               .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+               .arm = arm_opslaan});
     // Any value of the customer counts as given: one that is no number refuses, never empties all.
-    r.opdracht({.naam = "aantekeningen_prullenbak_legen",
-                .args = {arg::waarde_optie("klantId")},
-                .slot = Slotvorm::handler,
-                .meldingen = notitie,
-                .arm = arm_prullenbak_legen});
-    r.opdracht({.naam = "aantekening_versies",
-                .args = {arg::geheel_optie("id")},
-                .slot = Slotvorm::handler,
-                .fouten = {Foutsoort::niet_gevonden},
-                .arm = arm_versies});
-    r.opdracht({.naam = "aantekening_definitief",
-                .args = {arg::geheel_optie("id")},
-                .slot = Slotvorm::handler,
-                .meldingen = notitie,
-                .fouten = {Foutsoort::niet_gevonden},
-                .arm = arm_definitief});
-    r.opdracht({.naam = "aantekening_vastzetten",
-                .args = {arg::geheel_optie("id"), arg::vlag("aan")},
-                .slot = Slotvorm::handler,
-                .meldingen = notitie,
-                .fouten = {Foutsoort::niet_gevonden},
-                .arm = arm_vastzetten});
-    r.opdracht({.naam = "aantekening_verwijderen",
-                .args = {arg::geheel_optie("id"), arg::tekst_optie("gewijzigd")},
-                .slot = Slotvorm::handler,
-                .meldingen = notitie,
-                .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
-                .arm = arm_verwijderen});
-    r.opdracht({.naam = "aantekening_terugzetten",
-                .args = {arg::geheel_optie("id")},
-                .slot = Slotvorm::handler,
-                .meldingen = notitie,
-                .fouten = {Foutsoort::niet_gevonden},
-                .arm = arm_terugzetten});
-    r.opdracht({.naam = "aantekeningen_instellingen",
-                .args = {arg::geheel_optie("vergrendelen"), arg::waarde_optie("toegang")},
-                .slot = Slotvorm::handler,
-                .meldingen = beveiliging,
-                .arm = arm_instellingen});
-    r.opdracht({.naam = "aantekeningen_logboek", .slot = Slotvorm::handler, .arm = arm_logboek});
+    verklaren({.naam = "aantekeningen_prullenbak_legen",
+               .args = {arg::waarde_optie("klantId")},
+               .slot = Slotvorm::handler,
+               .meldingen = notitie,
+               .arm = arm_prullenbak_legen});
+    verklaren({.naam = "aantekening_versies",
+               .args = {arg::geheel_optie("id")},
+               .slot = Slotvorm::handler,
+               .fouten = {Foutsoort::niet_gevonden},
+               .arm = arm_versies});
+    verklaren({.naam = "aantekening_definitief",
+               .args = {arg::geheel_optie("id")},
+               .slot = Slotvorm::handler,
+               .meldingen = notitie,
+               .fouten = {Foutsoort::niet_gevonden},
+               .arm = arm_definitief});
+    verklaren({.naam = "aantekening_vastzetten",
+               .args = {arg::geheel_optie("id"), arg::vlag("aan")},
+               .slot = Slotvorm::handler,
+               .meldingen = notitie,
+               .fouten = {Foutsoort::niet_gevonden},
+               .arm = arm_vastzetten});
+    verklaren({.naam = "aantekening_verwijderen",
+               .args = {arg::geheel_optie("id"), arg::tekst_optie("gewijzigd")},
+               .slot = Slotvorm::handler,
+               .meldingen = notitie,
+               .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+               .arm = arm_verwijderen});
+    verklaren({.naam = "aantekening_terugzetten",
+               .args = {arg::geheel_optie("id")},
+               .slot = Slotvorm::handler,
+               .meldingen = notitie,
+               .fouten = {Foutsoort::niet_gevonden},
+               .arm = arm_terugzetten});
+    verklaren({.naam = "aantekeningen_instellingen",
+               .args = {arg::geheel_optie("vergrendelen"), arg::waarde_optie("toegang")},
+               .slot = Slotvorm::handler,
+               .meldingen = beveiliging,
+               .arm = arm_instellingen});
+    verklaren({.naam = "aantekeningen_logboek", .slot = Slotvorm::handler, .arm = arm_logboek});
     const std::vector<Argument> code{arg::tekst_optie("code"), arg::tekst_optie("herstelcode")};
-    r.opdracht({.naam = "aantekeningen_code",
-                .args = {arg::tekst_optie("nieuw"), arg::tekst_optie("code"), arg::tekst_optie("herstelcode")},
-                .slot = Slotvorm::fase,
-                .meldingen = beveiliging,
-                .fouten = {Foutsoort::conflict},
-                .arm = code_arm<kluis_code, true>});
-    r.opdracht({.naam = "aantekeningen_code_uit",
-                .args = {arg::tekst_optie("code")},
-                .slot = Slotvorm::fase,
-                .meldingen = beveiliging,
-                .fouten = {Foutsoort::conflict},
-                .arm = code_arm<kluis_code_uit, true>});
-    r.opdracht({.naam = "aantekeningen_ontgrendel",
-                .args = code,
-                .slot = Slotvorm::fase,
-                .fouten = {Foutsoort::conflict},
-                .arm = code_arm<kluis_ontgrendelen, false>});
-    r.opdracht({.naam = "aantekeningen_vergrendel", .slot = Slotvorm::fase, .arm = code_arm<kluis_vergrendelen, false>});
-    r.opdracht({.naam = "aantekeningen_herstelcode",
-                .args = {arg::tekst_optie("code")},
-                .slot = Slotvorm::fase,
-                .meldingen = beveiliging,
-                .fouten = {Foutsoort::conflict},
-                .arm = code_arm<kluis_herstelcode, true>});
+    verklaren({.naam = "aantekeningen_code",
+               .args = {arg::tekst_optie("nieuw"), arg::tekst_optie("code"), arg::tekst_optie("herstelcode")},
+               .slot = Slotvorm::fase,
+               .meldingen = beveiliging,
+               .fouten = {Foutsoort::conflict},
+               .arm = code_arm<kluis_code, true>});
+    verklaren({.naam = "aantekeningen_code_uit",
+               .args = {arg::tekst_optie("code")},
+               .slot = Slotvorm::fase,
+               .meldingen = beveiliging,
+               .fouten = {Foutsoort::conflict},
+               .arm = code_arm<kluis_code_uit, true>});
+    verklaren({.naam = "aantekeningen_ontgrendel",
+               .args = code,
+               .slot = Slotvorm::fase,
+               .fouten = {Foutsoort::conflict},
+               .arm = code_arm<kluis_ontgrendelen, false>});
+    verklaren({.naam = "aantekeningen_vergrendel", .slot = Slotvorm::fase, .arm = code_arm<kluis_vergrendelen, false>});
+    verklaren({.naam = "aantekeningen_herstelcode",
+               .args = {arg::tekst_optie("code")},
+               .slot = Slotvorm::fase,
+               .meldingen = beveiliging,
+               .fouten = {Foutsoort::conflict},
+               .arm = code_arm<kluis_herstelcode, true>});
 }
 
 }  // namespace vz

@@ -14,10 +14,17 @@
 // The rights were checked by the sign-in gate before the hand-over; none is checked here.
 #pragma once
 
+#include <string_view>
+
 #include "kern/dispatcher.h"
 
 namespace vz {
 
 void registreer_aantekeningen(ArmRegister& r);
+
+// Whether the opdracht may carry a note's content or a code (all of the notes' but the status
+// and the count). Such an arm runs secret (kern/geheim.h); the window's bridge handles its
+// request and answer so too.
+bool aantekeningen_geheim(std::string_view opdracht);
 
 }  // namespace vz

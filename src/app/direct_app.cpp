@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "aantekeningen/aantekeningen_opdracht.h"
 #include "app/hulp.h"
 #include "app/opstart.h"
 #include "kern/base64.h"
+#include "kern/geheim.h"
 #include "kern/kern.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
@@ -242,6 +244,9 @@ Uitkomst<Json> call(const ArmRegister& arms, const Diensten& diensten, DirectCon
     auto gevonden = alle.find("args");
     if (gevonden == alle.end()) return fout(c.args.ontbreekt("args"));
     const Json* args = &*gevonden;
+    // A secret opdracht marks the rest of this task: its answer on its way to the page and
+    // the request's arguments, freed after it, are overwritten too.
+    if (aantekeningen_geheim(*cmd)) geheim_taak_markeren();
     // The command core's task frame: log lines, the request's language, an escaped
     // exception turned into a text; the road inside it is this computer's database, the
     // main computer, or the reason why neither is there.

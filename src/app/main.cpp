@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "aantekeningen/aantekeningen_opdracht.h"
 #include "app/opstart.h"
 #include "app/overname_direct.h"
 #include "app/registratie.h"
@@ -151,6 +152,8 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
                               [&w](std::function<void()> taak) { w.op_vensterdraad(std::move(taak)); }))
             antwoord(fout("Command " + naam + " not found"));
     });
+    // A secret opdracht's request and answer leave nothing behind on the bridge either.
+    w.bij_geheim(aantekeningen_geheim);
     gebeurtenispomp_starten(s, &w, haken);
     if (auto r = w.openen_op("index.html"); !r) return start_fout(r.error());
     w.passen();

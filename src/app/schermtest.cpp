@@ -83,6 +83,34 @@ Uitkomst<Json> schrijffout_stap(const Json& stap) {
     return telling;
 }
 
+// A heap snapshot of the page (after the garbage collection that taking one does first),
+// written to the step's file: what the page's script heap still holds.
+Uitkomst<Json> heapsnapshot(Venster& v, const Json& stap) {
+    const std::string pad = stap["heapsnapshot"].is_string() ? stap["heapsnapshot"].get<std::string>() : "";
+    if (pad.empty()) return fout(std::string("heapsnapshot: pad nodig"));
+    // Shared with the reader's calls, which may still run when this step has ended.
+    struct Delen {
+        std::mutex m;
+        std::string tekst;
+    };
+    auto delen = std::make_shared<Delen>();
+    auto luisteraar = v.devtools_luisteren("HeapProfiler.addHeapSnapshotChunk", [delen](const Json& p) {
+        auto c = p.find("chunk");
+        if (c == p.end() || !c->is_string()) return;
+        std::lock_guard l(delen->m);
+        delen->tekst += c->get_ref<const std::string&>();
+    });
+    if (auto r = devtools(v, "HeapProfiler.enable", Json::object()); !r) return fout(r.error());
+    // The chunks come before the command's answer, on the same reader.
+    auto r = devtools(v, "HeapProfiler.takeHeapSnapshot", {{"reportProgress", false}});
+    (void)devtools(v, "HeapProfiler.disable", Json::object());
+    luisteraar.reset();
+    if (!r) return fout(r.error());
+    std::lock_guard l(delen->m);
+    if (atomisch_vervangen(pad, delen->tekst, 0600) != 0) return fout("heapsnapshot: " + pad + " niet geschreven");
+    return Json{{"pad", pad}, {"bytes", delen->tekst.size()}};
+}
+
 Uitkomst<Json> stap_uitvoeren(Venster& v, const Json& stap) {
     if (!stap.is_object()) return fout(std::string("een stap is een object"));
     if (stap.contains("script")) {
@@ -109,6 +137,7 @@ Uitkomst<Json> stap_uitvoeren(Venster& v, const Json& stap) {
         return Json(true);
     }
     if (stap.contains("schrijffout")) return schrijffout_stap(stap);
+    if (stap.contains("heapsnapshot")) return heapsnapshot(v, stap);
     if (stap.contains("devtools")) {
         if (!stap["devtools"].is_string()) return fout(std::string("devtools: methode nodig"));
         return devtools(v, stap["devtools"].get<std::string>(), stap.value("params", Json::object()),
@@ -186,14 +215,29 @@ void schermtest_starten(Venster& venster) {
         std::lock_guard l(kanaal->slot);
         if (!kanaal->dicht) alles_doorgeven(kanaal->fd, "{\"herstart\":true}\n");
     });
-    std::thread([&venster, kanaal] {
+    std::thread([&venster, kanaal, fd] {
+        // The steps up to the end of their line (or of the input): the tool keeps its end open
+        // for the go-ahead after a pause.
         std::string bron;
         char buf[65536];
         ssize_t n;
-        while ((n = ::read(kanaal->fd, buf, sizeof buf)) > 0) bron.append(buf, static_cast<size_t>(n));
+        while (bron.find('\n') == std::string::npos && (n = ::read(fd, buf, sizeof buf)) > 0)
+            bron.append(buf, static_cast<size_t>(n));
         Json stappen = Json::parse(bron, nullptr, false);
         if (!stappen.is_array()) stappen = Json::array({{{"script", bron}}});
         for (const Json& stap : stappen) {
+            if (stap.is_object() && stap.contains("pauze")) {
+                // The tool looks at this process from outside meanwhile (its memory), and says
+                // when to go on with one byte.
+                std::string tekst = Json{{"waarde", ::getpid()}}.dump() + "\n";
+                char verder = 0;
+                {
+                    std::lock_guard l(kanaal->slot);
+                    if (!alles_doorgeven(fd, tekst)) break;
+                }
+                if (::read(fd, &verder, 1) != 1) break;
+                continue;
+            }
             auto w = stap_uitvoeren(venster, stap);
             Json antwoord = w ? Json{{"waarde", *w}} : Json{{"fout", w.error()}};
             std::string tekst = antwoord.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -20,6 +20,7 @@
 #include <iterator>
 
 #include "kern/base64.h"
+#include "kern/geheim.h"
 #include "kern/jsontekst.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
@@ -525,6 +526,31 @@ void DevtoolsPijp::bij_gebeurtenis(Gebeurtenis g) {
     gebeurtenis_ = std::move(g);
 }
 
+void DevtoolsPijp::bij_geheim(std::function<bool(std::string_view)> f) {
+    // Read by the reader without a lock once it is set (so: once).
+    if (geheim_gezet_.load()) return;
+    geheim_ = std::move(f);
+    geheim_gezet_.store(true, std::memory_order_release);
+}
+
+struct DevtoolsPijp::Luisteraar {
+    std::string methode, sessie;
+    std::function<void(const Json&)> elk;
+};
+
+std::shared_ptr<void> DevtoolsPijp::luisteraar(const std::string& methode, const std::string& sessie,
+                                               std::function<void(const Json&)> elk) {
+    auto l = std::make_shared<Luisteraar>(Luisteraar{methode, sessie, std::move(elk)});
+    {
+        std::lock_guard slot(m_);
+        luisteraars_.push_back(l);
+    }
+    return std::shared_ptr<void>(l.get(), [this, l](void*) {
+        std::lock_guard slot(m_);
+        std::erase(luisteraars_, l);
+    });
+}
+
 void DevtoolsPijp::bij_einde(std::function<void()> f) {
     std::lock_guard l(m_);
     einde_ = std::move(f);
@@ -821,6 +847,7 @@ void DevtoolsPijp::bericht(std::string_view tekst) {
     std::string sessie = b.value("sessionId", std::string());
     Json params = b.contains("params") ? std::move(b["params"]) : Json::object();
     Gebeurtenis g;
+    std::vector<std::shared_ptr<Luisteraar>> luisteraars;
     {
         std::lock_guard l(m_);
         bool raak = false;
@@ -832,8 +859,11 @@ void DevtoolsPijp::bericht(std::string_view tekst) {
             }
         }
         if (raak) cv_.notify_all();
+        for (const auto& w : luisteraars_)
+            if (w->methode == methode && w->sessie == sessie) luisteraars.push_back(w);
         g = gebeurtenis_;
     }
+    for (const auto& w : luisteraars) w->elk(params);
     if (g) g(methode, params, sessie);
 }
 
@@ -855,6 +885,20 @@ void DevtoolsPijp::lezen() {
     std::condition_variable gcv;
     std::deque<std::string> groot;
     bool klaar = false;
+    // A message that carries a secret is read under the thread's mark from its first byte
+    // (the parser's own buffers go wiped too); whether from its first bytes or from its handler,
+    // once marked its text is wiped after it.
+    auto is_geheim = [&](std::string_view b) {
+        return geheim_gezet_.load(std::memory_order_acquire) && geheim_(b.substr(0, KOP_GEHEIM));
+    };
+    auto behandelen = [&](std::string& b, bool vooraf) {
+        if (vooraf) geheim_taak_markeren();
+        bericht_veilig(b);
+        const bool gewist = geheim_taak();
+        if (gewist) tekst_wissen(b);
+        geheim_taak_einde();
+        return gewist;
+    };
     std::thread grootlezer([&] {
         for (;;) {
             std::string t;
@@ -865,21 +909,32 @@ void DevtoolsPijp::lezen() {
                 t = std::move(groot.front());
                 groot.pop_front();
             }
-            bericht_veilig(t);
+            behandelen(t, is_geheim(t));
         }
     });
+    bool blok_wissen = false;  // the read block held a secret message: wiped once it is read
     auto afgeven = [&](std::string& b) {
+        const bool vooraf = is_geheim(b);
         if (b.size() >= GROOT_BERICHT) {
+            blok_wissen = blok_wissen || vooraf;
             std::lock_guard l(gm);
             groot.push_back(std::move(b));
             gcv.notify_one();
-        } else {
-            bericht_veilig(b);
+        } else if (behandelen(b, vooraf)) {
+            blok_wissen = true;
         }
         b.clear();
     };
     bool te_groot = false;  // the rest of a message past the cap is skipped up to its end
     std::string buffer;
+    // A secret message that makes the buffer grow leaves no part of itself in the room it left.
+    auto aanvullen = [&](const char* p, size_t n) {
+        std::optional<GeheimBereik> bereik;
+        if (buffer.size() + n > buffer.capacity() &&
+            is_geheim(buffer.empty() ? std::string_view(p, n) : std::string_view(buffer)))
+            bereik.emplace();
+        buffer.append(p, n);
+    };
     std::vector<char> blokken(size_t{1} << 20);
     char* blok = blokken.data();
     for (;;) {
@@ -890,14 +945,19 @@ void DevtoolsPijp::lezen() {
         while (const void* nul = std::memchr(blok + begin, '\0', static_cast<size_t>(n) - begin)) {
             size_t i = static_cast<size_t>(static_cast<const char*>(nul) - blok);
             if (!te_groot) {
-                buffer.append(blok + begin, i - begin);
+                aanvullen(blok + begin, i - begin);
                 afgeven(buffer);
             }
             te_groot = false;
             buffer.clear();
             begin = i + 1;
         }
-        if (!te_groot) buffer.append(blok + begin, static_cast<size_t>(n) - begin);
+        if (!te_groot) aanvullen(blok + begin, static_cast<size_t>(n) - begin);
+        if (blok_wissen) {
+            // A secret message may have come in parts over several reads: the whole block.
+            geheugen_wissen(blok, blokken.size());
+            blok_wissen = false;
+        }
         if (buffer.size() > MAX_PIJPBERICHT) {
             logregel_schrijven("devtools: bericht groter dan " + std::to_string(MAX_PIJPBERICHT) + " bytes overgeslagen");
             te_groot = true;

@@ -138,6 +138,17 @@ public:
 
     // One handler for all events (set before the events of interest can come).
     void bij_gebeurtenis(Gebeurtenis g);
+    // Tells from a message's first bytes (at most KOP_GEHEIM) whether it carries a secret:
+    // such a message is read and handled under the thread's secret mark (kern/geheim.h), and
+    // the reader's buffers that held it are wiped after it. A handler may also mark its message
+    // itself (geheim_taak_markeren) once it knows. Set once, before the messages of interest
+    // come.
+    static constexpr size_t KOP_GEHEIM = 512;
+    void bij_geheim(std::function<bool(std::string_view kop)> f);
+    // A wait for every event `methode` of `sessie` (each handed to `elk` on the reader thread)
+    // as long as the returned object lives.
+    std::shared_ptr<void> luisteraar(const std::string& methode, const std::string& sessie,
+                                     std::function<void(const Json& params)> elk);
     // Runs once on the reader thread when the pipe closes.
     void bij_einde(std::function<void()> f);
 
@@ -197,6 +208,10 @@ private:
     std::map<std::uint64_t, std::shared_ptr<Antwoord>> wachtend_;
     std::vector<std::shared_ptr<Wachter::Plek>> wachters_;
     Gebeurtenis gebeurtenis_;
+    std::function<bool(std::string_view)> geheim_;
+    std::atomic<bool> geheim_gezet_{false};
+    struct Luisteraar;
+    std::vector<std::shared_ptr<Luisteraar>> luisteraars_;
     std::function<void()> einde_;
 };
 

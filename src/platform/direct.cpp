@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "kern/geheim.h"
 #include "kern/taal.h"
 
 
@@ -180,7 +181,9 @@ private:
             // Each task starts as on a thread of its own: no language of an earlier one.
             taal_byte() = TAAL_NIET_GEZET;
             taak();
+            // A task that handled a secret frees its closure (arguments, answer) still marked.
             taak = nullptr;
+            geheim_taak_einde();
             std::unique_lock l(m_);
             ++wachtend_;
             cv_.wait(l, [&] { return !taken_.empty(); });

@@ -18,6 +18,7 @@
 #include "kern/base64.h"
 #include "kern/jsontekst.h"
 #include "kern/crypto.h"
+#include "kern/geheim.h"
 #include "kern/hex.h"
 #include "kern/paniek.h"
 #include "kern/taal.h"
@@ -337,6 +338,33 @@ void Venster::bij_invoke(InvokeHandler h) {
     auto gedeeld = h ? std::make_shared<const InvokeHandler>(std::move(h)) : nullptr;
     std::lock_guard l(m_);
     invoke_ = std::move(gedeeld);
+}
+
+namespace {
+
+// The opdracht an invoke names, read from the first bytes of its protocol message: the shim
+// writes `n`, `naam`, then `args` with `cmd` first, all inside the payload's quoted text.
+std::optional<std::string_view> opdracht_in_kop(std::string_view kop) {
+    // The protocol writes the method first.
+    if (kop.substr(0, 64).find("\"Runtime.bindingCalled\"") == std::string_view::npos) return std::nullopt;
+    constexpr std::string_view CMD = R"(\"cmd\":\")";
+    const auto p = kop.find(CMD);
+    if (p == std::string_view::npos) return std::nullopt;
+    const auto begin = p + CMD.size();
+    const auto eind = kop.find('\\', begin);
+    if (eind == std::string_view::npos) return std::nullopt;
+    return kop.substr(begin, eind - begin);
+}
+
+}  // namespace
+
+void Venster::bij_geheim(std::function<bool(std::string_view)> f) {
+    if (geheim_ || !f) return;
+    geheim_ = std::move(f);
+    pijp_->bij_geheim([this](std::string_view kop) {
+        auto cmd = opdracht_in_kop(kop);
+        return cmd && geheim_(*cmd);
+    });
 }
 
 void Venster::op_vensterdraad(std::function<void()> taak) {
@@ -720,6 +748,12 @@ void Venster::binding(const Json& params) {
     auto p = params.find("payload");
     if (p == params.end() || !p->is_string()) return;
     BerichtVanPagina b = bericht_van_pagina_lezen(p->get_ref<const std::string&>());
+    // Known for sure only now (the pipe's reader may have told it from the first bytes).
+    if (geheim_ && !geheim_taak()) {
+        auto cmd = b.args.find("cmd");
+        if (cmd != b.args.end() && cmd->is_string() && geheim_(cmd->get_ref<const std::string&>()))
+            geheim_taak_markeren();
+    }
     if (!b.fout && b.naam == STAND_BERICHT) {
         // Asking the browser waits for its answer, which this (the reader) thread delivers.
         op_vensterdraad([this] { stand_bewaren(); });
@@ -805,7 +839,9 @@ void Venster::antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u) {
     if (u) *u = Json();
     std::array<std::uint8_t, 16> naam{};
     std::optional<std::string> gepakt;
-    if (u && tekst.zicht().size() >= GROOT_ANTWOORD && willekeurige_bytes(naam) && (gepakt = inpakken(tekst.zicht()))) {
+    // A secret's answer is not packed: the packing threads and the waiting text would keep it.
+    if (u && tekst.zicht().size() >= GROOT_ANTWOORD && !geheim_actief() && willekeurige_bytes(naam) &&
+        (gepakt = inpakken(tekst.zicht()))) {
         // A name nobody can guess, good for one fetch by this context. Only the packed text
         // waits for it.
         tekst = AntwoordTekst();
@@ -968,6 +1004,10 @@ Uitkomst<Json> Venster::devtools(const std::string& methode, const Json& params,
     auto g = wachter->wachten(over());
     if (!g) return fout(wacht_op + ": time-out");
     return *g;
+}
+
+std::shared_ptr<void> Venster::devtools_luisteren(const std::string& methode, std::function<void(const Json&)> elk) {
+    return pijp_->luisteraar(methode, sessie_, std::move(elk));
 }
 
 Uitkomst<Json> Venster::evalueren(const std::string& bron, std::chrono::milliseconds limiet) {

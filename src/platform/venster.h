@@ -132,6 +132,11 @@ public:
 
     // Sets the invoke handler (before `openen_op`).
     void bij_invoke(InvokeHandler h);
+    // Which opdrachten carry a secret of the user (before `openen_op`, once): an invoke whose
+    // arguments name one as `cmd` (the bridge command `call`) is read, handed on and answered
+    // with every freed block overwritten, and the pipe's buffers that held it are wiped
+    // (kern/geheim.h). Such an answer always goes in the message, never as a packed fetch.
+    void bij_geheim(std::function<bool(std::string_view opdracht)> f);
     // Navigates to the origin's `pad` ("index.html").
     Uitkomst<void> openen_op(std::string_view pad);
     // Runs the window thread until the window closes or `stoppen` is called.
@@ -159,6 +164,10 @@ public:
     Uitkomst<Json> devtools(const std::string& methode, const Json& params, bool pagina,
                             std::chrono::milliseconds limiet, const std::string& wacht_op = {});
 
+    // For screen tests: every event `methode` of the page handed to `elk` (on the pipe's
+    // reader thread) as long as the returned object lives.
+    std::shared_ptr<void> devtools_luisteren(const std::string& methode, std::function<void(const Json&)> elk);
+
     // Closes the browser and waits for it (idempotent).
     void sluiten();
     // Called once, on the window thread's side, when the browser ended by itself.
@@ -184,6 +193,7 @@ private:
     std::unique_ptr<DevtoolsPijp> pijp_;
     std::string target_, sessie_;
     std::shared_ptr<const InvokeHandler> invoke_;
+    std::function<bool(std::string_view)> geheim_;  // set once, before the page can ask
 
     mutable std::mutex m_;
     std::condition_variable cv_;

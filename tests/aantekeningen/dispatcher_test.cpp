@@ -2,6 +2,7 @@
 // change notices.
 #include <gtest/gtest.h>
 
+#include "kern/geheim.h"
 #include "kern/opdrachtnamen.h"
 #include "kern/taal.h"
 #include "kluisomgeving.h"
@@ -27,6 +28,19 @@ TEST(NotitieDispatcher, SeventeenNamesAndNoOther) {
     for (const auto& n : r.exacte_namen()) EXPECT_TRUE(opdracht_bekend(n)) << n;
     EXPECT_EQ(r.zoeken("aantekeningen_alles"), nullptr);
     EXPECT_EQ(r.zoeken("aantekening"), nullptr);
+}
+
+// Every opdracht that may carry a note's content or a code runs secret; its mark ends with it.
+TEST(NotitieDispatcher, WhatCarriesContentOrACodeIsSecret) {
+    ArmRegister r;
+    registreer_aantekeningen(r);
+    for (const auto& n : r.exacte_namen())
+        EXPECT_EQ(aantekeningen_geheim(n), n != "aantekeningen_status" && n != "aantekeningen_telling") << n;
+    for (const char* n : {"klanten", "aantekening", "aantekeningen_alles", ""})
+        EXPECT_FALSE(aantekeningen_geheim(n)) << n;
+    Kluisomgeving o;
+    EXPECT_TRUE(o.vraag(HIER, "aantekeningen").is_object());
+    EXPECT_FALSE(geheim_actief());
 }
 
 TEST(NotitieDispatcher, TheComputerItselfAlwaysHasAccess) {

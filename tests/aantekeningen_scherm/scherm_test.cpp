@@ -795,3 +795,88 @@ return uit;)")});
     EXPECT_TRUE(na["open"].is_null()) << na;
     EXPECT_EQ(na["terug"], 4) << na;
 }
+
+// Locking leaves nothing of the opened notes or of the code in memory: not in the program's
+// own (its heap and stacks, read from outside while it waits), not in the page's script heap
+// after a garbage collection. The code is typed in the lock dialog, both notes are opened in
+// the editor, one is changed there and saved by itself, and its versions are on screen when
+// the lock comes. The texts are put together in the page from parts, so that the
+// steps themselves never carry them; the customer's name, which stays on the page and in the
+// database, shows that both searches find what is there.
+TEST(AantekeningenScherm, VergrendeldNietsInHetGeheugen) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    struct Geheim {
+        const char* naam;
+        std::vector<std::string> delen;
+        std::string tekst() const {
+            std::string t;
+            for (const auto& d : delen) t += d;
+            return t;
+        }
+        std::string js() const {
+            std::string t = "const " + std::string(naam) + " = [";
+            for (const auto& d : delen) t += "'" + d + "',";
+            return t + "].join('');\n";
+        }
+    };
+    const std::vector<Geheim> geheimen = {
+        {"TITEL1", {"Kluis", "titel", "Alfa", "7Q3x"}},
+        {"TEKST1", {"Deur", "code", "Zeta", "4711", "Lp"}},
+        {"TITEL2", {"Kluis", "titel", "Beta", "9W2y"}},
+        {"TEKST2", {"Alarm", "code", "Kappa", "9382", "Rm"}},
+        {"CODE", {"Kluis", "code", "Omega", "-84-", "Vzt"}},
+    };
+    const Geheim klant{"KLANT", {"Klant", "naam", "Sigma", "55Hx"}};
+    std::string delen = klant.js();
+    std::string zoek;
+    for (const auto& g : geheimen) {
+        delen += g.js();
+        zoek += " " + g.tekst();
+    }
+    zoek += " +" + klant.tekst();
+    const auto w = vz::toets::stappen_waarden(
+        {delen + R"(
+await wacht(() => window.vzKlaar);
+const lk = await api('klant_lookups', {});
+const d = Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam: KLANT, VolledigeNaam: KLANT, _emails: [], _locaties: [], _contacten: [] });
+const klant = (await api('klant_save', { klant: d })).klantId;
+await api('aantekeningen_code', { nieuw: CODE });
+await api('aantekening_opslaan', { klantId: klant, moment: '2026-03-05 10:00', titel: TITEL1, soort: 'Toegang', tekst: 'Sleutelkastje: ' + TEKST1 });
+await api('aantekening_opslaan', { klantId: klant, moment: '2026-03-06 11:00', titel: TITEL2, soort: 'Toegang', tekst: '<b>Alarm</b> ' + TEKST2 });
+await api('aantekeningen_vergrendel', {});
+// The code typed in the lock dialog, then both notes opened in the editor.
+Aantekeningen.open(klant);
+await wacht(() => q('.ant-slot .ant-code'));
+typ('.ant-slot .ant-code', CODE);
+q('.ant-slot .ant-ontgrendel').click();
+await wacht(() => !q('.ant-slot') && Aantekeningen._staat() && Aantekeningen._staat().klaar && document.querySelectorAll('.ant-lijst li[data-id]').length === 2);
+await wachtTotRustig();
+const geopend = [];
+for (const titel of [TITEL1, TITEL2]) {
+  [...document.querySelectorAll('.ant-lijst li[data-id]')].find(li => li.textContent.includes(titel)).click();
+  await wacht(() => q('.ant-f-titel') && q('.ant-f-titel').value === titel);
+  await wachtTotRustig();
+  geopend.push(q('.ant-f-tekst').value.includes(titel === TITEL1 ? TEKST1 : TEKST2));
+}
+// The second one changed in the editor and saved by itself, its versions shown when the lock comes.
+typ('.ant-f-titel', TITEL2 + ' bijgewerkt');
+await wacht(() => (q('.ant-melding') || {}).textContent === 'Opgeslagen');
+await wachtTotRustig();
+q('.ant-versies').click();
+await wacht(() => q('.ant-versiedlg'));
+await wachtTotRustig();
+q('.ant-sluitknop').click();
+await wacht(() => q('.ant-slot .ant-code'));
+await wachtTotRustig();
+return { geopend, open: (await api('aantekeningen_status', {})).open, klant: document.body.innerText.includes(KLANT), versies: !!q('.ant-versiedlg') };)",
+         "@geheugen" + zoek, "@paginageheugen" + zoek});
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w[0]["geopend"], SJson::array({true, true})) << w[0];
+    EXPECT_EQ(w[0]["open"], false) << w[0];
+    EXPECT_TRUE(w[0]["klant"]) << w[0];
+    EXPECT_FALSE(w[0]["versies"]) << w[0];
+    for (const SJson* telling : {&w[1], &w[2]}) {
+        for (const auto& g : geheimen) EXPECT_EQ((*telling).value(g.tekst(), -1), 0) << g.naam << ": " << *telling;
+        EXPECT_GT((*telling).value(klant.tekst(), 0), 0) << *telling;
+    }
+}

@@ -32,6 +32,16 @@
 //   @schrijffout vol|iofout|uit   every write of the program fails from now on as on a full
 //                                 disk or a failing one, until "uit"; prints the writes
 //                                 counted and failed since the last arming
+//   @geheugen TEKST...            how often each text stands in the program's own writable
+//                                 memory (heap, stacks), read by this tool from outside
+//                                 (/proc/PID/mem) while the program waits; looked at again
+//                                 until none is found or 20 s have passed; prints {TEKST: n}
+//                                 (a text written +TEKST is counted but not waited for: one
+//                                 that shows the search finds what is there)
+//   @paginageheugen TEKST...      how often each text stands in a heap snapshot of the page
+//                                 (taken after a garbage collection); prints {TEKST: n}
+// The texts of these two never reach the program: a test that makes them in the page from
+// parts finds only the copies the program and the page made themselves.
 // Exit 0 when every step succeeded; 1 with the failing step's error on standard error
 // (the values of the steps before it are printed); 2 for a wrong command line; 3 when the
 // program ended by itself before the steps were done (its window closed), with
@@ -47,12 +57,14 @@
 // VELDORIX_SCHERMTEST_FD), never over a port. VELDORIX_PROGRAMMA overrides the program.
 // VELDORIX_SCHERMTEST_BEGIN names a file that gets the moment the program is started (ms
 // since 1970), for a measurement of the program's own start rather than this tool's.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +76,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -80,6 +93,7 @@ Stappen in een bestand worden gescheiden door regels met alleen "---"; een stap 
 script (de body van een async functie in de pagina) of een van:
   @schermafdruk PNG [BxH]   @bestanden CSS PAD...   @klok MS   @klembord
   @devtools METHODE [JSON]   @schrijffout vol|iofout|uit
+  @geheugen TEKST...   @paginageheugen TEKST...
 Elke stap drukt zijn waarde af als een regel JSON. Elk script kan wachten met
   await wachtOp(voorwaarde, ms)   en   await wachtTotRustig(ms)
 en klikken zodra er iets is met   await klikOp(selector of functie, ms)
@@ -163,6 +177,13 @@ Json stap_lezen(const std::string& tekst) {
         if (soort != "vol" && soort != "iofout" && soort != "uit") fout_in_opdrachtregel("@schrijffout vol|iofout|uit");
         return {{"schrijffout", soort}};
     }
+    if (woord == "@geheugen" || woord == "@paginageheugen") {
+        Json teksten = Json::array();
+        std::string t;
+        while (in >> t) teksten.push_back(t);
+        if (teksten.empty()) fout_in_opdrachtregel(woord + " TEKST...");
+        return {{woord.substr(1), teksten}};
+    }
     if (woord == "@devtools") {
         std::string methode;
         in >> methode;
@@ -212,6 +233,65 @@ int eigen_einde(pid_t pid, std::chrono::seconds deadline) {
         if (std::chrono::steady_clock::now() > eind) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+// Occurrences of each text in the private writable mappings of `pid`, read through its
+// /proc/PID/mem (this tool is the program's parent, which may read it).
+Json geheugen_tellen(pid_t pid, const std::vector<std::string>& teksten) {
+    std::vector<std::size_t> aantal(teksten.size(), 0);
+    std::size_t langst = 0;
+    for (const auto& t : teksten) langst = std::max(langst, t.size());
+    std::ifstream kaarten("/proc/" + std::to_string(pid) + "/maps");
+    const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+    if (mem < 0 || !kaarten) return Json{{"fout", "/proc/" + std::to_string(pid) + " niet te lezen"}};
+    constexpr std::size_t STUK = std::size_t{4} << 20;
+    std::string buf;
+    std::string regel;
+    while (std::getline(kaarten, regel)) {
+        unsigned long begin = 0, eind = 0;
+        char rechten[5] = {};
+        if (std::sscanf(regel.c_str(), "%lx-%lx %4s", &begin, &eind, rechten) != 3) continue;
+        if (rechten[0] != 'r' || rechten[1] != 'w' || rechten[3] != 'p') continue;
+        std::size_t overloop = 0;  // the last bytes of the previous piece, read again
+        for (unsigned long a = begin; a < eind;) {
+            const std::size_t n = std::min<std::size_t>(STUK, eind - a);
+            buf.resize(overloop + n);
+            const ssize_t gelezen = ::pread(mem, buf.data() + overloop, n, static_cast<off_t>(a));
+            if (gelezen <= 0) break;
+            buf.resize(overloop + static_cast<std::size_t>(gelezen));
+            const std::string_view v(buf);
+            for (std::size_t i = 0; i < teksten.size(); ++i)
+                for (auto p = v.find(teksten[i]); p != std::string_view::npos; p = v.find(teksten[i], p + 1))
+                    if (p + teksten[i].size() > overloop) ++aantal[i];  // not one counted before
+            a += static_cast<unsigned long>(gelezen);
+            overloop = std::min(buf.size(), langst > 0 ? langst - 1 : 0);
+            buf.erase(0, buf.size() - overloop);
+        }
+    }
+    ::close(mem);
+    Json uit = Json::object();
+    for (std::size_t i = 0; i < teksten.size(); ++i) uit[teksten[i]] = aantal[i];
+    return uit;
+}
+
+// The texts of a memory step, without the "+" of those only counted.
+std::vector<std::string> teksten_van(const Json& lijst) {
+    std::vector<std::string> uit;
+    for (const auto& t : lijst) {
+        const std::string s = t.get<std::string>();
+        uit.push_back(s.starts_with("+") ? s.substr(1) : s);
+    }
+    return uit;
+}
+
+// None of the texts waited for (those without "+") was found.
+bool niets_gevonden(const Json& telling, const Json& lijst) {
+    if (telling.contains("fout")) return false;
+    for (const auto& t : lijst) {
+        const std::string s = t.get<std::string>();
+        if (!s.starts_with("+") && telling.value(s, 0) != 0) return false;
+    }
+    return true;
 }
 
 void stoppen(pid_t pid) {
@@ -303,7 +383,17 @@ int main(int argc, char** argv) {
         ::_exit(127);
     }
     ::close(paar[1]);
-    std::string verzoek = stappen.dump();
+    // What the program gets: the memory steps become a pause (the texts stay here) and a heap
+    // snapshot to a file of ours.
+    const fs::path snapshot =
+        fs::temp_directory_path() / ("vz-schermtest-" + std::to_string(::getpid()) + ".heapsnapshot");
+    Json verzonden = Json::array();
+    for (const Json& stap : stappen) {
+        if (stap.contains("geheugen")) verzonden.push_back({{"pauze", true}});
+        else if (stap.contains("paginageheugen")) verzonden.push_back({{"heapsnapshot", snapshot.string()}});
+        else verzonden.push_back(stap);
+    }
+    std::string verzoek = verzonden.dump() + "\n";
     const char* p = verzoek.c_str();
     size_t over = verzoek.size();
     while (over > 0) {
@@ -312,7 +402,6 @@ int main(int argc, char** argv) {
         p += n;
         over -= static_cast<size_t>(n);
     }
-    ::shutdown(paar[0], SHUT_WR);
 
     // One line per step; each step has its own minute and a half.
     size_t gedaan = 0;
@@ -345,6 +434,39 @@ int main(int argc, char** argv) {
                 stapfout = j.is_object() && j["fout"].is_string() ? j["fout"].get<std::string>() : "onleesbaar antwoord";
                 code = 1;
                 break;
+            }
+            const Json& stap = stappen[gedaan - 1];
+            if (stap.contains("geheugen")) {
+                // Until nothing is found, with a deadline: the program may still be freeing the
+                // last answer's memory on a loaded machine.
+                const auto teksten = teksten_van(stap["geheugen"]);
+                const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                Json telling = geheugen_tellen(pid, teksten);
+                while (!niets_gevonden(telling, stap["geheugen"]) && std::chrono::steady_clock::now() < tot) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    telling = geheugen_tellen(pid, teksten);
+                }
+                std::printf("%s\n", telling.dump().c_str());
+                std::fflush(stdout);
+                const char verder = '\n';
+                if (::write(paar[0], &verder, 1) != 1) code = 1;
+                continue;
+            }
+            if (stap.contains("paginageheugen")) {
+                std::ifstream in(snapshot, std::ios::binary);
+                const std::string inhoud((std::istreambuf_iterator<char>(in)), {});
+                std::error_code ec;
+                fs::remove(snapshot, ec);
+                Json telling = Json::object();
+                for (const auto& t : teksten_van(stap["paginageheugen"])) {
+                    std::size_t n = 0;
+                    for (auto p = inhoud.find(t); p != std::string::npos; p = inhoud.find(t, p + 1)) ++n;
+                    telling[t] = n;
+                }
+                if (inhoud.empty()) telling = Json{{"fout", "geen heap snapshot"}};
+                std::printf("%s\n", telling.dump().c_str());
+                std::fflush(stdout);
+                continue;
             }
             std::printf("%s\n", j["waarde"].dump().c_str());
             std::fflush(stdout);
