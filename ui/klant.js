@@ -1144,7 +1144,9 @@ window.KlantForm = KlantForm;
         const binnen = heel.then(() => { heelIn = true; }, () => { heelIn = true; });
         // Read beside the whole, which it never draws over (heelNr).
         eersteScherm(nr, () => Promise.race([binnen, tweeBeelden(50)]).then(() => { if (!heelIn) melden(); }));
-      } else if (!focusId && !heel) {
+      } else if (!heel) {
+        // Also after a change (a saved customer to keep in focus): the head of the list shows
+        // first, the customer is focused once the whole list is in.
         await eersteScherm(nr, melden);
       }
       const top = grid.scroll.scrollTop;

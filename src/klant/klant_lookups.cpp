@@ -132,9 +132,10 @@ struct Klantcijfers {
 // JSON array of some customers' numbers, of those only: the same figures, from their invoices
 // alone). One walk over the invoices in the order of cards_klant_cijfers (customer, status,
 // handle: the order in which a grouping by customer adds their days up) from that index alone,
-// each invoice's paid sum looked up among all of them read at once (betaalsommen_lezen) instead
-// of summed per invoice; for a few customers, read per invoice. The turnover is summed by SQL
-// itself, and only when the period holds days.
+// each invoice's paid sum looked up among all of them read at once (betaalsommen_lezen, found
+// by handle in one step through Betaalsomtabel) instead of summed per invoice; for a few
+// customers, read per invoice. The turnover is summed by SQL itself, and only when the period
+// holds days.
 Uitkomst<std::vector<Klantcijfers>> klantcijfers_lezen(Db& db, const std::string* kop = nullptr) {
     std::vector<Betaalsom> alle_sommen;
     if (!kop) {
@@ -142,6 +143,7 @@ Uitkomst<std::vector<Klantcijfers>> klantcijfers_lezen(Db& db, const std::string
         if (!sommen) return fout(sommen.error());
         alle_sommen = std::move(*sommen);
     }
+    const Betaalsomtabel sommen(alle_sommen);
     std::vector<std::int64_t> in_de_maak;
     {
         auto m = db.prepare("SELECT CardsHandle FROM cardsindemaak ORDER BY CardsHandle");
@@ -184,7 +186,7 @@ Uitkomst<std::vector<Klantcijfers>> klantcijfers_lezen(Db& db, const std::string
             if (!s) return fout(s.error());
             eigen = std::move(*s);
         }
-        auto betaald = rest_onder(*f, 4, betaalsom_van(kop ? eigen : alle_sommen, h), 0.00999);
+        auto betaald = rest_onder(*f, 4, kop ? betaalsom_van(eigen, h) : sommen.van(h), 0.00999);
         if (!betaald) return fout(betaald.error());
         if (*betaald && **betaald) k.dagen.erbij_geheel(0);
         else k.dagen.erbij(*f, 5);

@@ -56,6 +56,33 @@ const Betaalsom* betaalsom_van(std::span<const Betaalsom> sommen, std::int64_t h
     return &*it;
 }
 
+Betaalsomtabel::Betaalsomtabel(std::span<const Betaalsom> sommen) : sommen_(sommen) {
+    if (sommen.empty() || sommen.size() >= GEEN) return;
+    const std::int64_t eerste = sommen.front().handle, laatste = sommen.back().handle;
+    // The span in unsigned arithmetic: handles may lie anywhere in the 64-bit range.
+    const std::uint64_t breedte = static_cast<std::uint64_t>(laatste) - static_cast<std::uint64_t>(eerste);
+    if (breedte / 16 >= sommen.size()) return;
+    eerste_ = eerste;
+    plaats_.assign(static_cast<std::size_t>(breedte) + 1, GEEN);
+    for (std::size_t i = 0; i < sommen.size(); ++i) {
+        // Only over handles that rise, as betaalsom_van takes them.
+        if (i > 0 && sommen[i].handle <= sommen[i - 1].handle) {
+            plaats_.clear();
+            return;
+        }
+        plaats_[static_cast<std::size_t>(static_cast<std::uint64_t>(sommen[i].handle) - static_cast<std::uint64_t>(eerste))] =
+            static_cast<std::uint32_t>(i);
+    }
+}
+
+const Betaalsom* Betaalsomtabel::van(std::int64_t handle) const {
+    if (plaats_.empty()) return betaalsom_van(sommen_, handle);
+    if (handle < eerste_) return nullptr;
+    const std::uint64_t i = static_cast<std::uint64_t>(handle) - static_cast<std::uint64_t>(eerste_);
+    if (i >= plaats_.size() || plaats_[i] == GEEN) return nullptr;
+    return &sommen_[plaats_[i]];
+}
+
 Uitkomst<std::optional<bool>> rest_onder(const Stmt& s, int kolom, const Betaalsom* som, double grens) {
     const Kolomsoort k = s.soort(kolom);
     if (k == Kolomsoort::null) return std::optional<bool>();

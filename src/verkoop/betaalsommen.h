@@ -54,6 +54,23 @@ Uitkomst<std::vector<Betaalsom>> betaalsommen_lezen(Db& db, std::int64_t van = s
 // The sum of `handle`, or nothing when it has no payments (`sommen` in handle order).
 const Betaalsom* betaalsom_van(std::span<const Betaalsom> sommen, std::int64_t handle);
 
+// The same look-up for many documents in another order than their handles' (the customers'
+// list walks a million invoices by customer): each sum found in one step, through a table of
+// their places by handle over the range their handles span, where that range is at most 16
+// times their number; else by betaalsom_van. A binary search over a million sums missed the
+// cache at nearly every step and took most of that list's time.
+class Betaalsomtabel {
+public:
+    explicit Betaalsomtabel(std::span<const Betaalsom> sommen);
+    const Betaalsom* van(std::int64_t handle) const;
+
+private:
+    std::span<const Betaalsom> sommen_;
+    std::int64_t eerste_ = 0;
+    std::vector<std::uint32_t> plaats_;  // by handle from eerste_: its place in sommen_, or GEEN
+    static constexpr std::uint32_t GEEN = UINT32_MAX;
+};
+
 // Whether `totaal - IFNULL(SUM(payments), 0) < grens` holds as SQL evaluates it, for the total
 // in column `kolom` of the current row and the document's sum (nothing: no payments): nothing
 // when the total is NULL (the comparison is then NULL), integer arithmetic where both are

@@ -1,10 +1,14 @@
 // The customer of a document, the form's choice lists and the customer list.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include "betalingen/betalingen.h"
 #include "kern/jsontekst.h"
 #include "kern/tabel.h"
 #include "klant/klant.h"
 #include "testdb.h"
+#include "verkoop/documentopslag.h"
 #include "schemavrij.h"
 
 using namespace vz;
@@ -243,4 +247,87 @@ TEST(KlantLookups, CustomerListSameAsTheStatementPerInvoice) {
     EXPECT_EQ(rij(maak)[15], 0);
     EXPECT_GT(rij(maak)[14].get<std::int64_t>(), 300);  // averaged all the same
     EXPECT_TRUE(rij(verborgen).is_null());
+}
+
+// The figures the customers' list shows, in its whole list and in a first screenful, against
+// the statement per invoice above after each kind of write the program makes on a file with
+// payments, credit notes and a hidden customer: a payment registered and one removed, an
+// invoice credited, an invoice deleted, a customer hidden.
+TEST(KlantLookups, ShownFiguresStayThoseOfTheStatementAfterEveryWrite) {
+    test::TestDb t;
+    std::vector<std::int64_t> klanten;
+    for (const char* naam : {"Acme", "Beta", "Gamma", "Delta zonder facturen"}) {
+        auto k = klant_opslaan_transactie(t.db, {{"Bedrijfsnaam", naam}});
+        ASSERT_TRUE(k) << k.error();
+        klanten.push_back(k->klant_id);
+    }
+    auto verborgen = klant_opslaan_transactie(t.db, {{"Bedrijfsnaam", "Aaa verborgen"}, {"VisibilityFilter", 3}});
+    ASSERT_TRUE(verborgen);
+    int master = 900000;
+    const auto factuur = [&](std::int64_t k, Json status, Json bedrag, const char* datum, Json origineel = nullptr) {
+        t.rij("cards", {{"MasterID", ++master}, {"CardID", master}, {"KlantID", k}, {"CardType", 0},
+                        {"CardStatus", status}, {"CardDatum", datum}, {"TotaalBedragInclBTW", bedrag},
+                        {"TotaalBedragExclBTW", bedrag}, {"CardsHandleToOrigineel", origineel}});
+        return t.db.laatste_id();
+    };
+    const auto betalen = [&](std::int64_t h, double bedrag) {
+        auto b = betaling_registreren(t.db, {{"cardsHandle", h}, {"bedrag", bedrag}, {"datum", "2024-02-01"}});
+        ASSERT_TRUE(b) << b.error();
+    };
+    std::vector<std::int64_t> h;
+    for (std::size_t i = 0; i < 3; ++i)
+        for (const auto& [bedrag, datum] : {std::pair{121.0, "2020-01-01"}, {60.5, "2023-06-30"}, {0.3, "2024-01-15"}})
+            h.push_back(factuur(klanten[i], 0, bedrag, datum));
+    const std::int64_t weg = factuur(verborgen->klant_id, 0, 40, "2020-01-01");
+    betalen(h[0], 121);
+    betalen(h[1], 30.25);
+    betalen(h[3], 60);
+    betalen(h[5], 0.1);
+    betalen(h[5], 0.2);  // paid in doubles that do not sum to 0.3 exactly
+    betalen(weg, 10);
+    const auto vergelijken = [&](const std::string& wanneer) {
+        SCOPED_TRACE(wanneer);
+        auto vorige = tabel_opvragen(t.db, KLANTEN_VORIGE_VORM);
+        ASSERT_TRUE(vorige) << vorige.error();
+        const Json verwacht = tabel_json(*vorige);
+        const auto nu = klanten_tabel(t.db);
+        ASSERT_TRUE(nu) << nu.error();
+        const Json heel = Json::parse(json_schrijven(*nu));
+        ASSERT_EQ(heel["rows"].size(), verwacht["rows"].size());
+        for (std::size_t i = 0; i < heel["rows"].size(); ++i) EXPECT_EQ(heel["rows"][i].dump(), verwacht["rows"][i].dump()) << i;
+        // A first screenful holds the same rows, in the page's order; every customer of the
+        // statement once, the hidden one never.
+        for (const std::int64_t eerste : {2, 100}) {
+            const auto e = klanten_eerste(t.db, eerste, std::string("Bedrijfsnaam"), 1, true);
+            ASSERT_TRUE(e) << e.error();
+            const Json deel = Json::parse(json_schrijven(*e));
+            EXPECT_EQ(deel["aantal"], verwacht["rows"].size());
+            ASSERT_EQ(deel["rows"].size(), std::min<std::size_t>(eerste, verwacht["rows"].size()));
+            for (const auto& r : deel["rows"]) {
+                const auto zelfde = std::find_if(verwacht["rows"].begin(), verwacht["rows"].end(),
+                                                 [&](const Json& v) { return v[0] == r[0]; });
+                ASSERT_NE(zelfde, verwacht["rows"].end()) << r.dump();
+                EXPECT_EQ(r.dump(), zelfde->dump());
+            }
+        }
+    };
+    vergelijken("paid, part paid and open");
+    // The payment that settled the first invoice taken back: open again.
+    auto id = tabel_opvragen(t.db, "SELECT MAX(UniquePK) FROM cardpayments WHERE CardsHandle = " + std::to_string(h[0]));
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(betaling_verwijderen(t.db, {{"cardsHandle", h[0]}, {"id", id->rows[0][0]}}));
+    vergelijken("a payment removed");
+    // A credit note that answers the second invoice and settles it, as crediting books it.
+    ASSERT_TRUE(t.db.uitvoeren("UPDATE cards SET CardStatus = 4 WHERE CardsHandle = ?1", h[1]));
+    const std::int64_t credit = factuur(klanten[0], 4, -60.5, "2024-03-01", h[1]);
+    t.rij("cardpayments", {{"CardsHandle", h[1]}, {"BedragVoldaan", -30.25}, {"BedragVoldaanVia", "Creditfactuur"},
+                           {"DatumVoldaan", "2024-03-01"}, {"CreditCardsHandle", credit}});
+    vergelijken("an invoice credited");
+    ASSERT_TRUE(factuur_verwijderen(t.db, h[4]));
+    vergelijken("an invoice deleted");
+    ASSERT_TRUE(t.db.uitvoeren("UPDATE klanten SET VisibilityFilter = 3 WHERE KlantID = ?1", klanten[2]));
+    vergelijken("a customer hidden");
+    auto n = tabel_opvragen(t.db, "SELECT COUNT(*) FROM cards WHERE CardType = 0");
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->rows[0][0], 10);
 }
