@@ -244,9 +244,24 @@ TEST(XlsxLezen, InflatingStopsAtTheCaps) {
         {"xl/_rels/workbook.xml.rels",
          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" + relaties +
              "</Relationships>"}};
-    EXPECT_EQ(melding(met_bom(naar_bom, blanco_deflate(300u << 20), 300u << 20, 1)), GEEN);
+    // A cap reached is said as a workbook too large, with the limit it passed, in the
+    // session's language; never as no Excel file.
+    const std::string blad_te_groot = met_bom(naar_bom, blanco_deflate(300u << 20), 300u << 20, 1);
+    EXPECT_EQ(melding(blad_te_groot),
+              "Deze werkmap is te groot om te lezen: uitgepakt is een blad ervan groter dan 256 MiB, de grens voor "
+              "één blad. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.");
+    EXPECT_EQ(melding(blad_te_groot, EN),
+              "This workbook is too large to read: unpacked, one of its sheets is larger than 256 MiB, the limit for "
+              "one sheet. Split the data over smaller workbooks and try again.");
+    EXPECT_EQ(melding(blad_te_groot, DE),
+              "Diese Arbeitsmappe ist zu groß zum Lesen: Entpackt ist eines ihrer Blätter größer als 256 MiB, die "
+              "Grenze für ein Blatt. Verteilen Sie die Daten auf kleinere Arbeitsmappen und versuchen Sie es erneut.");
     // Five names for one part of 250 MiB, each a sheet, pass the part cap but not the package cap.
-    EXPECT_EQ(melding(met_bom(naar_bom, blanco_deflate(250u << 20), 250u << 20, 5)), GEEN);
+    const std::string pakket_te_groot = met_bom(naar_bom, blanco_deflate(250u << 20), 250u << 20, 5);
+    EXPECT_EQ(melding(pakket_te_groot),
+              "Deze werkmap is te groot om te lezen: uitgepakt is ze groter dan 1024 MiB, de grens voor een hele "
+              "werkmap. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.");
+    EXPECT_TRUE(melding(pakket_te_groot, DE).starts_with("Diese Arbeitsmappe ist zu groß")) << melding(pakket_te_groot, DE);
     // A part of 25 million empty elements: a little XML that would be a huge tree.
     std::string leeg_veel = werkblad("");
     leeg_veel.insert(leeg_veel.size() - std::string("</worksheet>").size(), [] {
