@@ -3,9 +3,13 @@
 // and reason, and the keys that fail.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "hulp.h"
 #include "nep_peppyrus.h"
 #include "peppol/verzonden.h"
+#include "sleutelring.h"
+#include "tools/afwachten.h"
 
 namespace vz::test {
 namespace {
@@ -87,6 +91,30 @@ TEST(PeppolBijwerken, RemOpDeMonotoneKlok) {
     s.nu += 1s;
     EXPECT_FALSE(s.bijwerken().contains("overgeslagen"));
     EXPECT_EQ(s.berichtvragen(), 3u);
+}
+
+// While the credential store holds its answer back (a keyring waiting to be unlocked), the
+// background refresh waits for its keys without the state lock: another opdracht is answered
+// meanwhile, and the refresh goes on once the store answers.
+TEST(PeppolBijwerken, SleutelsBuitenHetSlot) {
+    Stand s;
+    s.verzending(1, "m1", "OUTBOX");
+    s.aan_toegangspunt("m1", "OUTBOX");
+    ASSERT_EQ(s.bijwerken(true)["gekeken"], 1);  // the keys left in the file go into the store
+    s.aan_toegangspunt("m1", "SENT");
+    OpgehoudenBestandsbos bos(s.omgeving.map);
+    ASSERT_TRUE(bos.klaar());
+    auto bijwerken = std::async(std::launch::async, [&] { return s.bijwerken(true); });
+    ASSERT_TRUE(afwachten([&] { return bos.wordt_gelezen(); })) << "the store was not asked";
+    auto ander = std::async(std::launch::async, [&] { return s.f.vraag("peppol_stand", {{"cardsHandle", 1}}, NL); });
+    const bool beantwoord = ander.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    const bool wacht_nog = bijwerken.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    bos.loslaten();
+    ASSERT_TRUE(beantwoord) << "another opdracht waited for the credential store";
+    EXPECT_FALSE(ander.get().is_string());
+    EXPECT_TRUE(wacht_nog) << "the refresh did not wait for the store";
+    EXPECT_EQ(bijwerken.get(), (Json{{"gekeken", 1}, {"gewijzigd", Json::array({1})}}));
+    EXPECT_EQ(s.stand("m1"), "SENT|");
 }
 
 TEST(PeppolBijwerken, StandEnReden) {
