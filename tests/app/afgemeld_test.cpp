@@ -123,6 +123,7 @@ TEST(Afgemeld, ElkeDirecteOpdrachtWeigertInDeTaalVanHetVerzoek) {
             Json args = gemeen;
             args["taal"] = code_van_taal(taal);
             const std::string antwoord = vraag(naam, args);
+            standaard_taal_zetten(NL);  // `verbinding` sets the program's language from its request
             for (Taal ander : {NL, EN, DE}) {
                 const std::string weigering = tekst_in_taal(ander, EERST_AANMELDEN).substr(16);
                 if (antwoord.find(weigering) == std::string::npos) continue;
