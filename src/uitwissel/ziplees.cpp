@@ -118,9 +118,14 @@ std::expected<std::vector<ZipIngang>, ZipLeesProbleem> zip_ingangen_lezen(std::s
             inhoud.assign(data);
         } else if (methode == 8) {
             auto o = opblazen(data, ongecomp, grens, regels.max_ingang, totaal, regels.max_totaal);
-            if (!o && o.error() == Opblaasfout::ingang_grens) return probleem(ZipLeesFout::boven_grens, std::move(naam));
-            if (!o && o.error() == Opblaasfout::totaal_grens) return probleem(ZipLeesFout::boven_grens);
-            if (!o) return probleem(ZipLeesFout::beschadigd);
+            if (!o) {
+                switch (o.error()) {
+                    case Opblaasfout::ingang_grens: return probleem(ZipLeesFout::boven_grens, std::move(naam));
+                    case Opblaasfout::totaal_grens: return probleem(ZipLeesFout::boven_grens);
+                    case Opblaasfout::beschadigd: break;
+                }
+                return probleem(ZipLeesFout::beschadigd);
+            }
             inhoud = std::move(*o);
         } else {
             return probleem(ZipLeesFout::onbekende_methode, std::move(naam));
