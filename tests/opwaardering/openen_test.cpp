@@ -499,6 +499,7 @@ TEST(Bijwerken, OnleesbareVersieIsGeenEindeVanDeStappen) {
         versie2_bestand(pad);
         auto db = Db::openen(pad);
         ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec("PRAGMA foreign_keys = ON"));  // as the opening sets it
         VersieWeigeren w{toegestaan};
         w.op(db->ruw());
         auto r = database_bijwerken(*db, {}, Sleutelbos{SleutelbosSoort::bestand});
