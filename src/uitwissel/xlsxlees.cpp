@@ -87,8 +87,7 @@ struct Pakket {
             if (ingangen.error().soort == ZipLeesFout::boven_grens) {
                 const bool deel = !ingangen.error().ingang.empty();
                 return fout(tekst_format(deel ? DEEL_TE_GROOT : PAKKET_TE_GROOT,
-                                         {{"n", std::to_string((deel ? MAX_DEEL : MAX_PAKKET) >> 20)}}),
-                            Foutsoort::ongeldig);
+                                         {{"n", std::to_string((deel ? MAX_DEEL : MAX_PAKKET) >> 20)}}));
             }
             return fout(geen_excel_melding());
         }

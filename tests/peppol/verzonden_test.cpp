@@ -94,8 +94,9 @@ TEST(PeppolBijwerken, RemOpDeMonotoneKlok) {
 }
 
 // While the credential store holds its answer back (a keyring waiting to be unlocked), the
-// background refresh waits for its keys without the state lock: another opdracht is answered
-// meanwhile, and the refresh goes on once the store answers.
+// background refresh waits for its keys without the state lock: the lock is free meanwhile
+// (the Peppol opdrachten here all read keys themselves, so the lock is asked directly), and
+// the refresh goes on once the store answers.
 TEST(PeppolBijwerken, SleutelsBuitenHetSlot) {
     Stand s;
     s.verzending(1, "m1", "OUTBOX");
@@ -106,12 +107,14 @@ TEST(PeppolBijwerken, SleutelsBuitenHetSlot) {
     ASSERT_TRUE(bos.klaar());
     auto bijwerken = std::async(std::launch::async, [&] { return s.bijwerken(true); });
     ASSERT_TRUE(afwachten([&] { return bos.wordt_gelezen(); })) << "the store was not asked";
-    auto ander = std::async(std::launch::async, [&] { return s.f.vraag("peppol_stand", {{"cardsHandle", 1}}, NL); });
-    const bool beantwoord = ander.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    const bool vrij = afwachten([&] {
+        if (!s.f.staat->slot.try_lock()) return false;
+        s.f.staat->slot.unlock();
+        return true;
+    });
     const bool wacht_nog = bijwerken.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     bos.loslaten();
-    ASSERT_TRUE(beantwoord) << "another opdracht waited for the credential store";
-    EXPECT_FALSE(ander.get().is_string());
+    EXPECT_TRUE(vrij) << "the state lock was held while the credential store answered";
     EXPECT_TRUE(wacht_nog) << "the refresh did not wait for the store";
     EXPECT_EQ(bijwerken.get(), (Json{{"gekeken", 1}, {"gewijzigd", Json::array({1})}}));
     EXPECT_EQ(s.stand("m1"), "SENT|");
