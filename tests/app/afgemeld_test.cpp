@@ -69,8 +69,12 @@ TEST(Afgemeld, ElkeDirecteOpdrachtWeigertInDeTaalVanHetVerzoek) {
     ASSERT_TRUE(database_nieuw_maken(pad));
     auto db = database_openen(pad, {.schema_vergrendeld = true});
     ASSERT_TRUE(db);
-    ASSERT_TRUE((*db)->db.uitvoeren("INSERT INTO gebruikers (Naam, LoginNaam, Wachtwoord, RolID, IsActief, Aangemaakt) "
-                                    "VALUES ('Anna', 'anna', 'x', 1, 1, '2026-12-17 20:00:00')"));
+    {
+        auto gebruiker = (*db)->db.uitvoeren(
+            "INSERT INTO gebruikers (Naam, LoginNaam, Wachtwoord, RolID, IsActief, Aangemaakt) "
+            "VALUES ('Anna', 'anna', 'pbkdf2-sha256$1$x$x', (SELECT MIN(RolID) FROM rollen), 1, '2026-12-17 20:00:00')");
+        ASSERT_TRUE(gebruiker) << gebruiker.error();
+    }
     auto staat = std::make_shared<AppStaat>();
     staat->database = *db;
     staat->modus = "alleen";
