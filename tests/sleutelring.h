@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -123,5 +125,57 @@ inline bool sleutelring_klaar(const Sleutelbos& bos) {
     }
     return klaar && sleutelbos_wissen(bos, "VELDORIX ZEV proef");
 }
+
+// The file store holding its answer back, as a keyring that waits to be unlocked does: its
+// sleutelbos.json (somewhere under `map`) becomes a named pipe, so that a read of the store
+// waits in open() until the test lets it go. `wordt_gelezen()` is true once a reader waits
+// there (a writer can then open the pipe without waiting); `loslaten()` hands it the file's
+// bytes and puts the file back as it was.
+class OpgehoudenBestandsbos {
+public:
+    explicit OpgehoudenBestandsbos(const fs::path& map) {
+        for (const auto& e : fs::recursive_directory_iterator(map))
+            if (e.path().filename() == "sleutelbos.json") pad_ = e.path();
+        if (pad_.empty()) return;
+        std::ifstream in(pad_, std::ios::binary);
+        inhoud_.assign(std::istreambuf_iterator<char>(in), {});
+        in.close();
+        fs::remove(pad_);
+        klaar_ = ::mkfifo(pad_.c_str(), 0600) == 0;
+    }
+    OpgehoudenBestandsbos(const OpgehoudenBestandsbos&) = delete;
+    OpgehoudenBestandsbos& operator=(const OpgehoudenBestandsbos&) = delete;
+    ~OpgehoudenBestandsbos() { loslaten(); }
+    bool klaar() const { return klaar_; }
+    bool wordt_gelezen() {
+        if (fd_ < 0) fd_ = ::open(pad_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return fd_ >= 0;
+    }
+    void loslaten() {
+        if (!klaar_) return;
+        klaar_ = false;
+        // The file back first under another name: a reader that comes after this one finds it.
+        const fs::path tijdelijk = pad_.string() + ".terug";
+        std::ofstream(tijdelijk, std::ios::binary) << inhoud_;
+        fs::permissions(tijdelijk, fs::perms::owner_read | fs::perms::owner_write);
+        if (fd_ >= 0) {
+            ::fcntl(fd_, F_SETFL, 0);
+            for (std::size_t gedaan = 0; gedaan < inhoud_.size();) {
+                const ssize_t n = ::write(fd_, inhoud_.data() + gedaan, inhoud_.size() - gedaan);
+                if (n <= 0) break;
+                gedaan += static_cast<std::size_t>(n);
+            }
+            ::close(fd_);
+            fd_ = -1;
+        }
+        fs::rename(tijdelijk, pad_);
+    }
+
+private:
+    fs::path pad_;
+    std::string inhoud_;
+    bool klaar_ = false;
+    int fd_ = -1;
+};
 
 }  // namespace vz

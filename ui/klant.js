@@ -756,12 +756,12 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
         const b = st.bijlagen[i];
         st.bijlMelding = t('{n} openen…', 'Opening {n}…', '{n} wird geöffnet…', { n: b.naam });
         bijlMelding();
-        try { await invoke('bijlage_open', { klantId: r.KlantID, naam: b.naam }); st.bijlMelding = ''; } catch (e) { st.bijlMelding = String(e); }
+        try { await invoke('bijlage_open', { klantId: r.KlantID, naam: b.naam, taal: TAAL }); st.bijlMelding = ''; } catch (e) { st.bijlMelding = String(e); }
         bijlMelding(); break;
       }
       case 'bijlBewaar': {
         const b = st.bijlagen[i];
-        try { const p = await invoke('bijlage_bewaar', { klantId: r.KlantID, naam: b.naam }); st.bijlMelding = t('Opgeslagen als ', 'Saved as ', 'Gespeichert als ') + p; } catch (e) { st.bijlMelding = String(e); }
+        try { const p = await invoke('bijlage_bewaar', { klantId: r.KlantID, naam: b.naam, taal: TAAL }); st.bijlMelding = t('Opgeslagen als ', 'Saved as ', 'Gespeichert als ') + p; } catch (e) { st.bijlMelding = String(e); }
         bijlMelding(); break;
       }
       case 'bijlWeg': {

@@ -489,8 +489,8 @@ ${lijst}
     if (!b || b.disabled || !vak.contains(b)) return;
     const w = b.dataset.waarde;
     switch (b.dataset.actie) {
-      case 'toepassen': doen(async () => { await invoke('verbinding_modus', { modus: keuze }); await invoke('herstart', {}); }); break;
-      case 'weerWerkplek': doen(async () => { await invoke('verbinding_modus', { modus: 'werkplek' }); await invoke('herstart', {}); }); break;
+      case 'toepassen': doen(async () => { await invoke('verbinding_modus', { modus: keuze, taal: TAAL }); await invoke('herstart', {}); }); break;
+      case 'weerWerkplek': doen(async () => { await invoke('verbinding_modus', { modus: 'werkplek', taal: TAAL }); await invoke('herstart', {}); }); break;
       case 'zoeken': zoeken(); break;
       case 'gevonden': {
         const g = gevonden && gevonden[Number(w)];

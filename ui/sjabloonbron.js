@@ -215,6 +215,7 @@ const SjabloonBron = (() => {
     subtotaal: ['Subtotaal', 'Subtotal', 'Zwischensumme'], totaalExcl: ['Totaal excl. btw', 'Total excl. VAT', 'Gesamt netto'],
     over: ['over', 'on', 'auf'], totaal: ['Totaal', 'Total', 'Gesamt'], voldaan: ['Voldaan', 'Paid', 'Bezahlt'],
     nogTeVoldoen: ['Nog te voldoen', 'Balance due', 'Noch zu zahlen'], kvk: ['KvK', 'CoC', 'KvK'], btwBedrijf: ['Btw', 'VAT', 'USt-IdNr.'],
+    pagina: ['Pagina', 'Page', 'Seite'], paginaVan: ['van (paginanummer)', 'of (page number)', 'von (Seitenzahl)'],
   };
   const VELD = {
     'doc.soort': ['Soort document', 'Document type', 'Dokumentart'], 'doc.nummer': ['Nummer', 'Number', 'Nummer'],

@@ -805,13 +805,18 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       if (m && Number(m[1]) > 0) v.kop.klantId = Number(m[1]);
       else goed = false;
     }
-    ongeldigZetten(v.lev, !goed);
+    ongeldigZetten(v.lev, !goed, GEEN_LEVERANCIER);
     if (goed && v.levHint) v.levHint.hidden = true;
     meldingenZetten();
   }
 
-  function ongeldigZetten(veld, uit) {
+  // What a refused field says, after its name (the shell's field marks: the save names the
+  // first refused field and what it takes).
+  const NIET_GETAL = () => t('dit is geen getal; typ bijvoorbeeld 12,50.', 'this is not a number; type for example 12.50.', 'das ist keine Zahl; geben Sie zum Beispiel 12,50 ein.');
+  const GEEN_LEVERANCIER = () => t('kies een leverancier uit de lijst, of laat het veld leeg.', 'choose a supplier from the list, or leave the field empty.', 'wählen Sie einen Lieferanten aus der Liste, oder lassen Sie das Feld leer.');
+  function ongeldigZetten(veld, uit, melding = NIET_GETAL) {
     veld.classList.toggle('ongeldig', uit);
+    veldMarkeren(veld, uit ? melding() : '');
     if (uit) venster.ongeldig.add(veld);
     else venster.ongeldig.delete(veld);
   }
@@ -868,6 +873,12 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       btw.disabled = vrij;
       const incl = cel('num', tekstveld('uitg-incl', getal2(regelIncl(r)), 20));
       incl.style.width = '100px';
+      // The line's number fields carry their column's name and the line's number, so that a
+      // refused value is named where the window says it.
+      const regelnaam = k => t('{k}, regel {n}', '{k}, line {n}', '{k}, Zeile {n}', { k, n: i + 1 });
+      aantal.setAttribute('aria-label', regelnaam(t('Aantal', 'Quantity', 'Menge')));
+      prijs.setAttribute('aria-label', regelnaam(t('Prijs excl.', 'Price excl.', 'Preis netto')));
+      incl.setAttribute('aria-label', regelnaam(t('Bedrag incl.', 'Amount incl.', 'Betrag brutto')));
       const aftrek = maak('input', 'uitg-aftrek');
       aftrek.type = 'checkbox';
       aftrek.checked = r.aftrekbaar;
@@ -1044,10 +1055,10 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     const v = venster;
     if (!v || v.bezig || v.alleenLezen) return;
     v.fout.textContent = '';
+    // The first refused field by its name and what it takes, focused.
     const onjuist = veldenNazien(v.d.lijf);
-    if (onjuist) { v.fout.textContent = onjuist; return; }
-    if (v.ongeldig.size) {
-      v.fout.textContent = t('Er staat een ongeldige waarde in het venster.', 'The window contains an invalid value.', 'Das Fenster enthält einen ungültigen Wert.');
+    if (onjuist || v.ongeldig.size) {
+      v.fout.textContent = onjuist || t('Er staat een ongeldige waarde in het venster.', 'The window contains an invalid value.', 'Das Fenster enthält einen ungültigen Wert.');
       // A supplier typed by a name the customers do not hold yet: the field says what it
       // takes and how to add one.
       if (v.ongeldig.has(v.lev)) {
@@ -1055,7 +1066,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
         v.levHint.textContent = t('Leverancier: kies er een uit de lijst (naam met nummer), of laat het veld leeg. Staat "{n}" nog niet bij de klanten, maak hem dan eerst aan met Nieuwe klant.',
           'Supplier: choose one from the list (name with number), or leave the field empty. If "{n}" is not among the customers yet, first create it with New customer.',
           'Lieferant: wählen Sie einen aus der Liste (Name mit Nummer), oder lassen Sie das Feld leer. Ist „{n}“ noch nicht bei den Kunden, legen Sie ihn zuerst mit Neuer Kunde an.', { n: v.lev.value.trim() });
-        v.lev.focus();
+        if (!onjuist) v.lev.focus();
       }
       return;
     }

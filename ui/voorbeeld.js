@@ -282,7 +282,7 @@ const Voorbeeld = (() => {
     if (typeof window.reloadFacturen === 'function') { try { window.reloadFacturen(); } catch (e) { /* the list shows its own error */ } }
     document.dispatchEvent(new CustomEvent('document-uitvoer', { detail: { cardsHandle: vs.handle } }));
   }
-  const keuze = () => ({ cardsHandle: vs.handle, sjabloon: vs.sjabloon, voorwaarden: vs.voorwaarden });
+  const keuze = () => ({ cardsHandle: vs.handle, sjabloon: vs.sjabloon, voorwaarden: vs.voorwaarden, taal: TAAL });
 
   function pdf() {
     return uitvoer(t('PDF maken…', 'Creating PDF…', 'PDF wird erstellt…'), async () => {
@@ -322,7 +322,7 @@ const Voorbeeld = (() => {
     const standaard = vs.printers && vs.printers.standaard;
     return uitvoer(t('Afdrukken…', 'Printing…', 'Wird gedruckt…'), async () => {
       try {
-        await invoke('document_afdrukken', Object.assign(keuze(), { printer, exemplaren: n, taal: TAAL }));
+        await invoke('document_afdrukken', Object.assign(keuze(), { printer, exemplaren: n }));
       } catch (e) {
         // An earlier copy may have come out.
         gedaan();

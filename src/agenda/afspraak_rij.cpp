@@ -169,8 +169,10 @@ void standaardlabels_vertalen(Db& db) {
         }
         if (i != 10) return;
     }
-    // Made in the language of an opening (the program's, else Dutch), not yet given another.
-    if (!gemaakt || *gemaakt == vraag || (*gemaakt != standaard_taal() && *gemaakt != NL)) return;
+    // Still the program's own labels: they follow the program's language, also when it changes
+    // after they were made. A request in another language (a workstation set to one of its
+    // own) leaves them, so that two languages in one office do not rename them back and forth.
+    if (!gemaakt || *gemaakt == vraag || vraag != standaard_taal()) return;
     Transactie tx(db);
     if (tx.beginfout()) return;
     for (int i = 0; i < 10; ++i)

@@ -75,13 +75,13 @@ Json afspraak_item(const AfspraakRij& rij, double start, double eind, bool keer,
 // The "herhaling" value of an item: the pattern's sentence for an occurrence, else null.
 Json afspraak_herhaling(const AfspraakRij& rij, bool keer);
 
-// The default labels, made at opening in the language of that moment, in the language of the
-// request that reads them first (the thread's), as long as nobody has changed them. Best
-// effort: a failure leaves them as they are.
+// The default labels, made at opening in the language of that moment, in the program's
+// language when a request in that language (the thread's) reads them, as long as nobody has
+// changed them. Best effort: a failure leaves them as they are.
 void standaardlabels_vertalen(Db& db);
 
 // [{id, naam, kleur, aantal}] in the labels' order (the default labels first given the
-// request's language, as above); aantal counts the rows with the label
+// program's language, as above); aantal counts the rows with the label
 // that are not deleted occurrences. Failure: "Agenda-labels: " and the database's message.
 Uitkomst<Json> agenda_labels_lijst(Db& db);
 

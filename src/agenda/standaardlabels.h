@@ -1,7 +1,7 @@
 // The ten labels a new calendar starts with: their names in the three languages and their
 // colours, in the order of their IDs 1 to 10. The upgrade step that makes the label table
-// writes them in the language of the opening; the label list gives them the language of the
-// first request that reads them.
+// writes them in the language of the opening; as long as the user has not changed them, the
+// label list names them in the program's language whenever a request in that language reads them.
 #pragma once
 
 #include <string_view>

@@ -368,7 +368,7 @@ void registreer_direct_app(DirectRegister& r, const ArmRegister& arms, const Die
         }
     });
     r.voeg_toe("verbinding", DirectSoort::Synchroon, [&haken](DirectContext& c) { return verbinding(c, haken); });
-    r.voeg_toe("verbinding_modus", DirectSoort::Synchroon, verbinding_modus);
+    r.voeg_toe("verbinding_modus", DirectSoort::Synchroon, verbinding_modus, true);
     registreer_direct_koppel(r, haken);
 }
 

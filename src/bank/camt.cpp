@@ -303,7 +303,8 @@ Uitkomst<void> document_toevoegen(std::string bytes, std::vector<BankTransactie>
 
 std::string zip_melding(const ZipLeesProbleem& p) {
     switch (p.soort) {
-        case ZipLeesFout::te_groot: return std::string(tekst(ZIP_TE_GROOT));
+        case ZipLeesFout::te_groot:
+        case ZipLeesFout::boven_grens: return std::string(tekst(ZIP_TE_GROOT));
         case ZipLeesFout::onbekende_methode: return tekst_format(ZIP_METHODE, {{"n", p.ingang}});
         case ZipLeesFout::leeg: return std::string(tekst(ZIP_GEEN_XML));
         case ZipLeesFout::beschadigd: break;

@@ -52,7 +52,7 @@ Uitkomst<std::int64_t> link_factuur(const Opdracht& op) {
 }
 
 Uitkomst<Json> arm_mollie(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) { return instellingen_antwoord(db, op.diensten.sleutelbos); });
+    return mollie_instellingen(op.staat, op.diensten.sleutelbos);
 }
 
 Uitkomst<Json> arm_mollie_opslaan(Opdracht& op) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "betalingen/geld.h"
 #include "betalingen/mollie_intern.h"
@@ -96,6 +97,81 @@ bool sleutelvorm_goed(std::string_view s) {
     return true;
 }
 
+Json instellingen_json(const MollieInstellingen& inst, const std::optional<std::string>& sleutel) {
+    const std::string s = sleutel.value_or("");
+    return Json{{"actief", inst.actief},       {"vanaf", inst.vanaf},         {"qr", inst.qr},
+                {"heeftSleutel", !s.empty()},   {"modus", mollie_modus(s)},    {"sleutelEind", laatste_tekens(s, 4)}};
+}
+
+// Where the key is kept, as the database says: the settings (their key id names the store's
+// target) and a key still in the file's column.
+struct Sleutelplek {
+    MollieInstellingen inst;
+    std::optional<std::string> oud;
+};
+
+Uitkomst<Sleutelplek> sleutelplek_lezen(Db& db) {
+    auto inst = mollie_tabel(db);
+    if (!inst) return fout(inst.error());
+    Sleutelplek plek{std::move(*inst), std::nullopt};
+    auto st = db.prepare("SELECT SleutelUitVeldorix FROM mollie WHERE ID = 1");
+    if (!st) return fout(mollie_db_fout(st.error()));
+    auto r = st->stap();
+    if (!r) return fout(mollie_db_fout(r.error()));
+    if (*r) plek.oud = st->tekst_optie(0);
+    return plek;
+}
+
+// The key from its place: a key still in the file goes into the store and then out of the file
+// through `uit_bestand`; else the store's.
+Uitkomst<std::optional<std::string>> sleutel_van_plek(const Sleutelplek& plek, const Sleutelbos& bos,
+                                                      const std::function<Uitkomst<void>()>& uit_bestand) {
+    if (plek.oud) {
+        std::string s = trim_blanco(*plek.oud);
+        if (!s.empty()) {
+            if (auto b = sleutelbos_bewaren(bos, doelnaam(plek.inst), s); !b) return fout(b.error());
+            if (auto u = uit_bestand(); !u) return fout(u.error());
+            return std::optional<std::string>(std::move(s));
+        }
+    }
+    auto gelezen = sleutelbos_lezen(bos, doelnaam(plek.inst));
+    if (!gelezen) return fout(gelezen.error());
+    if (!*gelezen) return std::optional<std::string>();
+    std::string s = trim_blanco(**gelezen);
+    if (s.empty()) return std::optional<std::string>();
+    return std::optional<std::string>(std::move(s));
+}
+
+Uitkomst<void> oude_sleutel_wissen(Db& db, const std::optional<std::string>& oud) {
+    if (!oud) return gelukt();
+    if (auto u = db.uitvoeren("UPDATE mollie SET SleutelUitVeldorix = NULL WHERE ID = 1 AND SleutelUitVeldorix = ?1", *oud);
+        !u)
+        return fout(mollie_db_fout(u.error()));
+    return gelukt();
+}
+
+// The settings and the key with the state lock held only for the database's part: the
+// credential store, which may wait for the user to unlock it, is asked without it, so that
+// every other opdracht goes on meanwhile.
+Uitkomst<std::pair<MollieInstellingen, std::optional<std::string>>> buiten_slot_lezen(DatabaseStaat& staat,
+                                                                                        const Sleutelbos& bos) {
+    Sleutelplek plek;
+    {
+        auto slot = mollie_slot(staat);
+        if (!slot) return fout(slot.error());
+        auto p = sleutelplek_lezen(staat.db);
+        if (!p) return fout(p.error());
+        plek = std::move(*p);
+    }
+    auto sleutel = sleutel_van_plek(plek, bos, [&]() -> Uitkomst<void> {
+        auto slot = mollie_slot(staat);
+        if (!slot) return fout(slot.error());
+        return oude_sleutel_wissen(staat.db, plek.oud);
+    });
+    if (!sleutel) return fout(sleutel.error());
+    return std::pair{std::move(plek.inst), std::move(*sleutel)};
+}
+
 }  // namespace
 
 Uitkomst<Json> instellingen_antwoord(Db& db, const Sleutelbos& bos) {
@@ -103,9 +179,13 @@ Uitkomst<Json> instellingen_antwoord(Db& db, const Sleutelbos& bos) {
     if (!inst) return fout(inst.error());
     auto sleutel = mollie_sleutel_lezen(db, bos);
     if (!sleutel) return fout(sleutel.error());
-    const std::string s = sleutel->value_or("");
-    return Json{{"actief", inst->actief},       {"vanaf", inst->vanaf},         {"qr", inst->qr},
-                {"heeftSleutel", !s.empty()},    {"modus", mollie_modus(s)},     {"sleutelEind", laatste_tekens(s, 4)}};
+    return instellingen_json(*inst, *sleutel);
+}
+
+Uitkomst<Json> mollie_instellingen(DatabaseStaat& staat, const Sleutelbos& bos) {
+    auto gelezen = buiten_slot_lezen(staat, bos);
+    if (!gelezen) return fout(gelezen.error());
+    return instellingen_json(gelezen->first, gelezen->second);
 }
 
 Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args, const Limieten& lim, const Sleutelbos& bos) {
@@ -164,11 +244,9 @@ Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args, const Limi
 Uitkomst<Json> mollie_testen(DatabaseStaat& staat, const Limieten& lim, const Sleutelbos& bos) {
     std::optional<std::string> sleutel;
     {
-        auto slot = mollie_slot(staat);
-        if (!slot) return fout(slot.error());
-        auto s = mollie_sleutel_lezen(staat.db, bos);
+        auto s = buiten_slot_lezen(staat, bos);
         if (!s) return fout(s.error());
-        sleutel = *s;
+        sleutel = std::move(s->second);
     }
     if (!sleutel) return fout(geen_sleutel_tekst());
     auto proef = mollie_ophalen(mollie_api_adres() + "/payment-links?limit=2", *sleutel, lim);
@@ -211,31 +289,9 @@ Uitkomst<MollieInstellingen> mollie_tabel(Db& db) {
 }
 
 Uitkomst<std::optional<std::string>> mollie_sleutel_lezen(Db& db, const Sleutelbos& bos) {
-    auto inst = mollie_tabel(db);
-    if (!inst) return fout(inst.error());
-    std::optional<std::string> oud;
-    {
-        auto st = db.prepare("SELECT SleutelUitVeldorix FROM mollie WHERE ID = 1");
-        if (!st) return fout(mollie_db_fout(st.error()));
-        auto r = st->stap();
-        if (!r) return fout(mollie_db_fout(r.error()));
-        if (*r) oud = st->tekst_optie(0);
-    }
-    if (oud) {
-        std::string s = trim_blanco(*oud);
-        if (!s.empty()) {
-            if (auto b = sleutelbos_bewaren(bos, doelnaam(*inst), s); !b) return fout(b.error());
-            if (auto u = db.uitvoeren("UPDATE mollie SET SleutelUitVeldorix = NULL WHERE ID = 1"); !u)
-                return fout(mollie_db_fout(u.error()));
-            return std::optional<std::string>(std::move(s));
-        }
-    }
-    auto gelezen = sleutelbos_lezen(bos, doelnaam(*inst));
-    if (!gelezen) return fout(gelezen.error());
-    if (!*gelezen) return std::optional<std::string>();
-    std::string s = trim_blanco(**gelezen);
-    if (s.empty()) return std::optional<std::string>();
-    return std::optional<std::string>(std::move(s));
+    auto plek = sleutelplek_lezen(db);
+    if (!plek) return fout(plek.error());
+    return sleutel_van_plek(*plek, bos, [&]() { return oude_sleutel_wissen(db, plek->oud); });
 }
 
 std::string mollie_modus(std::string_view sleutel) {

@@ -87,6 +87,9 @@ struct MollieUitkomst {
 // (mollie_verbinden, mollie_totaal); the key is kept in `bos`.
 // The settings as the screen shows them; the caller holds the state lock.
 Uitkomst<Json> instellingen_antwoord(Db& db, const Sleutelbos& bos);
+// The same for the opdracht mollie: the state lock is held for the database's part only, the
+// credential store (which may wait for the user to unlock it) is asked without it.
+Uitkomst<Json> mollie_instellingen(DatabaseStaat& staat, const Sleutelbos& bos);
 // Stores {sleutel, vanaf, actief, qr}: a given key is checked for its form and tried at Mollie
 // before anything is stored. Locks by itself, never across the request.
 Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args, const Limieten& lim, const Sleutelbos& bos);

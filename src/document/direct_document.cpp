@@ -119,8 +119,9 @@ std::optional<std::string> pdf_opslaan_vragen(const std::string& voorstel) {
 }
 
 void registreer_direct_document(DirectRegister& r) {
-    // document_pdf sets no language of its own: the dialog follows the program's default.
-    r.voeg_toe("document_pdf", DirectSoort::Dialoog, document_pdf);
+    // document_pdf speaks the screen's language, as agenda_pdf does: its save dialog and every
+    // refusal on the way (a sign-in asked first, a right missing).
+    r.voeg_toe("document_pdf", DirectSoort::Dialoog, document_pdf, true);
     r.voeg_toe("document_afdrukken", DirectSoort::Blokkerend, document_afdrukken, true);
     r.voeg_toe("printers", DirectSoort::Blokkerend, printers);
     registreer_direct_reeks(r);

@@ -105,8 +105,8 @@ Uitkomst<Json> document_versturen(DirectContext& c) {
 }  // namespace
 
 void registreer_direct_documentmail(DirectRegister& r) {
-    r.voeg_toe("document_mail", DirectSoort::Blokkerend, document_mail);
-    r.voeg_toe("document_versturen", DirectSoort::Blokkerend, document_versturen);
+    r.voeg_toe("document_mail", DirectSoort::Blokkerend, document_mail, true);
+    r.voeg_toe("document_versturen", DirectSoort::Blokkerend, document_versturen, true);
 }
 
 }  // namespace vz

@@ -80,6 +80,6 @@ Uitkomst<Json> document_peppol(DirectContext& c) {
 
 }  // namespace
 
-void registreer_direct_peppol(DirectRegister& r) { r.voeg_toe("document_peppol", DirectSoort::Blokkerend, document_peppol); }
+void registreer_direct_peppol(DirectRegister& r) { r.voeg_toe("document_peppol", DirectSoort::Blokkerend, document_peppol, true); }
 
 }  // namespace vz

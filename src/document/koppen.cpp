@@ -40,6 +40,9 @@ constexpr Label VAST[] = {
     {"totaal", {"Totaal", "Total", "Gesamt"}},
     {"voldaan", {"Voldaan", "Paid", "Bezahlt"}},
     {"nogTeVoldoen", {"Nog te voldoen", "Balance due", "Noch zu zahlen"}},
+    // The page counter at the foot of every page: "Pagina 1 van 2".
+    {"pagina", {"Pagina", "Page", "Seite"}},
+    {"paginaVan", {"van", "of", "von"}},
 };
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace vz {
 
-// The 31 labels in the calling thread's language. kind: CardType; credit: the document
+// The 33 labels in the calling thread's language. kind: CardType; credit: the document
 // data found an invoice that is a credit note; landcode: the company's country letter code.
 Json document_koppen(std::int64_t soort, bool credit, std::string_view landcode);
 // The same with the thread's language set to `taal` for the call and restored afterwards.

@@ -60,8 +60,8 @@ Uitkomst<std::string> bijlage_naar_bestand(const std::shared_ptr<PlatformStaat>&
 }
 
 void registreer_direct_klant(DirectRegister& r) {
-    r.voeg_toe("bijlage_open", DirectSoort::Blokkerend, bijlage_open);
-    r.voeg_toe("bijlage_bewaar", DirectSoort::Blokkerend, bijlage_bewaar);
+    r.voeg_toe("bijlage_open", DirectSoort::Blokkerend, bijlage_open, true);
+    r.voeg_toe("bijlage_bewaar", DirectSoort::Blokkerend, bijlage_bewaar, true);
 }
 
 }  // namespace vz

@@ -123,6 +123,13 @@ std::string kopie_pad_voor_bijwerken(const std::string& pad, int volgnummer) {
     return stam + "." + ext + ".sqlite";
 }
 
+Fout versie_onleesbaar(const Fout& e) {
+    Fout f(zelfde_soort("PRAGMA user_version: " + e.tekst(), e));
+    f.soort = Foutsoort::opslag;
+    f.opslag = Opslagdetail::schade;
+    return f;
+}
+
 Stap stap_vanaf(std::int64_t versie) {
     if (versie < 2 || versie >= SCHEMA_NIEUWSTE) return nullptr;
     return STAPPEN[static_cast<size_t>(versie - 2)];
@@ -132,7 +139,8 @@ Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db, const StapHaken& 
     std::vector<Stapverslag> verslagen;
     for (;;) {
         auto v = geheel_lezen(db, "PRAGMA user_version");
-        if (!v) return verslagen;
+        // A version that cannot be read is no end of the steps: what ran so far is not kept.
+        if (!v) return fout(versie_onleesbaar(v.error()));
         if (*v < 2 || *v >= SCHEMA_NIEUWSTE) return verslagen;
         auto verslag = STAPPEN[static_cast<size_t>(*v - 2)](db, haken);
         if (!verslag) return fout(verslag.error());
@@ -142,7 +150,11 @@ Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db, const StapHaken& 
 
 Uitkomst<void> database_bijwerken(Db& db, const StapHaken& haken, const Sleutelbos& bos) {
     auto v = geheel_lezen(db, "PRAGMA user_version");
-    if (!v || *v < 2 || *v > SCHEMA_NIEUWSTE - 1) return gelukt();
+    if (!v) {
+        const Fout f = versie_onleesbaar(v.error());
+        return fout_als(fout_bijwerken(f), f);
+    }
+    if (*v < 2 || *v > SCHEMA_NIEUWSTE - 1) return gelukt();
 
     // What the disk answered is told from here on, not what an earlier write met.
     Db::draad_opslagfout_wissen();

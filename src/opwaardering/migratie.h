@@ -37,6 +37,10 @@ using Stap = Uitkomst<Stapverslag> (*)(Db&, const StapHaken&);
 Uitkomst<void> database_bijwerken(Db& db, const StapHaken& haken, const Sleutelbos& bos);
 // The runner: the steps from the current version up to 39, their reports in order.
 Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db, const StapHaken& haken);
+// The failure of reading the file's schema version (PRAGMA user_version): the file cannot say
+// where it stands, so no step may run on it and it is taken as damaged (kind opslag, detail
+// schade), which the opening answers as a damaged file.
+Fout versie_onleesbaar(const Fout& e);
 // The step that starts from this version (2..38), or nullptr.
 Stap stap_vanaf(std::int64_t versie);
 // The name of the safety copy: the extension of the file name replaced by

@@ -167,8 +167,12 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
         return weigeren(Soort::GeenDatabase, pad);
     }
     if (*v < 2) return weigeren(Soort::OudeStructuur, pad);
-    if (auto v2 = geheel_lezen(*db, "PRAGMA user_version"); v2 && *v2 >= SCHEMA_NIEUWSTE + 1)
-        return weigeren(Soort::Nieuwer, pad, {}, *v2);
+    auto v2 = geheel_lezen(*db, "PRAGMA user_version");
+    if (!v2) {
+        if (!kern_was_er) ::unlink(kernpad.c_str());
+        return weigeren(Soort::GeenDatabase, pad);
+    }
+    if (*v2 >= SCHEMA_NIEUWSTE + 1) return weigeren(Soort::Nieuwer, pad, {}, *v2);
 
     // 7b. A damaged file is refused before anything writes to it; no lock file stays for it.
     if (beschadigd_gevonden(*db, opties.controle)) {
@@ -179,8 +183,15 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
 
     // 8. Upgrade (nothing for the newest version).
     static const StapHaken geen;
-    if (auto r = database_bijwerken(*db, opties.stappen ? *opties.stappen : geen, opties.sleutelbos); !r)
+    if (auto r = database_bijwerken(*db, opties.stappen ? *opties.stappen : geen, opties.sleutelbos); !r) {
+        // A file found damaged on the way, its schema version among it, is refused as in 7b.
+        if (r.error().opslag == Opslagdetail::schade) {
+            db->cache_legen();
+            if (!kern_was_er) ::unlink(kernpad.c_str());
+            return weigeren(Soort::GeenDatabase, pad);
+        }
         return weigeren(Soort::Anders, pad, r.error());
+    }
 
     // A full or failing disk met from here on is told as such, in the user's language.
     Db::draad_opslagfout_wissen();

@@ -86,30 +86,43 @@ Uitkomst<void> gecontroleerd_zetten(Db& db, std::int64_t bedrijf, const std::str
 
 std::string peppol_sleutel_doel(std::string_view sleutel_id) { return productversie_tekst("PEPPOL", sleutel_id); }
 
-Uitkomst<std::optional<std::string>> peppol_sleutel_lezen(Db& db, const Sleutelbos& bos, std::int64_t bedrijf) {
+Uitkomst<std::optional<PeppolSleutelplek>> peppol_sleutelplek_lezen(Db& db, std::int64_t bedrijf) {
     auto er = tabel_bestaat(db, "peppol");
     if (!er) return fout(peppol_dbfout(er.error()));
     if (!*er) return std::nullopt;
-    std::string sleutel_id;
-    std::optional<std::string> oud;
-    {
-        auto s = db.prepare("SELECT SleutelID, SleutelUitVeldorix FROM peppol WHERE CompanyID = ?1");
-        if (!s) return fout(peppol_dbfout(s.error()));
-        s->bind(1, bedrijf);
-        auto r = s->stap();
-        if (!r) return fout(peppol_dbfout(r.error()));
-        if (!*r || s->is_null(0)) return std::nullopt;
-        sleutel_id = s->tekst(0);
-        oud = s->tekst_optie(1);
-    }
-    const std::string doel = peppol_sleutel_doel(sleutel_id);
-    if (oud) {
-        std::string sleutel = bijgeknipt(*oud);
+    auto s = db.prepare("SELECT SleutelID, SleutelUitVeldorix FROM peppol WHERE CompanyID = ?1");
+    if (!s) return fout(peppol_dbfout(s.error()));
+    s->bind(1, bedrijf);
+    auto r = s->stap();
+    if (!r) return fout(peppol_dbfout(r.error()));
+    if (!*r || s->is_null(0)) return std::nullopt;
+    return PeppolSleutelplek{bedrijf, peppol_sleutel_doel(s->tekst(0)), s->tekst_optie(1)};
+}
+
+Uitkomst<void> peppol_oude_sleutel_wissen(Db& db, const PeppolSleutelplek& plek) {
+    if (!plek.oud) return gelukt();
+    auto u = db.uitvoeren("UPDATE peppol SET SleutelUitVeldorix = NULL WHERE CompanyID = ?1 AND SleutelUitVeldorix = ?2",
+                          plek.bedrijf, *plek.oud);
+    if (!u) return fout(peppol_dbfout(u.error()));
+    return gelukt();
+}
+
+Uitkomst<std::optional<std::string>> peppol_sleutel_lezen(Db& db, const Sleutelbos& bos, std::int64_t bedrijf) {
+    auto plek = peppol_sleutelplek_lezen(db, bedrijf);
+    if (!plek) return fout(plek.error());
+    if (!*plek) return std::nullopt;
+    return peppol_sleutel_van_plek(**plek, bos, [&db](const PeppolSleutelplek& p) { return peppol_oude_sleutel_wissen(db, p); });
+}
+
+Uitkomst<std::optional<std::string>> peppol_sleutel_van_plek(const PeppolSleutelplek& plek, const Sleutelbos& bos,
+                                                            const PeppolOudWissen& uit_bestand) {
+    const std::string& doel = plek.doel;
+    if (plek.oud) {
+        std::string sleutel = bijgeknipt(*plek.oud);
         if (!sleutel.empty()) {
             // A key the upgrade could not move yet: into the store now, out of the file.
             if (auto b = sleutelbos_bewaren(bos, doel, sleutel); !b) return fout(b.error());
-            auto u = db.uitvoeren("UPDATE peppol SET SleutelUitVeldorix = NULL WHERE CompanyID = ?1", bedrijf);
-            if (!u) return fout(peppol_dbfout(u.error()));
+            if (auto u = uit_bestand(plek); !u) return fout(u.error());
             return sleutel;
         }
     }

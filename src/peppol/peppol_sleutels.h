@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,24 @@ std::string peppol_sleutel_doel(std::string_view sleutel_id);
 
 // The company's key (trimmed), nothing when there is none, or a message.
 Uitkomst<std::optional<std::string>> peppol_sleutel_lezen(Db& db, const Sleutelbos& bos, std::int64_t bedrijf);
+
+// The same in two steps, for a caller that must not hold the state lock while the credential
+// store answers (it may wait for the user to unlock it): where the key is kept, read from the
+// database under the lock; then the key from there, without the lock.
+struct PeppolSleutelplek {
+    std::int64_t bedrijf = 0;
+    std::string doel;                // the credential store's target
+    std::optional<std::string> oud;  // a key still in the file's column (SleutelUitVeldorix)
+};
+// Nothing when the company has no key id (or the file no Peppol table).
+Uitkomst<std::optional<PeppolSleutelplek>> peppol_sleutelplek_lezen(Db& db, std::int64_t bedrijf);
+// Empties the file's column of a key that went into the store, only while it still holds it.
+Uitkomst<void> peppol_oude_sleutel_wissen(Db& db, const PeppolSleutelplek& plek);
+// The key from its place. A key still in the file goes into the store first and then out of
+// the file through `uit_bestand` (peppol_oude_sleutel_wissen under whatever lock it takes).
+using PeppolOudWissen = std::function<Uitkomst<void>(const PeppolSleutelplek&)>;
+Uitkomst<std::optional<std::string>> peppol_sleutel_van_plek(const PeppolSleutelplek& plek, const Sleutelbos& bos,
+                                                            const PeppolOudWissen& uit_bestand);
 // The company's SleutelID; makes the row with a fresh one when there is none.
 Uitkomst<std::string> peppol_sleutel_id(Db& db, std::int64_t bedrijf);
 

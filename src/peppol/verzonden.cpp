@@ -118,6 +118,14 @@ Uitkomst<Json> peppol_bijwerken(DatabaseStaat& staat, const Sleutelbos& bos, boo
         std::string bericht, map, sleutel;
     };
     std::vector<Werk> werk;
+    struct Rij {
+        std::int64_t handle;
+        std::string bericht, map;
+        std::int64_t bedrijf;
+    };
+    std::vector<Rij> rijen;
+    // Under the lock only the database: which sendings, and where each company's key is kept.
+    std::map<std::int64_t, std::optional<PeppolSleutelplek>> plekken;
     {
         auto slot = peppol_staat_vergrendelen(staat);
         if (!slot) return fout(slot.error());
@@ -135,28 +143,37 @@ Uitkomst<Json> peppol_bijwerken(DatabaseStaat& staat, const Sleutelbos& bos, boo
             "ELSE datetime(pc.DateCreate) END >= datetime('now', 'localtime', '-30 days') "
             "ORDER BY pc.UniquePK DESC LIMIT 25");
         if (!s) return fout(peppol_dbfout(s.error()));
-        struct Rij {
-            std::int64_t handle;
-            std::string bericht, map;
-            std::int64_t bedrijf;
-        };
-        std::vector<Rij> rijen;
         for (;;) {
             auto r = s->stap();
             if (!r) return fout(peppol_dbfout(r.error()));
             if (!*r) break;
             rijen.push_back(Rij{s->geheel(0), s->tekst(1), s->tekst(2), s->geheel(3)});
         }
-        std::map<std::int64_t, std::optional<std::string>> sleutels;
         for (const auto& rij : rijen) {
-            if (!sleutels.contains(rij.bedrijf)) {
-                auto k = peppol_sleutel_lezen(db, bos, rij.bedrijf);
-                if (!k) return fout(k.error());
-                sleutels[rij.bedrijf] = std::move(*k);
-            }
-            if (const auto& k = sleutels[rij.bedrijf]) werk.push_back(Werk{rij.handle, rij.bericht, rij.map, *k});
+            if (plekken.contains(rij.bedrijf)) continue;
+            auto p = peppol_sleutelplek_lezen(db, rij.bedrijf);
+            if (!p) return fout(p.error());
+            plekken[rij.bedrijf] = std::move(*p);
         }
     }
+    // The keys from the credential store without the lock: a store that waits for the user to
+    // unlock it holds no other opdracht meanwhile.
+    std::map<std::int64_t, std::optional<std::string>> sleutels;
+    for (const auto& [bedrijf, plek] : plekken) {
+        if (!plek) {
+            sleutels[bedrijf] = std::nullopt;
+            continue;
+        }
+        auto k = peppol_sleutel_van_plek(*plek, bos, [&staat](const PeppolSleutelplek& p) -> Uitkomst<void> {
+            auto slot = peppol_staat_vergrendelen(staat);
+            if (!slot) return fout(slot.error());
+            return peppol_oude_sleutel_wissen(staat.db, p);
+        });
+        if (!k) return fout(k.error());
+        sleutels[bedrijf] = std::move(*k);
+    }
+    for (const auto& rij : rijen)
+        if (const auto& k = sleutels[rij.bedrijf]) werk.push_back(Werk{rij.handle, rij.bericht, rij.map, *k});
     const auto gekeken = static_cast<std::int64_t>(werk.size());
     const PeppolKlant klant = PeppolKlant::gewoon();
     std::set<std::string> geweigerd;

@@ -35,6 +35,21 @@ constexpr Drietal OUD_EXCEL{
 constexpr Drietal GEEN_BLADEN{"Deze werkmap heeft geen bladen met cellen.", "This workbook has no sheets with cells.",
                               "Diese Arbeitsmappe hat keine Blätter mit Zellen."};
 
+constexpr Drietal DEEL_TE_GROOT{
+    "Deze werkmap is te groot om te lezen: uitgepakt is een blad ervan groter dan {n} MiB, de grens voor één "
+    "blad. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.",
+    "This workbook is too large to read: unpacked, one of its sheets is larger than {n} MiB, the limit for one "
+    "sheet. Split the data over smaller workbooks and try again.",
+    "Diese Arbeitsmappe ist zu groß zum Lesen: Entpackt ist eines ihrer Blätter größer als {n} MiB, die Grenze "
+    "für ein Blatt. Verteilen Sie die Daten auf kleinere Arbeitsmappen und versuchen Sie es erneut."};
+constexpr Drietal PAKKET_TE_GROOT{
+    "Deze werkmap is te groot om te lezen: uitgepakt is ze groter dan {n} MiB, de grens voor een hele werkmap. "
+    "Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.",
+    "This workbook is too large to read: unpacked, it is larger than {n} MiB, the limit for a whole workbook. "
+    "Split the data over smaller workbooks and try again.",
+    "Diese Arbeitsmappe ist zu groß zum Lesen: Entpackt ist sie größer als {n} MiB, die Grenze für eine ganze "
+    "Arbeitsmappe. Verteilen Sie die Daten auf kleinere Arbeitsmappen und versuchen Sie es erneut."};
+
 constexpr std::uint64_t MAX_DEEL = 256ull << 20;    // inflated bytes of one part
 constexpr std::uint64_t MAX_PAKKET = XLSX_MAX_PAKKET;  // inflated bytes of the whole package
 // Elements of one part. The tree of a part costs some 64 bytes an element, so this keeps a
@@ -52,7 +67,8 @@ struct Pakket {
     std::uint64_t gebruikt = 0;
 
     // The part by its name without leading slashes (the last entry of that name), none when
-    // absent. A zip structure or cap that refuses the package makes it no Excel file.
+    // absent. A zip structure that refuses the package makes it no Excel file; a cap reached
+    // is said as the workbook being too large, with the limit.
     Uitkomst<std::optional<std::string>> neem(const std::string& deel) {
         auto naam_van = [](std::string_view n) {
             std::string s(n);
@@ -68,6 +84,11 @@ struct Pakket {
         auto ingangen = zip_ingangen_lezen(f, regels);
         if (!ingangen) {
             if (ingangen.error().soort == ZipLeesFout::leeg) return std::optional<std::string>();
+            if (ingangen.error().soort == ZipLeesFout::boven_grens) {
+                const bool deel = !ingangen.error().ingang.empty();
+                return fout(tekst_format(deel ? DEEL_TE_GROOT : PAKKET_TE_GROOT,
+                                         {{"n", std::to_string((deel ? MAX_DEEL : MAX_PAKKET) >> 20)}}));
+            }
             return fout(geen_excel_melding());
         }
         if (ingangen->empty()) return std::optional<std::string>();

@@ -5,8 +5,9 @@
 // the .xml and .rels entries, inflating deflated ones with zlib. Every size and offset is
 // checked against the file before it is used, no buffer is reserved beyond what the
 // compressed data can justify, and inflating stops past 256 MiB for one part or 1 GiB for
-// the whole package, so a small zip bomb is a refused file rather than a dead process.
-// Anything wrong with the package is "no Excel file"; a file starting D0 CF 11 E0 (the
+// the whole package, so a small zip bomb is a refused file rather than a dead process: a
+// workbook past a cap is "too large", with the limit it passed. Anything else wrong with the
+// package is "no Excel file"; a file starting D0 CF 11 E0 (the
 // compound-document signature of the old .xls format) gets its own message.
 //
 // From the parts it reads the workbook's sheet list, the workbook relationships (sheet id

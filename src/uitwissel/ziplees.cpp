@@ -18,12 +18,16 @@ std::uint64_t le16(std::string_view b, std::uint64_t p) {
 }
 std::uint64_t le32(std::string_view b, std::uint64_t p) { return le16(b, p) | (le16(b, p + 2) << 16); }
 
-// Raw deflate to its end; nothing when the stream does not decode, ends early, or gives more
-// than `grens` bytes or pushes `totaal` past `max_totaal`.
-std::optional<std::string> opblazen(std::string_view in, std::uint64_t verwacht, std::uint64_t grens,
-                                    std::uint64_t& totaal, std::uint64_t max_totaal) {
+enum class Opblaasfout { beschadigd, ingang_grens, totaal_grens };
+
+// Raw deflate to its end. A cap when it gives more than `max_ingang` bytes or pushes `totaal`
+// past `max_totaal`; damaged when the stream does not decode, ends early, or gives more than
+// `grens` (its declared size, where that is below the cap).
+std::expected<std::string, Opblaasfout> opblazen(std::string_view in, std::uint64_t verwacht, std::uint64_t grens,
+                                                 std::uint64_t max_ingang, std::uint64_t& totaal,
+                                                 std::uint64_t max_totaal) {
     z_stream s{};
-    if (inflateInit2(&s, -15) != Z_OK) return std::nullopt;
+    if (inflateInit2(&s, -15) != Z_OK) return std::unexpected(Opblaasfout::beschadigd);
     std::string uit;
     // The stated size is only a hint: never more than the compressed bytes can give, and
     // never a large block up front (entries may share their data; growth is by doubling).
@@ -47,11 +51,13 @@ std::optional<std::string> opblazen(std::string_view in, std::uint64_t verwacht,
             klaar = true;
         } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && n > 0)) {
             inflateEnd(&s);
-            return std::nullopt;  // corrupt, or truncated (no input left and no progress)
+            return std::unexpected(Opblaasfout::beschadigd);  // corrupt, or truncated (no input left and no progress)
         }
         if (uit.size() + n > grens || totaal + n > max_totaal) {
             inflateEnd(&s);
-            return std::nullopt;
+            return std::unexpected(uit.size() + n > max_ingang ? Opblaasfout::ingang_grens
+                                   : totaal + n > max_totaal   ? Opblaasfout::totaal_grens
+                                                               : Opblaasfout::beschadigd);
         }
         uit.append(buf, n);
         totaal += n;
@@ -106,13 +112,20 @@ std::expected<std::vector<ZipIngang>, ZipLeesProbleem> zip_ingangen_lezen(std::s
             regels.opgegeven_grootte ? std::min(ongecomp, regels.max_ingang) : regels.max_ingang;
         std::string inhoud;
         if (methode == 0) {
-            if (totaal + data.size() > regels.max_totaal || data.size() > regels.max_ingang)
-                return probleem(ZipLeesFout::beschadigd);
+            if (data.size() > regels.max_ingang) return probleem(ZipLeesFout::boven_grens, std::move(naam));
+            if (totaal + data.size() > regels.max_totaal) return probleem(ZipLeesFout::boven_grens);
             totaal += data.size();
             inhoud.assign(data);
         } else if (methode == 8) {
-            auto o = opblazen(data, ongecomp, grens, totaal, regels.max_totaal);
-            if (!o) return probleem(ZipLeesFout::beschadigd);
+            auto o = opblazen(data, ongecomp, grens, regels.max_ingang, totaal, regels.max_totaal);
+            if (!o) {
+                switch (o.error()) {
+                    case Opblaasfout::ingang_grens: return probleem(ZipLeesFout::boven_grens, std::move(naam));
+                    case Opblaasfout::totaal_grens: return probleem(ZipLeesFout::boven_grens);
+                    case Opblaasfout::beschadigd: break;
+                }
+                return probleem(ZipLeesFout::beschadigd);
+            }
             inhoud = std::move(*o);
         } else {
             return probleem(ZipLeesFout::onbekende_methode, std::move(naam));

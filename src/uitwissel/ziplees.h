@@ -12,7 +12,8 @@
 // `max_ingang` bytes for one entry and `max_totaal` for all taken entries together, and, with
 // `opgegeven_grootte`, the declared uncompressed sizes of the taken entries may add up to
 // `max_opgegeven` at most and each entry stops at its own declared size (more output is a
-// damaged archive), so that the declared sum bounds what is really unpacked. What a failure
+// damaged archive), so that the declared sum bounds what is really unpacked. A cap reached is
+// said as such (boven_grens), apart from a damaged archive. What a failure
 // means to the user is the caller's: the reader only says which kind of fault it met.
 //
 // A pure function of its input: no state, safe from any thread.
@@ -33,15 +34,17 @@ struct ZipIngang {
 };
 
 enum class ZipLeesFout {
-    beschadigd,         // a structure outside the bytes, a wrong signature, a stream that does not inflate, a cap
+    beschadigd,         // a structure outside the bytes, a wrong signature, a stream that does not inflate,
+                        // an entry that unpacks to more than its declared size
     te_groot,           // the declared sizes of the taken entries together above max_opgegeven
+    boven_grens,        // unpacked past max_ingang (ingang names the entry) or max_totaal (ingang empty)
     onbekende_methode,  // a taken entry packed with another method than stored or deflate
     leeg,               // no entry taken
 };
 
 struct ZipLeesProbleem {
     ZipLeesFout soort = ZipLeesFout::beschadigd;
-    std::string ingang;  // the entry concerned (onbekende_methode), else empty
+    std::string ingang;  // the entry concerned (onbekende_methode, boven_grens of one entry), else empty
 };
 
 struct ZipLeesregels {

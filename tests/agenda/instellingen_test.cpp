@@ -58,18 +58,30 @@ TEST_F(AgendaInstellingen, AfsprakenTellen) {
     EXPECT_EQ((*antwoord)["afspraken"], 3);
 }
 
-TEST_F(AgendaInstellingen, StandaardlabelsInDeTaalVanDeEersteVraag) {
+TEST_F(AgendaInstellingen, StandaardlabelsInDeTaalVanHetProgramma) {
     auto namen = [](const Json& antwoord) {
         std::string uit;
         for (const Json& l : antwoord["labels"]) uit += (uit.empty() ? "" : "|") + l["naam"].get<std::string>();
         return uit;
     };
-    // Made in Dutch at opening; the first request asks in English and keeps them in English.
+    struct Terug {
+        ~Terug() { standaard_taal_zetten(NL); }
+    } terug;
+    // Made in Dutch at opening; the program set to English names them in English.
+    standaard_taal_zetten(EN);
     EXPECT_EQ(namen(ok("agenda_instellingen", Json::object(), "en")),
               "Important|Business|Personal|Vacation|Must attend|Travel required|Needs preparation|Birthday|"
               "Anniversary|Phone call");
+    // A request in another language than the program's leaves them.
     EXPECT_EQ(namen(ok("agenda_instellingen", Json::object(), "de")).substr(0, 18), "Important|Business");
     EXPECT_EQ(namen(ok("agenda_instellingen", Json::object(), "nl")).substr(0, 18), "Important|Business");
+    // The program switched to German afterwards: its screen names them in German, and back.
+    standaard_taal_zetten(DE);
+    EXPECT_EQ(namen(ok("agenda_instellingen", Json::object(), "de")),
+              "Wichtig|Gesch\u00e4ftlich|Pers\u00f6nlich|Urlaub|Teilnahme erforderlich|Reise erforderlich|"
+              "Vorbereitung erforderlich|Geburtstag|Jahrestag|Telefonanruf");
+    standaard_taal_zetten(NL);
+    EXPECT_EQ(namen(ok("agenda_instellingen", Json::object(), "nl")).substr(0, 19), "Belangrijk|Zakelijk");
 }
 
 TEST_F(AgendaInstellingen, VeranderdeStandaardlabelsBlijvenZoals) {

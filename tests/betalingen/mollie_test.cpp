@@ -2,10 +2,13 @@
 // of Mollie's API on 127.0.0.1.
 #include <cctype>
 #include <fstream>
+#include <future>
 #include <iterator>
 
 #include "nepmollie.h"
 #include "platform/omgeving.h"
+#include "sleutelring.h"
+#include "tools/afwachten.h"
 
 using namespace vz;
 using vz::test::MollieFrame;
@@ -227,6 +230,31 @@ TEST(Mollie, HangendMollieHoudtNiemandOp) {
     f.nep.hangen = false;
     ASSERT_TRUE(uit.is_string()) << uit;
     EXPECT_TRUE(uit.get<std::string>().starts_with("No connection with Mollie (")) << uit;
+}
+
+// While the credential store holds its answer back (a keyring waiting to be unlocked), the
+// settings wait for it without the state lock: another opdracht is answered meanwhile, and the
+// settings come once the store answers.
+TEST(Mollie, InstellingenWachtenOpDeSleutelbosZonderSlot) {
+    MollieFrame f;
+    f.aan({{"vanaf", 5}});
+    f.document(1, 121);
+    OpgehoudenBestandsbos bos(f.omgeving.map);
+    ASSERT_TRUE(bos.klaar());
+    auto instellingen = std::async(std::launch::async, [&] { return f.vraag("mollie", {}); });
+    ASSERT_TRUE(vz::test::afwachten([&] { return bos.wordt_gelezen(); })) << "the store was not asked";
+    auto ander = std::async(std::launch::async, [&] { return f.vraag("betalingen", {{"cardsHandle", 1}}); });
+    const bool beantwoord = ander.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    const bool wacht_nog = instellingen.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    bos.loslaten();
+    ASSERT_TRUE(beantwoord) << "another opdracht waited for the credential store";
+    EXPECT_TRUE(ander.get().is_object());
+    EXPECT_TRUE(wacht_nog) << "the settings did not wait for the store";
+    const Json a = instellingen.get();
+    EXPECT_EQ(a["heeftSleutel"], true) << a;
+    EXPECT_EQ(a["modus"], "test");
+    EXPECT_EQ(a["vanaf"], 5);
+    EXPECT_EQ(a["actief"], true);
 }
 
 TEST(Mollie, Argumenten) {

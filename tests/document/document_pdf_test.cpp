@@ -11,6 +11,7 @@
 #include "bedrijf/documentopties.h"
 #include "document/document_html.h"
 #include "document/formaat.h"
+#include "document/ingebouwd.h"
 #include "documentdata.h"
 #include "gereedschap.h"
 #include "platform/pdf.h"
@@ -101,6 +102,42 @@ TEST(DocumentPdf, VierSoortenInDrieTalen) {
             ++h;
         }
     }
+    fs::remove_all(map);
+}
+
+// The page counter at the foot of each page is printed in the document's language by every
+// built-in template that writes it in words; none prints another language's counter.
+TEST(DocumentPdf, PaginatellerInDeTaalVanHetDocument) {
+    VZ_PROGRAMMA_VEREIST("pdftotext");
+    Documenten t;
+    const char* tellers[] = {"Pagina 1 van 1", "Page 1 of 1", "Seite 1 von 1"};
+    fs::path map = fs::temp_directory_path() / ("vz-document-teller-" + std::to_string(::getpid()));
+    fs::create_directories(map);
+    std::int64_t h = 1;
+    int met_woorden = 0;
+    for (const auto& s : ingebouwde_sjablonen()) {
+        // The words come from the document data, never from the template's own text.
+        EXPECT_EQ(s.html.find("\"Pagina "), std::string_view::npos) << s.id;
+        const bool woorden = s.html.find("{{l.pagina}}") != std::string_view::npos;
+        met_woorden += woorden;
+        for (std::int64_t taal : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(s.id) + " " + std::to_string(taal));
+            t.document(h, {{"LanguageID", taal}});
+            t.regel(h, 1, {{"Omschrijving", "Eiken tafel"}, {"EenheidsPrijsExclBTW", 250}});
+            t.totalen_opslaan(h);
+            auto a = document_html(t.db, test::document_diensten(), h, s.id, nullptr, std::nullopt, std::nullopt);
+            ASSERT_TRUE(a) << a.error();
+            fs::path pdf = map / (std::to_string(h) + ".pdf");
+            auto r = html_naar_pdf((*a)["html"].get<std::string>(), pdf.string());
+            ASSERT_TRUE(r) << r.error();
+            const std::string tekst = uitvoer("pdftotext '" + pdf.string() + "' -");
+            const std::size_t eigen = taal == 1 ? 0 : taal == 3 ? 2 : 1;
+            for (std::size_t i = 0; i < 3; ++i)
+                EXPECT_EQ(tekst.find(tellers[i]) != std::string::npos, woorden && i == eigen) << tellers[i] << "\n" << tekst;
+            ++h;
+        }
+    }
+    EXPECT_EQ(met_woorden, 4);  // zev, klassiek, blok and compact; strak and elegant print figures only
     fs::remove_all(map);
 }
 

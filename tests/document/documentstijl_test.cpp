@@ -24,12 +24,12 @@ std::string sha256_hex(std::string_view t) {
 // The SHA-256 of each document's text as it stood when each built-in source still held all of
 // its own rules. A change to a document's look changes its figure here on purpose.
 const std::pair<const char*, const char*> kTeksten[] = {
-    {"zev", "929f24dd3cb8be392428c3e88c9dbc835692120c5a998367a38ec9e1e923b031"},
-    {"klassiek", "861109b952356ecfc371fa2fd2e76676b794237057c8bdfa78b7114236b75295"},
+    {"zev", "e209225d352c4cc3c5a3af73bb6d82c5bf6311ea115426c254e919f755a4cccd"},
+    {"klassiek", "efb65d7f8142d337bd95125affcd200f28a561e26d5881d3b5c6e993daec9678"},
     {"strak", "1f94b0ce6dd8703f94997a08ca9dac0d53a6f5c15bd9e2736182d8ea3695117e"},
-    {"blok", "490f1d455ce49e20bfd3e85abe748cd00dcee86cb8e027792f4f6dd1b9eeb6a8"},
+    {"blok", "dd2acfd0c7c82b7dfa7ef1a3792ac4e826b6b2978018a38b0397f7ea6d813da9"},
     {"elegant", "e737b5e8bce4b46baab347898d7acf7d8e45d668aa3bbe655f448e9e727557c4"},
-    {"compact", "c3d47a5afddc2b4aae0d4706905b7ad257162c9bdd9dc92f41b3f821adcf59c9"},
+    {"compact", "440732c84cbd0f390c73e018ce447bb33b7aeb6547efe3d14b627ec23e0430ea"},
 };
 
 }  // namespace

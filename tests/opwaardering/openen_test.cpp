@@ -468,6 +468,102 @@ TEST(Bijwerken, Versie2WordtInEenKeerVersie39MetKopie) {
     EXPECT_EQ(legacy::getal(*kopie, "SELECT COUNT(*) FROM cards"), 1);
 }
 
+// The schema version that cannot be read once `toegestaan` reads of it have passed: SQLite's
+// authorizer refuses the statement "PRAGMA user_version" (not a write of it).
+struct VersieWeigeren {
+    int toegestaan = 0;
+    int gelezen = 0;
+    static int vraag(void* z, int actie, const char* a, const char* b, const char*, const char*) {
+        auto* w = static_cast<VersieWeigeren*>(z);
+        if (actie != SQLITE_PRAGMA || !a || std::string_view(a) != "user_version" || b) return SQLITE_OK;
+        return w->gelezen++ < w->toegestaan ? SQLITE_OK : SQLITE_DENY;
+    }
+    void op(sqlite3* db) { sqlite3_set_authorizer(db, &VersieWeigeren::vraag, this); }
+};
+
+void versie2_bestand(const std::string& pad) {
+    Db db = legacy::basis(pad);
+    legacy::rij(db, "klanten", {{"KlantID", 1}, {"Adres", "Markt 1"}});
+    legacy::rij(db, "cards", {{"CardsHandle", 1}, {"MasterID", 1}, {"KlantID", 1}, {"CardDatum", 45000},
+                              {"TotaalBedragInclBTW", 121}});
+    legacy::tot_versie(db, 2);
+}
+
+// A schema version that cannot be read, before the first step or after any later one, is a
+// failure of the upgrade, never its end: what ran is rolled back and the file keeps version 2.
+TEST(Bijwerken, OnleesbareVersieIsGeenEindeVanDeStappen) {
+    for (int toegestaan : {0, 1, 2, 5}) {
+        SCOPED_TRACE(toegestaan);
+        Map m;
+        const std::string pad = m / "oud.sqlite";
+        versie2_bestand(pad);
+        auto db = Db::openen(pad);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec("PRAGMA foreign_keys = ON"));  // as the opening sets it
+        VersieWeigeren w{toegestaan};
+        w.op(db->ruw());
+        auto r = database_bijwerken(*db, {}, Sleutelbos{SleutelbosSoort::bestand});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().soort, Foutsoort::opslag);
+        EXPECT_EQ(r.error().opslag, Opslagdetail::schade);
+        EXPECT_TRUE(r.error().starts_with("Database bijwerken naar versie 39: PRAGMA user_version: ")) << r.error();
+        EXPECT_FALSE(db->in_transactie());
+        sqlite3_set_authorizer(db->ruw(), nullptr, nullptr);
+        EXPECT_EQ(structuurversie_lezen(*db), 2);
+        EXPECT_EQ(legacy::getal(*db, "PRAGMA foreign_keys"), 1);
+    }
+    // The runner on its own says the same failure.
+    Map m;
+    versie2_bestand(m / "los.sqlite");
+    auto db = Db::openen(m / "los.sqlite");
+    ASSERT_TRUE(db);
+    VersieWeigeren w{1};
+    w.op(db->ruw());
+    ASSERT_TRUE(db->exec("BEGIN"));
+    auto stappen = migraties_uitvoeren(*db, {});
+    ASSERT_FALSE(stappen);
+    EXPECT_EQ(stappen.error().opslag, Opslagdetail::schade);
+    ASSERT_TRUE(db->exec("ROLLBACK"));
+}
+
+// Every connection the opening makes is handed to the test, which turns the reading of its
+// schema version off once the upgrade has begun (at its safety copy).
+sqlite3* geopend = nullptr;
+int bij_openen(sqlite3* db, char**, const sqlite3_api_routines*) {
+    geopend = db;
+    return SQLITE_OK;
+}
+
+TEST(Openen, OnleesbareVersieBijHetBijwerkenWeigertAlsBeschadigd) {
+    Map m;
+    const std::string pad = m / "oud.sqlite";
+    versie2_bestand(pad);
+    VersieWeigeren w;
+    auto haken = std::make_shared<StapHaken>();
+    haken->voor_veiligheidskopie = [&](const std::string&) {
+        ASSERT_TRUE(geopend);
+        w.op(geopend);
+    };
+    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(&bij_openen)), SQLITE_OK);
+    auto r = database_openen(pad, {.stappen = haken});
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&bij_openen));
+    geopend = nullptr;
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().soort, Soort::GeenDatabase);
+    EXPECT_EQ(met_taal(EN, [&] { return database_open_melding(r.error()); }),
+              pad + " is not a VELDORIX database or is damaged.");
+    EXPECT_GE(w.gelezen, 1);
+    // Nothing of the upgrade stayed, the lock is free: a next opening upgrades the file.
+    {
+        auto db = Db::openen(pad);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(structuurversie_lezen(*db), 2);
+    }
+    auto weer = database_openen(pad);
+    ASSERT_TRUE(weer) << database_open_melding(weer.error());
+    EXPECT_EQ(structuurversie_lezen((*weer)->db), SCHEMA_NIEUWSTE);
+}
+
 TEST(Bijwerken, MislukteStapLaatAllesStaanEnSleutelsWeerAan) {
     auto db = Db::geheugen();
     ASSERT_TRUE(db);

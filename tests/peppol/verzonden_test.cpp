@@ -3,9 +3,13 @@
 // and reason, and the keys that fail.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "hulp.h"
 #include "nep_peppyrus.h"
 #include "peppol/verzonden.h"
+#include "sleutelring.h"
+#include "tools/afwachten.h"
 
 namespace vz::test {
 namespace {
@@ -87,6 +91,33 @@ TEST(PeppolBijwerken, RemOpDeMonotoneKlok) {
     s.nu += 1s;
     EXPECT_FALSE(s.bijwerken().contains("overgeslagen"));
     EXPECT_EQ(s.berichtvragen(), 3u);
+}
+
+// While the credential store holds its answer back (a keyring waiting to be unlocked), the
+// background refresh waits for its keys without the state lock: the lock is free meanwhile
+// (the Peppol opdrachten here all read keys themselves, so the lock is asked directly), and
+// the refresh goes on once the store answers.
+TEST(PeppolBijwerken, SleutelsBuitenHetSlot) {
+    Stand s;
+    s.verzending(1, "m1", "OUTBOX");
+    s.aan_toegangspunt("m1", "OUTBOX");
+    ASSERT_EQ(s.bijwerken(true)["gekeken"], 1);  // the keys left in the file go into the store
+    s.aan_toegangspunt("m1", "SENT");
+    OpgehoudenBestandsbos bos(s.omgeving.map);
+    ASSERT_TRUE(bos.klaar());
+    auto bijwerken = std::async(std::launch::async, [&] { return s.bijwerken(true); });
+    ASSERT_TRUE(afwachten([&] { return bos.wordt_gelezen(); })) << "the store was not asked";
+    const bool vrij = afwachten([&] {
+        if (!s.f.staat->slot.try_lock()) return false;
+        s.f.staat->slot.unlock();
+        return true;
+    });
+    const bool wacht_nog = bijwerken.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    bos.loslaten();
+    EXPECT_TRUE(vrij) << "the state lock was held while the credential store answered";
+    EXPECT_TRUE(wacht_nog) << "the refresh did not wait for the store";
+    EXPECT_EQ(bijwerken.get(), (Json{{"gekeken", 1}, {"gewijzigd", Json::array({1})}}));
+    EXPECT_EQ(s.stand("m1"), "SENT|");
 }
 
 TEST(PeppolBijwerken, StandEnReden) {

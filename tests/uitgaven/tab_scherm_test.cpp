@@ -221,6 +221,10 @@ TEST(UitgavenVenster, GetallenInTweeTalen) {
         "const lees = v => { const p = regel(0).querySelector('.uitg-prijs'); typ(p, v); blur(p); return p.value; };"
         "const uit = {duizend: lees('1.234'), nl: lees('1.234,5'), en: lees('1,234.5'), euro: lees('€ 7,5'),"
         "  fout: (typ(regel(0).querySelector('.uitg-prijs'), '1,2,x'), regel(0).querySelector('.uitg-prijs').classList.contains('ongeldig'))};"
+        // Letters in the amount: the save names the field and what it takes, and goes there.
+        "typ(regel(0).querySelector('.uitg-prijs'), '5'); typ(regel(0).querySelector('.uitg-incl'), '12,5o');"
+        "q('#uitgOpslaan').click(); uit.veld = tk('#uitgFout');"
+        "uit.daar = document.activeElement === regel(0).querySelector('.uitg-incl'); uit.open = !!q('.uitg-venster');"
         "kies(regel(0).querySelector('.uitg-btw'), '21');"
         "typ(regel(0).querySelector('.uitg-aantal'), '0');"
         "typ(regel(0).querySelector('.uitg-incl'), '12.10'.replace('.', TAAL === 'en' ? '.' : ','));"
@@ -230,10 +234,12 @@ TEST(UitgavenVenster, GetallenInTweeTalen) {
         "const lijst = toObjects(await api('uitgaven', {})).find(r => r.Titel === 'Getal ' + TAAL);"
         "uit.incl = lijst.TotaalInclBTW; uit.excl = lijst.TotaalExclBTW; return uit;";
     struct Geval {
-        std::string taal, duizend, nl, en, euro;
+        std::string taal, duizend, nl, en, euro, veld;
     };
-    for (const Geval& g : {Geval{"nl", "1234", "1234,5", "1234,5", "7,5"},
-                          Geval{"en", "1.234", "1234.5", "1234.5", "7.5"}}) {
+    for (const Geval& g : {Geval{"nl", "1234", "1234,5", "1234,5", "7,5",
+                                 "Bedrag incl., regel 1: dit is geen getal; typ bijvoorbeeld 12,50."},
+                          Geval{"en", "1.234", "1234.5", "1234.5", "7.5",
+                                "Amount incl., line 1: this is not a number; type for example 12.50."}}) {
         SCOPED_TRACE(g.taal);
         std::vector<Json> w;
         ASSERT_TRUE(s.draaien({stap}, w, {}, g.taal));
@@ -243,6 +249,9 @@ TEST(UitgavenVenster, GetallenInTweeTalen) {
         EXPECT_EQ(w[0]["en"], g.en);
         EXPECT_EQ(w[0]["euro"], g.euro);
         EXPECT_EQ(w[0]["fout"], true);
+        EXPECT_EQ(w[0]["veld"], g.veld);
+        EXPECT_EQ(w[0]["daar"], true) << "the refused field has the focus";
+        EXPECT_EQ(w[0]["open"], true);
         EXPECT_EQ(w[0]["aantal"], "1") << "a quantity of 0 becomes 1 first";
         EXPECT_EQ(w[0]["prijs"], "10");
         EXPECT_EQ(w[0]["incl"], 12.1);
@@ -311,7 +320,7 @@ TEST(UitgavenVenster, LeverancierBijlagenEnToetsen) {
     EXPECT_EQ(w[0]["kop"]["titel"], "Uitgave");
     EXPECT_EQ(w[0]["kop"]["lev"], "Energie Direct (9)");
     EXPECT_EQ(w[0]["kop"]["opties"], Json::parse(R"J(["<img src=x onerror=window.xss=1> (10)","Energie Direct (9)"])J"));
-    EXPECT_EQ(w[0]["ongeldig"], "Er staat een ongeldige waarde in het venster.");
+    EXPECT_EQ(w[0]["ongeldig"], "Leverancier: kies een leverancier uit de lijst, of laat het veld leeg.");
     // The supplier field says what it takes and how a new supplier is added.
     EXPECT_EQ(w[0]["hint"], "Leverancier: kies er een uit de lijst (naam met nummer), of laat het veld leeg. Staat \"Iemand anders\" "
                             "nog niet bij de klanten, maak hem dan eerst aan met Nieuwe klant.");

@@ -14,6 +14,7 @@
 #include "uitwissel/uitwisselscherm.h"
 #include "uitwissel/xlsx.h"
 #include "uitwissel/xlsxlees.h"
+#include "uitwissel/zip.h"
 
 using namespace vz;
 using namespace vzt;
@@ -192,4 +193,46 @@ TEST(UitwisselLees, ChosenFiles) {
     auto oud = invoke("uitwissel_lees", {{"taal", "en"}});
     ASSERT_FALSE(oud);
     EXPECT_EQ(oud.error(), "This is an old Excel file (.xls). Open it in Excel and save it as 'Excel Workbook (*.xlsx)'.");
+}
+
+// A workbook of half a megabyte on disk whose one sheet unpacks to 483 MB (mostly blanks, as
+// an export padded out by an older program would be): said as too large, with the limit,
+// in the screen's language, not as a file that is no workbook.
+TEST(UitwisselLees, WerkmapBovenDeGrensIsTeGroot) {
+    Bureaublad b;
+    const std::string ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                           R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+    ZipSchrijver z;
+    ASSERT_TRUE(z.begin("xl/workbook.xml"));
+    ASSERT_TRUE(z.schrijf("<workbook " + ns + R"(><sheets><sheet name="Blad" sheetId="1" r:id="rId1"/></sheets></workbook>)"));
+    ASSERT_TRUE(z.begin("xl/_rels/workbook.xml.rels"));
+    ASSERT_TRUE(z.schrijf(R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                          R"(<Relationship Id="rId1" Type="x" Target="worksheets/sheet1.xml"/></Relationships>)"));
+    ASSERT_TRUE(z.begin("xl/worksheets/sheet1.xml"));
+    ASSERT_TRUE(z.schrijf("<worksheet " + ns + "><sheetData><row><c><v>1</v></c></row>"));
+    const std::string blanco(1u << 20, ' ');
+    for (int i = 0; i < 483; ++i) ASSERT_TRUE(z.schrijf(blanco));
+    ASSERT_TRUE(z.schrijf("</sheetData></worksheet>"));
+    auto zip = z.afsluiten();
+    ASSERT_TRUE(zip);
+    EXPECT_LT(zip->size(), 1u << 20);
+    const fs::path bestand = b.m / "Export 2026.xlsx";
+    schrijf(bestand, *zip);
+    const std::pair<const char*, const char*> talen[] = {
+        {"nl", "Deze werkmap is te groot om te lezen: uitgepakt is een blad ervan groter dan 256 MiB, de grens voor "
+               "één blad. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw."},
+        {"en", "This workbook is too large to read: unpacked, one of its sheets is larger than 256 MiB, the limit for "
+               "one sheet. Split the data over smaller workbooks and try again."},
+        {"de", "Diese Arbeitsmappe ist zu groß zum Lesen: Entpackt ist eines ihrer Blätter größer als 256 MiB, die "
+               "Grenze für ein Blatt. Verteilen Sie die Daten auf kleinere Arbeitsmappen und versuchen Sie es erneut."}};
+    for (const auto& [taal, melding] : talen) {
+        b.dialoog(bestand.string());
+        auto r = invoke("uitwissel_lees", {{"taal", taal}});
+        ASSERT_FALSE(r) << taal;
+        EXPECT_EQ(r.error(), melding);
+    }
+    // Dropped on the screen, the same bytes say the same.
+    auto r = invoke("uitwissel_lees", {{"data", base64_coderen(*zip)}, {"naam", "Export 2026.xlsx"}, {"taal", "nl"}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), talen[0].second);
 }

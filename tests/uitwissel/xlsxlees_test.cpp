@@ -165,24 +165,27 @@ TEST(XlsxLezen, DamagedZipsAreNoExcelFiles) {
 }
 
 namespace {
-// Raw deflate of n blanks at level 1 (quick to make).
-std::string blanco_deflate(std::size_t n) {
+// Raw deflate of n blanks at level 1 (quick to make), between `voor` and `na`.
+std::string blanco_deflate(std::size_t n, const std::string& voor = "", const std::string& na = "") {
     z_stream z{};
     deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
     const std::string stuk(1 << 20, ' ');
     std::string uit;
     std::vector<unsigned char> buf(1 << 20);
-    for (std::size_t gedaan = 0; gedaan < n; gedaan += stuk.size()) {
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stuk.data()));
-        z.avail_in = static_cast<uInt>(std::min(stuk.size(), n - gedaan));
-        const int flush = gedaan + stuk.size() >= n ? Z_FINISH : Z_NO_FLUSH;
+    auto geef = [&](std::string_view in, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z.avail_in = static_cast<uInt>(in.size());
         do {
             z.next_out = buf.data();
             z.avail_out = static_cast<uInt>(buf.size());
             deflate(&z, flush);
             uit.append(reinterpret_cast<char*>(buf.data()), buf.size() - z.avail_out);
         } while (z.avail_out == 0);
-    }
+    };
+    geef(voor, Z_NO_FLUSH);
+    for (std::size_t gedaan = 0; gedaan < n; gedaan += stuk.size())
+        geef(std::string_view(stuk).substr(0, std::min(stuk.size(), n - gedaan)), Z_NO_FLUSH);
+    geef(na, Z_FINISH);
     deflateEnd(&z);
     return uit;
 }
@@ -244,9 +247,26 @@ TEST(XlsxLezen, InflatingStopsAtTheCaps) {
         {"xl/_rels/workbook.xml.rels",
          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" + relaties +
              "</Relationships>"}};
-    EXPECT_EQ(melding(met_bom(naar_bom, blanco_deflate(300u << 20), 300u << 20, 1)), GEEN);
-    // Five names for one part of 250 MiB, each a sheet, pass the part cap but not the package cap.
-    EXPECT_EQ(melding(met_bom(naar_bom, blanco_deflate(250u << 20), 250u << 20, 5)), GEEN);
+    // A cap reached is said as a workbook too large, with the limit it passed, in the
+    // session's language; never as no Excel file.
+    const std::string blad_te_groot = met_bom(naar_bom, blanco_deflate(300u << 20), 300u << 20, 1);
+    EXPECT_EQ(melding(blad_te_groot),
+              "Deze werkmap is te groot om te lezen: uitgepakt is een blad ervan groter dan 256 MiB, de grens voor "
+              "één blad. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.");
+    EXPECT_EQ(melding(blad_te_groot, EN),
+              "This workbook is too large to read: unpacked, one of its sheets is larger than 256 MiB, the limit for "
+              "one sheet. Split the data over smaller workbooks and try again.");
+    EXPECT_EQ(melding(blad_te_groot, DE),
+              "Diese Arbeitsmappe ist zu groß zum Lesen: Entpackt ist eines ihrer Blätter größer als 256 MiB, die "
+              "Grenze für ein Blatt. Verteilen Sie die Daten auf kleinere Arbeitsmappen und versuchen Sie es erneut.");
+    // Five names for one sheet of 250 MiB, each a sheet, pass the part cap but not the package cap.
+    const std::string kop = "<worksheet " + NS + "><sheetData><row><c><v>1</v></c></row>", staart = "</sheetData></worksheet>";
+    const std::size_t blad = (250u << 20) - kop.size() - staart.size();
+    const std::string pakket_te_groot = met_bom(naar_bom, blanco_deflate(blad, kop, staart), 250u << 20, 5);
+    EXPECT_EQ(melding(pakket_te_groot),
+              "Deze werkmap is te groot om te lezen: uitgepakt is ze groter dan 1024 MiB, de grens voor een hele "
+              "werkmap. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.");
+    EXPECT_TRUE(melding(pakket_te_groot, DE).starts_with("Diese Arbeitsmappe ist zu groß")) << melding(pakket_te_groot, DE);
     // A part of 25 million empty elements: a little XML that would be a huge tree.
     std::string leeg_veel = werkblad("");
     leeg_veel.insert(leeg_veel.size() - std::string("</worksheet>").size(), [] {
