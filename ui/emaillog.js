@@ -95,10 +95,9 @@ const EmailLog = (() => {
     q('.el-voet').textContent = t('Een e-mail die in je mailprogramma is klaargezet en een testmail staan hier niet.',
       'An email prepared in your mail program and a test email are not listed here.',
       'Eine in Ihrem E-Mail-Programm vorbereitete E-Mail und eine Test-E-Mail sind hier nicht aufgeführt.');
-    const vandaag = new Date();
-    const eerder = new Date(vandaag.getFullYear(), vandaag.getMonth(), vandaag.getDate() - 30);
-    q('.el-van').value = isoDag(eerder);
-    q('.el-tot').value = isoDag(vandaag);
+    const [j, m, d] = vandaag().split('-').map(Number);
+    q('.el-van').value = isoDag(new Date(j, m - 1, d - 30));
+    q('.el-tot').value = vandaag();
     q('.el-mislukt').checked = alleenMislukt();
 
     q('.el-van').onchange = laad;

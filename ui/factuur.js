@@ -287,7 +287,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const tm = st.data.termijn;
     if (!tm || !Array.isArray(tm.termijnen) || !tm.termijnen.length) return '';
     const facturen = tm.modus === 'facturen';
-    const vandaag = new Date().toISOString().slice(0, 10);
+    const heden = vandaag();
     const h = [];
     for (const x of tm.termijnen) {
       const open = Number(x.open ?? x.openstaand ?? 0);
@@ -295,7 +295,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       if (facturen) staat = x.inDeMaak ? t('in de maak', 'being created', 'in Bearbeitung') : open < 0.005 ? t('betaald', 'paid', 'bezahlt') : t('{b} open', '{b} open', '{b} offen', { b: geld(open) });
       else if (open < 0.005) staat = t('betaald', 'paid', 'bezahlt');
       else if (Number(x.incl) - open > 0.004) staat = t('{b} open', '{b} open', '{b} offen', { b: geld(open) });
-      else staat = String(x.datum || '') < vandaag ? t('vervallen', 'overdue', 'überfällig') : '';
+      else staat = String(x.datum || '') < heden ? t('vervallen', 'overdue', 'überfällig') : '';
       h.push(html`<div class="r" style="display:flex;justify-content:space-between;gap:6px"><span>${x.naam || ''} ${facturen ? (x.nummer || '') : datumTekst(x.datum)}</span><span>${geld(x.incl)} <span class="muted">${staat}</span></span></div>`);
     }
     return html`<div class="fd-blok"><h4>${facturen ? t('Termijnfacturen', 'Instalment invoices', 'Abschlagsrechnungen') : t('Betaalschema', 'Payment schedule', 'Zahlungsplan')}</h4>${h}</div>`;
@@ -738,12 +738,11 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   function nieuweRegel(tekst) {
     const ed = st.ed;
     const wp = (ed && ed.werkplek) || {};
-    const vandaag = window.Voorkeuren && typeof Voorkeuren.vandaag === 'function' ? Voorkeuren.vandaag() : new Date().toISOString().slice(0, 10);
     const hv = tekst ? 0 : 1;
     return {
       uniquePk: null, tekst, herrekenen: true, cardLineType: 0, omschrijving: '', aantekening: '', productId: null, productCode: '', eenheid: '', productGroep: '',
       isDienst: false, isExport: false, isKortingRegel: false, hideOnPrint: false, isGeleverd: false,
-      datumLevering: !tekst && wp.leverdatumVandaag ? vandaag : '', hoeveelheid: hv, prijs: 0, pct: ed ? ed.standaardPct : 21, korting: 0, kostExcl: 0, kostIncl: 0,
+      datumLevering: !tekst && wp.leverdatumVandaag ? vandaag() : '', hoeveelheid: hv, prijs: 0, pct: ed ? ed.standaardPct : 21, korting: 0, kostExcl: 0, kostIncl: 0,
       _t: { hoeveelheid: getalTekst(hv), prijs: getalTekst(0), korting: '' }, _opgeslagen: null, _uit: null, _gewijzigd: true, _nieuw: true,
     };
   }
