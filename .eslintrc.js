@@ -19,8 +19,8 @@ const SHELL = [
   // small helpers and formatters
   'pad', 'debounce', 'wijzigingenVolgen', 'lijstVolgt', 'eigenWijziging', 'filterknoppenTekenen', 'filterknoppenAantallen', 'tabVolgtModule', 'toObjects', 'startVooraf', 'KLANTEN_SORTERING', 'eersteSchermVraag',
   'collator', 'getalFormaat', 'intFmt', 'aantalFmt', 'msFmt', 'fmtMoney', 'fmtDate', 'dagNaarIso', 'isoNaarDag',
-  // the one form of a shown moment, and the one today
-  'momentNl', 'vandaag',
+  // the one form of a shown moment, the one today, a unit price as documents print it
+  'momentNl', 'vandaag', 'fmtPrijs',
   'datumNl', 'leesDatum', 'leesTijdstip', 'leesMoment', 'veldNaam', 'veldMarkeren', 'veldOngeldig', 'veldenNazien', 'datumVeld', 'tijdVeld', 'momentVeld', 'datumveldenMaken',
   'STATUSNAMEN', 'SOORTNAMEN', 'statusNaam', 'soortNaam', 'statusClass',
   // notices, dialogs, lists

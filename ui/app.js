@@ -448,6 +448,23 @@ function fmtMoney(bedrag, valuta) {
   }
   return f.format(Number(bedrag));
 }
+// A unit price as the documents print it: rounded to 4 decimals and written with the decimals
+// it has, 2, 3 or 4 ("€ 12,3967", "€ 12,395", "€ 12,40"), so that a line on screen reads as
+// the printed one and adds up as it does.
+const _prijs = new Map();
+function fmtPrijs(bedrag, valuta) {
+  if (bedrag === null || bedrag === undefined || bedrag === '' || !Number.isFinite(Number(bedrag))) return '';
+  let code = String(valuta ?? '').trim().toUpperCase();
+  if (!/^[A-Z]{3}$/.test(code)) code = 'EUR';
+  let f = _prijs.get(code);
+  if (!f) {
+    const opties = c => ({ style: 'currency', currency: c, minimumFractionDigits: 2, maximumFractionDigits: 4 });
+    try { f = new Intl.NumberFormat('nl-NL', opties(code)); } catch (e) { f = new Intl.NumberFormat('nl-NL', opties('EUR')); }
+    _prijs.set(code, f);
+  }
+  const x = Number(bedrag), n = Math.sign(x) * Math.round(Math.abs(x) * 10000) / 10000;
+  return f.format(n === 0 ? 0 : n);
+}
 // A day number (days since 30 December 1899) as dd-mm-yyyy; empty below 2.
 function fmtDate(dag) {
   if (dag === null || dag === undefined || dag === '' || Number(dag) < 2) return '';
