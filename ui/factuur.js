@@ -203,8 +203,12 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     return delen.join(' · ');
   }
 
+  // The address as the document prints it (the country line of an address abroad with it),
+  // its first line the name; the header's own address when the answer has none.
   function adresHtml(k) {
     const regel = v => (v ? '\n' + v : '');
+    const gedrukt = Array.isArray(st.data.adres) ? st.data.adres.filter(Boolean) : [];
+    if (gedrukt.length) return html`<div class="fd-adres"><b>${gedrukt[0]}</b>${gedrukt.slice(1).map(regel)}</div>`;
     return html`<div class="fd-adres"><b>${k.KlantNaam || ''}</b>${regel(k.LocatieNaam)}${regel(k.Adres)}${regel([k.Postcode, k.Plaats].filter(Boolean).join('  '))}</div>`;
   }
 

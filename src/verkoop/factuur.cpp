@@ -191,6 +191,7 @@ Uitkomst<Json> factuur_openen(Db& db, const Diensten& diensten, std::int64_t han
     auto a = factuur_laden(db, diensten, handle);
     if (!a) return fout(a.error());
     (*a)["versie"] = document_versie(*a);
+    if (diensten.factuur && diensten.factuur->adres) (*a)["adres"] = diensten.factuur->adres(db, (*a)["kop"]);
     auto sessie = onaf_document_sessie(db, handle);
     if (!sessie) return fout(sessie.error());
     if (*sessie) {

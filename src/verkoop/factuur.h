@@ -52,6 +52,10 @@ struct FactuurBuren {
     // The Peppol columns PeppolMap and PeppolReden of the invoice list (SQL select items),
     // from the Peppol module; without one both are empty texts.
     std::function<Uitkomst<std::string>(Db&)> peppol_kolommen;
+    // The customer's address lines as the document prints them, for a header as
+    // factuur_laden gives it, from the documents module; without one the opened document
+    // has no `adres` and the window writes the header's own address.
+    std::function<Json(Db&, const Json& kop)> adres;
 };
 
 // The document lists as Tabels: the documents of one customer; the quotes (1) or order
