@@ -221,6 +221,8 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   function tekenView() {
     const d = st.data, k = kop();
     const incl = !!Number(k.IsShowCardLinesInclBTW);
+    // The unit prices as the document prints them (an older answer: as the lines).
+    const prijzenIncl = typeof d.prijzenIncl === 'boolean' ? d.prijzenIncl : incl;
     const basis = isBasis(k);
     const regels = toObjects(d.regels);
     const soort = Number(k.CardType);
@@ -244,10 +246,10 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
         const merkHtml = merk ? html` <span class="pill">${merk}</span>` : '';
         if (Number(r.IsTextRegel)) return html`<tr><td colspan="${kolommen}">${rijk(r.Omschrijving)}${merkHtml}</td></tr>`;
         const pct = Number(r.EenheidsBtwPercentage) || 0;
-        const prijs = incl ? Number(r.EenheidsPrijsExclBTW) * (1 + pct / 100) : Number(r.EenheidsPrijsExclBTW);
+        const prijs = prijzenIncl ? Number(r.EenheidsPrijsExclBTW) * (1 + pct / 100) : Number(r.EenheidsPrijsExclBTW);
         return html`<tr><td>${r.ProductCode || ''}</td><td class="fd-omschr">${rijk(r.Omschrijving)}${merkHtml}${r.Aantekening ? html`<div class="fd-notitie">${rijk(r.Aantekening)}</div>` : ''}</td><td class="num">${aantalFmt(r.Hoeveelheid)}</td><td>${r.Eenheid || ''}</td><td class="num">${fmtPrijs(prijs, st.valuta)}</td><td class="num">${btwWeergave(r)}</td>${korting ? html`<td class="num">${Number(r.Korting) ? getalTekst(Number(r.Korting)) + ' %' : ''}</td>` : ''}<td class="num">${geld(incl ? r.TotaalPrijsInclBTW : r.TotaalPrijsExclBTW)}</td></tr>`;
       });
-      tabel = html`<table class="fd-regels"><thead><tr><th>${t('Code', 'Code', 'Code')}</th><th>${t('Omschrijving', 'Description', 'Beschreibung')}</th><th class="num">${t('Aantal', 'Qty', 'Menge')}</th><th>${t('Eenheid', 'Unit', 'Einheit')}</th><th class="num">${incl ? t('Prijs incl.', 'Price incl.', 'Preis brutto') : t('Prijs excl.', 'Price excl.', 'Preis netto')}</th><th class="num">${t('Btw', 'VAT', 'MwSt.')}</th>${korting ? html`<th class="num">${t('Korting', 'Discount', 'Rabatt')}</th>` : ''}<th class="num">${incl ? t('Totaal incl.', 'Total incl.', 'Summe brutto') : t('Totaal excl.', 'Total excl.', 'Summe netto')}</th></tr></thead><tbody>${rijen}</tbody></table>`;
+      tabel = html`<table class="fd-regels"><thead><tr><th>${t('Code', 'Code', 'Code')}</th><th>${t('Omschrijving', 'Description', 'Beschreibung')}</th><th class="num">${t('Aantal', 'Qty', 'Menge')}</th><th>${t('Eenheid', 'Unit', 'Einheit')}</th><th class="num">${prijzenIncl ? t('Prijs incl.', 'Price incl.', 'Preis brutto') : t('Prijs excl.', 'Price excl.', 'Preis netto')}</th><th class="num">${t('Btw', 'VAT', 'MwSt.')}</th>${korting ? html`<th class="num">${t('Korting', 'Discount', 'Rabatt')}</th>` : ''}<th class="num">${incl ? t('Totaal incl.', 'Total incl.', 'Summe brutto') : t('Totaal excl.', 'Total excl.', 'Summe netto')}</th></tr></thead><tbody>${rijen}</tbody></table>`;
     }
     zetHtml(dlg(), html`${kopHtml(html`<span class="badge ${statusClass(k.CardStatus)}">${statusTekstVan(k)}</span>`)}<div class="fd-sub">${subtitel(k)}</div><div class="fd-lijf"><div>${adresHtml(k)}<div class="fd-velden">${velden}</div>${k.IntroTekst ? html`<div class="fd-rijk">${rijk(k.IntroTekst)}</div>` : ''}${tabel}${k.AfsluitTekst ? html`<div class="fd-rijk">${rijk(k.AfsluitTekst)}</div>` : ''}</div><div class="fd-rechts">${totalenViewHtml(regels)}${termijnenHtml()}${voorschotHtml()}${soort === 0 && !basis ? betalingenHtml() : ''}${soort === 0 && !basis && window.Mollie ? html`<div class="fd-blok fd-mollie" hidden></div>` : ''}${historieHtml(soort, basis)}</div></div>`);
     knoppenView();

@@ -838,7 +838,7 @@ Uitkomst<DocumentGegevens> document_gegevens(Db& db, const Diensten& diensten, s
     Json gedrukt = Json::array();
     for (const auto& r : geladen->regels)
         if (!veld_waar(r, "HideOnPrint")) gedrukt.push_back(r);
-    RegelInstellingen ri{taal, symbool_regel, incl, (opties.prijsInclBtw || incl) && !verlegd && !vrijgesteld,
+    RegelInstellingen ri{taal, symbool_regel, incl, prijzen_incl_gedrukt(opties, incl, verlegd, vrijgesteld),
                          opties.kortingInOmschrijving};
     Json kolommen = kolommen_maken(gedrukt, opties, verlegd, vrijgesteld);
     Json regellijst = Json::array();
