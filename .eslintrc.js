@@ -19,6 +19,8 @@ const SHELL = [
   // small helpers and formatters
   'pad', 'debounce', 'wijzigingenVolgen', 'lijstVolgt', 'eigenWijziging', 'filterknoppenTekenen', 'filterknoppenAantallen', 'tabVolgtModule', 'toObjects', 'startVooraf', 'KLANTEN_SORTERING', 'eersteSchermVraag',
   'collator', 'getalFormaat', 'intFmt', 'aantalFmt', 'msFmt', 'fmtMoney', 'fmtDate', 'dagNaarIso', 'isoNaarDag',
+  // the one form of a shown moment, the one today, a unit price as documents print it
+  'momentNl', 'vandaag', 'fmtPrijs',
   'datumNl', 'leesDatum', 'leesTijdstip', 'leesMoment', 'veldNaam', 'veldMarkeren', 'veldOngeldig', 'veldenNazien', 'datumVeld', 'tijdVeld', 'momentVeld', 'datumveldenMaken',
   'STATUSNAMEN', 'SOORTNAMEN', 'statusNaam', 'soortNaam', 'statusClass',
   // notices, dialogs, lists
@@ -67,6 +69,9 @@ const gedeeld = {
         message: 'Date and time fields are the shell\'s: datumVeld, tijdVeld or momentVeld (or datumveldenMaken after markup).' },
       { selector: "AssignmentExpression[left.property.name='type'][right.value=/^(date|time|datetime-local)$/]",
         message: 'Date and time fields are the shell\'s: datumVeld, tijdVeld or momentVeld (or datumveldenMaken after markup).' },
+      // A UTC date is yesterday in the first hours of a European day: the day is the shell's.
+      { selector: "CallExpression[callee.property.name='slice'][callee.object.callee.property.name='toISOString']",
+        message: 'Today is the shell\'s vandaag() (the user\'s own day), never the UTC date of toISOString().' },
       // A file is chosen in the program's own open dialog, never in the browser's chooser.
       ...["Property[key.name='type'][value.value=/^file$/i]", "AssignmentExpression[left.property.name='type'][right.value=/^file$/i]",
         "CallExpression[callee.property.name='setAttribute'][arguments.0.value='type'][arguments.1.value=/^file$/i]",

@@ -25,11 +25,6 @@ const Aantekeningen = (() => {
   const foutTekst = e => (typeof e === 'string' ? e : String(e && e.message || e));
   const q = s => st && st.wrap.querySelector(s);
 
-  // "2026-03-04 10:15[:30]" as "04-03-2026 10:15".
-  function momentTekst(m) {
-    const x = /^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2}))?/.exec(String(m || ''));
-    return x ? x[3] + '-' + x[2] + '-' + x[1] + (x[4] ? ' ' + x[4] + ':' + x[5] : '') : '';
-  }
   function nu() {
     const d = new Date();
     return d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' + pad(d.getDate()) + ' ' + pad(d.getHours()) + ':' + pad(d.getMinutes());
@@ -424,7 +419,7 @@ const Aantekeningen = (() => {
     const zin = w ? t(w[0], w[1], w[2], { n: DAGEN }) : String(r.actie || '');
     const klant = r.klant !== null && r.klant !== undefined && r.klant !== '' ? r.klant
       : r.klantId !== null && r.klantId !== undefined ? t('klant {n}', 'customer {n}', 'Kunde {n}', { n: r.klantId }) : '';
-    return { i, wanneer: momentTekst(r.wanneer), wie: r.wie || '', wat: zin + (r.info ? ' (' + r.info + ')' : ''), klant };
+    return { i, wanneer: momentNl(r.wanneer), wie: r.wie || '', wat: zin + (r.info ? ' (' + r.info + ')' : ''), klant };
   }
   async function logboek() {
     const rijen = await vraag('aantekeningen_logboek', {});
@@ -588,7 +583,7 @@ const Aantekeningen = (() => {
     const open = st.open && st.open.id === r.id;
     const kop = el('div', { klasse: 'ant-itemkop' },
       r.vastgezet ? el('span', { klasse: 'ant-pin', title: t('Vastgezet', 'Pinned', 'Angeheftet'), tekst: '★' }) : null,
-      el('span', { klasse: 'ant-moment', tekst: momentTekst(r.moment) }),
+      el('span', { klasse: 'ant-moment', tekst: momentNl(r.moment) }),
       r.soort ? el('span', { klasse: 'ant-soort' }, ...gemarkeerd(r.soort, woorden)) : null,
       alle ? el('span', { klasse: 'ant-klant' }, ...gemarkeerd(r.klant || t('klant {n}', 'customer {n}', 'Kunde {n}', { n: r.klantId }), woorden)) : null);
     const kaal = String(r.kaal || '');
@@ -596,7 +591,7 @@ const Aantekeningen = (() => {
       kop,
       el('div', { klasse: 'ant-titel' }, ...gemarkeerd(r.titel || t('(zonder titel)', '(untitled)', '(ohne Titel)'), woorden)),
       kaal ? el('div', { klasse: 'ant-kaal' }, ...gemarkeerd(kaal.length > 400 ? kaal.slice(0, 400) + '…' : kaal, woorden)) : null,
-      st.prullenbak ? el('div', { klasse: 'ant-door muted', tekst: t('Verwijderd door {a} op {m}', 'Deleted by {a} on {m}', 'Gelöscht von {a} am {m}', { a: r.verwijderdDoor || '?', m: momentTekst(r.verwijderd) }) } ) : null);
+      st.prullenbak ? el('div', { klasse: 'ant-door muted', tekst: t('Verwijderd door {a} op {m}', 'Deleted by {a} on {m}', 'Gelöscht von {a} am {m}', { a: r.verwijderdDoor || '?', m: momentNl(r.verwijderd) }) } ) : null);
   }
 
   // The back end's search: every word in the title, kind, plain text or attachment names, and
@@ -664,9 +659,9 @@ const Aantekeningen = (() => {
       const tekst = el('div', { klasse: 'ant-toon' });
       zetHtml(tekst, veilig(Rijk.toon(r.tekst || '')));
       kant.replaceChildren(
-        el('div', { klasse: 'ant-meta muted', tekst: momentTekst(r.moment) + (r.soort ? ' · ' + r.soort : '') + (alleKlanten() ? ' · ' + (r.klant || '') : '') }),
+        el('div', { klasse: 'ant-meta muted', tekst: momentNl(r.moment) + (r.soort ? ' · ' + r.soort : '') + (alleKlanten() ? ' · ' + (r.klant || '') : '') }),
         el('h3', { klasse: 'ant-toontitel', tekst: r.titel || '' }), tekst,
-        el('div', { klasse: 'ant-door muted', tekst: t('Verwijderd door {a} op {m}', 'Deleted by {a} on {m}', 'Gelöscht von {a} am {m}', { a: r.verwijderdDoor || '?', m: momentTekst(r.verwijderd) }) }),
+        el('div', { klasse: 'ant-door muted', tekst: t('Verwijderd door {a} op {m}', 'Deleted by {a} on {m}', 'Gelöscht von {a} am {m}', { a: r.verwijderdDoor || '?', m: momentNl(r.verwijderd) }) }),
         el('div', { klasse: 'ant-knoppen' },
           el('button', { type: 'button', klasse: 'btn ant-terug', tekst: t('Terugzetten', 'Restore', 'Wiederherstellen'), onclick: () => terugzetten(r) }),
           el('button', { type: 'button', klasse: 'btn gevaar ant-definitief', tekst: t('Definitief verwijderen', 'Delete permanently', 'Endgültig löschen'), onclick: () => definitief(r) })));
@@ -693,7 +688,7 @@ const Aantekeningen = (() => {
         el('span', { klasse: 'ant-vul' }),
         el('button', { type: 'button', klasse: 'btn small ant-versies', tekst: t('Versies', 'Versions', 'Versionen'), disabled: !r.id, onclick: () => versies() }),
         el('button', { type: 'button', klasse: 'btn small ant-weg', tekst: t('Naar de prullenbak', 'Move to trash', 'In den Papierkorb'), disabled: !r.id, onclick: () => naarPrullenbak() })),
-      r.gewijzigd ? el('div', { klasse: 'ant-meta muted', tekst: t('Gewijzigd door {a} op {m}', 'Changed by {a} on {m}', 'Geändert von {a} am {m}', { a: r.gewijzigdDoor || '?', m: momentTekst(r.gewijzigd) }) }) : '');
+      r.gewijzigd ? el('div', { klasse: 'ant-meta muted', tekst: t('Gewijzigd door {a} op {m}', 'Changed by {a} on {m}', 'Geändert von {a} am {m}', { a: r.gewijzigdDoor || '?', m: momentNl(r.gewijzigd) }) }) : '');
     const bewaren = debounce(() => { opslaan().catch(() => {}); }, WACHT_OPSLAAN);
     const invoer = () => { if (!st || !st.open) return; st.vuil = true; if (!st.gestopt) { melding(''); bewaren(); } };
     for (const v of [moment, soort, titel]) v.addEventListener('input', invoer);
@@ -861,8 +856,8 @@ const Aantekeningen = (() => {
     const f = formulier();
     const item = (v, huidig) => el('li', { klasse: 'ant-versie' + (huidig ? ' huidig' : '') },
       el('div', { klasse: 'ant-itemkop' },
-        el('b', { tekst: huidig ? t('Huidige versie', 'Current version', 'Aktuelle Version') : t('Vervangen op {m} door {a}', 'Replaced on {m} by {a}', 'Ersetzt am {m} von {a}', { m: momentTekst(v.vervangen), a: v.vervangenDoor || '?' }) }),
-        el('span', { klasse: 'muted', tekst: momentTekst(v.moment) + (v.soort ? ' · ' + v.soort : '') })),
+        el('b', { tekst: huidig ? t('Huidige versie', 'Current version', 'Aktuelle Version') : t('Vervangen op {m} door {a}', 'Replaced on {m} by {a}', 'Ersetzt am {m} von {a}', { m: momentNl(v.vervangen), a: v.vervangenDoor || '?' }) }),
+        el('span', { klasse: 'muted', tekst: momentNl(v.moment) + (v.soort ? ' · ' + v.soort : '') })),
       el('div', { klasse: 'ant-titel', tekst: v.titel || '' }),
       el('div', { klasse: 'ant-kaal', tekst: v.kaal || '' }),
       huidig ? null : el('button', { type: 'button', klasse: 'btn small ant-herstelversie', 'data-id': String(v.id), tekst: t('Deze versie terugzetten', 'Restore this version', 'Diese Version wiederherstellen') }));

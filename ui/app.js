@@ -448,6 +448,23 @@ function fmtMoney(bedrag, valuta) {
   }
   return f.format(Number(bedrag));
 }
+// A unit price as the documents print it: rounded to 4 decimals and written with the decimals
+// it has, 2, 3 or 4 ("€ 12,3967", "€ 12,395", "€ 12,40"), so that a line on screen reads as
+// the printed one and adds up as it does.
+const _prijs = new Map();
+function fmtPrijs(bedrag, valuta) {
+  if (bedrag === null || bedrag === undefined || bedrag === '' || !Number.isFinite(Number(bedrag))) return '';
+  let code = String(valuta ?? '').trim().toUpperCase();
+  if (!/^[A-Z]{3}$/.test(code)) code = 'EUR';
+  let f = _prijs.get(code);
+  if (!f) {
+    const opties = c => ({ style: 'currency', currency: c, minimumFractionDigits: 2, maximumFractionDigits: 4 });
+    try { f = new Intl.NumberFormat('nl-NL', opties(code)); } catch (e) { f = new Intl.NumberFormat('nl-NL', opties('EUR')); }
+    _prijs.set(code, f);
+  }
+  const x = Number(bedrag), n = Math.sign(x) * Math.round(Math.abs(x) * 10000) / 10000;
+  return f.format(n === 0 ? 0 : n);
+}
 // A day number (days since 30 December 1899) as dd-mm-yyyy; empty below 2.
 function fmtDate(dag) {
   if (dag === null || dag === undefined || dag === '' || Number(dag) < 2) return '';
@@ -490,7 +507,7 @@ const _VELDSOORTEN = {
   tijd: { lees: s => leesTijdstip(s), toon: s => String(s).slice(0, 5), lengte: 5,
     voorbeeld: () => t('uu:mm', 'hh:mm', 'hh:mm'),
     fout: () => t('typ een tijd als 14:30', 'type a time as 14:30', 'geben Sie eine Uhrzeit wie 14:30 ein') },
-  moment: { lees: s => leesMoment(s), toon: s => datumNl(s) + ' ' + String(s).slice(11, 16), lengte: 16,
+  moment: { lees: s => leesMoment(s), toon: s => momentNl(s), lengte: 16,
     voorbeeld: () => t('dd-mm-jjjj uu:mm', 'dd-mm-yyyy hh:mm', 'tt-mm-jjjj hh:mm'),
     fout: () => t('typ een datum en tijd als 31-12-2026 14:30', 'type a date and time as 31-12-2026 14:30', 'geben Sie Datum und Uhrzeit wie 31-12-2026 14:30 ein') },
 };
@@ -501,6 +518,19 @@ const _invoerWaarde = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype
 function datumNl(iso) {
   const s = String(iso ?? '');
   return /^\d{4}-\d{2}-\d{2}/.test(s) ? s.slice(8, 10) + '-' + s.slice(5, 7) + '-' + s.slice(0, 4) : '';
+}
+// "YYYY-MM-DD HH:MM…" (or with "T", seconds and more after) as "dd-mm-yyyy HH:MM", a bare
+// date as datumNl; '' for anything else. Every moment a screen shows is written this way.
+function momentNl(s) {
+  const m = /^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2}))?/.exec(String(s ?? ''));
+  return m ? m[3] + '-' + m[2] + '-' + m[1] + (m[4] ? ' ' + m[4] + ':' + m[5] : '') : '';
+}
+// Today as "YYYY-MM-DD": the day of the user's own clock and time zone, never the UTC date
+// (which in the first hours of a day in Europe is still yesterday). The one today of every
+// screen.
+function vandaag() {
+  const d = new Date();
+  return d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' + pad(d.getDate());
 }
 // A typed date as "YYYY-MM-DD": day, month and four-digit year with "-", "." or "/" between
 // them, eight digits ddmmyyyy, or an ISO date. '' for an empty text, null for no real day.
@@ -1023,6 +1053,7 @@ function _celTekst(kol, rij) {
   const v = rij[kol.field];
   switch (kol.type) {
     case 'date': return fmtDate(v);
+    case 'moment': return momentNl(v);
     case 'money': return fmtMoney(v, rij.Valuta || rij.valuta);
     case 'int': return intFmt(v);
     case 'aantal': return aantalFmt(v);
@@ -1429,7 +1460,6 @@ class Grid {
     if (this.footer && kol.some(k => k.sum)) {
       rijen.push({ vet: true, cellen: kol.map((k, i) => (i === 0 ? t('Totaal', 'Total', 'Summe') : k.sum ? this.view.reduce((s, r) => s + (Number(r[k.field]) || 0), 0) : null)) });
     }
-    const vandaag = new Date();
     const werkmap = {
       bladen: [{
         naam: titel.slice(0, 31),
@@ -1438,7 +1468,7 @@ class Grid {
       }],
     };
     try {
-      const naam = titel + ' ' + vandaag.getFullYear() + '-' + pad(vandaag.getMonth() + 1) + '-' + pad(vandaag.getDate());
+      const naam = titel + ' ' + vandaag();
       const gekozen = await invoke('excel_bewaar', { naam, werkmap, taal: TAAL });
       if (gekozen) toast(t('Opgeslagen: {p}', 'Saved: {p}', 'Gespeichert: {p}', { p: gekozen }), 4000);
     } catch (e) {

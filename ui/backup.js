@@ -157,7 +157,7 @@ const Backup = (() => {
     const l = d.laatste;
     if (!l) uit.push(el('p', { id: 'bkLaatste' }, t('Nog geen backup gemaakt op deze computer.', 'No backup made on this computer yet.', 'Auf diesem Computer wurde noch keine Sicherung erstellt.')));
     else {
-      const regel = el('p', { id: 'bkLaatste' }, l.bestand ? t('{t}: {n}', '{t}: {n}', '{t}: {n}', { t: l.tijd ?? '', n: bestandsnaam(l.bestand) }) : String(l.tijd ?? ''));
+      const regel = el('p', { id: 'bkLaatste' }, l.bestand ? t('{t}: {n}', '{t}: {n}', '{t}: {n}', { t: momentNl(l.tijd), n: bestandsnaam(l.bestand) }) : momentNl(l.tijd));
       if (l.bestand && l.opgeruimd) regel.append(el('span', { klasse: 'grijs' }, ' · '), t('{n} oude weggehaald', '{n} old removed', '{n} alte entfernt', { n: l.opgeruimd }));
       if (l.fout) regel.append(el('br'), el('span', { klasse: 'rood' }, l.fout));
       uit.push(regel);
@@ -174,7 +174,7 @@ const Backup = (() => {
     uit.push(backupLijst(backups.slice(0, MAX_RIJEN)));
     if (d.terugzet) {
       uit.push(el('h4', {}, t('Laatste keer teruggezet', 'Last restore', 'Letzte Wiederherstellung')));
-      uit.push(el('p', { id: 'bkTerugzet', klasse: d.terugzet.fout ? 'rood' : '' }, String(d.terugzet.tijd ?? ''), el('br'), terugzetTekst(d.terugzet)));
+      uit.push(el('p', { id: 'bkTerugzet', klasse: d.terugzet.fout ? 'rood' : '' }, momentNl(d.terugzet.tijd), el('br'), terugzetTekst(d.terugzet)));
     }
     uit.push(...supportBlok());
     return uit;
@@ -189,17 +189,17 @@ const Backup = (() => {
       columns: [
         { field: 'naam', title: t('Backup', 'Backup', 'Sicherung'), width: 520,
           html: b => (b.soort === 'voor-terugzetten' ? html`${b.naam}<span class="grijs"> · </span>${t('vóór terugzetten', 'before restore', 'vor Wiederherstellung')}` : b.naam) },
-        { field: 'tijd', title: t('Gemaakt', 'Made', 'Erstellt'), width: 140 },
+        { field: 'tijd', title: t('Gemaakt', 'Made', 'Erstellt'), type: 'moment', width: 140 },
         { field: 'grootte', title: t('Grootte', 'Size', 'Größe'), type: 'int', width: 90, align: 'num', html: b => mb(b.grootte) },
         { field: 'knop', title: '', width: 150,
           html: b => html`<button type="button" class="btn small" data-terug="${b.naam}"${bezig ? html` disabled` : null}>${t('Terugzetten…', 'Restore…', 'Wiederherstellen…')}</button>` },
       ],
-      onOpen: b => terugzetten(b.naam, b.tijd ?? ''),
+      onOpen: b => terugzetten(b.naam, momentNl(b.tijd)),
     });
     houder.addEventListener('click', e => {
       const knop = e.target.closest('button[data-terug]');
       const b = knop && grid.byKey(knop.dataset.terug);
-      if (b) terugzetten(b.naam, b.tijd ?? '');
+      if (b) terugzetten(b.naam, momentNl(b.tijd));
     });
     grid.setData(backups.map(b => ({ ...b, tijd: b.tijd ?? '' })));
     return houder;

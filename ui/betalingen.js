@@ -33,11 +33,6 @@ const Betalingen = (() => {
 
   const fout = e => (typeof e === 'string' ? e : String(e && e.message || e));
   const geld = (b, d) => fmtMoney(b, d && d.factuur ? d.factuur.valuta : 'EUR');
-  const vandaag = () => {
-    if (window.Voorkeuren && typeof Voorkeuren.vandaag === 'function') return Voorkeuren.vandaag();
-    const n = new Date();
-    return n.getFullYear() + '-' + pad(n.getMonth() + 1) + '-' + pad(n.getDate());
-  };
   // "YYYY-MM-DD" (or a day number) as dd-mm-yyyy; '' for nothing.
   function datum(v) {
     if (v === null || v === undefined || v === '') return '';

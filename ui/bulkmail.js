@@ -244,7 +244,7 @@ const Bulkmail = (() => {
         { field: 'aantal', title: t('Ontvangers', 'Recipients', 'Empfänger'), type: 'int', align: 'num', width: 60 },
         { field: 'verstuurd', title: t('Verstuurd', 'Sent', 'Versendet'), type: 'int', align: 'num', width: 60, hidden: true },
         { field: 'fout', title: t('Fout', 'Failed', 'Fehler'), type: 'int', align: 'num', width: 50, hidden: true },
-        { field: 'gewijzigd', title: t('Gewijzigd', 'Changed', 'Geändert'), width: 120, hidden: true },
+        { field: 'gewijzigd', title: t('Gewijzigd', 'Changed', 'Geändert'), type: 'moment', width: 120, hidden: true },
       ],
     });
     mailGrid.tbody.addEventListener('click', async e => {
@@ -928,8 +928,7 @@ const Bulkmail = (() => {
         { field: 'persoon', title: t('Naam', 'Name', 'Name'), width: 150, was: 170 },
         { field: 'email', title: t('E-mailadres', 'Email address', 'E-Mail-Adresse'), width: 220 },
         { field: 'statusTekst', title: t('Status', 'Status', 'Status'), width: 100 },
-        // Wide enough for the whole moment, seconds included.
-        { field: 'op', title: t('Verstuurd op', 'Sent at', 'Versendet am'), width: 160, was: 140 },
+        { field: 'op', title: t('Verstuurd op', 'Sent at', 'Versendet am'), type: 'moment', width: 140, was: 160 },
         { field: 'fout', title: t('Melding', 'Message', 'Meldung'), width: 260 },
       ],
     });
@@ -1009,7 +1008,7 @@ const Bulkmail = (() => {
       const rijen = afmeldingen || [];
       tabel.replaceChildren(el('table', {}, el('thead', {}, el('tr', {}, [t('E-mailadres', 'Email address', 'E-Mail-Adresse'), t('Van', 'Of', 'Von'),
         t('Sinds', 'Since', 'Seit'), t('Reden', 'Reason', 'Grund'), ''].map(x => el('th', { tekst: x })))),
-      el('tbody', {}, rijen.map(r => el('tr', { 'data-email': r.email }, el('td', { tekst: r.email }), el('td', { tekst: r.wie }), el('td', { tekst: r.op }),
+      el('tbody', {}, rijen.map(r => el('tr', { 'data-email': r.email }, el('td', { tekst: r.email }), el('td', { tekst: r.wie }), el('td', { tekst: momentNl(r.op) }),
         el('td', { tekst: r.reden }), el('td', {}, el('button', { type: 'button', klasse: 'btn small bm-afm-weg', tekst: t('Weghalen', 'Remove', 'Entfernen'),
           onclick: async () => {
             try { await na((await api('emailafmelding_weg', { email: r.email })).afmeldingen); } catch (e) { afm.fout(e); }

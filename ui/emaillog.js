@@ -32,10 +32,6 @@ const EmailLog = (() => {
   const VIA = p => ({ 0: 'Outlook', 1: 'SMTP', 2: 'Google', 3: 'Microsoft', 4: 'Hotmail', 5: 'VELDORIX' }[p] || '');
 
   // "YYYY-MM-DD HH:MM:SS" as day-month-year and hours:minutes.
-  function datumTekst(m) {
-    const x = /^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2}))?/.exec(String(m || ''));
-    return x ? x[3] + '-' + x[2] + '-' + x[1] + (x[4] ? ' ' + x[4] + ':' + x[5] : '') : '';
-  }
 
   function voorbereiden(r) {
     const [teken, label, klasse] = RESULTAAT(r.status);
@@ -43,7 +39,7 @@ const EmailLog = (() => {
     let fout = r.fout || '';
     if (r.status !== 1 && r.status !== 2 && !fout && VIA(r.provider)) fout = t('Geen details van de mailprovider', 'No details from the mail provider', 'Keine Details vom Mailanbieter');
     return {
-      ...r, datum: datumTekst(r.moment), teken, resultaat: label, klasse, soortTekst: SOORT(r.soort), via: VIA(r.provider),
+      ...r, datum: momentNl(r.moment), teken, resultaat: label, klasse, soortTekst: SOORT(r.soort), via: VIA(r.provider),
       onderwerpTekst: overgenomen ? t('(van vóór het e-maillogboek, geen details)', '(from before the email log, no details)', '(von vor dem E-Mail-Protokoll, keine Details)') : r.onderwerp,
       foutTekst: fout, bijlagenTekst: r.bijlagen === -1 || r.bijlagen === null || r.bijlagen === undefined ? '' : String(r.bijlagen),
     };
@@ -95,10 +91,9 @@ const EmailLog = (() => {
     q('.el-voet').textContent = t('Een e-mail die in je mailprogramma is klaargezet en een testmail staan hier niet.',
       'An email prepared in your mail program and a test email are not listed here.',
       'Eine in Ihrem E-Mail-Programm vorbereitete E-Mail und eine Test-E-Mail sind hier nicht aufgeführt.');
-    const vandaag = new Date();
-    const eerder = new Date(vandaag.getFullYear(), vandaag.getMonth(), vandaag.getDate() - 30);
-    q('.el-van').value = isoDag(eerder);
-    q('.el-tot').value = isoDag(vandaag);
+    const [j, m, d] = vandaag().split('-').map(Number);
+    q('.el-van').value = isoDag(new Date(j, m - 1, d - 30));
+    q('.el-tot').value = vandaag();
     q('.el-mislukt').checked = alleenMislukt();
 
     q('.el-van').onchange = laad;

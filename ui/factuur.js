@@ -203,8 +203,12 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     return delen.join(' · ');
   }
 
+  // The address as the document prints it (the country line of an address abroad with it),
+  // its first line the name; the header's own address when the answer has none.
   function adresHtml(k) {
     const regel = v => (v ? '\n' + v : '');
+    const gedrukt = Array.isArray(st.data.adres) ? st.data.adres.filter(Boolean) : [];
+    if (gedrukt.length) return html`<div class="fd-adres"><b>${gedrukt[0]}</b>${gedrukt.slice(1).map(regel)}</div>`;
     return html`<div class="fd-adres"><b>${k.KlantNaam || ''}</b>${regel(k.LocatieNaam)}${regel(k.Adres)}${regel([k.Postcode, k.Plaats].filter(Boolean).join('  '))}</div>`;
   }
 
@@ -217,6 +221,8 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   function tekenView() {
     const d = st.data, k = kop();
     const incl = !!Number(k.IsShowCardLinesInclBTW);
+    // The unit prices as the document prints them (an older answer: as the lines).
+    const prijzenIncl = typeof d.prijzenIncl === 'boolean' ? d.prijzenIncl : incl;
     const basis = isBasis(k);
     const regels = toObjects(d.regels);
     const soort = Number(k.CardType);
@@ -240,10 +246,10 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
         const merkHtml = merk ? html` <span class="pill">${merk}</span>` : '';
         if (Number(r.IsTextRegel)) return html`<tr><td colspan="${kolommen}">${rijk(r.Omschrijving)}${merkHtml}</td></tr>`;
         const pct = Number(r.EenheidsBtwPercentage) || 0;
-        const prijs = incl ? Number(r.EenheidsPrijsExclBTW) * (1 + pct / 100) : Number(r.EenheidsPrijsExclBTW);
-        return html`<tr><td>${r.ProductCode || ''}</td><td class="fd-omschr">${rijk(r.Omschrijving)}${merkHtml}${r.Aantekening ? html`<div class="fd-notitie">${rijk(r.Aantekening)}</div>` : ''}</td><td class="num">${aantalFmt(r.Hoeveelheid)}</td><td>${r.Eenheid || ''}</td><td class="num">${geld(r4(prijs))}</td><td class="num">${btwWeergave(r)}</td>${korting ? html`<td class="num">${Number(r.Korting) ? getalTekst(Number(r.Korting)) + ' %' : ''}</td>` : ''}<td class="num">${geld(incl ? r.TotaalPrijsInclBTW : r.TotaalPrijsExclBTW)}</td></tr>`;
+        const prijs = prijzenIncl ? Number(r.EenheidsPrijsExclBTW) * (1 + pct / 100) : Number(r.EenheidsPrijsExclBTW);
+        return html`<tr><td>${r.ProductCode || ''}</td><td class="fd-omschr">${rijk(r.Omschrijving)}${merkHtml}${r.Aantekening ? html`<div class="fd-notitie">${rijk(r.Aantekening)}</div>` : ''}</td><td class="num">${aantalFmt(r.Hoeveelheid)}</td><td>${r.Eenheid || ''}</td><td class="num">${fmtPrijs(prijs, st.valuta)}</td><td class="num">${btwWeergave(r)}</td>${korting ? html`<td class="num">${Number(r.Korting) ? getalTekst(Number(r.Korting)) + ' %' : ''}</td>` : ''}<td class="num">${geld(incl ? r.TotaalPrijsInclBTW : r.TotaalPrijsExclBTW)}</td></tr>`;
       });
-      tabel = html`<table class="fd-regels"><thead><tr><th>${t('Code', 'Code', 'Code')}</th><th>${t('Omschrijving', 'Description', 'Beschreibung')}</th><th class="num">${t('Aantal', 'Qty', 'Menge')}</th><th>${t('Eenheid', 'Unit', 'Einheit')}</th><th class="num">${incl ? t('Prijs incl.', 'Price incl.', 'Preis brutto') : t('Prijs excl.', 'Price excl.', 'Preis netto')}</th><th class="num">${t('Btw', 'VAT', 'MwSt.')}</th>${korting ? html`<th class="num">${t('Korting', 'Discount', 'Rabatt')}</th>` : ''}<th class="num">${incl ? t('Totaal incl.', 'Total incl.', 'Summe brutto') : t('Totaal excl.', 'Total excl.', 'Summe netto')}</th></tr></thead><tbody>${rijen}</tbody></table>`;
+      tabel = html`<table class="fd-regels"><thead><tr><th>${t('Code', 'Code', 'Code')}</th><th>${t('Omschrijving', 'Description', 'Beschreibung')}</th><th class="num">${t('Aantal', 'Qty', 'Menge')}</th><th>${t('Eenheid', 'Unit', 'Einheit')}</th><th class="num">${prijzenIncl ? t('Prijs incl.', 'Price incl.', 'Preis brutto') : t('Prijs excl.', 'Price excl.', 'Preis netto')}</th><th class="num">${t('Btw', 'VAT', 'MwSt.')}</th>${korting ? html`<th class="num">${t('Korting', 'Discount', 'Rabatt')}</th>` : ''}<th class="num">${incl ? t('Totaal incl.', 'Total incl.', 'Summe brutto') : t('Totaal excl.', 'Total excl.', 'Summe netto')}</th></tr></thead><tbody>${rijen}</tbody></table>`;
     }
     zetHtml(dlg(), html`${kopHtml(html`<span class="badge ${statusClass(k.CardStatus)}">${statusTekstVan(k)}</span>`)}<div class="fd-sub">${subtitel(k)}</div><div class="fd-lijf"><div>${adresHtml(k)}<div class="fd-velden">${velden}</div>${k.IntroTekst ? html`<div class="fd-rijk">${rijk(k.IntroTekst)}</div>` : ''}${tabel}${k.AfsluitTekst ? html`<div class="fd-rijk">${rijk(k.AfsluitTekst)}</div>` : ''}</div><div class="fd-rechts">${totalenViewHtml(regels)}${termijnenHtml()}${voorschotHtml()}${soort === 0 && !basis ? betalingenHtml() : ''}${soort === 0 && !basis && window.Mollie ? html`<div class="fd-blok fd-mollie" hidden></div>` : ''}${historieHtml(soort, basis)}</div></div>`);
     knoppenView();
@@ -287,7 +293,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const tm = st.data.termijn;
     if (!tm || !Array.isArray(tm.termijnen) || !tm.termijnen.length) return '';
     const facturen = tm.modus === 'facturen';
-    const vandaag = new Date().toISOString().slice(0, 10);
+    const heden = vandaag();
     const h = [];
     for (const x of tm.termijnen) {
       const open = Number(x.open ?? x.openstaand ?? 0);
@@ -295,7 +301,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       if (facturen) staat = x.inDeMaak ? t('in de maak', 'being created', 'in Bearbeitung') : open < 0.005 ? t('betaald', 'paid', 'bezahlt') : t('{b} open', '{b} open', '{b} offen', { b: geld(open) });
       else if (open < 0.005) staat = t('betaald', 'paid', 'bezahlt');
       else if (Number(x.incl) - open > 0.004) staat = t('{b} open', '{b} open', '{b} offen', { b: geld(open) });
-      else staat = String(x.datum || '') < vandaag ? t('vervallen', 'overdue', 'überfällig') : '';
+      else staat = String(x.datum || '') < heden ? t('vervallen', 'overdue', 'überfällig') : '';
       h.push(html`<div class="r" style="display:flex;justify-content:space-between;gap:6px"><span>${x.naam || ''} ${facturen ? (x.nummer || '') : datumTekst(x.datum)}</span><span>${geld(x.incl)} <span class="muted">${staat}</span></span></div>`);
     }
     return html`<div class="fd-blok"><h4>${facturen ? t('Termijnfacturen', 'Instalment invoices', 'Abschlagsrechnungen') : t('Betaalschema', 'Payment schedule', 'Zahlungsplan')}</h4>${h}</div>`;
@@ -738,12 +744,11 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   function nieuweRegel(tekst) {
     const ed = st.ed;
     const wp = (ed && ed.werkplek) || {};
-    const vandaag = window.Voorkeuren && typeof Voorkeuren.vandaag === 'function' ? Voorkeuren.vandaag() : new Date().toISOString().slice(0, 10);
     const hv = tekst ? 0 : 1;
     return {
       uniquePk: null, tekst, herrekenen: true, cardLineType: 0, omschrijving: '', aantekening: '', productId: null, productCode: '', eenheid: '', productGroep: '',
       isDienst: false, isExport: false, isKortingRegel: false, hideOnPrint: false, isGeleverd: false,
-      datumLevering: !tekst && wp.leverdatumVandaag ? vandaag : '', hoeveelheid: hv, prijs: 0, pct: ed ? ed.standaardPct : 21, korting: 0, kostExcl: 0, kostIncl: 0,
+      datumLevering: !tekst && wp.leverdatumVandaag ? vandaag() : '', hoeveelheid: hv, prijs: 0, pct: ed ? ed.standaardPct : 21, korting: 0, kostExcl: 0, kostIncl: 0,
       _t: { hoeveelheid: getalTekst(hv), prijs: getalTekst(0), korting: '' }, _opgeslagen: null, _uit: null, _gewijzigd: true, _nieuw: true,
     };
   }

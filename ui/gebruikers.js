@@ -482,10 +482,6 @@ button.merk:disabled { cursor: default; }
     if (r.export === false) delen.push(t('geen export', 'no export', 'kein Export'));
     return delen.length ? delen.join(' · ') : t('Alles behalve beheer', 'Everything except administration', 'Alles außer Verwaltung');
   }
-  function moment(s) {
-    const m = /^(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2})/.exec(String(s || ''));
-    return m ? m[3] + '-' + m[2] + '-' + m[1] + ' ' + m[4] + ':' + m[5] : String(s || '');
-  }
 
   async function toon() {
     const p = paneel();
@@ -534,7 +530,7 @@ button.merk:disabled { cursor: default; }
         { field: 'loginNaam', title: t('Inlognaam', 'User name', 'Benutzername'), width: 120 },
         { field: 'emailTekst', title: t('E-mail', 'Email', 'E-Mail'), width: 200 },
         { field: 'rol', title: t('Rol', 'Role', 'Rolle'), width: 120 },
-        { field: 'laatstAangemeld', title: t('Laatst aangemeld', 'Last signed in', 'Zuletzt angemeldet'), width: 130, html: g => (g.laatstAangemeld ? moment(g.laatstAangemeld) : '') },
+        { field: 'laatstAangemeld', title: t('Laatst aangemeld', 'Last signed in', 'Zuletzt angemeldet'), width: 130, html: g => (g.laatstAangemeld ? momentNl(g.laatstAangemeld) : '') },
         { field: 'staat', title: '', width: 160 },
         { field: 'knop', title: '', width: 100, html: () => bewerkKnop },
       ],
@@ -570,7 +566,7 @@ button.merk:disabled { cursor: default; }
       const grid = new Grid(lt, {
         id: 'gebruikerslogboek', key: 'nr',
         columns: [
-          { field: 'moment', title: t('Moment', 'Moment', 'Zeitpunkt'), width: 130, html: r => moment(r.moment) },
+          { field: 'moment', title: t('Moment', 'Moment', 'Zeitpunkt'), width: 130, html: r => momentNl(r.moment) },
           { field: 'wie', title: t('Wie', 'Who', 'Wer'), width: 160 },
           { field: 'computer', title: t('Computer', 'Computer', 'Computer'), width: 160 },
           { field: 'gebeurtenis', title: t('Gebeurtenis', 'Event', 'Ereignis'), width: 420 },

@@ -56,7 +56,6 @@ const Herinneringen = (() => {
     return v === 'pdf' || v === 'afdrukken' ? v : 'email';
   }
   const vraagAan = () => opslag('herVraagStart') !== '0';
-  const isoVandaagUtc = () => new Date().toISOString().slice(0, 10);
 
   // ---- rows and choices ---------------------------------------------------------------
 
@@ -146,9 +145,9 @@ const Herinneringen = (() => {
   async function startVraag() {
     const n = await tel();
     if (!n || wrap || !vraagAan() || gevraagdSessie) return;
-    if (opslag('herGevraagd') === isoVandaagUtc()) return;
+    if (opslag('herGevraagd') === vandaag()) return;
     gevraagdSessie = true;
-    opslag('herGevraagd', isoVandaagUtc());
+    opslag('herGevraagd', vandaag());
     const tekst = n === 1
       ? t('Er staat 1 openstaande factuur klaar voor een herinnering, aanmaning of ingebrekestelling. Er is nog niets verstuurd.',
         'There is 1 outstanding invoice due for a reminder, payment demand or notice of default. Nothing has been sent yet.',

@@ -63,11 +63,6 @@ const Ingepland = (() => {
   // Dates: the back end speaks "YYYY-MM-DD"; the grid and fmtDate speak day numbers.
 
   const isoTekst = iso => fmtDate(isoNaarDag(iso));
-  // Today by the workstation's own clock.
-  function vandaagIso() {
-    const d = new Date();
-    return d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' + pad(d.getDate());
-  }
   const foutTekst = e => (typeof e === 'string' ? e : String(e && e.message || e));
 
   // The period arithmetic of the back end, for the preview line: months from the anchor with
@@ -417,8 +412,7 @@ const Ingepland = (() => {
 
     const volgende = [];
     if (d.volgende) {
-      const vandaag = vandaagIso();
-      const wanneer = d.beurt && d.beurt <= vandaag
+      const wanneer = d.beurt && d.beurt <= vandaag()
         ? t('aan de beurt sinds {d}', 'due since {d}', 'fällig seit {d}', { d: isoTekst(d.beurt) })
         : t('aan de beurt op {d}', 'due on {d}', 'fällig am {d}', { d: isoTekst(d.beurt) });
       const meer = Number(d.aanDeBeurt) > 1 ? ' · ' + t('{n} perioden aan de beurt', '{n} periods due', '{n} Zeiträume fällig', { n: d.aanDeBeurt }) : '';
@@ -514,7 +508,7 @@ const Ingepland = (() => {
           'Zeitraum {p} von {n} überspringen? Für diesen Zeitraum wird keine Rechnung erstellt; die Planung macht mit dem nächsten weiter.',
           { p, n: d.naam }), { ja: t('Overslaan', 'Skip', 'Überspringen') });
         if (!ja) return;
-      } else if (d.beurt && d.beurt > vandaagIso()) {
+      } else if (d.beurt && d.beurt > vandaag()) {
         const ja = await bevestig(t('{p} is pas op {d} aan de beurt. De factuur nu al maken?', '{p} is not due until {d}. Create the invoice now?',
           '{p} ist erst am {d} fällig. Die Rechnung jetzt schon erstellen?', { p, d: isoTekst(d.beurt) }),
           { ja: t('Factuur maken', 'Create invoice', 'Rechnung erstellen') });
@@ -916,11 +910,11 @@ const Ingepland = (() => {
     const n = Number(a && a.perioden) || 0;
     tellerZetten(n);
     if (n <= 0) return;
-    const gevraagd = () => { try { return localStorage.getItem('planGevraagd') === vandaagIso(); } catch (e) { return false; } };
+    const gevraagd = () => { try { return localStorage.getItem('planGevraagd') === vandaag(); } catch (e) { return false; } };
     if (gevraagd()) return;
     for (let s = 0; dialoogOpen() && s < 600; s++) await new Promise(k => setTimeout(k, 1000));
     if (dialoogOpen() || gevraagd()) return;
-    try { localStorage.setItem('planGevraagd', vandaagIso()); } catch (e) { /* no storage */ }
+    try { localStorage.setItem('planGevraagd', vandaag()); } catch (e) { /* no storage */ }
     const ja = await bevestig(n === 1
       ? t('Er is 1 ingeplande factuur aan de beurt. Er is nog niets gemaakt of verstuurd.', '1 scheduled invoice is due. Nothing has been created or sent yet.',
         '1 geplante Rechnung ist fällig. Es wurde noch nichts erstellt oder versendet.')

@@ -420,13 +420,9 @@ const Voorkeuren = (() => {
     teken(s);
   }
 
-  // Today as dd-mm-yyyy and with the month name in the screen language.
-  function vandaag() {
-    const d = new Date();
-    return d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' + pad(d.getDate());
-  }
-  function datumKort() { const d = new Date(); return pad(d.getDate()) + '-' + pad(d.getMonth() + 1) + '-' + d.getFullYear(); }
-  function datumLang() { const d = new Date(); return d.getDate() + ' ' + MAANDNAMEN[d.getMonth()] + ' ' + d.getFullYear(); }
+  // Today (the shell's) as dd-mm-yyyy and with the month name in the screen language.
+  function datumKort() { return datumNl(vandaag()); }
+  function datumLang() { const [j, m, d] = vandaag().split('-').map(Number); return d + ' ' + MAANDNAMEN[m - 1] + ' ' + j; }
 
   function zet(s, k, v) {
     werk.waarden[k] = v;

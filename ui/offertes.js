@@ -368,18 +368,20 @@ const DocLijst = (() => {
     if (focusBehouden && grid.focusedKey !== null && !grid.byKey(grid.focusedKey)) grid.setFocus(null);
   }
 
-  // `alleAantal`: a first screenful is shown, of a list of that many rows; the other counts
-  // follow with its whole rows.
+  // A button shows a count only once it is known: all of them once the whole list is read;
+  // before that none, but "Alle" with `alleAantal` when a first screenful is shown of a list
+  // of that many rows.
   function filtersTekenen(l, alleAantal = null) {
     const { cfg, el, rijen } = l;
     const vak = el.querySelector('.dl-filters');
     vak.replaceChildren();
-    const jaarRijen = rijen.filter(r => inJaar(l, r));
+    const heel = l.geladen && alleAantal === null;
+    const jaarRijen = heel ? rijen.filter(r => inJaar(l, r)) : [];
     for (const [sleutel, naam, test] of cfg.filters) {
       const b = document.createElement('button');
       b.className = 'btn small' + (sleutel === l.filter ? ' aan' : '');
       b.dataset.filter = sleutel;
-      b.textContent = alleAantal === null ? tt(naam) + ' ' + jaarRijen.filter(test).length : tt(naam) + (sleutel === 'alle' ? ' ' + alleAantal : '');
+      b.textContent = tt(naam) + (heel ? ' ' + jaarRijen.filter(test).length : sleutel === 'alle' && alleAantal !== null ? ' ' + alleAantal : '');
       b.onclick = () => { l.filter = sleutel; bewaar(cfg.prefix + '.filter', l.filter); toepassen(l); };
       vak.appendChild(b);
     }
@@ -393,7 +395,9 @@ const DocLijst = (() => {
     sel.value = l.jaar;
   }
 
+  // Like the buttons, the count waits for the whole list (a first screenful sets its own).
   function teller(l) {
+    if (!l.geladen) return;
     const n = l.rijen.length, v = l.grid.view.length;
     l.el.querySelector('.dl-tel').textContent = v === n ? String(n) : t('{v} van {n}', '{v} of {n}', '{v} von {n}', { v, n });
   }

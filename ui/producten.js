@@ -647,7 +647,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       const g = new Grid(m, {
         id: 'productmutaties', key: 'ID',
         columns: [
-          { field: 'Datum', title: t('Datum', 'Date', 'Datum'), width: 140, html: x => String(x.Datum || '').slice(0, 16) },
+          { field: 'Datum', title: t('Datum', 'Date', 'Datum'), width: 140, html: x => momentNl(x.Datum) },
           { field: 'soort', title: t('Soort', 'Kind', 'Art'), width: 110 },
           { field: 'Hoeveelheid', title: t('Aantal', 'Quantity', 'Menge'), type: 'aantal', width: 80, align: 'num',
             html: x => (x.Soort !== 'telling' && Number(x.Hoeveelheid) > 0 ? '+' : '') + aantalFmt(x.Hoeveelheid) },

@@ -4,7 +4,7 @@
 //
 // `ProjectDialoog.open(id, scherm)` opens it for a project (or a new one with id null); the
 // projects screen hands in what of its own the dialog uses (`scherm`): its open-dialog table
-// `open2`, its helpers (num, leesGetal, getalTekst, datumTekst, isoVandaag, STATUS, SOORTEN)
+// `open2`, its helpers (num, leesGetal, getalTekst, datumTekst, STATUS, SOORTEN)
 // and what follows a save (zichtbaar, grid, filter, zetFilter, laad, keuzesLaden). One dialog
 // keeps its own state in `st`: the project, its parts, the choice lists, whether anything
 // changed, and its element.
@@ -23,7 +23,7 @@ const ProjectDialoog = (() => {
   // The project as the dialog edits it: the stored one with its parts, or a new one for the
   // customer in view.
   async function lezen(st, id) {
-    const { num, isoVandaag } = st.s;
+    const { num } = st.s;
     if (id) {
       const a = await api('project_detail', { id });
       const p = a.project || {};
@@ -37,7 +37,7 @@ const ProjectDialoog = (() => {
       const k = window.currentKlant && Number(window.currentKlant.KlantID) > 0 ? window.currentKlant : null;
       st.project = {
         id: null, code: '', naam: '', klantId: k ? Number(k.KlantID) : null, klant: k ? (k.Bedrijfsnaam || k.VolledigeNaam || '') : '', locatieId: null,
-        status: 'open', startDatum: isoVandaag(), eindDatum: '', uurTarief: null, kmTarief: null, opmerkingen: '', standaardVanKlant: false,
+        status: 'open', startDatum: vandaag(), eindDatum: '', uurTarief: null, kmTarief: null, opmerkingen: '', standaardVanKlant: false,
       };
     }
     if (!st.delen.length) st.delen.push(leegDeel(t('Hele project', 'Whole project', 'Gesamtes Projekt')));

@@ -75,7 +75,6 @@ const Projecten = (() => {
       : html`<span class="pj-tijd" style="left:${klem(tijd)}%" title="${t('{p} van de looptijd is voorbij', '{p} of the term has passed', '{p} der Laufzeit ist vorbei', { p: pctTekst(tijd) })}"></span>`;
     return html`<span class="pj-balk${klein ? ' pj-klein' : ''}"><span class="pj-vul pj-${sigKlasse(signaal)}" style="width:${klem(pct)}%"></span>${marker}</span>`;
   }
-  const isoVandaag = () => { const d = new Date(); return d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' + pad(d.getDate()); };
 
   // A typed number (rates, budgets, warning percentage): null when empty, NaN when unreadable.
   // The last comma or point separates decimals, unless exactly three digits follow it, none
@@ -695,7 +694,7 @@ table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:2px 4px;
 
   function projectDialoog(id) {
     return ProjectDialoog.open(id, {
-      open2, num, leesGetal, getalTekst, datumTekst, isoVandaag, STATUS, SOORTEN,
+      open2, num, leesGetal, getalTekst, datumTekst, STATUS, SOORTEN,
       zichtbaar, grid: () => grid, filter: () => filter, zetFilter, laad, keuzesLaden,
     });
   }

@@ -255,7 +255,7 @@ const Termijnen = (() => {
 
   function splitOpenen() {
     const los = st.rijen.filter(r => !r.vast).length;
-    st.split = { n: st.rijen.length && los ? Math.max(2, los) : 3, datum: iso(new Date()), maanden: 1 };
+    st.split = { n: st.rijen.length && los ? Math.max(2, los) : 3, datum: vandaag(), maanden: 1 };
     tekenen();
     const n = wrap().querySelector('.tm-split-n');
     if (n) n.focus();

@@ -100,10 +100,6 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(iso || ''));
     return m ? m[3] + '-' + m[2] + '-' + m[1] : String(iso || '');
   }
-  function vandaagIso() {
-    const d = new Date();
-    return d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' + pad(d.getDate());
-  }
   function maak(tag, klasse, tekst) {
     const e = document.createElement(tag);
     if (klasse) e.className = klasse;
@@ -506,7 +502,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     form.uitgave.id = null;
     form.uitgave.gewijzigdOp = null;
     form.uitgave.gewijzigdDoor = '';
-    form.uitgave.datum = vandaagIso();
+    form.uitgave.datum = vandaag();
     form.bijlagen = [];
     vensterOpenen(form, { gewijzigd: true });
   }

@@ -58,7 +58,6 @@ const Uren = (() => {
     const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(iso || ''));
     return m ? new Date(+m[1], +m[2] - 1, +m[3]) : new Date();
   }
-  function vandaag() { return isoVan(new Date()); }
   function plusDagen(dt, n) { return new Date(dt.getFullYear(), dt.getMonth(), dt.getDate() + n); }
   function maandag(dt) { return plusDagen(dt, -((dt.getDay() + 6) % 7)); }
   // The ISO 8601 week of a Monday: the week that holds its Thursday.
@@ -1058,7 +1057,7 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
 
   function invoerDialoog(wat, rij, voorbeeld) {
     return UrenInvoer.open(wat, rij, voorbeeld, {
-      open3, keuzes: () => keuzes, keuzesHalen, geheugen, num, idOf, idTekst, lees, leesTijd, getal, duur, vandaag, knop, vulSelect,
+      open3, keuzes: () => keuzes, keuzesHalen, geheugen, num, idOf, idTekst, lees, leesTijd, getal, duur, knop, vulSelect,
       klantOpties, projectOpties, medewerkerOpties, ietsActieveMedewerker, locatieTekst, vertrekAdres, bronTekst, zichtbaar, grid,
       opgeslagen: invoerOpgeslagen,
     });

@@ -65,7 +65,7 @@ const UrenInvoer = (() => {
   // Date, customer, project and (where there are employees) employee: the rows both kinds share.
   function gemeenVelden(c) {
     const { s, rec, f } = c;
-    f.datum = datumVeld({ klasse: 'fld', name: 'datum', value: rec.Dag || s.vandaag() });
+    f.datum = datumVeld({ klasse: 'fld', name: 'datum', value: rec.Dag || vandaag() });
     f.klant = el('select', { klasse: 'fld', name: 'klant' });
     s.vulSelect(f.klant, s.klantOpties(rec.KlantID), s.idTekst(rec.KlantID));
     f.project = el('select', { klasse: 'fld', name: 'project' });
@@ -248,7 +248,7 @@ const UrenInvoer = (() => {
         declarabel: f.decl.checked, kenteken: f.kenteken.value, kmTarief: tarief ?? 0 });
     }
     const a = await api(cmd, args);
-    return { id: a && a.id, datum: f.datum.value || s.vandaag(), soort: isUur ? 'uren' : 'ritten' };
+    return { id: a && a.id, datum: f.datum.value || vandaag(), soort: isUur ? 'uren' : 'ritten' };
   }
 
   return { open: openen };

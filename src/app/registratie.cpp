@@ -146,7 +146,8 @@ Diensten diensten_bouwen() {
         .adresblok = adresblok_opbouwen});
     d.factuur = std::make_shared<const FactuurBuren>(FactuurBuren{
         .termijnen_overzicht = [](Db& db, std::int64_t h) -> Uitkomst<Json> { return termijnen_voor_document(db, h); },
-        .peppol_kolommen = peppol_kolommen_sql});
+        .peppol_kolommen = peppol_kolommen_sql,
+        .adres = document_adres});
     d.uitgaven = bank_uitgavediensten();
     d.mail = std::make_shared<const MailBuren>(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
     d.stappen = std::make_shared<const StapHaken>(stap_haken());

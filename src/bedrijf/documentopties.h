@@ -62,6 +62,13 @@ inline constexpr std::array<DocumentOptie, 17> DOCUMENTOPTIES{{
 // values; 0/1 and other kinds are passed over). Never fails.
 DocumentOpties documentopties_lezen(Db& db, std::int64_t cards_handle, const Json* args = nullptr);
 
+// Whether a document prints its unit prices including VAT: when its lines are shown including
+// VAT (`regels_incl`) or its options ask for it, but never on a document without VAT (reverse
+// charged, or of a company exempt from VAT). The document window shows them the same way.
+inline bool prijzen_incl_gedrukt(const DocumentOpties& o, bool regels_incl, bool verlegd, bool vrijgesteld) {
+    return (o.prijsInclBtw || regels_incl) && !verlegd && !vrijgesteld;
+}
+
 // The quantity of the product on the saved document: the sum of Hoeveelheid of its product
 // lines (CardLineType 0), only while the document is an invoice that is not scheduled
 // (status 5), not an advance invoice and not being made (cardsindemaak).

@@ -511,9 +511,14 @@ struct Klantblok {
     std::string btwnummer;
 };
 
-Klantblok klant_maken(Db& db, const Json& kop, std::int64_t klant_id, const DocumentOpties& opties) {
-    Json klantrecord = Json{{"adres", Json::array()}, {"email", ""}, {"btwNummer", ""}};
-    if (auto k = klant_lezen(db, klant_id); k && k->is_object()) klantrecord = std::move(*k);
+// The customer record of a document (klant_lezen), or one with no address when it cannot be read.
+Json klantrecord_lezen(Db& db, std::int64_t klant_id) {
+    if (auto k = klant_lezen(db, klant_id); k && k->is_object()) return std::move(*k);
+    return Json{{"adres", Json::array()}, {"email", ""}, {"btwNummer", ""}};
+}
+
+// The printed address: the record's block, else the header's own name and address.
+Json adres_maken(const Json& klantrecord, const Json& kop) {
     Json adres = Json::array();
     if (const Json* a = lid(&klantrecord, "adres"); a && a->is_array())
         for (const auto& r : *a)
@@ -524,6 +529,12 @@ Klantblok klant_maken(Db& db, const Json& kop, std::int64_t klant_id, const Docu
                                      postcode_plaats(veld_tekst(kop, "Postcode"), veld_tekst(kop, "Plaats"))})
             if (!r.empty()) adres.push_back(r);
     }
+    return adres;
+}
+
+Klantblok klant_maken(Db& db, const Json& kop, std::int64_t klant_id, const DocumentOpties& opties) {
+    const Json klantrecord = klantrecord_lezen(db, klant_id);
+    Json adres = adres_maken(klantrecord, kop);
     const Json* bn = lid(&klantrecord, "btwNummer");
     std::string btwnummer = bn && bn->is_string() ? bijgeknipt(bn->get_ref<const std::string&>()) : std::string();
     auto zonder_spaties = [](std::string s) {
@@ -772,6 +783,11 @@ Json docblok_maken(const Tekstinvoer& in, const Teksten& t, bool credit, bool in
 
 }  // namespace
 
+Json document_adres(Db& db, const Json& kop) {
+    const auto klant = veld_geheel(kop, "KlantID");
+    return adres_maken(klant ? klantrecord_lezen(db, *klant) : Json(nullptr), kop);
+}
+
 Uitkomst<DocumentGegevens> document_gegevens(Db& db, const Diensten& diensten, std::int64_t handle,
                                             const Json* voorbeeld, Voorwaarden voorwaarden) {
     // 1. The stored document, as the document screen loads it.
@@ -822,7 +838,7 @@ Uitkomst<DocumentGegevens> document_gegevens(Db& db, const Diensten& diensten, s
     Json gedrukt = Json::array();
     for (const auto& r : geladen->regels)
         if (!veld_waar(r, "HideOnPrint")) gedrukt.push_back(r);
-    RegelInstellingen ri{taal, symbool_regel, incl, (opties.prijsInclBtw || incl) && !verlegd && !vrijgesteld,
+    RegelInstellingen ri{taal, symbool_regel, incl, prijzen_incl_gedrukt(opties, incl, verlegd, vrijgesteld),
                          opties.kortingInOmschrijving};
     Json kolommen = kolommen_maken(gedrukt, opties, verlegd, vrijgesteld);
     Json regellijst = Json::array();

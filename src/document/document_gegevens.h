@@ -54,6 +54,11 @@ struct DocumentGegevens {
 Uitkomst<DocumentGegevens> document_gegevens(Db& db, const Diensten& diensten, std::int64_t cards_handle,
                                             const Json* voorbeeld, Voorwaarden voorwaarden);
 
+// The customer's address lines as the document prints them: the customer's invoice address
+// block (with the country line of an address abroad), else the name and address of `kop` (a
+// header as factuur_laden gives it). The document window shows these lines.
+Json document_adres(Db& db, const Json& kop);
+
 // The document data as the mail panel needs it (no preview, terms as the e-mail settings
 // say).
 Uitkomst<DocumentVoorMail> document_voor_mail(Db& db, const Diensten& diensten, std::int64_t cards_handle);

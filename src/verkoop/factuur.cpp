@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "bedrijf/documentopties.h"
 #include "db/db.h"
 #include "db/hulp.h"
 #include "kern/argumenten.h"
@@ -187,10 +188,27 @@ Uitkomst<Json> factuur_laden(Db& db, const Diensten& diensten, std::int64_t hand
     return a;
 }
 
+namespace {
+
+// Whether the document prints its unit prices including VAT, for the window to show them so.
+bool prijzen_incl(Db& db, std::int64_t handle, const Json& kop) {
+    const auto waar = [&kop](const char* n) {
+        const Json* v = kop.contains(n) ? &kop[n] : nullptr;
+        return v && ((v->is_number() && v->get<double>() != 0) || (v->is_boolean() && v->get<bool>()));
+    };
+    const bool verlegd = waar("IsBtwVerlegd"), vrijgesteld = waar("IsVrijgesteld");
+    return prijzen_incl_gedrukt(documentopties_lezen(db, handle), waar("IsShowCardLinesInclBTW") && !verlegd && !vrijgesteld,
+                                verlegd, vrijgesteld);
+}
+
+}  // namespace
+
 Uitkomst<Json> factuur_openen(Db& db, const Diensten& diensten, std::int64_t handle, bool bewerken) {
     auto a = factuur_laden(db, diensten, handle);
     if (!a) return fout(a.error());
     (*a)["versie"] = document_versie(*a);
+    if (diensten.factuur && diensten.factuur->adres) (*a)["adres"] = diensten.factuur->adres(db, (*a)["kop"]);
+    (*a)["prijzenIncl"] = prijzen_incl(db, handle, (*a)["kop"]);
     auto sessie = onaf_document_sessie(db, handle);
     if (!sessie) return fout(sessie.error());
     if (*sessie) {

@@ -33,8 +33,10 @@ namespace vz {
 Uitkomst<Json> factuur_laden(Db& db, const Diensten& diensten, std::int64_t handle);
 
 // The answer of the opdracht `factuur`: the loaded document with `versie` (the stamp of the
-// document as stored), `kop` showing a document in creation as -1 "In de maak", and, when it
-// is opened for editing, `nietBewerkbaar` (null or the reason) and `btwKeuzes`.
+// document as stored), `kop` showing a document in creation as -1 "In de maak", what the
+// printed document shows that the window shows too (`adres`: the customer's address lines,
+// from FactuurBuren::adres; `prijzenIncl`: whether the unit prices are printed including VAT),
+// and, when it is opened for editing, `nietBewerkbaar` (null or the reason) and `btwKeuzes`.
 Uitkomst<Json> factuur_openen(Db& db, const Diensten& diensten, std::int64_t handle, bool bewerken);
 
 // null, or the advance object {isBedrag, waarde, inclBtw, werkExcl, werkIncl, excl, incl,
@@ -52,6 +54,10 @@ struct FactuurBuren {
     // The Peppol columns PeppolMap and PeppolReden of the invoice list (SQL select items),
     // from the Peppol module; without one both are empty texts.
     std::function<Uitkomst<std::string>(Db&)> peppol_kolommen;
+    // The customer's address lines as the document prints them, for a header as
+    // factuur_laden gives it, from the documents module; without one the opened document
+    // has no `adres` and the window writes the header's own address.
+    std::function<Json(Db&, const Json& kop)> adres;
 };
 
 // The document lists as Tabels: the documents of one customer; the quotes (1) or order

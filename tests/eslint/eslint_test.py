@@ -54,6 +54,9 @@ GEVALLEN = [
     ("een tijdveld van de browser met el()", {"app.js": APP + "function el(tag, eigen) { return [tag, eigen]; }\nwindow.el = el;\n",
                                               "scherm.js": SCHERM + "window.v = el('input', { type: 'time', name: 'van' });\n"}, True,
      "scherm.js:7:26: Date and time fields are the shell's"),
+    # Today is the user's own day from the shell; the UTC date is yesterday in a European night.
+    ("de UTC-datum als dag", {"scherm.js": SCHERM + "window.d = new Date().toISOString().slice(0, 10);\n"}, True,
+     "scherm.js:7:12: Today is the shell's vandaag()"),
     # A file is chosen in the program's own open dialog: every way of making a file input fails,
     # in a script and in the page's own markup; a field merely named "file" passes.
     ("een bestandsveld van de browser", {"scherm.js": SCHERM + "const f = document.createElement('input');\nf.type = 'file';\nwindow.f = f;\n"}, True,
