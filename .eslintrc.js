@@ -19,7 +19,7 @@ const SHELL = [
   // small helpers and formatters
   'pad', 'debounce', 'wijzigingenVolgen', 'lijstVolgt', 'eigenWijziging', 'filterknoppenTekenen', 'filterknoppenAantallen', 'tabVolgtModule', 'toObjects', 'startVooraf', 'KLANTEN_SORTERING', 'eersteSchermVraag',
   'collator', 'getalFormaat', 'intFmt', 'aantalFmt', 'msFmt', 'fmtMoney', 'fmtDate', 'dagNaarIso', 'isoNaarDag',
-  'datumNl', 'leesDatum', 'leesTijdstip', 'leesMoment', 'veldNaam', 'veldMarkeren', 'veldOngeldig', 'veldenNazien', 'datumVeld', 'tijdVeld', 'momentVeld', 'datumveldenMaken',
+  'datumNl', 'leesDatum', 'leesTijdstip', 'leesMoment', 'veldNaam', 'veldMarkeren', 'veldOngeldig', 'veldenNazien', 'datumVeld', 'tijdVeld', 'momentVeld', 'datumveldenMaken', 'veldregel', 'veldregelMaken', 'veldregelZetten', 'opzoekMagVullen', 'opzoekVullen',
   'STATUSNAMEN', 'SOORTNAMEN', 'statusNaam', 'soortNaam', 'statusClass',
   // notices, dialogs, lists
   'toast', 'showError', 'statusTekst', 'Dialoog', 'bevestig', 'dialoogOpen', 'hulp', 'werkBewaken', 'herladen',

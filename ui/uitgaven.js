@@ -610,10 +610,11 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     else if (v.nieuweRelatie) lev.value = nieuwLabel(String(v.nieuweRelatie.naam || ''));
     lev.oninput = () => { leverancierLezen(); veranderd(); };
     veld(t('Leverancier', 'Supplier', 'Lieferant'), lev).after(levLijst);
-    const levHint = maak('span', 'uitg-levhint');
-    levHint.id = 'uitgLevHint';
+    // The supplier's hint line under its field keeps its room also while hidden, so that no
+    // field moves when it comes at a refused save.
+    const levHint = veldregel({ klasse: 'uitg-levhint', id: 'uitgLevHint' }, 3);
     levHint.hidden = true;
-    levLijst.after(levHint);
+    lev.after(levHint);
     v.lev = lev;
     v.levHint = levHint;
     const bedrijven = Array.isArray(keuzes.bedrijven) ? keuzes.bedrijven : [];
@@ -1052,9 +1053,9 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       // takes and how to add one.
       if (v.ongeldig.has(v.lev)) {
         v.levHint.hidden = false;
-        v.levHint.textContent = t('Leverancier: kies er een uit de lijst (naam met nummer), of laat het veld leeg. Staat "{n}" nog niet bij de klanten, maak hem dan eerst aan met Nieuwe klant.',
+        veldregelZetten(v.levHint, t('Leverancier: kies er een uit de lijst (naam met nummer), of laat het veld leeg. Staat "{n}" nog niet bij de klanten, maak hem dan eerst aan met Nieuwe klant.',
           'Supplier: choose one from the list (name with number), or leave the field empty. If "{n}" is not among the customers yet, first create it with New customer.',
-          'Lieferant: wählen Sie einen aus der Liste (Name mit Nummer), oder lassen Sie das Feld leer. Ist „{n}“ noch nicht bei den Kunden, legen Sie ihn zuerst mit Neuer Kunde an.', { n: v.lev.value.trim() });
+          'Lieferant: wählen Sie einen aus der Liste (Name mit Nummer), oder lassen Sie das Feld leer. Ist „{n}“ noch nicht bei den Kunden, legen Sie ihn zuerst mit Neuer Kunde an.', { n: v.lev.value.trim() }), 'fout');
         v.lev.focus();
       }
       return;
