@@ -610,11 +610,10 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     else if (v.nieuweRelatie) lev.value = nieuwLabel(String(v.nieuweRelatie.naam || ''));
     lev.oninput = () => { leverancierLezen(); veranderd(); };
     veld(t('Leverancier', 'Supplier', 'Lieferant'), lev).after(levLijst);
-    // The supplier's hint line under its field keeps its room also while hidden, so that no
-    // field moves when it comes at a refused save.
-    const levHint = veldregel({ klasse: 'uitg-levhint', id: 'uitgLevHint' }, 3);
+    // The supplier's hint comes in a line of its own under the header's fields, which keeps its
+    // room also while hidden, so that no field moves when it comes at a refused save.
+    const levHint = veldregel({ klasse: 'uitg-levhint', id: 'uitgLevHint' }, 2);
     levHint.hidden = true;
-    lev.after(levHint);
     v.lev = lev;
     v.levHint = levHint;
     const bedrijven = Array.isArray(keuzes.bedrijven) ? keuzes.bedrijven : [];
@@ -649,7 +648,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     betaald.onchange = () => { kop.betaald = betaald.checked; veranderd(); };
     const bl = maak('label', 'vink');
     bl.append(betaald, document.createTextNode(t('Betaald', 'Paid', 'Bezahlt')));
-    velden.appendChild(bl);
+    velden.append(bl, levHint);
     d.lijf.appendChild(velden);
     return datum;
   }
