@@ -504,10 +504,12 @@ const Bedrijf = (() => {
         if (daarna) daarna();
         if (later) { knoppen(); klokWissen(controleKlok); controleKlok = klokZetten(controleer, 300); }
       } });
-      if (r.postcode) vul('postcode', r.postcode, { gevraagd: pc });
       if (r.plaats) vul('plaats', r.plaats, { eerder: pcPlaats }, () => { pcPlaats = r.plaats; });
       if (r.adres !== null) vul('adres', r.adres, { gevraagd: adres }, () => { pcStraat = r.straat || ''; });
+      // From the postcode on to the street just filled in; the postcode is written after
+      // that, when it no longer has the focus.
       if (leeg && focus && document.activeElement === $('bedr_postcode')) KvkZoek.cursorAchter($('bedr_adres'));
+      if (r.postcode) vul('postcode', r.postcode, { gevraagd: pc });
       knoppen();
       klokWissen(controleKlok);
       controleKlok = klokZetten(controleer, 300);

@@ -633,10 +633,12 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
         gezet(waarde, false);
         return true;
       };
-      if (a.postcode) vul('Postcode', a.postcode, { gevraagd: pc });
       if (a.plaats) vul('Plaats', a.plaats, { eerder: door.Plaats });
       if (a.adres !== null && a.adres !== undefined && obj.Adres === adresVoor) vul('Adres', a.adres, { gevraagd: adresVoor });
+      // From the postcode on to the street just filled in; the postcode is written after
+      // that, when it no longer has the focus.
       if (!trim(adresVoor) && focus && document.activeElement === veldNu('Postcode')) KvkZoek.cursorAchter(veldNu('Adres'));
+      if (a.postcode) vul('Postcode', a.postcode, { gevraagd: pc });
       gewijzigd(true);
     }, 300));
   }

@@ -154,10 +154,10 @@ const KlantSnel = (() => {
       if (!st || veld('postcode').value !== pc || !a) return;
       // Each answer by the shell's rule: never under the typing.
       const focus = document.activeElement === veld('postcode');
-      if (a.postcode) opzoekVullen(veld('postcode'), a.postcode, { gevraagd: pc });
       if (a.plaats) opzoekVullen(veld('plaats'), a.plaats, { eerder: st.plaats, gezet: w => { st.plaats = w; } });
       if (a.adres !== null && a.adres !== undefined) opzoekVullen(veld('adres'), a.adres, { gevraagd: adresVoor, gezet: () => { st.straat = a.straat; } });
       if (adresWasLeeg && focus && document.activeElement === veld('postcode')) KvkZoek.cursorAchter(veld('adres'));
+      if (a.postcode) opzoekVullen(veld('postcode'), a.postcode, { gevraagd: pc });
     }, 300);
   }
 
