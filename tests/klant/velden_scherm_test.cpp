@@ -35,13 +35,13 @@ const plek = e => {
   for (let o = e.parentElement; o; o = o.parentElement) { x += o.scrollLeft; y += o.scrollTop; }
   return [Math.round(x), Math.round(y)];
 };
-const plakt = e => { for (let o = e; o; o = o.parentElement) if (['sticky', 'fixed'].includes(getComputedStyle(o).position)) return true; return false; };
+const plakt = (e, root) => { for (let o = e; o && o !== root; o = o.parentElement) if (getComputedStyle(o).position === 'sticky') return true; return false; };
 const regels = root => [...root.querySelectorAll('.veldregel')].map(r => r.textContent.trim()).filter(Boolean);
 const meten = root => {
   const m = window.vzMeting || (window.vzMeting = { basis: {}, bewogen: [], gezien: [], focus: [] });
   const n = {};
   for (const e of root.querySelectorAll(VELDEN)) {
-    if (!e.getClientRects().length || plakt(e)) continue;
+    if (!e.getClientRects().length || plakt(e, root)) continue;
     let k = wie(e);
     n[k] = (n[k] || 0) + 1;
     if (n[k] > 1) k += ' ' + n[k];
