@@ -21,7 +21,7 @@ const SHELL = [
   'collator', 'getalFormaat', 'intFmt', 'aantalFmt', 'msFmt', 'fmtMoney', 'fmtDate', 'dagNaarIso', 'isoNaarDag',
   // the one form of a shown moment, the one today, a unit price as documents print it
   'momentNl', 'vandaag', 'fmtPrijs',
-  'datumNl', 'leesDatum', 'leesTijdstip', 'leesMoment', 'veldNaam', 'veldMarkeren', 'veldOngeldig', 'veldenNazien', 'datumVeld', 'tijdVeld', 'momentVeld', 'datumveldenMaken',
+  'datumNl', 'leesDatum', 'leesTijdstip', 'leesMoment', 'veldNaam', 'veldMarkeren', 'veldOngeldig', 'veldenNazien', 'datumVeld', 'tijdVeld', 'momentVeld', 'datumveldenMaken', 'veldregel', 'veldregelMaken', 'veldregelZetten', 'opzoekMagVullen', 'opzoekVullen',
   'STATUSNAMEN', 'SOORTNAMEN', 'statusNaam', 'soortNaam', 'statusClass',
   // notices, dialogs, lists
   'toast', 'showError', 'statusTekst', 'Dialoog', 'bevestig', 'dialoogOpen', 'hulp', 'werkBewaken', 'herladen',

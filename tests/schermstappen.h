@@ -83,6 +83,35 @@ inline std::filesystem::path opslaan_eerst_geannuleerd(const std::filesystem::pa
     return bin;
 }
 
+// Real keys through the tool, as DevTools steps: `toets_stappen` one key pressed and let go
+// (a key without text: Tab, Enter, Backspace; `modifiers` as DevTools counts them, 8 for
+// Shift), `typ_stappen` a text typed key by key (each character a key with its text), as a
+// user at the keyboard types, with the key events, the input and the default actions.
+inline std::vector<std::string> toets_stappen(const std::string& toets, int code, int modifiers = 0) {
+    SJson neer{{"type", "rawKeyDown"}, {"key", toets}, {"code", toets}, {"windowsVirtualKeyCode", code},
+               {"nativeVirtualKeyCode", code}, {"modifiers", modifiers}};
+    if (toets == "Enter") {
+        neer["type"] = "keyDown";
+        neer["text"] = "\r";
+    }
+    SJson op = neer;
+    op["type"] = "keyUp";
+    op.erase("text");
+    return {"@devtools Input.dispatchKeyEvent " + neer.dump(), "@devtools Input.dispatchKeyEvent " + op.dump()};
+}
+inline std::vector<std::string> typ_stappen(const std::string& tekst) {
+    std::vector<std::string> uit;
+    for (char c : tekst) {
+        const std::string k(1, c);
+        SJson neer{{"type", "keyDown"}, {"key", k}, {"text", k}, {"unmodifiedText", k}};
+        if (c == ' ') neer["code"] = "Space";
+        SJson op{{"type", "keyUp"}, {"key", k}};
+        uit.push_back("@devtools Input.dispatchKeyEvent " + neer.dump());
+        uit.push_back("@devtools Input.dispatchKeyEvent " + op.dump());
+    }
+    return uit;
+}
+
 class Diensten {
 public:
     // The maker's service: an answer per action; a mail is kept, and the action

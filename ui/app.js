@@ -575,7 +575,7 @@ function veldNaam(veld) {
   let naam = '';
   if (label) {
     const kopie = label.cloneNode(true);
-    kopie.querySelectorAll('input, select, textarea, button, .hint, .fout').forEach(x => x.remove());
+    kopie.querySelectorAll('input, select, textarea, button, .hint, .fout, .veldregel').forEach(x => x.remove());
     naam = kopie.textContent;
   }
   naam = (naam || veld.getAttribute('aria-label') || veld.title || '').replace(/\s*\*\s*$/, '').trim();
@@ -608,6 +608,58 @@ function veldenNazien(root) {
     if (fout) { const melding = veldMarkeren(veld, fout); veld.focus(); return melding; }
   }
   return '';
+}
+
+// ---------------------------------------------------------------------------------------
+// Lines under a field, and what a lookup may write into a form
+//
+// A line under a field (a hint, a check's message, an outside service's answer) keeps its
+// room whether it shows a text or not, and whether it is hidden or not, so that no field
+// under or beside it moves while the user points or types: one line, or the `regels` asked.
+// A longer text is cut off at the line's end; its whole text is the line's title.
+//
+//   veldregel(eigen, regels)               a new line (a div of the class "veldregel")
+//   veldregelMaken(element, regels)        an existing element made one
+//   veldregelZetten(regel, tekst, soort)   its text ('' for none) and kind ('fout', 'waarsch', 'ok', '')
+//
+// A lookup never writes under the typing: `opzoekVullen(veld, waarde, opties)` writes an
+// answer into a field only when the field is empty, holds what the lookup itself put there
+// (`eerder`) or still holds the very text the lookup was asked about (`gevraagd`: a postcode
+// the answer writes in its shown form, a lone house number it puts the street in front of);
+// a field with the focus gets it only when it is left, and only when nothing was typed in it
+// meanwhile. `gezet(waarde, later)` runs once the answer stands in the field (`later` when it
+// was written on leaving). `opzoekMagVullen(nu, eerder, gevraagd)` is that rule for a value
+// that is not shown in a field.
+
+function veldregelMaken(regel, regels = 1) {
+  regel.classList.add('veldregel');
+  if (regels > 1) { regel.dataset.regels = String(regels); regel.style.setProperty('--regels', String(regels)); }
+  return regel;
+}
+const veldregel = (eigen = {}, regels = 1) => veldregelMaken(el('div', eigen), regels);
+function veldregelZetten(regel, tekst, soort = '') {
+  if (!regel) return;
+  const s = tekst === null || tekst === undefined ? '' : String(tekst);
+  if (regel.textContent !== s) regel.textContent = s;
+  if (s) regel.title = s;
+  else regel.removeAttribute('title');
+  for (const k of ['fout', 'waarsch', 'ok']) regel.classList.toggle(k, k === soort);
+}
+function opzoekMagVullen(nu, eerder, gevraagd) {
+  const s = String(nu ?? '');
+  return !s.trim() || (eerder !== undefined && eerder !== null && s === eerder) || (gevraagd !== undefined && gevraagd !== null && s === gevraagd);
+}
+function opzoekVullen(veld, waarde, opties = {}) {
+  if (!veld || !opzoekMagVullen(veld.value, opties.eerder, opties.gevraagd)) return false;
+  const w = String(waarde ?? '');
+  const schrijven = later => {
+    if (veld.value !== w) veld.value = w;
+    if (opties.gezet) opties.gezet(w, later);
+  };
+  if (document.activeElement !== veld) { schrijven(false); return true; }
+  const voor = veld.value;
+  veld.addEventListener('blur', () => { if (veld.isConnected && veld.value === voor) schrijven(true); }, { once: true });
+  return false;
 }
 
 function _tijdveldMaken(veld, soortNaam) {

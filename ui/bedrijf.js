@@ -15,13 +15,15 @@ const Bedrijf = (() => {
 .bedr .fld.fout input { border-color: var(--gevaar); background: #fff5f5; }
 .bedr .fld.waarsch input { border-color: var(--oranje); }
 .bedr .onder { font-size: 11px; color: var(--zacht); }
-/* A field's check line keeps its space, so that a message that comes and goes moves nothing. */
-.bedr .onder[data-onder] { min-height: 1.4em; }
 .bedr .onder:empty:not([data-onder]) { display: none; }
 .bedr .fld.fout .onder { color: var(--gevaar); }
 .bedr .fld.waarsch .onder { color: #9a5b00; }
 .bedr .sectie { font-weight: bold; margin: 14px 0 6px; border-bottom: 1px solid var(--lijn); padding-bottom: 2px; }
+/* The VIES lines keep the room of three under the VAT number, so that the IBAN under them
+   stays where it is while the answer comes; each line is cut off at its end. */
 .bedr .vies { font-size: 12px; margin: -4px 0 8px; }
+.bedr .vies > div { white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+.bedr .vies .btn.small { padding: 0 6px; font-size: 11px; line-height: 1.3; }
 .bedr .vies .ok { color: var(--groen); }
 .bedr .vies .nee { color: var(--gevaar); }
 .bedr .oud { background: #fff8e1; border: 1px solid #f0d58a; border-radius: 6px; padding: 8px 10px; margin: 6px 0; }
@@ -172,12 +174,14 @@ const Bedrijf = (() => {
     for (const [nl, en, de, velden] of VELDEN) {
       form.append(E('div', { klasse: 'sectie', tekst: t(nl, en, de) }));
       for (const v of velden) form.append(veld(v));
-      if (nl === 'Registratie en bank') form.append(E('div', { id: 'bedrOud' }));
     }
     form.append(E('div', { klasse: 'inst-balk' },
       E('button', { type: 'button', klasse: 'btn', id: 'bedrWeggooien', onclick: weggooien }),
       E('button', { type: 'button', klasse: 'btn primary', id: 'bedrOpslaan', tekst: t('Opslaan', 'Save', 'Speichern'), onclick: opslaan }),
-      E('span', { id: 'bedrStatus', klasse: 'muted' })));
+      E('span', { id: 'bedrStatus', klasse: 'muted' })),
+      // The notice of old numbers in texts comes under the buttons: where it appears while
+      // the user goes on typing, it moves no field.
+      E('div', { id: 'bedrOud' }));
     const frame = E('iframe', { id: 'bedrFrame', sandbox: 'allow-same-origin', title: t('Voorbeeld', 'Preview', 'Vorschau') });
     const rechts = E('div', { klasse: 'bedr-voorbeeld' }, E('div', { klasse: 'sublbl', tekst: t('Voorbeeld', 'Preview', 'Vorschau') }),
       E('div', { klasse: 'titel', id: 'bedrVoorbeeldTitel' }), frame);
@@ -231,8 +235,8 @@ const Bedrijf = (() => {
     }
     input.disabled = bezig;
     const lbl = E('span', { tekst: k === 'kvk' ? kvkLabel() : tt(label), klasse: o.verplicht ? 'verplicht' : '', id: 'lbl_' + k });
-    wrap.append(lbl, input, E('div', { klasse: 'onder', 'data-onder': k, 'data-uitleg': o.uitleg ? tt(o.uitleg) : '' }));
-    if (k === 'btw') wrap.append(E('div', { klasse: 'vies', id: 'bedrVies' }));
+    wrap.append(lbl, input, veldregelMaken(E('div', { klasse: 'onder', 'data-onder': k, 'data-uitleg': o.uitleg ? tt(o.uitleg) : '' })));
+    if (k === 'btw') wrap.append(veldregelMaken(E('div', { klasse: 'vies', id: 'bedrVies' }), 3));
     input.addEventListener(o.land ? 'change' : 'input', () => invoerGewijzigd(k, input));
     if (k === 'bedrijfsnaam' || k === 'kvk') {
       input.addEventListener('keydown', e => { if (zoeker && zoeker.toets(e)) e.stopPropagation(); });
@@ -270,7 +274,7 @@ const Bedrijf = (() => {
       const m = controle.meldingen && controle.meldingen[k];
       wrap.classList.toggle('fout', !!f);
       wrap.classList.toggle('waarsch', !f && !!m);
-      o.textContent = f || m || o.dataset.uitleg || '';
+      veldregelZetten(o, f || m || o.dataset.uitleg || '');
     });
   }
 
@@ -389,7 +393,7 @@ const Bedrijf = (() => {
     }
     el.append(E('div', { klasse: 'ok', id: 'viesGeldig', tekst: '✓ ' + t('Geldig volgens VIES', 'Valid according to VIES', 'Gültig laut VIES') }));
     const b = [vies.naam, vies.adres].filter(Boolean).join(', ');
-    if (b) el.append(E('div', { id: 'viesBekend', tekst: t('Daar bekend als: {b}', 'Known there as: {b}', 'Dort bekannt als: {b}', { b }) }));
+    if (b) { const tekst = t('Daar bekend als: {b}', 'Known there as: {b}', 'Dort bekannt als: {b}', { b }); el.append(E('div', { id: 'viesBekend', tekst, title: tekst })); }
     if (vies.naam && !lijkt(vies.naam, invoer.bedrijfsnaam) && !lijkt(vies.naam, invoer.naam)) {
       // Either name empty counts as resembling, so a name must be filled in for the warning.
       el.append(E('div', { klasse: 'nee', id: 'viesAnders', tekst: t('Die naam lijkt niet op je bedrijfsnaam. Is het btw-nummer van dit bedrijf?',
@@ -493,10 +497,19 @@ const Bedrijf = (() => {
       const r = await KvkZoek.postcode(pc, adres, pcStraat);
       // The user typed on meanwhile: keep what stands.
       if (!r || !open() || invoer.postcode !== pc || invoer.adres !== adres) return;
-      zetVeld('postcode', r.postcode);
-      if (r.plaats && KvkZoek.magVullen(invoer.plaats, pcPlaats)) { zetVeld('plaats', r.plaats); pcPlaats = r.plaats; }
-      if (r.adres !== null) { zetVeld('adres', r.adres); pcStraat = r.straat || ''; }
-      if (leeg && document.activeElement === $('bedr_postcode')) KvkZoek.cursorAchter($('bedr_adres'));
+      const focus = document.activeElement === $('bedr_postcode');
+      // Each answer by the shell's rule: never under the typing.
+      const vul = (k, w, opties, daarna) => opzoekVullen($('bedr_' + k), w, { ...opties, gezet: (w2, later) => {
+        invoer[k] = w2;
+        if (daarna) daarna();
+        if (later) { knoppen(); klokWissen(controleKlok); controleKlok = klokZetten(controleer, 300); }
+      } });
+      if (r.plaats) vul('plaats', r.plaats, { eerder: pcPlaats }, () => { pcPlaats = r.plaats; });
+      if (r.adres !== null) vul('adres', r.adres, { gevraagd: adres }, () => { pcStraat = r.straat || ''; });
+      // From the postcode on to the street just filled in; the postcode is written after
+      // that, when it no longer has the focus.
+      if (leeg && focus && document.activeElement === $('bedr_postcode')) KvkZoek.cursorAchter($('bedr_adres'));
+      if (r.postcode) vul('postcode', r.postcode, { gevraagd: pc });
       knoppen();
       klokWissen(controleKlok);
       controleKlok = klokZetten(controleer, 300);

@@ -18,7 +18,10 @@
   const klantNaam = k => String((k && (k.Bedrijfsnaam || k.VolledigeNaam)) || '').trim() ||
     (k && k.KlantID ? t('klant {n}', 'customer {n}', 'Kunde {n}', { n: k.KlantID }) : '');
 
-  const kop = el('span', { klasse: 'fa-kop', tekst: t('Documenten', 'Documents', 'Dokumente') });
+  // The heading has a width of its own, so that the buttons beside it stay where they are
+  // whichever customer's name it shows; a longer name is cut off (its whole is the title).
+  const kop = el('span', { klasse: 'fa-kop', tekst: t('Documenten', 'Documents', 'Dokumente'),
+    style: 'flex:none;width:22em;overflow:hidden;white-space:nowrap;text-overflow:ellipsis' });
   const zoek = el('input', { klasse: 'fld', id: 'findFacturen', type: 'search', placeholder: t('Zoeken in documenten', 'Search documents', 'Dokumente suchen') });
   const knop = (klasse, tekst, titel, actie) => el('button', { type: 'button', klasse: 'btn small ' + klasse, title: titel || null, onclick: actie }, tekst);
   const balk = el('div', { klasse: 'fa-balk', style: 'display:flex;gap:6px;align-items:center;flex-wrap:wrap' },
@@ -60,6 +63,7 @@
   let klant = null, volgnummer = 0;
   const kopZetten = () => {
     kop.textContent = klant ? t('Documenten van {k}', 'Documents of {k}', 'Dokumente von {k}', { k: klantNaam(klant) }) : t('Documenten', 'Documents', 'Dokumente');
+    kop.title = kop.textContent;
   };
   async function laad(k) {
     klant = k && k.KlantID ? k : null;

@@ -178,6 +178,8 @@ button.merk:disabled { cursor: default; }
         ev.preventDefault();
         const l = naam.value.trim();
         if (!l) { naam.focus(); return; }
+        // Enter after the name alone goes on to the password instead of a sign-in without it.
+        if (!ww.value && document.activeElement === naam) { ww.focus(); return; }
         const gelukt = await versturen(knop, fout, async () => {
           st = await api('aanmelden', { loginNaam: l, wachtwoord: ww.value });
           try { localStorage.setItem('laatsteLogin', l); } catch (e) { /* no storage */ }
@@ -186,7 +188,11 @@ button.merk:disabled { cursor: default; }
         });
         if (!gelukt) { ww.select(); ww.focus(); }
       };
-      (naam.value ? ww : naam).focus();
+      // The typing starts in the name, the remembered one selected: whoever types the name,
+      // Tab and the password signs in, where a start in the password would put the name there
+      // and the Tab after it on "Wachtwoord vergeten?".
+      naam.focus();
+      naam.select();
     }
 
     function pagina2() {

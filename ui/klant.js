@@ -228,7 +228,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     st.problemen = lijst;
     const d = wrap.querySelector('.kf');
     d.querySelectorAll('.fld.fout, .fld.waarsch').forEach(el => el.classList.remove('fout', 'waarsch'));
-    d.querySelectorAll('.vm').forEach(el => { el.textContent = ''; el.className = 'vm'; });
+    d.querySelectorAll('.vm').forEach(el => veldregelZetten(el, ''));
     const hier = p => p.tab === st.tab && (p.loc === undefined || p.loc === st.loc) && (p.con === undefined || p.con === st.con);
     for (const p of lijst.slice().reverse()) {
       if (!hier(p)) continue;
@@ -236,8 +236,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
       if (!el) continue;
       const fld = el.closest('.fld');
       if (fld) fld.classList.add(p.soort);
-      el.textContent = p.tekst;
-      el.className = 'vm ' + p.soort;
+      veldregelZetten(el, p.tekst, p.soort);
     }
     d.querySelectorAll('.kf-tabs button').forEach(b => {
       const dot = b.querySelector('.dot');
@@ -245,7 +244,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
       dot.className = 'dot' + (eigen.some(p => p.soort === 'fout') ? ' fout' : eigen.length ? ' waarsch' : '');
     });
     const pm = st.pendFout && st.tab === 'email' && d.querySelector('.kf-body [data-m="mailNieuw"]');
-    if (pm) { pm.textContent = st.pendFout; pm.className = 'vm fout'; }
+    if (pm) veldregelZetten(pm, st.pendFout, 'fout');
     const eerste = lijst.find(p => p.soort === 'fout');
     const m = d.querySelector('.kf-voet .melding');
     if (st.voetFout) { m.textContent = st.voetFout; m.className = 'melding fout'; }
@@ -295,12 +294,12 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
   const attrs = (bron, veld) => html`data-${bron}="${veld}"`;
   function invoer(label, bron, veld, waarde, opties = {}) {
     const type = opties.type || 'text';
-    return html`<div class="fld"${opties.stijl ? html` style="${opties.stijl}"` : ''}><label>${label}${opties.verplicht ? ' *' : ''}</label><input type="${type}" ${attrs(bron, veld)}${opties.lijst ? html` list="${opties.lijst}"` : ''}${opties.ph ? html` placeholder="${opties.ph}"` : ''}${opties.min !== undefined ? html` min="${opties.min}"` : ''}${opties.stap ? html` step="${opties.stap}"` : ''} value="${waarde ?? ''}"><div class="vm" data-m="${opties.m || veld}"></div></div>`;
+    return html`<div class="fld"${opties.stijl ? html` style="${opties.stijl}"` : ''}><label>${label}${opties.verplicht ? ' *' : ''}</label><input type="${type}" ${attrs(bron, veld)}${opties.lijst ? html` list="${opties.lijst}"` : ''}${opties.ph ? html` placeholder="${opties.ph}"` : ''}${opties.min !== undefined ? html` min="${opties.min}"` : ''}${opties.stap ? html` step="${opties.stap}"` : ''} value="${waarde ?? ''}"><div class="vm veldregel" data-m="${opties.m || veld}"></div></div>`;
   }
   function keuze(label, bron, veld, waarde, paren, opties = {}) {
     const p = paren.slice();
     if (waarde !== undefined && waarde !== null && !p.some(([w]) => String(w) === String(waarde))) p.unshift([waarde, String(waarde)]);
-    return html`<div class="fld"><label>${label}</label><select ${attrs(bron, veld)}${opties.getal ? html` data-n="1"` : ''}>${p.map(([w, n]) => html`<option value="${w}"${String(w) === String(waarde) ? ' selected' : ''}>${n}</option>`)}</select><div class="vm" data-m="${veld}"></div></div>`;
+    return html`<div class="fld"><label>${label}</label><select ${attrs(bron, veld)}${opties.getal ? html` data-n="1"` : ''}>${p.map(([w, n]) => html`<option value="${w}"${String(w) === String(waarde) ? ' selected' : ''}>${n}</option>`)}</select><div class="vm veldregel" data-m="${veld}"></div></div>`;
   }
   const landKeuze = (bron, waarde) => keuze(t('Land', 'Country', 'Land'), bron, 'Land', waarde, (lookups.landen || []).map(l => [l, l]));
   const vinkje = (label, bron, veld, waarde) => html`<label class="vraag"><input type="checkbox" ${attrs(bron, veld)}${aan(waarde) ? ' checked' : ''}> ${label}</label>`;
@@ -332,15 +331,17 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
       invoer(t('Plaats', 'Town', 'Ort'), 'af', 'Plaats', f.Plaats)));
     h.push(rij(invoer(t('Adres', 'Address', 'Adresse'), 'af', 'Adres', f.Adres, { ph: trim(f.Adres) ? '' : KvkZoek.adresTip(land, bedrijf) }),
       invoer(t('Adresregel 2', 'Address line 2', 'Adresszeile 2'), 'af', 'AdresRegel2', f.AdresRegel2)));
+    h.push(rij(invoer(t('Telefoon werk', 'Phone work', 'Telefon geschäftlich'), 'f', 'Telefoon_WERK', r.Telefoon_WERK),
+      invoer(t('Mobiel', 'Mobile', 'Mobil'), 'f', 'Telefoon_MOBIEL', r.Telefoon_MOBIEL), invoer(t('Telefoon thuis', 'Phone home', 'Telefon privat'), 'f', 'Telefoon_THUIS', r.Telefoon_THUIS)));
+    h.push(invoer(t('Website', 'Website', 'Webseite'), 'f', 'Website', r.Website));
+    // The delivery choice comes after the address and the numbers, so that Tab through the
+    // address never reaches the button that adds a location.
     const anderen = locs.filter(l => l !== f && aan(l.IsBezorgAdres));
     if (anderen.length) {
       h.push(html`<div class="balk"><span>${t('Bezorgen op', 'Deliver to', 'Liefern an')} ${anderen.map((l, i) => html`${i ? ', ' : ''}<b>${locatieNaam(l)}</b>`)}${aan(f.IsBezorgAdres) ? t(' en op dit adres', ' and to this address', ' und an diese Adresse') : ''}</span><button class="btn small" data-actie="naarLocaties">${t('Wijzigen', 'Change', 'Ändern')}</button></div>`);
     } else {
       h.push(html`<div class="balk"><span>${t('Bezorgen op dit adres', 'Deliver to this address', 'An diese Adresse liefern')}</span><button class="btn small" data-actie="anderBezorg">${t('+ Ander bezorgadres', '+ Other delivery address', '+ Andere Lieferadresse')}</button></div>`);
     }
-    h.push(rij(invoer(t('Telefoon werk', 'Phone work', 'Telefon geschäftlich'), 'f', 'Telefoon_WERK', r.Telefoon_WERK),
-      invoer(t('Mobiel', 'Mobile', 'Mobil'), 'f', 'Telefoon_MOBIEL', r.Telefoon_MOBIEL), invoer(t('Telefoon thuis', 'Phone home', 'Telefon privat'), 'f', 'Telefoon_THUIS', r.Telefoon_THUIS)));
-    h.push(invoer(t('Website', 'Website', 'Webseite'), 'f', 'Website', r.Website));
     h.push(html`<div class="sublbl">${t('E-mail', 'Email', 'E-Mail')}</div>`);
     if (r._emails.length) {
       h.push(r._emails.map(e => html`<div><b>${e.Email}</b> ${e.VolledigeNaam || ''}${aan(e.IsUseOnFactuurEmail) ? html`<span class="tag">factuur</span>` : ''}${aan(e.IsUseOnOfferteEmail) ? html`<span class="tag">offerte</span>` : ''}</div>`));
@@ -353,7 +354,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
 
   function tabEmail() {
     const r = st.rec;
-    const h = [html`<table class="kl"><tr><th>${t('E-mailadres', 'Email address', 'E-Mail-Adresse')}</th><th>${t('Naam', 'Name', 'Name')}</th><th>${t('Factuur', 'Invoice', 'Rechnung')}</th><th>${t('Offerte', 'Quote', 'Angebot')}</th><th></th></tr>${r._emails.map((e, i) => html`<tr><td><div class="fld" style="margin:0"><input data-e="Email" data-i="${i}" value="${e.Email}"><div class="vm" data-m="mail${i}"></div></div></td><td><input class="fld" data-e="VolledigeNaam" data-i="${i}" value="${e.VolledigeNaam}"></td><td><input type="checkbox" data-e="IsUseOnFactuurEmail" data-i="${i}"${aan(e.IsUseOnFactuurEmail) ? ' checked' : ''}></td><td><input type="checkbox" data-e="IsUseOnOfferteEmail" data-i="${i}"${aan(e.IsUseOnOfferteEmail) ? ' checked' : ''}></td><td><button class="btn small" data-actie="mailWeg" data-i="${i}">✕</button></td></tr>`)}</table>`];
+    const h = [html`<table class="kl"><tr><th>${t('E-mailadres', 'Email address', 'E-Mail-Adresse')}</th><th>${t('Naam', 'Name', 'Name')}</th><th>${t('Factuur', 'Invoice', 'Rechnung')}</th><th>${t('Offerte', 'Quote', 'Angebot')}</th><th></th></tr>${r._emails.map((e, i) => html`<tr><td><div class="fld" style="margin:0"><input data-e="Email" data-i="${i}" value="${e.Email}"><div class="vm veldregel" data-m="mail${i}"></div></div></td><td><input class="fld" data-e="VolledigeNaam" data-i="${i}" value="${e.VolledigeNaam}"></td><td><input type="checkbox" data-e="IsUseOnFactuurEmail" data-i="${i}"${aan(e.IsUseOnFactuurEmail) ? ' checked' : ''}></td><td><input type="checkbox" data-e="IsUseOnOfferteEmail" data-i="${i}"${aan(e.IsUseOnOfferteEmail) ? ' checked' : ''}></td><td><button class="btn small" data-actie="mailWeg" data-i="${i}">✕</button></td></tr>`)}</table>`];
     const p = st.pend;
     const naam = p.eigenNaam ? p.VolledigeNaam : trim(r.VolledigeNaam);
     h.push(html`<div class="frow" style="align-items:flex-start">${invoer(t('E-mailadres', 'Email address', 'E-Mail-Adresse'), 'p', 'Email', p.Email, { m: 'mailNieuw' })}${invoer(t('Naam (niet verplicht)', 'Name (optional)', 'Name (optional)'), 'p', 'VolledigeNaam', naam)}</div>`);
@@ -610,23 +611,34 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     const veldNu = naam => wrap && wrap.querySelector('.kf-body [data-' + bron + '="' + naam + '"]');
     pcKlokken.set(obj, klokZetten(async () => {
       const pc = obj.Postcode;
-      const adresWasLeeg = !trim(obj.Adres), adresVoor = obj.Adres;
+      const adresVoor = obj.Adres;
       const a = await KvkZoek.postcode(pc, obj.Adres, st && st.straten.get(obj));
       if (!a || !st || obj.Postcode !== pc) return;
-      obj.Postcode = a.postcode || obj.Postcode;
       const door = pcGevuld.get(obj) || {};
-      if (a.plaats && KvkZoek.magVullen(obj.Plaats, door.Plaats)) { obj.Plaats = a.plaats; door.Plaats = a.plaats; }
       pcGevuld.set(obj, door);
-      if (a.adres !== null && a.adres !== undefined && obj.Adres === adresVoor) { obj.Adres = a.adres; st.straten.set(obj, a.straat); }
       const focus = document.activeElement === veldNu('Postcode');
-      // The fields are set where they stand: drawing the form anew would take the focus (and
-      // what is being typed) from the field the user went on to.
-      const velden = ['Postcode', 'Plaats', 'Adres'].map(veldNu);
-      if (velden.every(Boolean)) {
-        velden.forEach((v, i) => { const w = obj[['Postcode', 'Plaats', 'Adres'][i]] ?? ''; if (v.value !== w) v.value = w; });
-      } else teken();
-      if (adresWasLeeg && focus) KvkZoek.cursorAchter(veldNu('Adres'));
-      else if (focus) KvkZoek.cursorAchter(veldNu('Postcode'));
+      // Each answer goes into its field by the shell's rule (never under the typing), or into
+      // the record alone when its field is not shown; the form is not drawn anew, which would
+      // take the focus (and what is being typed) from the field the user went on to.
+      const vul = (naam, waarde, opties) => {
+        const gezet = (w, later) => {
+          obj[naam] = w;
+          if (naam === 'Plaats') door.Plaats = w;
+          if (naam === 'Adres') st.straten.set(obj, a.straat);
+          if (later) gewijzigd(false);
+        };
+        const v = veldNu(naam);
+        if (v) return opzoekVullen(v, waarde, { ...opties, gezet });
+        if (!opzoekMagVullen(obj[naam], opties.eerder, opties.gevraagd)) return false;
+        gezet(waarde, false);
+        return true;
+      };
+      if (a.plaats) vul('Plaats', a.plaats, { eerder: door.Plaats });
+      if (a.adres !== null && a.adres !== undefined && obj.Adres === adresVoor) vul('Adres', a.adres, { gevraagd: adresVoor });
+      // From the postcode on to the street just filled in; the postcode is written after
+      // that, when it no longer has the focus.
+      if (!trim(adresVoor) && focus && document.activeElement === veldNu('Postcode')) KvkZoek.cursorAchter(veldNu('Adres'));
+      if (a.postcode) vul('Postcode', a.postcode, { gevraagd: pc });
       gewijzigd(true);
     }, 300));
   }

@@ -152,10 +152,12 @@ const KlantSnel = (() => {
       const adresWasLeeg = !waarde('adres'), adresVoor = veld('adres').value;
       const a = await KvkZoek.postcode(pc, adresVoor, st.straat);
       if (!st || veld('postcode').value !== pc || !a) return;
-      veld('postcode').value = a.postcode || pc;
-      if (a.plaats && KvkZoek.magVullen(veld('plaats').value, st.plaats)) { veld('plaats').value = a.plaats; st.plaats = a.plaats; }
-      if (a.adres !== null && a.adres !== undefined && veld('adres').value === adresVoor) { veld('adres').value = a.adres; st.straat = a.straat; }
-      if (adresWasLeeg && document.activeElement === veld('postcode')) KvkZoek.cursorAchter(veld('adres'));
+      // Each answer by the shell's rule: never under the typing.
+      const focus = document.activeElement === veld('postcode');
+      if (a.plaats) opzoekVullen(veld('plaats'), a.plaats, { eerder: st.plaats, gezet: w => { st.plaats = w; } });
+      if (a.adres !== null && a.adres !== undefined) opzoekVullen(veld('adres'), a.adres, { gevraagd: adresVoor, gezet: () => { st.straat = a.straat; } });
+      if (adresWasLeeg && focus && document.activeElement === veld('postcode')) KvkZoek.cursorAchter(veld('adres'));
+      if (a.postcode) opzoekVullen(veld('postcode'), a.postcode, { gevraagd: pc });
     }, 300);
   }
 

@@ -70,8 +70,8 @@ const KvkZoek = (() => {
     return { postcode: antwoord.postcode, straat: antwoord.straat, plaats: antwoord.plaats, adres: nieuw };
   }
   // Whether a lookup may fill a field that holds `nu`: only when it is empty or holds what the
-  // lookup put there itself (`eerder`), never over what the user typed.
-  const magVullen = (nu, eerder) => !String(nu ?? '').trim() || (eerder !== undefined && nu === eerder);
+  // lookup put there itself (`eerder`), never over what the user typed (the shell's rule).
+  const magVullen = (nu, eerder) => opzoekMagVullen(nu, eerder);
 
   // One hit of the list: the name, a head office tag, the address and the register number;
   // a press chooses it (without taking the focus from the field).

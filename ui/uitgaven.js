@@ -606,10 +606,10 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     else if (v.nieuweRelatie) lev.value = nieuwLabel(String(v.nieuweRelatie.naam || ''));
     lev.oninput = () => { leverancierLezen(); veranderd(); };
     veld(t('Leverancier', 'Supplier', 'Lieferant'), lev).after(levLijst);
-    const levHint = maak('span', 'uitg-levhint');
-    levHint.id = 'uitgLevHint';
+    // The supplier's hint comes in a line of its own under the header's fields, which keeps its
+    // room also while hidden, so that no field moves when it comes at a refused save.
+    const levHint = veldregel({ klasse: 'uitg-levhint', id: 'uitgLevHint' }, 2);
     levHint.hidden = true;
-    levLijst.after(levHint);
     v.lev = lev;
     v.levHint = levHint;
     const bedrijven = Array.isArray(keuzes.bedrijven) ? keuzes.bedrijven : [];
@@ -644,7 +644,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     betaald.onchange = () => { kop.betaald = betaald.checked; veranderd(); };
     const bl = maak('label', 'vink');
     bl.append(betaald, document.createTextNode(t('Betaald', 'Paid', 'Bezahlt')));
-    velden.appendChild(bl);
+    velden.append(bl, levHint);
     d.lijf.appendChild(velden);
     return datum;
   }
@@ -1059,9 +1059,9 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       // takes and how to add one.
       if (v.ongeldig.has(v.lev)) {
         v.levHint.hidden = false;
-        v.levHint.textContent = t('Leverancier: kies er een uit de lijst (naam met nummer), of laat het veld leeg. Staat "{n}" nog niet bij de klanten, maak hem dan eerst aan met Nieuwe klant.',
+        veldregelZetten(v.levHint, t('Leverancier: kies er een uit de lijst (naam met nummer), of laat het veld leeg. Staat "{n}" nog niet bij de klanten, maak hem dan eerst aan met Nieuwe klant.',
           'Supplier: choose one from the list (name with number), or leave the field empty. If "{n}" is not among the customers yet, first create it with New customer.',
-          'Lieferant: wählen Sie einen aus der Liste (Name mit Nummer), oder lassen Sie das Feld leer. Ist „{n}“ noch nicht bei den Kunden, legen Sie ihn zuerst mit Neuer Kunde an.', { n: v.lev.value.trim() });
+          'Lieferant: wählen Sie einen aus der Liste (Name mit Nummer), oder lassen Sie das Feld leer. Ist „{n}“ noch nicht bei den Kunden, legen Sie ihn zuerst mit Neuer Kunde an.', { n: v.lev.value.trim() }), 'fout');
         if (!onjuist) v.lev.focus();
       }
       return;

@@ -242,3 +242,42 @@ return { gemaild, ongelijk, code, lengte: q('#aanmCode') ? 0 : code.length, toas
     EXPECT_EQ(e["toast"], "Nieuw wachtwoord opgeslagen");
     EXPECT_EQ(e["wie"], "jan");
 }
+
+TEST_F(GebruikersScherm, OnthoudenNaamTabWachtwoordEnterMeldtAan) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    // A first administrator; this workstation remembers the name.
+    auto r1 = draai({std::string(KLAAR) + GEBRUIKERS_OPEN + GEBRUIKER_MAKEN + R"(
+await gebruikerMaken('Jan Jansen', 'jan', 'Beheerder', 'geheim12', false);
+localStorage.setItem('laatsteLogin', 'jan');
+return 1;)"});
+    ASSERT_EQ(r1.run.code, 0) << r1.run.fout;
+
+    // The next start, by real keys only: the name typed over the remembered one, Tab, the
+    // password, Enter.
+    std::vector<std::string> stappen = {R"(
+await wacht(() => q('#aanmScherm') && document.activeElement === q('#aanmLogin'));
+const l = q('#aanmLogin');
+return { login: l.value, gekozen: l.selectionStart === 0 && l.selectionEnd === l.value.length };)"};
+    auto erbij = [&](const std::vector<std::string>& s) { stappen.insert(stappen.end(), s.begin(), s.end()); };
+    erbij(vz::toets::typ_stappen("jan"));
+    erbij(vz::toets::toets_stappen("Tab", 9));
+    const std::size_t na_tab = stappen.size();
+    stappen.push_back("return { focus: document.activeElement.id, login: q('#aanmLogin').value };");
+    erbij(vz::toets::typ_stappen("geheim12"));
+    erbij(vz::toets::toets_stappen("Enter", 13));
+    stappen.push_back(R"(
+await wacht(() => !q('#aanmScherm') || q('#aanmLogin2') || tekst('#aanmFout'));
+const uit = { scherm: !!q('#aanmScherm'), herstel: !!q('#aanmLogin2'), fout: tekst('#aanmFout') };
+await wacht(() => window.vzKlaar);
+uit.wie = q('#naamKnop').title;
+return uit;)");
+    auto r2 = draai(stappen);
+    ASSERT_EQ(r2.run.code, 0) << r2.run.fout;
+    ASSERT_EQ(r2.waarden.size(), stappen.size());
+    EXPECT_EQ(r2.waarden[0], (SJson{{"login", "jan"}, {"gekozen", true}})) << "the typing starts in the name, the remembered one selected";
+    EXPECT_EQ(r2.waarden[na_tab], (SJson{{"focus", "aanmWw"}, {"login", "jan"}}));
+    const SJson& eind = r2.waarden.back();
+    EXPECT_EQ(eind["scherm"], false) << eind;
+    EXPECT_EQ(eind["herstel"], false) << "Enter did not open the password-reset page";
+    EXPECT_NE(eind["wie"].get<std::string>().find("Jan"), std::string::npos) << eind;
+}
