@@ -20,14 +20,19 @@ using vz::toets::SJson;
 
 namespace {
 
-// The page's helpers: the text field of a work area the test types into (a plain one, shown
-// and enabled), the areas found, and opening one of them.
+// The page's helpers: the field of a work area the test changes (shown and enabled: one to
+// type in, else a box to tick, else a choice), the areas found, and opening one of them.
 const std::string HULP = R"(
 await wachtOp(() => window.vzKlaar, 30000);
 const zichtbaar = e => !!e && e.getClientRects().length > 0;
-const TEKSTVELD = 'input:not([type]), input[type=text], input[type=email], input[type=tel], input[type=url], textarea';
-const veldIn = vak => [...vak.querySelectorAll(TEKSTVELD)].find(v => zichtbaar(v) && !v.disabled && !v.readOnly &&
-  !v.dataset.veld && !v.closest('[data-geen-werk], .grid') && v.maxLength !== 0);
+const VELDSOORTEN = [
+  ['tekst', 'input:not([type]), input[type=text], input[type=email], input[type=tel], input[type=url], input[type=number], input[type=password], textarea'],
+  ['vink', 'input[type=checkbox]'], ['keuze', 'select:not([multiple])']];
+const bruikbaar = v => zichtbaar(v) && !v.disabled && !v.readOnly && !v.matches('.vz-datum, .vz-tijd, .vz-moment') &&
+  !v.closest('[data-geen-werk], .grid') && (v.tagName !== 'SELECT' || v.options.length > 1);
+const veldSoort = vak => { for (const [soort, s] of VELDSOORTEN) { const v = [...vak.querySelectorAll(s)].find(bruikbaar); if (v) return { soort, v }; } return null; };
+const veldIn = vak => (veldSoort(vak) || {}).v;
+const waardeVan = v => (v.type === 'checkbox' ? v.checked : v.value);
 const knopMet = tekst => [...document.querySelectorAll('button')].find(b => zichtbaar(b) && !b.disabled && b.textContent.trim() === tekst);
 const allesDicht = async () => { for (let i = 0; i < 5 && Dialoog.boven(); ++i) { Dialoog.boven().sluit(); await wachtTotRustig(); } };
 const nieuwKnoppen = tab => [...document.querySelectorAll('#' + tab + ' button')]
@@ -55,13 +60,16 @@ const openen = async g => {
 // Every settings page and every dialog of a tab's "Nieuw…" button, with whether it has a save
 // button and a text field.
 const std::string VINDEN = R"(
+// A file in use has its own company.
+if (!(await api('woo_instellingen', {})).bedrijven.length) await api('bedrijf_opslaan', { bedrijfsnaam: 'Eigen Zaak BV', landId: null });
 await wachtTotRustig();
 const uit = [];
 for (const k of [...document.querySelectorAll('#instLijst [data-sectie]')]) {
   if (k.classList.contains('recht-uit') || k.hidden) continue;
   const g = { soort: 'instelling', sectie: k.dataset.sectie, naam: k.textContent.trim() };
   const vak = await openen(g);
-  uit.push(Object.assign(g, { opslaan: !!(vak && _opslaanKnop(vak)), veld: !!(vak && veldIn(vak)) }));
+  const v = vak && veldSoort(vak);
+  uit.push(Object.assign(g, { opslaan: !!(vak && _opslaanKnop(vak)), veld: !!v, veldsoort: v ? v.soort : null }));
 }
 Instellingen.open('algemeen');
 for (const tab of [...document.querySelectorAll('#tabs [data-tab]')].filter(zichtbaar).map(b => b.dataset.tab)) {
@@ -71,41 +79,64 @@ for (const tab of [...document.querySelectorAll('#tabs [data-tab]')].filter(zich
   for (const tekst of [...new Set(nieuwKnoppen(tab).map(b => b.textContent.trim()))]) {
     const g = { soort: 'nieuw', tab, knop: tekst };
     const vak = await openen(g);
-    uit.push(Object.assign(g, { naam: vak ? _werkvakNaam(vak) : '', opslaan: !!(vak && _opslaanKnop(vak)), veld: !!(vak && veldIn(vak)) }));
+    const v = vak && veldSoort(vak);
+    uit.push(Object.assign(g, { naam: vak ? _werkvakNaam(vak) : '', opslaan: !!(vak && _opslaanKnop(vak)), veld: !!v, veldsoort: v ? v.soort : null }));
     await allesDicht();
   }
 }
 return uit;
 )";
 
-// The steps for area `i` (`g` its JSON): opened, its field focused, typed into, and the window
-// closed twice from outside (titles "sluit-<i>a" and "sluit-<i>b"): "Verder bewerken" the first
-// time, "Weggooien" the second, with the page's own close held so that this start goes on;
-// then the typed text taken out again.
-std::vector<std::string> stappen_voor(std::size_t i, const SJson& g) {
-    const std::string nr = std::to_string(i);
-    return {
-        HULP + "const g = " + g.dump() + ";\nconst vak = await openen(g);\nif (!vak) return { fout: 'niet geopend' };\n"
-               "const veld = veldIn(vak);\nwindow.__t = { vak, veld, oud: veld.value };\nveld.focus();\n"
-               "if (typeof veld.setSelectionRange === 'function') try { veld.setSelectionRange(veld.value.length, veld.value.length); } catch (e) {}\n"
-               "return { naam: _werkvakNaam(vak) };",
-        R"(@devtools Input.insertText {"text": "Xq7"})",
-        HULP + "await wachtTotRustig();\nconst veranderd = window.__t.veld.value.includes('Xq7');\n"
-               "document.title = 'sluit-" + nr + "a';\nreturn { veranderd };",
-        HULP + "const knop = await wachtOp(() => knopMet('Verder bewerken'), 60000);\n"
-               "const vraag = knop.closest('dialog, .fd-vraag, .kf-weg').textContent;\nknop.click();\nawait wachtTotRustig();\n"
-               "const w = window.__t;\nconst uit = { vraag, waarde: w.veld.value, veld: w.veld.isConnected, eigen: _eigenVraagVoor(w.vak),\n"
-               "  vraagWeg: !knopMet('Verder bewerken') };\n"
-               "window.__sluiten = window.close;\nwindow.close = () => { window.__gesloten = true; };\n"
-               "document.title = 'sluit-" + nr + "b';\nreturn uit;",
-        HULP + "const knop = await wachtOp(() => knopMet('Weggooien'), 60000);\nknop.click();\n"
-               "const gesloten = !!(await wachtOp(() => window.__gesloten, 10000).catch(() => false));\n"
-               "window.close = window.__sluiten;\nwindow.__gesloten = false;\n_sluitenMag = false;\n"
-               "const w = window.__t;\nif (w.vak.tagName === 'DIALOG') await allesDicht();\n"
-               "else if (w.veld.isConnected) { w.veld.focus(); w.veld.select(); document.execCommand(w.oud ? 'insertText' : 'delete', false, w.oud); }\n"
-               "await wachtTotRustig();\n"
-               "return { gesloten, over: _werkvakkenMetWerk().map(_werkvakNaam).concat(_metWerk().map(() => 'eigen')) };",
+// The keys the user changes a field of that kind with: text typed, a box ticked with the space
+// bar, the next choice with the arrow key.
+std::vector<std::string> toetsen(const std::string& soort) {
+    auto toets = [](const char* soort_, const char* key, const char* code, int vk) {
+        return std::string("@devtools Input.dispatchKeyEvent ") +
+               SJson{{"type", soort_}, {"key", key}, {"code", code}, {"windowsVirtualKeyCode", vk}}.dump();
     };
+    if (soort == "vink") return {toets("keyDown", " ", "Space", 32), toets("keyUp", " ", "Space", 32)};
+    if (soort == "keuze") return {toets("rawKeyDown", "ArrowDown", "ArrowDown", 40), toets("keyUp", "ArrowDown", "ArrowDown", 40)};
+    return {R"(@devtools Input.insertText {"text": "7"})"};
+}
+
+// The steps for area `i` (`g` its JSON), with the place of each answer: opened with its field
+// focused (`open`), changed by the keys, read (`getypt`), the window closed from outside
+// (title "sluit-<i>a") and "Verder bewerken" chosen (`verder`), closed again ("sluit-<i>b") and
+// "Weggooien" chosen, with the page's own close held so that this start goes on, then the
+// field given its old value again (`weg`).
+struct Gebied {
+    std::size_t open = 0, getypt = 0, verder = 0, weg = 0;
+};
+Gebied stappen_voor(std::size_t i, const SJson& g, std::vector<std::string>& stappen) {
+    const std::string nr = std::to_string(i);
+    Gebied p;
+    p.open = stappen.size();
+    stappen.push_back(HULP + "const g = " + g.dump() + ";\nconst vak = await openen(g);\nif (!vak) return { fout: 'niet geopend' };\n"
+        "const veld = veldIn(vak);\nwindow.__t = { vak, veld, oud: waardeVan(veld) };\nveld.focus();\n"
+        "if (veld.type === 'text' || veld.tagName === 'TEXTAREA') veld.setSelectionRange(veld.value.length, veld.value.length);\n"
+        "return { naam: _werkvakNaam(vak) };");
+    for (auto& t : toetsen(g.value("veldsoort", "tekst"))) stappen.push_back(std::move(t));
+    p.getypt = stappen.size();
+    stappen.push_back(HULP + "await wachtTotRustig();\nconst veranderd = waardeVan(window.__t.veld) !== window.__t.oud;\n"
+        "document.title = 'sluit-" + nr + "a';\nreturn { veranderd };");
+    p.verder = stappen.size();
+    stappen.push_back(HULP + "const knop = await wachtOp(() => knopMet('Verder bewerken'), 60000);\n"
+        "const vraag = knop.closest('dialog, .fd-vraag, .kf-weg').textContent;\nknop.click();\nawait wachtTotRustig();\n"
+        "const w = window.__t;\nconst uit = { vraag, gehouden: waardeVan(w.veld) !== w.oud, veld: w.veld.isConnected,\n"
+        "  eigen: _eigenVraagVoor(w.vak), vraagWeg: !knopMet('Verder bewerken') };\n"
+        "window.__sluiten = window.close;\nwindow.close = () => { window.__gesloten = true; };\n"
+        "document.title = 'sluit-" + nr + "b';\nreturn uit;");
+    p.weg = stappen.size();
+    stappen.push_back(HULP + "const knop = await wachtOp(() => knopMet('Weggooien'), 60000);\nknop.click();\n"
+        "const gesloten = !!(await wachtOp(() => window.__gesloten, 10000).catch(() => false));\n"
+        "window.close = window.__sluiten;\nwindow.__gesloten = false;\n_sluitenMag = false;\n"
+        "const w = window.__t;\nif (w.vak.tagName === 'DIALOG') await allesDicht();\n"
+        "else if (w.veld.isConnected) {\n"
+        "  if (w.veld.type === 'checkbox') w.veld.checked = w.oud; else w.veld.value = w.oud;\n"
+        "  for (const e of ['input', 'change']) w.veld.dispatchEvent(new Event(e, { bubbles: true }));\n}\n"
+        "await wachtTotRustig();\n"
+        "return { gesloten, over: _werkvakkenMetWerk().map(_werkvakNaam).concat(_metWerk().map(() => 'eigen')) };");
+    return p;
 }
 
 // Runs the steps in a visible window on `scherm`, in `map`, while `sluiten` closes it from
@@ -171,8 +202,8 @@ TEST(SluitvraagScherm, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
 
     // Every area in one start, then a close without unsaved work.
     std::vector<std::string> stappen{R"(@devtools Runtime.evaluate {"expression": "1", "userGesture": true})"};
-    for (std::size_t i = 0; i < vakken.size(); ++i)
-        for (auto& s : stappen_voor(i, vakken[i])) stappen.push_back(std::move(s));
+    std::vector<Gebied> plaatsen;
+    for (std::size_t i = 0; i < vakken.size(); ++i) plaatsen.push_back(stappen_voor(i, vakken[i], stappen));
     stappen.push_back(HULP + "document.title = 'sluit-leeg';\nreturn _werkvakkenMetWerk().length + _metWerk().length;");
     stappen.push_back(BLIJFT);
     std::chrono::steady_clock::time_point gesloten{};
@@ -196,17 +227,20 @@ TEST(SluitvraagScherm, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
     for (std::size_t i = 0; i < vakken.size(); ++i) {
         const std::string naam = namen[i];
         SCOPED_TRACE(naam);
-        const SJson& open = z.waarden[1 + 5 * i];
-        const SJson& getypt = z.waarden[1 + 5 * i + 2];
-        const SJson& verder = z.waarden[1 + 5 * i + 3];
-        const SJson& weg = z.waarden[1 + 5 * i + 4];
-        if (!open["naam"].get<std::string>().empty()) EXPECT_EQ(open["naam"], naam) << open;
+        const SJson& open = z.waarden[plaatsen[i].open];
+        const SJson& getypt = z.waarden[plaatsen[i].getypt];
+        const SJson& verder = z.waarden[plaatsen[i].verder];
+        const SJson& weg = z.waarden[plaatsen[i].weg];
+        if (!open["naam"].get<std::string>().empty()) {
+            EXPECT_EQ(open["naam"], naam) << open;
+        }
         EXPECT_EQ(getypt["veranderd"], true) << getypt;
         // The shell's question names the page; a dialog with a question of its own asks that.
-        if (verder["eigen"] == false)
+        if (verder["eigen"] == false) {
             EXPECT_NE(verder["vraag"].get<std::string>().find("“" + naam + "”"), std::string::npos) << verder;
+        }
         EXPECT_NE(verder["vraag"].get<std::string>().find("eggooien"), std::string::npos) << verder;
-        EXPECT_NE(verder["waarde"].get<std::string>().find("Xq7"), std::string::npos) << verder;
+        EXPECT_EQ(verder["gehouden"], true) << verder;
         EXPECT_EQ(verder["veld"], true) << verder;
         EXPECT_EQ(verder["vraagWeg"], true) << verder;
         EXPECT_EQ(weg["gesloten"], true) << weg;
@@ -221,8 +255,9 @@ TEST(SluitvraagScherm, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
     // "Weggooien" itself closes the window: the program ends.
     ASSERT_FALSE(vakken.empty());
     std::vector<std::string> weg{R"(@devtools Runtime.evaluate {"expression": "1", "userGesture": true})"};
-    auto eerste = stappen_voor(0, vakken[0]);
-    weg.insert(weg.end(), eerste.begin(), eerste.begin() + 3);
+    std::vector<std::string> eerste;
+    const Gebied p = stappen_voor(0, vakken[0], eerste);
+    weg.insert(weg.end(), eerste.begin(), eerste.begin() + static_cast<std::ptrdiff_t>(p.verder));
     weg.push_back(HULP + "const knop = await wachtOp(() => knopMet('Weggooien'), 60000);\n"
                          "setTimeout(() => knop.click(), 0);\nreturn 1;");
     weg.push_back(BLIJFT);

@@ -717,5 +717,5 @@ return { kol, kop: ontvangers().length, id: st().mail.id,
     EXPECT_GE(w["kol"], 0) << w;
     EXPECT_EQ(w["kop"], 2) << w;
     // The draft the template was made from, and the copy.
-    EXPECT_EQ(w["rijen"], (SJson{{"Lente", "2"}, {"Lente", "2"}})) << w;
+    EXPECT_EQ(w["rijen"], SJson::parse(R"([["Lente", "2"], ["Lente", "2"]])")) << w;
 }

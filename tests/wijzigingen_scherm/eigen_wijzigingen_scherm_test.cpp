@@ -65,6 +65,7 @@ for (const soort of soorten) {
   const tab = { klant: 'klanten', factuur: 'klanten', product: 'producten', productset: 'producten', productafbeelding: 'producten', planning: 'ingepland',
     agenda: 'agenda', uren: 'uren', project: 'projecten', uitgave: 'uitgaven', bank: 'bank', woo: 'woo' }[soort];
   if (tab && q('#tabs [data-tab="' + tab + '"]')) { toonTab(tab); await wachtTotRustig(); }
+  if (soort === 'productset') { q('#producten .p-sets').click(); await wacht(() => vzVolgers().some(v => v.naam === 'producten.sets' && v.open)); await wachtTotRustig(); }
   if (soort === 'bulkmail') { Bulkmail.open(); await wacht(() => Bulkmail._staat().mail); await wachtTotRustig(); }
   if (soort === 'aantekening') {
     await KlantForm.open(basis);

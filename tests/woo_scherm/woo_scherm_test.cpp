@@ -784,6 +784,7 @@ TEST_F(WooScherm, AllesFacturerenZetDeNieuweKlantenMeteenInDeKlantenlijst) {
     b["billing"]["last_name"] = "Schulz";
     shop.gepagineerd("/orders", {a, b});
     auto r = draai({R"(
+await api('klant_save', { klant: { Bedrijfsnaam: 'Vaste klant BV', IsBedrijf: 1 } });
 await winkelInstellen();
 toonTab('woo');
 await wacht(() => vragen('woo_bestellingen').length >= 1);
@@ -806,10 +807,11 @@ await wacht(() => vragen('woo_factureren').length === 1);
 await wachtTotRustig();
 toonTab('klanten');
 const schulz = () => alle('#klanten .grid tbody tr[data-i]').filter(tr => tr.textContent.includes('Schulz')).length;
+const rijen = () => alle('#klanten .grid tbody tr[data-i]').length;
 const na = { gevonden: klantGrid.view.length, getekend: schulz(), leeg: tekst('#klanten .grid-leeg'), zoek: q('#findKlanten').value };
 typ('#findKlanten', '');
 await wachtTotRustig();
-return { voor, na, alle: schulz() };)"});
+return { voor, na, alle: rijen() };)"});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
     const SJson& w = r.waarden[0];
@@ -819,5 +821,5 @@ return { voor, na, alle: schulz() };)"});
     EXPECT_EQ(w["na"]["gevonden"], 2) << w;
     EXPECT_EQ(w["na"]["getekend"], 2) << w;
     EXPECT_EQ(w["na"]["leeg"], "") << w;
-    EXPECT_EQ(w["alle"], 2) << w;
+    EXPECT_EQ(w["alle"], 3) << w;
 }
