@@ -987,8 +987,9 @@ luister('venster-sluiten', () => { _vensterSluitvraag(); });
 // fields (typed, chose, ticked: the browser's own input, never a value a screen set) and has
 // not saved it since: a click on its save button after which a bridge call answered, none
 // failed and none of the changed fields is marked refused; or the field drawn anew, which is
-// what a page does with what it saved or discarded. A page that keeps its own account says so with
-// `werkvakGewijzigd(element, aan)`, which then decides for that area. The close of the window
+// what a page does with what it saved or discarded. A page that keeps its own account says so
+// with `werkvakGewijzigd(element, aan)`: what it counts as unsaved is unsaved, whatever its
+// fields say (the page may count a field that the shell does not see). The close of the window
 // asks for each such area in its own words: its name (`data-naam`, else the dialog's title)
 // with "Weggooien" and "Verder bewerken". Search fields and those under `data-geen-werk` are
 // no work, nor is a dialog that asks a password, nor an area that a holder of `werkBewaken`
@@ -1036,7 +1037,7 @@ const _isOpslaanKnop = k => k.matches('button.primary, button[data-standaard]') 
 const _opslaanKnop = vak => [...vak.querySelectorAll('button')].find(_isOpslaanKnop) || null;
 function _werkvakHeeftWerk(vak) {
   if (!vak.isConnected) return false;
-  if (vak.dataset.onopgeslagen) return vak.dataset.onopgeslagen === 'ja';
+  if (vak.dataset.onopgeslagen === 'ja') return true;
   // A dialog that asks a password (a sign-in, an unlock) holds no work to keep.
   if (!_opslaanKnop(vak) || (vak.tagName === 'DIALOG' && vak.querySelector('input[type="password"]'))) return false;
   for (const v of [..._veranderdeVelden]) {
