@@ -88,11 +88,7 @@ const Aantekeningen = (() => {
       let antwoord, fout = null;
       try {
         antwoord = await api(cmd, args);
-        if (!(antwoord && antwoord.vergrendeld === true)) {
-          // The customer window's note count follows the notes written here.
-          if (/^aantekening_(opslaan|verwijderen|terugzetten|definitief)$/.test(cmd)) eigenWijziging({ soort: 'aantekening', id: args.klantId });
-          return antwoord;
-        }
+        if (!(antwoord && antwoord.vergrendeld === true)) return antwoord;
       } catch (e) { fout = e; }
       let s;
       try { s = await statusVragen(); } catch (e) { throw fout || e; }

@@ -33,11 +33,13 @@ const invoke = (window.veldorix && window.veldorix.invoke)
 // them. Screen tests wait for it instead of for a time.
 const _bezig = new Map();
 let _bezigVolgend = 0;
+// How many of them answered and how many failed (a save is told from a failed one by it).
+const _brugUitkomsten = { gelukt: 0, mislukt: 0 };
 function bezigTot(belofte, wat) {
   const n = ++_bezigVolgend;
   _bezig.set(n, wat);
   const klaar = () => { _bezig.delete(n); };
-  return belofte.then(v => { klaar(); return v; }, e => { klaar(); throw e; });
+  return belofte.then(v => { _brugUitkomsten.gelukt++; klaar(); return v; }, e => { _brugUitkomsten.mislukt++; klaar(); throw e; });
 }
 // A timer of the shell's own, counted until it has run or is cleared.
 function klokZetten(f, ms, wat = 'klok') {
@@ -251,8 +253,10 @@ function debounce(f, ms) {
 }
 // The open lists and choices of every screen, each with the change notices it follows. A
 // screen declares here what it shows and how it loads it; the shell's one listener below
-// reloads it, whoever made the change (another window, a workstation, this window itself
-// through `eigenWijziging`), so no list keeps what another screen changed. `naam` is unique
+// reloads it, whoever made the change (another window, a workstation, this window itself), so
+// no list keeps what another screen changed and no screen that writes need tell the others.
+// The back end hands this window the notices of each opdracht it ran together with its answer
+// (before it), and a workstation's its own through its main computer's. `naam` is unique
 // (a second declaration of a name replaces the first); `soorten` the kinds of notice
 // ("klant", "factuur"…, an array or Set); in `opties`:
 //   laad(events)   reloads it, with the notices that concerned it (none after a "reset")
@@ -262,18 +266,22 @@ function debounce(f, ms) {
 //   wacht          ms of quiet before `laad`, so that a burst of notices loads once (300);
 //                  0 loads at once, in the delivery (a window in the background holds its
 //                  timers back)
-// A notice this window made itself (`eigenWijziging`) comes with `eigen` set.
+// A notice this window made itself comes with `eigen` set.
 // Returns the function that ends the declaration (a dialog's choice, when it closes).
 const _volgers = new Map();
 function lijstVolgt(naam, soorten, opties) {
   const v = Object.assign({ open: () => true, later: () => {}, past: () => true, wacht: 300 }, opties,
-    { naam: String(naam), soorten: new Set(soorten), wachtend: [], klok: null });
+    { naam: String(naam), soorten: new Set(soorten), wachtend: [], klok: null, gehoord: 0, gepast: 0, geladen: 0 });
   _volgers.set(v.naam, v);
   return () => { if (_volgers.get(v.naam) === v) { klokWissen(v.klok); _volgers.delete(v.naam); } };
 }
+function _volgerLaden(v, events) {
+  v.geladen++;
+  Promise.resolve().then(() => v.laad(events)).catch(e => console.warn(v.naam, e));
+}
 function _volgerRaken(v, events) {
   if (!v.open()) { v.later(); return; }
-  if (!v.wacht) { Promise.resolve().then(() => v.laad(events)).catch(e => console.warn(v.naam, e)); return; }
+  if (!v.wacht) { _volgerLaden(v, events); return; }
   v.wachtend.push(...events);
   klokWissen(v.klok);
   v.klok = klokZetten(() => {
@@ -282,7 +290,7 @@ function _volgerRaken(v, events) {
     v.wachtend = [];
     if (_volgers.get(v.naam) !== v) return;
     if (!v.open()) { v.later(); return; }
-    Promise.resolve().then(() => v.laad(w)).catch(e => console.warn(v.naam, e));
+    _volgerLaden(v, w);
   }, v.wacht, 'volgt ' + v.naam);
 }
 document.addEventListener('veldorix', e => {
@@ -291,13 +299,21 @@ document.addEventListener('veldorix', e => {
   const reset = p.soort === 'reset';
   if (!reset && !(p.soort === 'events' && Array.isArray(p.events))) return;
   for (const v of [..._volgers.values()]) {
-    const raakt = reset ? [] : p.events.filter(w => w && v.soorten.has(w.soort))
-      .map(w => (p.eigen ? Object.assign({}, w, { eigen: true }) : w)).filter(w => v.past(w));
+    const vanSoort = reset ? [] : p.events.filter(w => w && v.soorten.has(w.soort));
+    const raakt = vanSoort.map(w => (p.eigen && !w.eigen ? Object.assign({}, w, { eigen: true }) : w)).filter(w => v.past(w));
+    if (vanSoort.length) v.gehoord++;
+    if (raakt.length) v.gepast++;
     if (reset || raakt.length) _volgerRaken(v, raakt);
   }
 });
-// The names of the declared lists with their kinds, for the screen tests.
-window.vzVolgers = () => [..._volgers.values()].map(v => ({ naam: v.naam, soorten: [...v.soorten] }));
+// The declared lists with their kinds, whether each is on the page now, and how many deliveries
+// held a notice of its kinds (`gehoord`), one that concerned it (`gepast`), and how often it
+// was loaded for them (`geladen`), for the screen tests.
+window.vzVolgers = () => [..._volgers.values()].map(v => {
+  let open = false;
+  try { open = !!v.open(); } catch (e) { open = false; }
+  return { naam: v.naam, soorten: [...v.soorten], open, gehoord: v.gehoord, gepast: v.gepast, geladen: v.geladen };
+});
 
 // A tab that follows the back end's change notices of the given kinds (a Set): `laad` after
 // 300 ms of quiet while the tab shows (`zichtbaar`), else `later` marks it for its next showing;
@@ -306,10 +322,10 @@ let _volgerNr = 0;
 function wijzigingenVolgen(soorten, zichtbaar, laad, later, naam) {
   return lijstVolgt(naam || 'lijst ' + ++_volgerNr, soorten, { open: zichtbaar, laad: () => laad(), later });
 }
-// A change this window made itself. The back end tells only the other windows and
-// workstations of a change (never the session that made it), so the window tells its own
-// screens, as a delivery of the event pump would: each change a kind ("klant") or
-// { soort, id, nieuw }. The delivery is marked `eigen`: nobody else made it.
+// A change this window made itself that no opdracht tells of (the back end hands the window
+// the notices of every opdracht it ran): the window tells its own screens, as a delivery of
+// the event pump would: each change a kind ("klant") or { soort, id, nieuw }. The delivery is
+// marked `eigen`: nobody else made it.
 function eigenWijziging(...wijzigingen) {
   const events = wijzigingen.map(w => (typeof w === 'string' ? { soort: w } : w))
     .map(w => ({ soort: String(w.soort), id: Number(w.id) || 0, nieuw: !!w.nieuw, door: '', sessie: '' }));
@@ -992,13 +1008,16 @@ function bevestig(tekst, opties = {}) {
 // ---------------------------------------------------------------------------------------
 // Closing the window with unsaved work
 //
-// A dialog or panel that can hold unsaved work registers it: `werkBewaken({ heeftWerk, vragen })`
-// (the answer ends the registration). `heeftWerk()` says whether a close would lose work now;
-// `vragen()` asks the dialog's own question, as its Escape does, and resolves true when the
-// user discards the work ("Weggooien"), false to keep it ("Verder bewerken").
+// Every dialog and every settings page is watched by the shell itself (`werkvakken`, below). A
+// dialog or panel with a question of its own registers it: `werkBewaken({ heeftWerk, vragen,
+// element })` (the answer ends the registration). `heeftWerk()` says whether a close would
+// lose work now; `vragen()` asks the dialog's own question, as its Escape does, and resolves
+// true when the user discards the work ("Weggooien"), false to keep it ("Verder bewerken");
+// `element()` gives the dialog it asks for, which the shell then does not ask about again.
 // While any holds work the page holds the browser's close back (its `beforeunload`); the back
-// end then sends "venster-sluiten", each holder asks in turn, and only when every one was
-// discarded does the page close the window, after the calls the discarding made.
+// end then sends "venster-sluiten", each holder asks in turn, then each work area, and only
+// when every one was discarded does the page close the window, after the calls the
+// discarding made.
 const _werkhouders = new Set();
 let _sluitenMag = false;
 function werkBewaken(houder) {
@@ -1009,7 +1028,7 @@ function _metWerk() {
   return [..._werkhouders].filter(h => { try { return !!h.heeftWerk(); } catch (e) { return false; } });
 }
 window.addEventListener('beforeunload', e => {
-  if (_sluitenMag || !_metWerk().length) return;
+  if (_sluitenMag || (!_metWerk().length && !_werkvakkenMetWerk().length)) return;
   e.preventDefault();
   e.returnValue = '';
 });
@@ -1024,6 +1043,12 @@ async function _vensterSluitvraag() {
     try { weg = await h.vragen(); } catch (e) { weg = false; }
     if (!weg || ronde !== _sluitRonde) return;
   }
+  for (const vak of _werkvakkenMetWerk()) {
+    if (!_werkvakHeeftWerk(vak)) continue;
+    let weg = false;
+    try { weg = await _werkvakVragen(vak); } catch (e) { weg = false; }
+    if (!weg || ronde !== _sluitRonde) return;
+  }
   // What the discarding asked of the back end (releasing a lock, throwing a new document
   // away) is answered before the window goes, within a few seconds.
   const tot = Date.now() + 3000;
@@ -1034,6 +1059,130 @@ async function _vensterSluitvraag() {
   window.close();
 }
 luister('venster-sluiten', () => { _vensterSluitvraag(); });
+
+// ---------------------------------------------------------------------------------------
+// Work areas: the unsaved work that the shell sees itself
+//
+// Every dialog of the shell (`Dialoog`) and every element marked `data-werkvak` (each settings
+// page) is a work area. One with a save button (a `primary` one, as a dialog's default button
+// is, or one whose text says it saves) holds unsaved work once the user changed one of its
+// fields (typed, chose, ticked: the browser's own input, never a value a screen set) and has
+// not saved it since: a click on its save button after which a bridge call answered, none
+// failed and none of the changed fields is marked refused; or the field drawn anew, which is
+// what a page does with what it saved or discarded. A page that keeps its own account says so
+// with `werkvakGewijzigd(element, aan)`: what it counts as unsaved is unsaved, whatever its
+// fields say (the page may count a field that the shell does not see). The close of the window
+// asks for each such area in its own words: its name (`data-naam`, else the dialog's title)
+// with "Weggooien" and "Verder bewerken". Search fields and those under `data-geen-werk` are
+// no work, nor is a dialog that asks a password, nor an area that a holder of `werkBewaken`
+// asks about itself (its `element`).
+const _veldBasis = new WeakMap();        // a field -> its value before the user changed it
+const _veranderdeVelden = new Set();     // the fields the user changed since their area was saved
+const _GEEN_WERKVELD = new Set(['search', 'button', 'submit', 'reset', 'file', 'hidden', 'image']);
+const _werkvakVan = n => (n && n.closest ? n.closest('dialog.dlg, [data-werkvak]') : null);
+// The field of an event's target: an input, select, textarea, or the root of an editable text.
+function _werkveldVan(doel) {
+  if (!doel || !doel.closest || doel.closest('[data-geen-werk]')) return null;
+  if (doel.tagName === 'TEXTAREA' || doel.tagName === 'SELECT') return doel;
+  if (doel.tagName === 'INPUT') return _GEEN_WERKVELD.has(String(doel.type).toLowerCase()) ? null : doel;
+  if (!doel.isContentEditable) return null;
+  let r = doel;
+  while (r.parentElement && r.parentElement.isContentEditable) r = r.parentElement;
+  return r;
+}
+function _veldWaarde(v) {
+  if (v.tagName === 'INPUT' && (v.type === 'checkbox' || v.type === 'radio')) return v.checked;
+  if (v.tagName === 'SELECT' && v.multiple) return [...v.selectedOptions].map(o => o.value).join('\n');
+  if (v.tagName === 'INPUT' || v.tagName === 'SELECT' || v.tagName === 'TEXTAREA') return v.value;
+  return v.innerHTML;
+}
+// The value a field has before the user changes it, taken anew while it is unchanged.
+function _veldBasisNemen(e) {
+  const v = _werkveldVan(e.target);
+  if (v && !_veranderdeVelden.has(v)) _veldBasis.set(v, _veldWaarde(v));
+}
+document.addEventListener('focusin', _veldBasisNemen, true);
+document.addEventListener('beforeinput', e => { if (e.isTrusted) _veldBasisNemen(e); }, true);
+const _veldVeranderd = e => {
+  if (!e.isTrusted) return;
+  const v = _werkveldVan(e.target);
+  if (!v || !_werkvakVan(v)) return;
+  if (!_veldBasis.has(v)) _veldBasis.set(v, undefined);
+  _veranderdeVelden.add(v);
+};
+document.addEventListener('input', _veldVeranderd, true);
+document.addEventListener('change', _veldVeranderd, true);
+
+// A save button: a `primary` one, a dialog's default one, or one that says it saves.
+const _OPSLAANWOORD = new RegExp(t('opslaan|bewaren', 'save', 'speichern'), 'i');
+const _isOpslaanKnop = k => k.matches('button.primary, button[data-standaard]') || _OPSLAANWOORD.test(k.textContent);
+const _opslaanKnop = vak => [...vak.querySelectorAll('button')].find(_isOpslaanKnop) || null;
+function _werkvakHeeftWerk(vak) {
+  if (!vak.isConnected) return false;
+  if (vak.dataset.onopgeslagen === 'ja') return true;
+  // A dialog that asks a password (a sign-in, an unlock) holds no work to keep.
+  if (!_opslaanKnop(vak) || (vak.tagName === 'DIALOG' && vak.querySelector('input[type="password"]'))) return false;
+  for (const v of [..._veranderdeVelden]) {
+    if (!v.isConnected) { _veranderdeVelden.delete(v); continue; }
+    if (_werkvakVan(v) === vak && _veldWaarde(v) !== _veldBasis.get(v)) return true;
+  }
+  return false;
+}
+// A page's own account of its area: unsaved work (`aan`) or none.
+function werkvakGewijzigd(element, aan) {
+  if (element && element.dataset) element.dataset.onopgeslagen = aan ? 'ja' : 'nee';
+}
+function _eigenVraagVoor(vak) {
+  for (const h of _werkhouders) {
+    let e = null;
+    try { e = typeof h.element === 'function' ? h.element() : h.element; } catch (err) { e = null; }
+    if (e && e.nodeType === 1 && (vak === e || vak.contains(e) || e.contains(vak))) return true;
+  }
+  return false;
+}
+// The areas that would lose work now, in the order of the page.
+function _werkvakkenMetWerk() {
+  const vakken = new Set(document.querySelectorAll('[data-onopgeslagen="ja"]'));
+  for (const v of _veranderdeVelden) { const w = v.isConnected ? _werkvakVan(v) : null; if (w) vakken.add(w); }
+  return [...vakken].filter(w => !_eigenVraagVoor(w) && _werkvakHeeftWerk(w))
+    .sort((a, b) => (a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1));
+}
+// An area's name: its own (`data-naam`), else its dialog's title, else the title it shows.
+function _werkvakNaam(vak) {
+  if (vak.dataset.naam) return vak.dataset.naam;
+  if (vak.tagName !== 'DIALOG') return '';
+  const kop = [...vak.querySelectorAll('.dlg-titel, .titel, h1, h2, h3')].find(e => e.textContent.trim());
+  return String(vak.getAttribute('aria-label') || (kop ? kop.textContent : '')).trim();
+}
+function _werkvakVragen(vak) {
+  const naam = _werkvakNaam(vak);
+  const tekst = naam ? t('De wijzigingen in “{n}” zijn nog niet opgeslagen. Wijzigingen weggooien?',
+    'The changes in “{n}” have not been saved. Discard changes?', 'Die Änderungen in „{n}“ sind noch nicht gespeichert. Änderungen verwerfen?', { n: naam })
+    : t('De wijzigingen zijn nog niet opgeslagen. Wijzigingen weggooien?', 'The changes have not been saved. Discard changes?',
+      'Die Änderungen sind noch nicht gespeichert. Änderungen verwerfen?');
+  return bevestig(tekst, { titel: naam, ja: t('Weggooien', 'Discard', 'Verwerfen'), nee: t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten'), gevaar: true });
+}
+
+// A click on an area's save button: once the calls it made have answered, the fields changed
+// before it count as saved, unless a call failed or the area marks one of them refused.
+document.addEventListener('click', e => {
+  const knop = e.target && e.target.closest ? e.target.closest('button') : null;
+  const vak = knop ? _werkvakVan(knop) : null;
+  if (!vak || !_isOpslaanKnop(knop)) return;
+  const velden = [..._veranderdeVelden].filter(v => _werkvakVan(v) === vak);
+  if (!velden.length) return;
+  const voor = { ..._brugUitkomsten };
+  const tot = Date.now() + 15000;
+  const roepen = () => [..._bezig.keys()].some(k => typeof k === 'number');
+  (async () => {
+    do await new Promise(r => setTimeout(r, 20)); while (roepen() && Date.now() < tot);
+    if (roepen() || _brugUitkomsten.mislukt !== voor.mislukt || _brugUitkomsten.gelukt === voor.gelukt) return;
+    const fout = vak.querySelector('.dlg-fout:not([hidden])');
+    if (fout && fout.textContent.trim()) return;
+    if (velden.some(v => v.isConnected && (v.matches('[aria-invalid="true"], .veld-fout') || v.closest('.fout')))) return;
+    for (const v of velden) { if (v.isConnected) _veldBasis.set(v, _veldWaarde(v)); _veranderdeVelden.delete(v); }
+  })();
+}, true);
 
 // ---------------------------------------------------------------------------------------
 // Own companies: the own-company columns show only when there is more than one.

@@ -205,6 +205,7 @@ const Bulkmail = (() => {
   // A close of the window asks about the unsaved mail, with "Weggooien" and "Verder bewerken".
   werkBewaken({
     heeftWerk: () => !!(dlg && mail && vuil && bewerkbaar()),
+    element: () => dlg && dlg.element,
     vragen: () => bevestig(t('De wijzigingen aan deze e-mail zijn nog niet opgeslagen. Wijzigingen weggooien?',
       'The changes to this email have not been saved. Discard changes?',
       'Die Änderungen an dieser E-Mail sind noch nicht gespeichert. Änderungen verwerfen?'),
@@ -869,11 +870,14 @@ const Bulkmail = (() => {
   }
 
   // A copy as a new draft: "Copy to new email" of a sent mail, "New email with this template".
+  // Its recipients, computed anew from its filter, are stored with it at once, so that its row
+  // in the list counts the recipients its page shows.
   async function kopie() {
     let a;
     try { a = await api('bulkmail_kopie', { id: mail.id }); } catch (e) { toast(foutTekst(e), 6000); return; }
-    await lijstLaden();
-    if (dlg) mailTonen(a);
+    if (!dlg) return;
+    mailTonen(a);
+    if (!isSjabloon()) await opslaan();
   }
 
   async function verwijderen() {

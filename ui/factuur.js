@@ -1355,6 +1355,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   werkBewaken({
     heeftWerk: () => !!(st.ed && st.ed.gewijzigd),
     vragen: () => new Promise(klaar => annuleer(klaar)),
+    element: () => venD && venD.element,
   });
 
   function editEinde() {

@@ -121,7 +121,8 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
       if (!knop && er()) {
         knop = instEl('button', { type: 'button', 'data-sectie': s, tekst: tt(naam), onclick: () => kies(s) });
         if (na) na.after(knop); else lijst.prepend(knop);
-        panelen.append(instEl('section', { id: paneel, hidden: true }));
+        // Each page is a work area of the shell: a close of the window asks for its unsaved work.
+        panelen.append(instEl('section', { id: paneel, hidden: true, 'data-werkvak': s, 'data-naam': tt(naam) }));
       }
       if (knop) na = knop;
     }
@@ -176,9 +177,13 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
     try { s = localStorage.getItem('instSectie'); } catch (e) { s = null; }
     kies(s || 'algemeen');
   }
+  // A page tells whether it holds unsaved work: its mark in the list, and the shell's account
+  // of it for the close of the window.
   function markeer(s, aan) {
     const k = document.querySelector('#instLijst [data-sectie="' + s + '"]');
     if (k) k.classList.toggle('gewijzigd', !!aan);
+    const rij = SECTIES.find(x => x[0] === s);
+    if (rij && $(rij[1])) werkvakGewijzigd($(rij[1]), aan);
   }
   const sectie = () => huidige;
   function toets(e) {

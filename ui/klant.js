@@ -964,6 +964,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
   werkBewaken({
     heeftWerk: () => !!(st && wrap && !st.bezig && isGewijzigd()),
     vragen: () => new Promise(klaar => sluitVraag(klaar)),
+    element: () => venD && venD.element,
   });
 
   function sluiten() {

@@ -344,7 +344,6 @@ const ProjectDialoog = (() => {
       dlg.fout(String(e));
       return false;
     }
-    eigenWijziging({ soort: 'project', id: a && a.id, nieuw: !!(a && a.nieuw) });
     toast(a && a.nieuw ? t('Project toegevoegd', 'Project added', 'Projekt hinzugefügt') : t('Project opgeslagen', 'Project saved', 'Projekt gespeichert'));
     dlg.sluit('opgeslagen');
     if (a && a.nieuw && s.filter() !== 'alle' && s.filter() !== 'lopend') s.zetFilter('alle');
@@ -365,7 +364,6 @@ const ProjectDialoog = (() => {
       dlg.fout(String(e));
       return false;
     }
-    eigenWijziging({ soort: 'project', id: p.id });
     toast(t('Project verwijderd', 'Project deleted', 'Projekt gelöscht'));
     dlg.sluit('weg');
     st.s.laad();

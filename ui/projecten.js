@@ -636,7 +636,6 @@ table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:2px 4px;
     if (!ja) return;
     try {
       await api('project_weg', { id: r.ID });
-      eigenWijziging({ soort: 'project', id: r.ID });
       toast(t('Project verwijderd', 'Project deleted', 'Projekt gelöscht'));
       await laad();
       grid.scroll.focus();

@@ -503,9 +503,6 @@ const Uitwissel = (() => {
       }
       const args = importArgs();
       staat.rapport = await api('import_uitvoeren', args);
-      // The customer list, its search and every choice of customers (or products) show what
-      // the import made.
-      eigenWijziging(args.soort === 'producten' ? 'product' : 'klant');
     } catch (e) {
       staat.fout = tekstVan(e);
     }

@@ -236,6 +236,18 @@ Uitkomst<Json> link_openen(DirectContext& c) {
     return Json();
 }
 
+// The notices of a change this window made go to its own screens as a delivery of the event
+// pump does, before the answer: the ring tells every other session, and the pump passes over
+// those of this session, which the window has had already this way. The page handles the
+// delivery as it comes, so a list follows the change before the screen that made it goes on.
+void eigen_meldingen_sturen(DirectContext& c, const std::vector<Melding>& gemeld) {
+    if (gemeld.empty() || !c.toepassing) return;
+    Json events = Json::array();
+    for (const auto& m : gemeld)
+        events.push_back(Wijziging{m.soort, m.id, m.nieuw, c.staat->aanroeper.naam, c.staat->aanroeper.sessie}.naar_json());
+    c.toepassing->gebeurtenis_sturen("veldorix", {{"soort", "events"}, {"eigen", true}, {"events", std::move(events)}});
+}
+
 Uitkomst<Json> call(const ArmRegister& arms, const Diensten& diensten, DirectContext& c) {
     auto cmd = c.args.tekst("cmd");
     if (!cmd) return fout(cmd.error());
@@ -250,7 +262,12 @@ Uitkomst<Json> call(const ArmRegister& arms, const Diensten& diensten, DirectCon
     // The command core's task frame: log lines, the request's language, an escaped
     // exception turned into a text; the road inside it is this computer's database, the
     // main computer, or the reason why neither is there.
-    if (c.staat->database) return opdracht_taak(arms, diensten, *c.staat->database, c.staat->aanroeper, *cmd, *args, c.taal);
+    if (c.staat->database) {
+        std::vector<Melding> gemeld;
+        auto uit = opdracht_taak(arms, diensten, *c.staat->database, c.staat->aanroeper, *cmd, *args, c.taal, &gemeld);
+        eigen_meldingen_sturen(c, gemeld);
+        return uit;
+    }
     return opdracht_taak_via(*cmd, c.taal, [&] { return opdracht_route_uitvoeren(c.staat, *cmd, *args); });
 }
 

@@ -92,6 +92,9 @@ void gebeurtenispomp_starten(std::shared_ptr<AppStaat> staat, Toepassing* toepas
 // The notices of `antwoord["events"]` that do not come from `eigen_sessie` (also not as
 // "<prefix>:<eigen_sessie>").
 Json eigen_gebeurtenissen_weg(const std::string& eigen_sessie, const Json& antwoord);
+// All notices of `antwoord["events"]`, those of `eigen_sessie` marked "eigen": a workstation's
+// own changes reach its main computer's ring only, and come back to its window this way.
+Json eigen_gebeurtenissen_merken(const std::string& eigen_sessie, const Json& antwoord);
 
 // The shell's own direct commands. `call` runs opdrachten on this computer's database with
 // `arms`, which must outlive the register, as must `haken`.

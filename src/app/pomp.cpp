@@ -1,6 +1,7 @@
 // The event pump of a computer that holds the database: it waits on the change ring of the
 // session registry and hands the notices of other sessions to the window as the event
-// "veldorix". The workstation's loop (long polls of the main computer) belongs to the
+// "veldorix" (those of the window's own session it had already, with the answer of the call
+// that made them: `call` in app/direct_app.cpp). The workstation's loop (long polls of the main computer) belongs to the
 // main-computer subsystem and starts from there.
 #include <thread>
 
@@ -20,22 +21,38 @@ void melding_naar_venster(Toepassing* t, const std::string& soort, const Json& v
     t->gebeurtenis_sturen("veldorix", inhoud);
 }
 
+// Whether a notice comes from `eigen_sessie` (also as "<prefix>:<eigen_sessie>").
+bool van_eigen_sessie(const Json& e, const std::string& eigen_sessie) {
+    if (!e.is_object()) return false;
+    auto s = e.find("sessie");
+    if (s == e.end() || !s->is_string()) return false;
+    const auto& sessie = s->get_ref<const std::string&>();
+    return sessie == eigen_sessie || sessie.ends_with(":" + eigen_sessie);
+}
+
+const Json* events_van(const Json& antwoord) {
+    if (!antwoord.is_object()) return nullptr;
+    auto events = antwoord.find("events");
+    return events != antwoord.end() && events->is_array() ? &*events : nullptr;
+}
+
 }  // namespace
 
 Json eigen_gebeurtenissen_weg(const std::string& eigen_sessie, const Json& antwoord) {
     Json uit = Json::array();
-    auto events = antwoord.find("events");
-    if (!antwoord.is_object() || events == antwoord.end() || !events->is_array()) return uit;
-    const std::string achter = ":" + eigen_sessie;
-    for (const auto& e : *events) {
-        std::string sessie;
-        if (e.is_object()) {
-            auto s = e.find("sessie");
-            if (s != e.end() && s->is_string()) sessie = s->get<std::string>();
+    if (const Json* events = events_van(antwoord))
+        for (const auto& e : *events)
+            if (!van_eigen_sessie(e, eigen_sessie)) uit.push_back(e);
+    return uit;
+}
+
+Json eigen_gebeurtenissen_merken(const std::string& eigen_sessie, const Json& antwoord) {
+    Json uit = Json::array();
+    if (const Json* events = events_van(antwoord))
+        for (const auto& e : *events) {
+            uit.push_back(e);
+            if (van_eigen_sessie(e, eigen_sessie)) uit.back()["eigen"] = true;
         }
-        if (sessie == eigen_sessie || sessie.ends_with(achter)) continue;
-        uit.push_back(e);
-    }
     return uit;
 }
 

@@ -247,7 +247,7 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
             std::lock_guard l(s->offline_slot);
             s->offline_tekst = std::move(tekst);
         };
-        p.eigen_weg = eigen_gebeurtenissen_weg;
+        p.eigen_merken = eigen_gebeurtenissen_merken;
         werkplek_pomp_draaien(*s, *s->hoofd, p);
     };
     h.verbinding_aanvullen = [](const AppStaat& s, Json& uit) {

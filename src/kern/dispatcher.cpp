@@ -285,7 +285,8 @@ void verklaring_nagaan(const Verklaring& v, const Uitkomst<Json>& antwoord, cons
 }  // namespace
 
 Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diensten, DatabaseStaat& staat,
-                                  const Aanroeper& aanroeper, std::string_view naam, const Json& args) {
+                                  const Aanroeper& aanroeper, std::string_view naam, const Json& args,
+                                  std::vector<Melding>* gemeld) {
     try {
         // 1-3: the gate and the arm's guards, under one hold of the state lock.
         const auto treffer = arms.vinden(naam);
@@ -339,6 +340,7 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diens
         // 6: notices only after success, and never under the state lock (the arm's locked
         // sections have ended by now).
         for (const auto& m : op.meldingen) reg.wijziging_melden(m.soort, m.id, m.nieuw, effectief);
+        if (gemeld) gemeld->insert(gemeld->end(), op.meldingen.begin(), op.meldingen.end());
         return antwoord;
     } catch (...) {
         // An arm that throws is a fault of the program: it becomes a crash report.

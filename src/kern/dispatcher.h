@@ -326,9 +326,12 @@ private:
 // The frame. Synchronous: runs on the caller's thread (a blocking task). The reply is the
 // arm's JSON value or one message text in the thread's language. The value may be a written
 // answer (kern/jsontekst.h), its text already; the frame passes it on as any other.
-// `diensten` is handed to the arm through its opdracht.
+// `diensten` is handed to the arm through its opdracht. `gemeld`, when given, receives the
+// notices the opdracht published (after success), so that the window that asked can follow
+// its own change at once, as the ring tells every other session of it.
 Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diensten, DatabaseStaat& staat,
-                                  const Aanroeper& aanroeper, std::string_view naam, const Json& args);
+                                  const Aanroeper& aanroeper, std::string_view naam, const Json& args,
+                                  std::vector<Melding>* gemeld = nullptr);
 
 // The session registry of an open database (made on first use when the opener did not).
 SessieRegister& sessie_register(DatabaseStaat& staat);

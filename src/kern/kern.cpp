@@ -26,8 +26,10 @@ Uitkomst<Json> opdracht_taak_via(std::string_view cmd, Taal taal, const std::fun
 }
 
 Uitkomst<Json> opdracht_taak(const ArmRegister& arms, const Diensten& diensten, DatabaseStaat& staat,
-                             const Aanroeper& wie, std::string_view cmd, const Json& args, Taal taal) {
-    return opdracht_taak_via(cmd, taal, [&] { return opdracht_uitvoeren(arms, diensten, staat, wie, cmd, args); });
+                             const Aanroeper& wie, std::string_view cmd, const Json& args, Taal taal,
+                             std::vector<Melding>* gemeld) {
+    return opdracht_taak_via(cmd, taal,
+                             [&] { return opdracht_uitvoeren(arms, diensten, staat, wie, cmd, args, gemeld); });
 }
 
 }  // namespace vz

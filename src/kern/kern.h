@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "db/staat.h"
 #include "kern/dispatcher.h"
@@ -25,9 +26,11 @@
 namespace vz {
 
 // One opdracht on this computer's database, with the window's (or a workstation's) caller,
-// through the arms that start-up registered (app/registratie.h).
+// through the arms that start-up registered (app/registratie.h). `gemeld` as for
+// opdracht_uitvoeren: the notices it published.
 Uitkomst<Json> opdracht_taak(const ArmRegister& arms, const Diensten& diensten, DatabaseStaat& staat,
-                             const Aanroeper& wie, std::string_view cmd, const Json& args, Taal taal);
+                             const Aanroeper& wie, std::string_view cmd, const Json& args, Taal taal,
+                             std::vector<Melding>* gemeld = nullptr);
 
 // The task frame around any route (forwarding to the main computer, the no-data reason).
 Uitkomst<Json> opdracht_taak_via(std::string_view cmd, Taal taal, const std::function<Uitkomst<Json>()>& route);

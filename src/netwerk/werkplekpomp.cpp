@@ -86,7 +86,7 @@ void werkplek_pomp_draaien(PlatformStaat& staat, HoofdVerbinding& v, const Werkp
                 if (r->is_object() && reset != r->end() && reset->is_boolean() && reset->get<bool>() && seq != 0)
                     melden(h, "reset");
                 seq = nieuw;
-                Json rest = h.eigen_weg        ? h.eigen_weg(eigen_sessie, *r)
+                Json rest = h.eigen_merken     ? h.eigen_merken(eigen_sessie, *r)
                             : r->is_object() ? r->value("events", Json::array())
                                              : Json::array();
                 if (rest.is_array() && !rest.empty()) melden(h, "events", {{"events", rest}});

@@ -21,8 +21,9 @@ struct WerkplekPompHaken {
     std::function<void(const std::string& soort, const Json& velden)> melden;
     // Keeps (or clears) the failure of the last poll for the connection window.
     std::function<void(std::optional<std::string>)> offline_zetten;
-    // The notices of an answer that do not come from this window's own session (unset: all).
-    std::function<Json(const std::string& eigen_sessie, const Json& antwoord)> eigen_weg;
+    // The notices of an answer as the window gets them, those of its own session marked
+    // (unset: all as they came).
+    std::function<Json(const std::string& eigen_sessie, const Json& antwoord)> eigen_merken;
     // False ends the loop (tests); unset, it runs for the life of the process.
     std::function<bool()> doorgaan;
     std::chrono::milliseconds pauze{3000};         // after a failed poll on the local network

@@ -165,6 +165,11 @@ TEST(PompTest, EigenGebeurtenissenWeg) {
     EXPECT_EQ(rest[2]["soort"], "y");
     EXPECT_EQ(rest[3]["soort"], "z");
     EXPECT_TRUE(eigen_gebeurtenissen_weg("abc", {{"seq", 1}}).empty());
+    // A workstation's window keeps them all, its own marked.
+    Json alle = eigen_gebeurtenissen_merken("abc", antwoord);
+    ASSERT_EQ(alle.size(), 6u);
+    for (std::size_t i = 0; i < alle.size(); ++i) EXPECT_EQ(alle[i].value("eigen", false), i < 2) << alle[i].dump();
+    EXPECT_TRUE(eigen_gebeurtenissen_merken("abc", {{"seq", 1}}).empty());
 }
 
 TEST(VensterPassenTest, Werkgebied) {

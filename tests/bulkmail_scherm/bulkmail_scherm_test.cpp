@@ -684,3 +684,38 @@ return { tellers: st().mail.tellers, verwijderbaar: !bm('.bm-verwijder').hidden 
     EXPECT_TRUE(r.waarden[3]["verwijderbaar"]);
     EXPECT_EQ(smtp.tel("geleverd"), (std::map<std::string, int>{{"a@pauze.nl", 1}, {"b@pauze.nl", 1}, {"c@pauze.nl", 1}}));
 }
+
+// A new mail made from a template is a copy whose row in the mail list counts, at once, the
+// recipients its page shows.
+TEST_F(BulkmailScherm, EenKopieTeltInDeLijstDeOntvangersVanZijnPagina) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    sql("DELETE FROM klantemail; DELETE FROM klantcontacten; DELETE FROM klantlocaties;"
+        "INSERT INTO klanten (KlantID, Bedrijfsnaam, IsBedrijf, IsAktieveKlant, VisibilityFilter) VALUES "
+        "(201, 'Bakkerij Zoet', 1, 1, 0), (202, 'Fietsen Snel', 1, 1, 0);"
+        "INSERT INTO klantemail (KlantID, Email, IsUseOnFactuurEmail) VALUES (201, 'zoet@bakkerij.nl', 1), (202, 'snel@fietsen.nl', 1);");
+    auto r = draai({R"(
+await openBm();
+typ(bm('.bm-p-opstellen .bm-onderwerp'), 'Lente');
+bm('.bm-alssjabloon').click();
+await wacht(() => q('.bm-sjabloonnaam'));
+typ('.bm-sjabloonnaam', 'Nieuwsbrief');
+q('.bm-sjabloon-ok').click();
+await wacht(() => alle('.bm-sjablonen li[data-id]').length === 1);
+await wachtTotRustig();
+bm('.bm-sjablonen li[data-id]').click();
+await wacht(() => st().mail.sjabloon);
+await wachtTotRustig();
+bm('.bm-metsjabloon').click();
+await wacht(() => !st().mail.sjabloon && st().mail.id !== null);
+await wachtTotRustig();
+const kol = alle('.bm-maillijst thead th').findIndex(th => th.textContent.startsWith('Ontvangers'));
+return { kol, kop: ontvangers().length, id: st().mail.id,
+  rijen: alle('.bm-maillijst tbody tr[data-i]').map(tr => [tr.cells[0].textContent, tr.cells[kol] ? tr.cells[kol].textContent : null]) };)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
+    const SJson& w = r.waarden[0];
+    EXPECT_GE(w["kol"], 0) << w;
+    EXPECT_EQ(w["kop"], 2) << w;
+    // The draft the template was made from, and the copy.
+    EXPECT_EQ(w["rijen"], SJson::parse(R"([["Lente", "2"], ["Lente", "2"]])")) << w;
+}

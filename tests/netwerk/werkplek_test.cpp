@@ -520,7 +520,7 @@ TEST(WerkplekEindTotEind, OpdrachtenEnWijzigingenTussenWerkplekken) {
             j["soort"] = soort;
             w.meldingen.push_back(j);
         };
-        h.eigen_weg = [](const std::string& eigen, const Json& antwoord) {
+        h.eigen_merken = [](const std::string& eigen, const Json& antwoord) {
             Json uit = Json::array();
             for (const auto& e : antwoord.value("events", Json::array())) {
                 std::string s = e.value("sessie", "");

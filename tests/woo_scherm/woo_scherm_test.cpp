@@ -772,3 +772,54 @@ return { fout: tekst('#instWoo .woo-ifout'), url: q('#wooIUrl').value, sleutel: 
     EXPECT_EQ(d["gelukt"], 0);
     EXPECT_EQ(d["samenvatting"], "Verbinding getest: mislukt");
 }
+
+// Customers that "Alles factureren" makes on the web-shop tab are in the customer list, and in
+// the search that list holds, at once: the list follows what another screen of the same window
+// wrote, without a reload, a restart or a switch of tabs.
+TEST_F(WooScherm, AllesFacturerenZetDeNieuweKlantenMeteenInDeKlantenlijst) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::Json a = bestelling(201, "processing", {regel(1, "Brood", "10.00", "10.00", "2.10")}, "12.10", "Anna");
+    vz::Json b = bestelling(202, "processing", {regel(1, "Taart", "10.00", "10.00", "2.10")}, "12.10", "Bernd", "DE");
+    a["billing"]["last_name"] = "Schulz";
+    b["billing"]["last_name"] = "Schulz";
+    shop.gepagineerd("/orders", {a, b});
+    auto r = draai({R"(
+await api('klant_save', { klant: { Bedrijfsnaam: 'Vaste klant BV', IsBedrijf: 1 } });
+await winkelInstellen();
+toonTab('woo');
+await wacht(() => vragen('woo_bestellingen').length >= 1);
+await wachtTotRustig();
+document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'F5', bubbles: true, cancelable: true }));
+await wacht(() => vragen('woo_ophalen').length === 1);
+await wachtTotRustig();
+await wacht(() => q('#wooAlles') && !q('#wooAlles').disabled);
+toonTab('klanten');
+await wachtTotRustig();
+typ('#findKlanten', 'Schulz');
+await wachtTotRustig();
+const voor = { gevonden: klantGrid.view.length, leeg: tekst('#klanten .grid-leeg') };
+toonTab('woo');
+await wachtTotRustig();
+klik('#wooAlles');
+await wacht(() => Dialoog.aantal === 1);
+Dialoog.boven().element.querySelector('.ja').click();
+await wacht(() => vragen('woo_factureren').length === 1);
+await wachtTotRustig();
+toonTab('klanten');
+const schulz = () => alle('#klanten .grid tbody tr[data-i]').filter(tr => tr.textContent.includes('Schulz')).length;
+const rijen = () => alle('#klanten .grid tbody tr[data-i]').length;
+const na = { gevonden: klantGrid.view.length, getekend: schulz(), leeg: tekst('#klanten .grid-leeg'), zoek: q('#findKlanten').value };
+typ('#findKlanten', '');
+await wachtTotRustig();
+return { voor, na, alle: rijen() };)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
+    const SJson& w = r.waarden[0];
+    EXPECT_EQ(w["voor"]["gevonden"], 0) << w;
+    EXPECT_EQ(w["voor"]["leeg"], "Geen klanten gevonden.") << w;
+    EXPECT_EQ(w["na"]["zoek"], "Schulz") << w;
+    EXPECT_EQ(w["na"]["gevonden"], 2) << w;
+    EXPECT_EQ(w["na"]["getekend"], 2) << w;
+    EXPECT_EQ(w["na"]["leeg"], "") << w;
+    EXPECT_EQ(w["alle"], 3) << w;
+}
