@@ -23,6 +23,14 @@ int ctx_plek() {
 
 // Set on the accept thread while it closes a connection that found the queue full.
 thread_local bool weigeren = false;
+// The moment the connection that this thread serves was accepted.
+thread_local std::optional<Klok::time_point> aangenomen;
+
+// How long the threads stay shared out after a connection last had to wait.
+constexpr std::chrono::seconds DRUK_NAWERKING{5};
+// A connection of an address within its share is shut down to make room only once it has
+// had this long for its head: a linked workstation has sent its token by then.
+constexpr std::chrono::seconds VERDRINGEN_NA{1};
 
 std::string peer_adres(int fd) {
     sockaddr_storage a{};
@@ -46,6 +54,7 @@ int Verbindingswachter::ssl_plek() {
 }
 
 void Verbindingswachter::weigeren_zetten(bool aan) { weigeren = aan; }
+void Verbindingswachter::aangenomen_zetten(std::optional<Klok::time_point> wanneer) { aangenomen = wanneer; }
 
 void Verbindingswachter::koppelen(SSL_CTX& ctx) {
     (void)ssl_plek();
@@ -66,21 +75,36 @@ void Verbindingswachter::vrij(void* ouder, void* ptr, CRYPTO_EX_DATA*, int, long
     if (ptr) static_cast<Verbindingswachter*>(ptr)->afmelden(static_cast<const SSL*>(ouder));
 }
 
+bool Verbindingswachter::toelaten(const std::string& adres, Klok::time_point nu) const {
+    auto a = per_adres_.find(adres);
+    const Adres van = a == per_adres_.end() ? Adres{} : a->second;
+    if (van.verbindingen >= grenzen_.per_adres) return false;
+    if (nu >= druk_tot_ || van.vertrouwd > 0) return true;
+    return van.verbindingen < deel(per_adres_.size() + (a == per_adres_.end() ? 1 : 0));
+}
+
+// Half the threads shared by the addresses there are: the other half stays free for an
+// address that comes next, such as a linked workstation's.
+std::size_t Verbindingswachter::deel(std::size_t adressen) const {
+    return std::max<std::size_t>(1, grenzen_.draden / (2 * std::max<std::size_t>(1, adressen)));
+}
+
 void Verbindingswachter::aanmelden(SSL* ssl) {
     const int fd = SSL_get_fd(ssl);
     if (fd < 0) return;
     std::string adres = peer_adres(fd);
+    const auto nu = Klok::now();
+    const auto begin = aangenomen.value_or(nu);
     {
         std::lock_guard l(slot_);
-        std::size_t& van_adres = per_adres_[adres];
-        if (!weigeren && van_adres < grenzen_.per_adres) {
-            ++van_adres;
-            lopend_[ssl] = Verbinding{fd, std::move(adres), Klok::now() + grenzen_.kop};
+        // A connection that waited for a thread past its deadline is not read at all.
+        if (!weigeren && nu < begin + grenzen_.kop && toelaten(adres, nu)) {
+            ++per_adres_[adres].verbindingen;
+            lopend_[ssl] = Verbinding{fd, std::move(adres), begin, begin + grenzen_.kop};
             SSL_set_ex_data(ssl, ssl_plek(), this);
             wekker_.notify_one();
             return;
         }
-        if (van_adres == 0) per_adres_.erase(adres);
     }
     // Refused: the handshake's first read ends at once, and so does the connection.
     ::shutdown(fd, SHUT_RDWR);
@@ -91,7 +115,10 @@ void Verbindingswachter::afmelden(const SSL* ssl) {
     auto it = lopend_.find(ssl);
     if (it == lopend_.end()) return;
     auto a = per_adres_.find(it->second.adres);
-    if (a != per_adres_.end() && --a->second == 0) per_adres_.erase(a);
+    if (a != per_adres_.end()) {
+        if (it->second.vertrouwd) --a->second.vertrouwd;
+        if (--a->second.verbindingen == 0) per_adres_.erase(a);
+    }
     lopend_.erase(it);
 }
 
@@ -104,6 +131,68 @@ void Verbindingswachter::termijn(const SSL* ssl, std::optional<Klok::duration> v
     wekker_.notify_one();
 }
 
+void Verbindingswachter::termijn_inhoud(const SSL* ssl) {
+    if (!ssl) return;
+    std::lock_guard l(slot_);
+    auto it = lopend_.find(ssl);
+    if (it == lopend_.end()) return;
+    it->second.uiterlijk = it->second.begin + grenzen_.kop + grenzen_.inhoud;
+    wekker_.notify_one();
+}
+
+void Verbindingswachter::volgende_termijn(const SSL* ssl) {
+    if (!ssl) return;
+    std::lock_guard l(slot_);
+    auto it = lopend_.find(ssl);
+    if (it == lopend_.end()) return;
+    it->second.begin = Klok::now();
+    it->second.uiterlijk = it->second.begin + grenzen_.schrijven + grenzen_.keep_alive + grenzen_.kop;
+    wekker_.notify_one();
+}
+
+void Verbindingswachter::vertrouwen(const SSL* ssl) {
+    if (!ssl) return;
+    std::lock_guard l(slot_);
+    auto it = lopend_.find(ssl);
+    if (it == lopend_.end() || it->second.vertrouwd) return;
+    it->second.vertrouwd = true;
+    ++per_adres_[it->second.adres].vertrouwd;
+}
+
+void Verbindingswachter::vol() {
+    std::lock_guard l(slot_);
+    const auto nu = Klok::now();
+    druk_tot_ = nu + DRUK_NAWERKING;
+    // The candidates: waiting for a head or a body, not a linked workstation's, of an address
+    // without one. Of these the oldest of the address that holds the most beyond its share;
+    // with none beyond, the oldest that has had `VERDRINGEN_NA` for its head.
+    std::map<std::string, std::size_t> wachtend;
+    const auto kandidaat = [&](const Verbinding& v) {
+        return v.uiterlijk && !v.vertrouwd && !v.verdrongen && per_adres_[v.adres].vertrouwd == 0;
+    };
+    for (const auto& [ssl, v] : lopend_)
+        if (kandidaat(v)) ++wachtend[v.adres];
+    const std::size_t mijn_deel = deel(per_adres_.size());
+    Verbinding* weg = nullptr;
+    std::size_t meeste = 0;
+    for (auto& [ssl, v] : lopend_) {
+        if (!kandidaat(v)) continue;
+        const std::size_t n = wachtend[v.adres];
+        const bool te_veel = n > mijn_deel;
+        if (!te_veel && nu - v.begin < VERDRINGEN_NA) continue;
+        const std::size_t gewicht = te_veel ? n : 0;
+        if (!weg || gewicht > meeste || (gewicht == meeste && v.begin < weg->begin)) {
+            meeste = gewicht;
+            weg = &v;
+        }
+    }
+    if (!weg) return;
+    // The socket is still open: it is deregistered (under this lock) before it is closed.
+    ::shutdown(weg->fd, SHUT_RDWR);
+    weg->verdrongen = true;
+    weg->uiterlijk.reset();
+}
+
 std::size_t Verbindingswachter::aantal() const {
     std::lock_guard l(slot_);
     return lopend_.size();
@@ -112,7 +201,7 @@ std::size_t Verbindingswachter::aantal() const {
 std::size_t Verbindingswachter::aantal(const std::string& adres) const {
     std::lock_guard l(slot_);
     auto it = per_adres_.find(adres);
-    return it == per_adres_.end() ? 0 : it->second;
+    return it == per_adres_.end() ? 0 : it->second.verbindingen;
 }
 
 void Verbindingswachter::bewaken_starten() {
@@ -142,10 +231,17 @@ void Verbindingswachter::bewaken() {
 Draadpool::~Draadpool() { shutdown(); }
 
 void Draadpool::enqueue(std::function<void()> taak) {
+    std::optional<Taak> oudste;
+    bool wacht = false;
     {
         std::unique_lock l(slot_);
-        if (taken_.size() < max_wachtrij_) {
-            taken_.push_back(std::move(taak));
+        // The queue is full: the connection that waited longest gives way.
+        if (taken_.size() >= max_wachtrij_ && !taken_.empty()) {
+            oudste = std::move(taken_.front());
+            taken_.pop_front();
+        }
+        if (max_wachtrij_ > 0) {
+            taken_.push_back({std::chrono::steady_clock::now(), std::move(taak)});
             if (vrij_ < taken_.size() && draden_.size() < max_draden_) {
                 try {
                     draden_.emplace_back([this] { werken(); });
@@ -153,14 +249,19 @@ void Draadpool::enqueue(std::function<void()> taak) {
                     // No thread to be had now: the connection waits for one that is there.
                 }
             }
+            wacht = vrij_ < taken_.size() && draden_.size() >= max_draden_;
             wekker_.notify_one();
-            return;
+        } else {
+            oudste = Taak{std::chrono::steady_clock::now(), std::move(taak)};
         }
     }
-    // The queue is full: closed before its handshake reads a byte.
-    Verbindingswachter::weigeren_zetten(true);
-    taak();
-    Verbindingswachter::weigeren_zetten(false);
+    if (oudste) {
+        // Closed before its handshake reads a byte.
+        Verbindingswachter::weigeren_zetten(true);
+        oudste->werk();
+        Verbindingswachter::weigeren_zetten(false);
+    }
+    if (wacht && vol_) vol_();
 }
 
 void Draadpool::werken() {
@@ -173,7 +274,9 @@ void Draadpool::werken() {
         auto taak = std::move(taken_.front());
         taken_.pop_front();
         l.unlock();
-        taak();
+        Verbindingswachter::aangenomen_zetten(taak.aangenomen);
+        taak.werk();
+        Verbindingswachter::aangenomen_zetten(std::nullopt);
         l.lock();
     }
 }
