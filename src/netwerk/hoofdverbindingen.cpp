@@ -1,8 +1,10 @@
 #include "netwerk/hoofdverbindingen.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
@@ -32,6 +34,22 @@ constexpr std::chrono::seconds DRUK_NAWERKING{5};
 // had this long for its head: a linked workstation has sent its token by then.
 constexpr std::chrono::seconds VERDRINGEN_NA{1};
 
+// Ends a connection whose thread may be reading it: shutdown(2) wakes a read that waits, and
+// the socket's number then refers to a socket whose peer is gone, so that the next read ends
+// too. Linux still hands out what came in before the shutdown, and takes more: a client that
+// keeps sending fast would otherwise be read on. The number stays open until its owner
+// closes it, so it is never reused meanwhile; the connection itself is closed here.
+void afsluiten(int fd) {
+    static const int dood = [] {
+        int paar[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, paar) != 0) return -1;
+        ::close(paar[1]);
+        return paar[0];
+    }();
+    ::shutdown(fd, SHUT_RDWR);
+    if (dood >= 0) ::dup3(dood, fd, O_CLOEXEC);
+}
+
 std::string peer_adres(int fd) {
     sockaddr_storage a{};
     socklen_t n = sizeof a;
@@ -60,6 +78,27 @@ void Verbindingswachter::koppelen(SSL_CTX& ctx) {
     (void)ssl_plek();
     SSL_CTX_set_ex_data(&ctx, ctx_plek(), this);
     SSL_CTX_set_info_callback(&ctx, &Verbindingswachter::info);
+    SSL_CTX_set_msg_callback(&ctx, &Verbindingswachter::bericht);
+}
+
+// Every TLS record that comes in passes here with its header first: its length counts.
+void Verbindingswachter::bericht(int schrijven, int, int soort, const void* buf, size_t n, SSL* ssl, void*) {
+    if (schrijven || soort != SSL3_RT_HEADER || n < 5) return;
+    const auto* kop = static_cast<const unsigned char*>(buf);
+    if (auto* w = static_cast<Verbindingswachter*>(SSL_get_ex_data(ssl, ssl_plek())))
+        w->ontvangen(ssl, 5 + ((std::size_t{kop[3]} << 8) | kop[4]));
+}
+
+void Verbindingswachter::ontvangen(const SSL* ssl, std::size_t n) {
+    std::lock_guard l(slot_);
+    auto it = lopend_.find(ssl);
+    if (it == lopend_.end() || !it->second.gelezen) return;
+    *it->second.gelezen += n;
+    if (*it->second.gelezen <= HOOFD_MAX_KOP) return;
+    // Past its deadline now: shut down by the watch, not in the middle of this record's read.
+    it->second.gelezen.reset();
+    it->second.uiterlijk = Klok::now();
+    wekker_.notify_one();
 }
 
 void Verbindingswachter::info(const SSL* ssl, int waar, int) {
@@ -100,14 +139,14 @@ void Verbindingswachter::aanmelden(SSL* ssl) {
         // A connection that waited for a thread past its deadline is not read at all.
         if (!weigeren && nu < begin + grenzen_.kop && toelaten(adres, nu)) {
             ++per_adres_[adres].verbindingen;
-            lopend_[ssl] = Verbinding{fd, std::move(adres), begin, begin + grenzen_.kop};
+            lopend_[ssl] = Verbinding{fd, std::move(adres), begin, begin + grenzen_.kop, false, false, 0};
             SSL_set_ex_data(ssl, ssl_plek(), this);
             wekker_.notify_one();
             return;
         }
     }
     // Refused: the handshake's first read ends at once, and so does the connection.
-    ::shutdown(fd, SHUT_RDWR);
+    afsluiten(fd);
 }
 
 void Verbindingswachter::afmelden(const SSL* ssl) {
@@ -128,6 +167,7 @@ void Verbindingswachter::termijn(const SSL* ssl, std::optional<Klok::duration> v
     auto it = lopend_.find(ssl);
     if (it == lopend_.end()) return;
     it->second.uiterlijk = vanaf_nu ? std::optional(Klok::now() + *vanaf_nu) : std::nullopt;
+    it->second.gelezen.reset();
     wekker_.notify_one();
 }
 
@@ -147,6 +187,7 @@ void Verbindingswachter::volgende_termijn(const SSL* ssl) {
     if (it == lopend_.end()) return;
     it->second.begin = Klok::now();
     it->second.uiterlijk = it->second.begin + grenzen_.schrijven + grenzen_.keep_alive + grenzen_.kop;
+    it->second.gelezen = 0;
     wekker_.notify_one();
 }
 
@@ -188,7 +229,7 @@ void Verbindingswachter::vol() {
     }
     if (!weg) return;
     // The socket is still open: it is deregistered (under this lock) before it is closed.
-    ::shutdown(weg->fd, SHUT_RDWR);
+    afsluiten(weg->fd);
     weg->verdrongen = true;
     weg->uiterlijk.reset();
 }
@@ -218,7 +259,7 @@ void Verbindingswachter::bewaken() {
             if (*v.uiterlijk <= nu) {
                 // The socket is still open: it is deregistered (under this lock) before it
                 // is closed.
-                ::shutdown(v.fd, SHUT_RDWR);
+                afsluiten(v.fd);
                 v.uiterlijk.reset();
             } else {
                 volgende = std::min(volgende, *v.uiterlijk);

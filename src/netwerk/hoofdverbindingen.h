@@ -26,6 +26,9 @@
 //   |                              | a link request's small body                           |
 //   | the answer, then the next    | within `schrijven` + the keep-alive wait + `kop`      |
 //   | request's head               |                                                       |
+//   | what comes before a handler  | at most `HOOFD_MAX_KOP` of TLS records (the handshake,|
+//   | (handshake, head, a GET's    | the head); beyond, shut down: a head of endless lines |
+//   | body)                        | fills no memory                                       |
 //
 // The handler's own work (an opdracht, a change poll of up to 25 s) has no deadline. A
 // connection past its deadline is shut down (shutdown(2)), so that the read it waits in ends
@@ -57,6 +60,9 @@
 #include "netwerk/hoofdserver.h"  // HoofdGrenzen
 
 namespace vz {
+
+// What a connection may send before its handler starts (the TLS handshake and the head).
+inline constexpr std::size_t HOOFD_MAX_KOP = std::size_t{256} << 10;
 
 class Verbindingswachter : public std::enable_shared_from_this<Verbindingswachter> {
 public:
@@ -105,12 +111,15 @@ private:
         std::optional<Klok::time_point> uiterlijk;
         bool vertrouwd = false;
         bool verdrongen = false;
+        std::optional<std::size_t> gelezen;  // the bytes of TLS records before the handler; none in it
     };
     struct Adres {
         std::size_t verbindingen = 0, vertrouwd = 0;
     };
     static int ssl_plek();
     static void info(const SSL* ssl, int waar, int ret);
+    static void bericht(int schrijven, int versie, int soort, const void* buf, size_t n, SSL* ssl, void* arg);
+    void ontvangen(const SSL* ssl, std::size_t n);
     static void vrij(void* ouder, void* ptr, CRYPTO_EX_DATA*, int, long, void*);
     void aanmelden(SSL* ssl);
     void afmelden(const SSL* ssl);

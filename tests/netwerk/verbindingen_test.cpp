@@ -42,6 +42,14 @@ std::size_t draden_nu() {
     return n;
 }
 
+std::size_t rss_kib() {
+    std::ifstream in("/proc/self/status");
+    std::string regel;
+    while (std::getline(in, regel))
+        if (regel.starts_with("VmRSS:")) return std::stoul(regel.substr(6));
+    return 0;
+}
+
 // A TCP connection to the main computer's port, from the address the route gives.
 int verbinden(const std::string& adres, bool blokkerend) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (blokkerend ? 0 : SOCK_NONBLOCK), 0);
@@ -231,6 +239,47 @@ TEST_F(Verbindingen, EenTrageKopWordtAfgebrokenEenLangeWachtNiet) {
     EXPECT_GE(Klok::now() - start, 2500ms);
 }
 
+// Over TLS, as fast as the connection takes it: a head of endless lines, and a GET's body
+// (which the library reads before the handler), end the connection once the bytes before a
+// handler pass their cap, long before the head's deadline and without filling memory.
+TEST_F(Verbindingen, EenEindelozeKopVultGeenGeheugen) {
+    const struct {
+        const char* wat;
+        std::string begin, verder;
+    } gevallen[] = {
+        {"lines", "GET /hallo HTTP/1.1\r\nHost: hoofd\r\n", "X-Lang: " + std::string(1000, 'x') + "\r\n"},
+        {"GET body", "GET /hallo HTTP/1.1\r\nHost: hoofd\r\nContent-Length: 4000000000\r\n\r\n", std::string(16384, 'y')},
+    };
+    const std::size_t voor_kib = rss_kib();
+    for (const auto& geval : gevallen) {
+        SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+        ASSERT_TRUE(ctx);
+        int fd = verbinden("127.0.0.1", true);
+        ASSERT_GE(fd, 0);
+        const timeval wacht{3, 0};  // a server that stops reading ends the write too
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wacht, sizeof wacht);
+        SSL* ssl = SSL_new(ctx);
+        SSL_set_fd(ssl, fd);
+        ASSERT_EQ(SSL_connect(ssl), 1) << geval.wat;
+        const auto begin = Klok::now();
+        std::size_t gestuurd = 0;
+        bool af = SSL_write(ssl, geval.begin.data(), static_cast<int>(geval.begin.size())) <= 0;
+        while (!af && gestuurd < (std::size_t{1} << 30) && Klok::now() - begin < g.kop + 3s) {
+            const int n = SSL_write(ssl, geval.verder.data(), static_cast<int>(geval.verder.size()));
+            if (n <= 0) af = true;
+            else gestuurd += static_cast<std::size_t>(n);
+        }
+        const auto na = Klok::now() - begin;
+        EXPECT_TRUE(af) << geval.wat;
+        EXPECT_LT(na, g.kop - 500ms) << geval.wat << ": " << gestuurd << " bytes";
+        SSL_free(ssl);
+        SSL_CTX_free(ctx);
+        ::close(fd);
+    }
+    EXPECT_LT(rss_kib(), voor_kib + 64 * 1024) << "before " << voor_kib << " KiB";
+    EXPECT_LT(opdracht(), 1s);
+}
+
 // The limits the program runs with leave room for a workstation whose windows send many
 // opdrachten side by side.
 class GewoneGrenzen : public Verbindingen {
@@ -243,14 +292,6 @@ TEST_F(GewoneGrenzen, VeelOpdrachtenTegelijkVanEenWerkplek) {
     std::vector<std::future<Klok::duration>> tegelijk;
     for (int i = 0; i < N; ++i) tegelijk.push_back(std::async(std::launch::async, [&] { return opdracht(); }));
     for (auto& t : tegelijk) EXPECT_LT(t.get(), 5s);
-}
-
-std::size_t rss_kib() {
-    std::ifstream in("/proc/self/status");
-    std::string regel;
-    while (std::getline(in, regel))
-        if (regel.starts_with("VmRSS:")) return std::stoul(regel.substr(6));
-    return 0;
 }
 
 // One connection of the flood: TCP, then (for a head or a body) TLS without blocking, then a
