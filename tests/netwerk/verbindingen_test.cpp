@@ -248,7 +248,8 @@ TEST_F(Verbindingen, EenEindelozeKopVultGeenGeheugen) {
         std::string begin, verder;
     } gevallen[] = {
         {"lines", "GET /hallo HTTP/1.1\r\nHost: hoofd\r\n", "X-Lang: " + std::string(1000, 'x') + "\r\n"},
-        {"GET body", "GET /hallo HTTP/1.1\r\nHost: hoofd\r\nContent-Length: 4000000000\r\n\r\n", std::string(16384, 'y')},
+        {"GET body", "GET /hallo HTTP/1.1\r\nHost: hoofd\r\nContent-Length: 4000000000\r\n\r\n",
+         std::string(16384, 'y')},
     };
     const std::size_t voor_kib = rss_kib();
     for (const auto& geval : gevallen) {

@@ -55,7 +55,8 @@ Verzoek verzoek_sturen(const std::string& adres, const std::string& naam) {
                           {"ophaal", vz::hex_kleine_letters(vz::sha256(geheim))},
                           {"vorige", nullptr}};
     auto c = client(adres);
-    auto r = c->Post("/koppel?taal=nl", httplib::Headers{{"X-Versie", vz::PROGRAMMA_VERSIE}}, inhoud.dump(), "application/json");
+    auto r = c->Post("/koppel?taal=nl", httplib::Headers{{"X-Versie", vz::PROGRAMMA_VERSIE}}, inhoud.dump(),
+                     "application/json");
     if (!r) return v;
     v.status = r->status;
     v.antwoord = SJson::parse(r->body, nullptr, false);
@@ -161,7 +162,8 @@ return document.querySelectorAll('#netBalk [data-verzoek]').length;)"},
     SCOPED_TRACE(en.run.fout + en.run.uit);
     ASSERT_EQ(en.run.code, 0);
     ASSERT_EQ(en.waarden.size(), 2u);
-    const std::string zin_en = "Front desk wants to work along as a workstation. Check code CODE — does that computer show the same code?";
+    const std::string zin_en =
+        "Front desk wants to work along as a workstation. Check code CODE — does that computer show the same code?";
     EXPECT_EQ(en.waarden[0], (SJson{{"verzoeken", {zin_en, zin_en}},
                                     {"alle", "Not expecting these requests? Refuse them all: those computers then cannot send "
                                              "a request for ten minutes.Refuse all"}}));
