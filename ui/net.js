@@ -178,7 +178,32 @@ dialog.verbdlg { width: 680px; }
       weigeren.onclick = () => antwoorden(v.id, false, [toestaan, weigeren]);
       regels.push(el('div', { klasse: 'netregel blauw', 'data-verzoek': String(v.id) }, zin, toestaan, weigeren));
     }
+    // Many requests at once that nobody expects: refused in one go, their computers kept out
+    // for ten minutes, so that the workstation that is really meant gets a place.
+    if (verzoeken.length > 1) {
+      const alle = el('button', { type: 'button', klasse: 'btn small', 'data-actie': 'alleweigeren',
+        tekst: t('Alle weigeren', 'Refuse all', 'Alle ablehnen') });
+      alle.onclick = () => alleWeigeren(verzoeken.map(v => Number(v.id)), alle);
+      regels.push(el('div', { klasse: 'netregel blauw', 'data-verzoeken': 'alle' },
+        el('span', { klasse: 'zin', tekst: t('Verwacht je deze verzoeken niet? Weiger ze allemaal: die computers kunnen dan tien minuten geen verzoek meer sturen.',
+          'Not expecting these requests? Refuse them all: those computers then cannot send a request for ten minutes.',
+          'Erwarten Sie diese Anfragen nicht? Lehnen Sie alle ab: Diese Computer können dann zehn Minuten lang keine Anfrage mehr senden.') }),
+        alle));
+    }
     balk.replaceChildren(...regels);
+  }
+
+  async function alleWeigeren(ids, knop) {
+    knop.disabled = true;
+    try {
+      await invoke('koppel_weigeren', { ids });
+      toast(t('Verzoeken geweigerd', 'Requests refused', 'Anfragen abgelehnt'));
+    } catch (e) {
+      toast(foutTekst(e), 4000);
+    }
+    balkGetoond = null;
+    await laad();
+    if (dlg) teken();
   }
 
   async function antwoorden(id, ok, knoppen) {

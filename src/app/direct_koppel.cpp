@@ -145,6 +145,21 @@ Uitkomst<Json> koppel_antwoord(DirectContext& c, const OpstartHaken& h) {
     return Json();
 }
 
+// The requests the screen shows, refused in one go; like a single refusal, it asks no right.
+Uitkomst<Json> koppel_weigeren(DirectContext& c, const OpstartHaken& h) {
+    AppStaat& s = app_staat(c);
+    auto ids = c.args.gehelen("ids");
+    if (!ids) return fout(ids.error());
+    std::vector<std::uint64_t> lijst;
+    for (std::int64_t id : *ids)
+        if (id > 0) lijst.push_back(static_cast<std::uint64_t>(id));
+    if (!s.server) return geen_hoofdcomputer();
+    if (!h.koppelverzoeken_weigeren) return niet_gevonden("koppel_weigeren");
+    auto r = h.koppelverzoeken_weigeren(*s.server, lijst);
+    if (!r) return fout(r.error());
+    return Json(*r);
+}
+
 Uitkomst<Json> werkplek_verwijder(DirectContext& c, const OpstartHaken& h) {
     AppStaat& s = app_staat(c);
     auto id = c.args.tekst("id");
@@ -173,6 +188,8 @@ void registreer_direct_koppel(DirectRegister& r, const OpstartHaken& h) {
     r.voeg_toe("koppel_internet", DirectSoort::Blokkerend, [&h](DirectContext& c) { return koppel_internet(c, h); },
                true);
     r.voeg_toe("koppel_antwoord", DirectSoort::Synchroon, [&h](DirectContext& c) { return koppel_antwoord(c, h); },
+               true);
+    r.voeg_toe("koppel_weigeren", DirectSoort::Synchroon, [&h](DirectContext& c) { return koppel_weigeren(c, h); },
                true);
     r.voeg_toe("werkplek_verwijder", DirectSoort::Synchroon,
                [&h](DirectContext& c) { return werkplek_verwijder(c, h); }, true);

@@ -58,13 +58,15 @@ struct OpstartHaken {
     // Pairing on the local network: the workstation's request to the typed address (the
     // port added when it has none) with the token of an earlier link, and one poll of it
     // ({id, adres, naam, fp, code, relay} and {status[, token]}); the main computer's answer
-    // to a request, and unlinking a workstation.
+    // to a request, its refusal of the requests it shows in one go, and unlinking a
+    // workstation.
     std::function<Uitkomst<Json>(const std::string& adres, const std::string& naam,
                                  const std::optional<std::string>& vorige_token)>
         koppelverzoek_sturen;
     std::function<Uitkomst<Json>(const std::string& adres, const std::string& fp, std::uint64_t id)>
         koppelverzoek_volgen;
     std::function<Uitkomst<void>(HoofdServer&, std::uint64_t id, bool toestaan)> koppelverzoek_beantwoorden;
+    std::function<Uitkomst<std::size_t>(HoofdServer&, const std::vector<std::uint64_t>& ids)> koppelverzoeken_weigeren;
     std::function<void(HoofdServer&, const std::string& id)> werkplek_ontkoppelen;
     // Pairing over the internet with a link code ({token, fp, adres, naam, hub}), the link
     // code of the main computer and working from outside. Unset, their commands are not there.
@@ -102,7 +104,7 @@ void registreer_direct_app(DirectRegister& r, const ArmRegister& arms, const Die
                            const OpstartHaken& haken);
 
 // The pairing and workstation commands: koppel_start, koppel_check, koppel_internet,
-// koppel_antwoord, werkplek_verwijder, koppelcode_maken, koppelcode_intrekken and
+// koppel_antwoord, koppel_weigeren, werkplek_verwijder, koppelcode_maken, koppelcode_intrekken and
 // relay_instellen; the network's work comes through `haken`, which must outlive the register.
 void registreer_direct_koppel(DirectRegister& r, const OpstartHaken& haken);
 

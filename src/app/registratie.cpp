@@ -271,6 +271,7 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
         return koppelverzoek_volgen(*verzonden, adres, fp, id);
     };
     h.koppelverzoek_beantwoorden = koppelverzoek_beantwoorden;
+    h.koppelverzoeken_weigeren = koppelverzoeken_weigeren;
     h.werkplek_ontkoppelen = [](HoofdServer& s, const std::string& id) { s.werkplek_ontkoppelen(id); };
     // Pairing over the internet with a link code, and the main computer's link code.
     h.koppelen_via_internet = [](const std::string& code, const std::string& naam,

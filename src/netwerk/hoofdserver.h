@@ -40,6 +40,7 @@ class HoofdServer;
 
 inline constexpr std::uint16_t HOOFD_POORT = 47123;
 inline constexpr std::size_t HOOFD_MAX_INHOUD = std::size_t{16} << 20;  // request bodies beyond are not read
+inline constexpr std::size_t HOOFD_MAX_KOPPEL_INHOUD = std::size_t{64} << 10;  // the same of a link request
 inline constexpr std::chrono::seconds LANGSTE_WACHT{25};               // of one change poll
 
 // The HTTPS server's limits (netwerk/hoofdverbindingen.h says how each is kept): request

@@ -20,6 +20,7 @@
 #include "netwerk/ontdekking.h"
 #include "netwerk/relay_sleutels.h"
 #include "platform/verbinding.h"
+#include "vz/versie.h"
 
 namespace vz {
 
@@ -66,36 +67,56 @@ using Server = std::shared_ptr<httplib::SSLServer>;
 
 using Wachter = std::shared_ptr<Verbindingswachter>;
 
-// After an answer the connection may carry the next request: the answer must be written,
-// and the next head read, in time.
-void volgende_termijn(Verbindingswachter& w, const httplib::Request& req) {
-    const HoofdGrenzen& g = w.grenzen();
-    w.termijn(req.ssl, g.schrijven + g.keep_alive + g.kop);
+// The token of the head, when it is a linked workstation's: its connection is then trusted
+// (netwerk/hoofdverbindingen.h).
+bool van_werkplek(HoofdServer& hs, Verbindingswachter& w, const httplib::Request& req) {
+    const HoofdVerzoek v = verzoek_uit(req, {});
+    if (!v.token || !hs.werkplek_bij_token(*v.token)) return false;
+    w.vertrouwen(req.ssl);
+    return true;
+}
+
+// An answer to a request that is not a linked workstation's ends its connection: an idle
+// connection of nobody's holds no thread, and a body left unread cannot be taken for the
+// next request.
+void beantwoorden(HoofdServer& hs, Verbindingswachter& w, const httplib::Request& req, httplib::Response& res,
+                  std::string inhoud, bool sluiten) {
+    antwoorden(res, verzoek_routeren(hs, verzoek_uit(req, std::move(inhoud))));
+    if (sluiten) res.set_header("Connection", "close");
+    w.volgende_termijn(req.ssl);
 }
 
 // The routes: every method and path goes to verzoek_routeren. The handler's own work has no
-// deadline; reading the body has one.
+// deadline; reading the body has one, and a body is read only when the head says whose it
+// is: a linked workstation's (its token), or a link request's, which is small.
 void routes_zetten(httplib::SSLServer& srv, std::shared_ptr<HoofdServer> hs, Wachter w) {
     auto zonder_inhoud = [hs, w](const httplib::Request& req, httplib::Response& res) {
         w->termijn(req.ssl, std::nullopt);
-        antwoorden(res, verzoek_routeren(*hs, verzoek_uit(req, req.body.substr(0, HOOFD_MAX_INHOUD))));
-        volgende_termijn(*w, req);
+        const bool werkplek = van_werkplek(*hs, *w, req);
+        beantwoorden(*hs, *w, req, res, req.body.substr(0, HOOFD_MAX_INHOUD),
+                     !werkplek && !req.path.starts_with("/koppel"));
     };
     auto met_inhoud = [hs, w](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& lezer) {
-        w->termijn(req.ssl, w->grenzen().inhoud);
+        w->termijn(req.ssl, std::nullopt);
+        const std::string_view doel(req.target);
+        const bool koppelen = req.method == "POST" && doel.substr(0, doel.find('?')) == "/koppel" &&
+                              req.get_header_value("X-Versie") == PROGRAMMA_VERSIE;
+        const bool werkplek = !koppelen && van_werkplek(*hs, *w, req);
+        // Nobody's: answered from the head alone (the version, or no link), the body unread.
+        if (!koppelen && !werkplek) return beantwoorden(*hs, *w, req, res, {}, true);
+        const std::size_t max = werkplek ? HOOFD_MAX_INHOUD : HOOFD_MAX_KOPPEL_INHOUD;
+        w->termijn_inhoud(req.ssl);
         std::string inhoud;
         bool afgekapt = false;
         lezer([&](const char* data, size_t n) {
-            const size_t past = std::min(n, HOOFD_MAX_INHOUD - inhoud.size());
+            const size_t past = std::min(n, max - inhoud.size());
             inhoud.append(data, past);
             if (past < n) afgekapt = true;
             return !afgekapt;
         });
         w->termijn(req.ssl, std::nullopt);
-        antwoorden(res, verzoek_routeren(*hs, verzoek_uit(req, std::move(inhoud))));
-        // What lies beyond 16 MiB was not read: the connection cannot carry another request.
-        if (afgekapt) res.set_header("Connection", "close");
-        volgende_termijn(*w, req);
+        // What lies beyond the limit was not read: the connection cannot carry another request.
+        beantwoorden(*hs, *w, req, res, std::move(inhoud), afgekapt || !werkplek);
     };
     srv.Get(".*", zonder_inhoud);
     srv.Options(".*", zonder_inhoud);
@@ -140,7 +161,7 @@ Uitkomst<Server> server_openen(const HoofdCertificaat& cert, const Wachter& w) {
     srv->set_keep_alive_max_count(1000);
     srv->set_keep_alive_timeout(w->grenzen().keep_alive.count());
     const HoofdGrenzen g = w->grenzen();
-    srv->new_task_queue = [g] { return new Draadpool(g.draden, g.wachtrij); };
+    srv->new_task_queue = [g, w] { return new Draadpool(g.draden, g.wachtrij, [w] { w->vol(); }); };
     errno = 0;
     if (!srv->bind_to_port("0.0.0.0", HOOFD_POORT)) return fout(errno ? std::strerror(errno) : "bind");
     // The library listens with a backlog of 5: a burst of connections would wait for SYN

@@ -1,8 +1,10 @@
 #include "netwerk/hoofdverbindingen.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
@@ -23,6 +25,30 @@ int ctx_plek() {
 
 // Set on the accept thread while it closes a connection that found the queue full.
 thread_local bool weigeren = false;
+// The moment the connection that this thread serves was accepted.
+thread_local std::optional<Klok::time_point> aangenomen;
+
+// How long the threads stay shared out after a connection last had to wait.
+constexpr std::chrono::seconds DRUK_NAWERKING{5};
+// A connection of an address within its share is shut down to make room only once it has
+// had this long for its head: a linked workstation has sent its token by then.
+constexpr std::chrono::seconds VERDRINGEN_NA{1};
+
+// Ends a connection whose thread may be reading it: shutdown(2) wakes a read that waits, and
+// the socket's number then refers to a socket whose peer is gone, so that the next read ends
+// too. Linux still hands out what came in before the shutdown, and takes more: a client that
+// keeps sending fast would otherwise be read on. The number stays open until its owner
+// closes it, so it is never reused meanwhile; the connection itself is closed here.
+void afsluiten(int fd) {
+    static const int dood = [] {
+        int paar[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, paar) != 0) return -1;
+        ::close(paar[1]);
+        return paar[0];
+    }();
+    ::shutdown(fd, SHUT_RDWR);
+    if (dood >= 0) ::dup3(dood, fd, O_CLOEXEC);
+}
 
 std::string peer_adres(int fd) {
     sockaddr_storage a{};
@@ -46,11 +72,33 @@ int Verbindingswachter::ssl_plek() {
 }
 
 void Verbindingswachter::weigeren_zetten(bool aan) { weigeren = aan; }
+void Verbindingswachter::aangenomen_zetten(std::optional<Klok::time_point> wanneer) { aangenomen = wanneer; }
 
 void Verbindingswachter::koppelen(SSL_CTX& ctx) {
     (void)ssl_plek();
     SSL_CTX_set_ex_data(&ctx, ctx_plek(), this);
     SSL_CTX_set_info_callback(&ctx, &Verbindingswachter::info);
+    SSL_CTX_set_msg_callback(&ctx, &Verbindingswachter::bericht);
+}
+
+// Every TLS record that comes in passes here with its header first: its length counts.
+void Verbindingswachter::bericht(int schrijven, int, int soort, const void* buf, size_t n, SSL* ssl, void*) {
+    if (schrijven || soort != SSL3_RT_HEADER || n < 5) return;
+    const auto* kop = static_cast<const unsigned char*>(buf);
+    if (auto* w = static_cast<Verbindingswachter*>(SSL_get_ex_data(ssl, ssl_plek())))
+        w->ontvangen(ssl, 5 + ((std::size_t{kop[3]} << 8) | kop[4]));
+}
+
+void Verbindingswachter::ontvangen(const SSL* ssl, std::size_t n) {
+    std::lock_guard l(slot_);
+    auto it = lopend_.find(ssl);
+    if (it == lopend_.end() || !it->second.gelezen) return;
+    *it->second.gelezen += n;
+    if (*it->second.gelezen <= HOOFD_MAX_KOP) return;
+    // Past its deadline now: shut down by the watch, not in the middle of this record's read.
+    it->second.gelezen.reset();
+    it->second.uiterlijk = Klok::now();
+    wekker_.notify_one();
 }
 
 void Verbindingswachter::info(const SSL* ssl, int waar, int) {
@@ -66,24 +114,39 @@ void Verbindingswachter::vrij(void* ouder, void* ptr, CRYPTO_EX_DATA*, int, long
     if (ptr) static_cast<Verbindingswachter*>(ptr)->afmelden(static_cast<const SSL*>(ouder));
 }
 
+bool Verbindingswachter::toelaten(const std::string& adres, Klok::time_point nu) const {
+    auto a = per_adres_.find(adres);
+    const Adres van = a == per_adres_.end() ? Adres{} : a->second;
+    if (van.verbindingen >= grenzen_.per_adres) return false;
+    if (nu >= druk_tot_ || van.vertrouwd > 0) return true;
+    return van.verbindingen < deel(per_adres_.size() + (a == per_adres_.end() ? 1 : 0));
+}
+
+// Half the threads shared by the addresses there are: the other half stays free for an
+// address that comes next, such as a linked workstation's.
+std::size_t Verbindingswachter::deel(std::size_t adressen) const {
+    return std::max<std::size_t>(1, grenzen_.draden / (2 * std::max<std::size_t>(1, adressen)));
+}
+
 void Verbindingswachter::aanmelden(SSL* ssl) {
     const int fd = SSL_get_fd(ssl);
     if (fd < 0) return;
     std::string adres = peer_adres(fd);
+    const auto nu = Klok::now();
+    const auto begin = aangenomen.value_or(nu);
     {
         std::lock_guard l(slot_);
-        std::size_t& van_adres = per_adres_[adres];
-        if (!weigeren && van_adres < grenzen_.per_adres) {
-            ++van_adres;
-            lopend_[ssl] = Verbinding{fd, std::move(adres), Klok::now() + grenzen_.kop};
+        // A connection that waited for a thread past its deadline is not read at all.
+        if (!weigeren && nu < begin + grenzen_.kop && toelaten(adres, nu)) {
+            ++per_adres_[adres].verbindingen;
+            lopend_[ssl] = Verbinding{fd, std::move(adres), begin, begin + grenzen_.kop, false, false, 0};
             SSL_set_ex_data(ssl, ssl_plek(), this);
             wekker_.notify_one();
             return;
         }
-        if (van_adres == 0) per_adres_.erase(adres);
     }
     // Refused: the handshake's first read ends at once, and so does the connection.
-    ::shutdown(fd, SHUT_RDWR);
+    afsluiten(fd);
 }
 
 void Verbindingswachter::afmelden(const SSL* ssl) {
@@ -91,7 +154,10 @@ void Verbindingswachter::afmelden(const SSL* ssl) {
     auto it = lopend_.find(ssl);
     if (it == lopend_.end()) return;
     auto a = per_adres_.find(it->second.adres);
-    if (a != per_adres_.end() && --a->second == 0) per_adres_.erase(a);
+    if (a != per_adres_.end()) {
+        if (it->second.vertrouwd) --a->second.vertrouwd;
+        if (--a->second.verbindingen == 0) per_adres_.erase(a);
+    }
     lopend_.erase(it);
 }
 
@@ -101,7 +167,71 @@ void Verbindingswachter::termijn(const SSL* ssl, std::optional<Klok::duration> v
     auto it = lopend_.find(ssl);
     if (it == lopend_.end()) return;
     it->second.uiterlijk = vanaf_nu ? std::optional(Klok::now() + *vanaf_nu) : std::nullopt;
+    it->second.gelezen.reset();
     wekker_.notify_one();
+}
+
+void Verbindingswachter::termijn_inhoud(const SSL* ssl) {
+    if (!ssl) return;
+    std::lock_guard l(slot_);
+    auto it = lopend_.find(ssl);
+    if (it == lopend_.end()) return;
+    it->second.uiterlijk = it->second.begin + grenzen_.kop + grenzen_.inhoud;
+    wekker_.notify_one();
+}
+
+void Verbindingswachter::volgende_termijn(const SSL* ssl) {
+    if (!ssl) return;
+    std::lock_guard l(slot_);
+    auto it = lopend_.find(ssl);
+    if (it == lopend_.end()) return;
+    it->second.begin = Klok::now();
+    it->second.uiterlijk = it->second.begin + grenzen_.schrijven + grenzen_.keep_alive + grenzen_.kop;
+    it->second.gelezen = 0;
+    wekker_.notify_one();
+}
+
+void Verbindingswachter::vertrouwen(const SSL* ssl) {
+    if (!ssl) return;
+    std::lock_guard l(slot_);
+    auto it = lopend_.find(ssl);
+    if (it == lopend_.end() || it->second.vertrouwd) return;
+    it->second.vertrouwd = true;
+    ++per_adres_[it->second.adres].vertrouwd;
+}
+
+void Verbindingswachter::vol() {
+    std::lock_guard l(slot_);
+    const auto nu = Klok::now();
+    druk_tot_ = nu + DRUK_NAWERKING;
+    // The candidates: waiting for a head or a body, not a linked workstation's, of an address
+    // without one. Of these the oldest of the address that holds the most beyond its share;
+    // with none beyond, the oldest that has had `VERDRINGEN_NA` for its head.
+    std::map<std::string, std::size_t> wachtend;
+    const auto kandidaat = [&](const Verbinding& v) {
+        return v.uiterlijk && !v.vertrouwd && !v.verdrongen && per_adres_[v.adres].vertrouwd == 0;
+    };
+    for (const auto& [ssl, v] : lopend_)
+        if (kandidaat(v)) ++wachtend[v.adres];
+    const std::size_t mijn_deel = deel(per_adres_.size());
+    Verbinding* weg = nullptr;
+    std::size_t meeste = 0;
+    for (auto& [ssl, v] : lopend_) {
+        if (!kandidaat(v)) continue;
+        const std::size_t n = wachtend[v.adres];
+        const bool te_veel = n > mijn_deel;
+        if (!te_veel && nu - v.begin < VERDRINGEN_NA) continue;
+        const std::size_t gewicht = te_veel ? n : 0;
+        if (!weg || gewicht > meeste || (gewicht == meeste && v.begin < weg->begin)) {
+            meeste = gewicht;
+            weg = &v;
+        }
+    }
+    if (!weg) return;
+    // The socket is still open: it is deregistered (under this lock) before it is closed.
+    afsluiten(weg->fd);
+    weg->verdrongen = true;
+    weg->uiterlijk.reset();
 }
 
 std::size_t Verbindingswachter::aantal() const {
@@ -112,7 +242,7 @@ std::size_t Verbindingswachter::aantal() const {
 std::size_t Verbindingswachter::aantal(const std::string& adres) const {
     std::lock_guard l(slot_);
     auto it = per_adres_.find(adres);
-    return it == per_adres_.end() ? 0 : it->second;
+    return it == per_adres_.end() ? 0 : it->second.verbindingen;
 }
 
 void Verbindingswachter::bewaken_starten() {
@@ -129,7 +259,7 @@ void Verbindingswachter::bewaken() {
             if (*v.uiterlijk <= nu) {
                 // The socket is still open: it is deregistered (under this lock) before it
                 // is closed.
-                ::shutdown(v.fd, SHUT_RDWR);
+                afsluiten(v.fd);
                 v.uiterlijk.reset();
             } else {
                 volgende = std::min(volgende, *v.uiterlijk);
@@ -142,10 +272,17 @@ void Verbindingswachter::bewaken() {
 Draadpool::~Draadpool() { shutdown(); }
 
 void Draadpool::enqueue(std::function<void()> taak) {
+    std::optional<Taak> oudste;
+    bool wacht = false;
     {
         std::unique_lock l(slot_);
-        if (taken_.size() < max_wachtrij_) {
-            taken_.push_back(std::move(taak));
+        // The queue is full: the connection that waited longest gives way.
+        if (taken_.size() >= max_wachtrij_ && !taken_.empty()) {
+            oudste = std::move(taken_.front());
+            taken_.pop_front();
+        }
+        if (max_wachtrij_ > 0) {
+            taken_.push_back({std::chrono::steady_clock::now(), std::move(taak)});
             if (vrij_ < taken_.size() && draden_.size() < max_draden_) {
                 try {
                     draden_.emplace_back([this] { werken(); });
@@ -153,14 +290,19 @@ void Draadpool::enqueue(std::function<void()> taak) {
                     // No thread to be had now: the connection waits for one that is there.
                 }
             }
+            wacht = vrij_ < taken_.size() && draden_.size() >= max_draden_;
             wekker_.notify_one();
-            return;
+        } else {
+            oudste = Taak{std::chrono::steady_clock::now(), std::move(taak)};
         }
     }
-    // The queue is full: closed before its handshake reads a byte.
-    Verbindingswachter::weigeren_zetten(true);
-    taak();
-    Verbindingswachter::weigeren_zetten(false);
+    if (oudste) {
+        // Closed before its handshake reads a byte.
+        Verbindingswachter::weigeren_zetten(true);
+        oudste->werk();
+        Verbindingswachter::weigeren_zetten(false);
+    }
+    if (wacht && vol_) vol_();
 }
 
 void Draadpool::werken() {
@@ -173,7 +315,9 @@ void Draadpool::werken() {
         auto taak = std::move(taken_.front());
         taken_.pop_front();
         l.unlock();
-        taak();
+        Verbindingswachter::aangenomen_zetten(taak.aangenomen);
+        taak.werk();
+        Verbindingswachter::aangenomen_zetten(std::nullopt);
         l.lock();
     }
 }

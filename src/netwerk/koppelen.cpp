@@ -35,6 +35,10 @@ constexpr Drietal TE_VEEL_POGINGEN{
     "Er zijn te veel koppelpogingen gedaan. Probeer het over {s} seconden opnieuw.",
     "Too many link attempts have been made. Try again in {s} seconds.",
     "Es wurden zu viele Kopplungsversuche unternommen. Versuchen Sie es in {s} Sekunden erneut."};
+constexpr Drietal BUITEN{
+    "De hoofdcomputer heeft de koppelverzoeken van deze computer geweigerd. Probeer het over {s} seconden opnieuw.",
+    "The main computer refused the link requests of this computer. Try again in {s} seconds.",
+    "Der Hauptcomputer hat die Kopplungsanfragen dieses Computers abgelehnt. Versuchen Sie es in {s} Sekunden erneut."};
 constexpr Drietal BESTAAT_NIET{"Dit verzoek bestaat niet meer.", "This request no longer exists.",
                                "Diese Anfrage existiert nicht mehr."};
 
@@ -70,7 +74,7 @@ void opruimen(std::vector<Koppelverzoek>& lijst, steady_clock::time_point nu) {
 // what no longer counts.
 steady_clock::duration pogingen_wacht(KoppelPogingen& p, const std::string& adres, steady_clock::time_point nu) {
     const auto oud = [&](steady_clock::time_point t) { return nu - t >= KOPPEL_POGINGEN_VENSTER; };
-    while (!p.alle.empty() && oud(p.alle.front())) p.alle.pop_front();
+    while (!p.alle.empty() && oud(p.alle.front().tijd)) p.alle.pop_front();
     for (auto it = p.per_adres.begin(); it != p.per_adres.end();) {
         while (!it->second.empty() && oud(it->second.front())) it->second.pop_front();
         it = it->second.empty() ? p.per_adres.erase(it) : std::next(it);
@@ -82,8 +86,27 @@ steady_clock::duration pogingen_wacht(KoppelPogingen& p, const std::string& adre
     if (auto a = p.per_adres.find(adres); a != p.per_adres.end() && a->second.size() >= KOPPEL_POGINGEN_PER_ADRES)
         vrij = std::max(vrij, a->second[a->second.size() - KOPPEL_POGINGEN_PER_ADRES] + KOPPEL_POGINGEN_VENSTER);
     if (p.alle.size() >= KOPPEL_POGINGEN_IN_ALLES)
-        vrij = std::max(vrij, p.alle[p.alle.size() - KOPPEL_POGINGEN_IN_ALLES] + KOPPEL_POGINGEN_VENSTER);
+        vrij = std::max(vrij, p.alle[p.alle.size() - KOPPEL_POGINGEN_IN_ALLES].tijd + KOPPEL_POGINGEN_VENSTER);
     return vrij - nu;
+}
+
+// How long `adres` is still kept out by the operator (zero: not), after dropping what has
+// expired.
+steady_clock::duration buiten_wacht(KoppelPogingen& p, const std::string& adres, steady_clock::time_point nu) {
+    std::erase_if(p.buiten, [&](const auto& paar) { return paar.second <= nu; });
+    auto b = p.buiten.find(adres);
+    return b == p.buiten.end() ? steady_clock::duration::zero() : b->second - nu;
+}
+
+// With every place taken, the oldest open request that the screen has not shown and that
+// has stood long enough goes, so that requests nobody saw cannot hold the places.
+void ongeziene_plaats_vrijmaken(std::vector<Koppelverzoek>& lijst, steady_clock::time_point nu) {
+    const auto open = std::count_if(lijst.begin(), lijst.end(), [](const Koppelverzoek& k) { return k.open(); });
+    if (open < static_cast<std::ptrdiff_t>(MAX_OPEN_KOPPELVERZOEKEN)) return;
+    auto k = std::find_if(lijst.begin(), lijst.end(), [&](const Koppelverzoek& k) {
+        return k.open() && !k.getoond && nu - k.aangekomen >= KOPPEL_PLAATS_ONGEZIEN;
+    });
+    if (k != lijst.end()) lijst.erase(k);
 }
 
 // A new id below 2^53, never 0, not yet in the list.
@@ -192,6 +215,10 @@ std::pair<int, Json> koppelverzoek_ontvangen(HoofdServer& server, const Json& in
     return server.koppelstaat_bij([&](std::vector<Koppelverzoek>& lijst, KoppelPogingen& pogingen) -> std::pair<int, Json> {
         const auto nu = server.nu();
         opruimen(lijst, nu);
+        if (const auto wacht = buiten_wacht(pogingen, adres, nu); wacht > steady_clock::duration::zero()) {
+            const auto s = std::chrono::ceil<seconds>(wacht).count();
+            return {429, Json{{"fout", tekst_format(BUITEN, {{"s", std::to_string(s)}})}, {"wacht", s}}};
+        }
         // Each request can show a new check code: tried fast enough, one would match by
         // chance. Refused before anything changes, so that an open request stays as it is.
         if (const auto wacht = pogingen_wacht(pogingen, adres, nu); wacht > steady_clock::duration::zero()) {
@@ -202,6 +229,7 @@ std::pair<int, Json> koppelverzoek_ontvangen(HoofdServer& server, const Json& in
         // A workstation that asks again replaces its own open request.
         if (!adres.empty())
             std::erase_if(lijst, [&](const Koppelverzoek& k) { return k.open() && k.adres == adres; });
+        ongeziene_plaats_vrijmaken(lijst, nu);
         if (std::count_if(lijst.begin(), lijst.end(), [](const Koppelverzoek& k) { return k.open(); }) >=
             static_cast<std::ptrdiff_t>(MAX_OPEN_KOPPELVERZOEKEN))
             return {429, Json{{"fout", tekst(TE_VEEL)}}};
@@ -216,7 +244,7 @@ std::pair<int, Json> koppelverzoek_ontvangen(HoofdServer& server, const Json& in
         k.hoofd_nonce = willekeur(16);
         lijst.push_back(k);
         pogingen.per_adres[adres].push_back(nu);
-        pogingen.alle.push_back(nu);
+        pogingen.alle.push_back({nu, adres});
         return {200, Json{{"id", k.id}, {"nonce", k.hoofd_nonce}}};
     });
 }
@@ -302,12 +330,39 @@ Uitkomst<void> koppelverzoek_beantwoorden(HoofdServer& server, std::uint64_t id,
     return r;
 }
 
+Uitkomst<std::size_t> koppelverzoeken_weigeren(HoofdServer& server, const std::vector<std::uint64_t>& ids) {
+    return server.koppelstaat_bij([&](std::vector<Koppelverzoek>& lijst, KoppelPogingen& pogingen)
+                                      -> Uitkomst<std::size_t> {
+        const auto nu = server.nu();
+        opruimen(lijst, nu);
+        std::size_t geweigerd = 0;
+        for (auto& k : lijst) {
+            if (!k.open() || !k.onthuld() || std::find(ids.begin(), ids.end(), k.id) == ids.end()) continue;
+            k.stand = Stand::geweigerd;
+            ++geweigerd;
+            if (k.adres.empty()) continue;
+            // Kept out, its attempts no longer hold the others up: what it tried until now
+            // was seen by the operator.
+            pogingen.buiten[k.adres] = nu + KOPPEL_BUITEN_NA_WEIGEREN;
+            pogingen.onthuld.erase(k.adres);
+            pogingen.per_adres.erase(k.adres);
+            std::erase_if(pogingen.alle, [&](const KoppelPogingen::Poging& p) { return p.adres == k.adres; });
+            netwerk_log("koppelverzoeken van " + zonder_stuurtekens(k.adres) + " geweigerd door de gebruiker");
+        }
+        if (geweigerd == 0) return fout(std::string(tekst(BESTAAT_NIET)));
+        return geweigerd;
+    });
+}
+
 Json koppelverzoeken_lijst(HoofdServer& server) {
     return server.koppelverzoeken_bij([&](std::vector<Koppelverzoek>& lijst) {
         opruimen(lijst, server.nu());
         Json a = Json::array();
-        for (const auto& k : lijst)
-            if (k.open() && k.onthuld()) a.push_back({{"id", k.id}, {"naam", k.naam}, {"code", k.code}});
+        for (auto& k : lijst)
+            if (k.open() && k.onthuld()) {
+                k.getoond = true;
+                a.push_back({{"id", k.id}, {"naam", k.naam}, {"code", k.code}});
+            }
         return a;
     });
 }

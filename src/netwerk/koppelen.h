@@ -36,6 +36,12 @@ inline constexpr std::chrono::seconds KOPPEL_WACHT_NA_ONTHULLING{5};
 inline constexpr std::chrono::seconds KOPPEL_POGINGEN_VENSTER{60};
 inline constexpr std::size_t KOPPEL_POGINGEN_PER_ADRES = 5;
 inline constexpr std::size_t KOPPEL_POGINGEN_IN_ALLES = 20;
+// So that no number of addresses holds pairing shut: the operator can refuse every request
+// the screen shows at once, and their addresses are then kept out for a while (their attempts
+// no longer count in all; a refusal says how long to wait, in the requester's language). A
+// request the screen has not shown yet gives its place to a newer one once it is this old.
+inline constexpr std::chrono::seconds KOPPEL_BUITEN_NA_WEIGEREN{600};
+inline constexpr std::chrono::seconds KOPPEL_PLAATS_ONGEZIEN{15};
 
 // The check code of a digest: its first four bytes big-endian, modulo 1,000,000, as two
 // groups of three digits ("007 042").
@@ -60,7 +66,12 @@ Json koppelverzoek_stand(HoofdServer& server, std::uint64_t id, const std::strin
 // The operator allows or refuses an open, revealed request. Allowing adds the workstation
 // and saves the register first; a save that fails is answered and the request stays open.
 Uitkomst<void> koppelverzoek_beantwoorden(HoofdServer& server, std::uint64_t id, bool toestaan);
-// [{id, naam, code}] of the open, revealed requests in arrival order.
+// The operator refuses the open requests with these ids (those the screen shows) in one go
+// and keeps their addresses out (see above): the number refused, or the text that none of
+// them is open any more.
+Uitkomst<std::size_t> koppelverzoeken_weigeren(HoofdServer& server, const std::vector<std::uint64_t>& ids);
+// [{id, naam, code}] of the open, revealed requests in arrival order; from then on they
+// count as shown.
 Json koppelverzoeken_lijst(HoofdServer& server);
 
 // Now as a linked workstation's `sinds`: "%d-%m-%Y %H:%M", local time.

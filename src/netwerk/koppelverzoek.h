@@ -32,6 +32,7 @@ struct Koppelverzoek {
     Sha256 ophaal_hash{};      // SHA-256 of the workstation's pickup secret
     Sha256 nonce_hash{};       // SHA-256 of the workstation's nonce, as it committed to it
     std::string hoofd_nonce;   // the main computer's nonce, 32 hexadecimal digits
+    bool getoond = false;      // in a list the main computer's screen read
 
     bool open() const { return stand == Stand::wacht; }
     bool onthuld() const { return !code.empty(); }
@@ -42,9 +43,14 @@ struct Koppelverzoek {
 // replaced before it was answered: each one let its sender try one more check code.
 struct KoppelPogingen {
     using Tijd = std::chrono::steady_clock::time_point;
+    struct Poging {
+        Tijd tijd;
+        std::string adres;
+    };
     std::map<std::string, std::deque<Tijd>> per_adres;  // the arrival times of the last minute
-    std::deque<Tijd> alle;                              // the same over every address
+    std::deque<Poging> alle;                            // the same over every address
     std::map<std::string, Tijd> onthuld;                // the last reveal of each address
+    std::map<std::string, Tijd> buiten;                 // addresses kept out by the operator, until
 };
 
 }  // namespace vz

@@ -223,6 +223,8 @@ TEST_F(DirectKoppelTest, EerstHetRechtDanDeStand) {
     // Refusing needs no right; allowing asks it first, then finds no main computer here.
     EXPECT_EQ(doe("koppel_antwoord", {{"id", 5}, {"ok", false}}).error(), GEEN_HOOFD);
     EXPECT_TRUE(rechten.empty());
+    EXPECT_EQ(doe("koppel_weigeren", {{"ids", {5, 6}}}).error(), GEEN_HOOFD);
+    EXPECT_TRUE(rechten.empty());
     EXPECT_EQ(doe("koppel_antwoord", {{"id", 5}, {"ok", true}}).error(), GEEN_HOOFD);
     EXPECT_EQ(rechten, std::vector<std::string>{"beheer"});
     recht_weigering = "Je mag dit niet.";
@@ -278,6 +280,8 @@ TEST_F(DirectKoppelTest, OpDeHoofdcomputer) {
 
     EXPECT_EQ(doe("koppel_antwoord", {{"id", 5}, {"ok", true}}).error(), "Dit verzoek bestaat niet meer.");
     EXPECT_EQ(doe("koppel_antwoord", {{"id", 5}, {"ok", false}, {"taal", "en"}}).error(), "This request no longer exists.");
+    EXPECT_EQ(doe("koppel_weigeren", {{"ids", {5}}}).error(), "Dit verzoek bestaat niet meer.");
+    EXPECT_FALSE(doe("koppel_weigeren", {{"ids", 5}})) << "a list of ids";
     auto weg = doe("werkplek_verwijder", {{"id", "onbekend"}});
     ASSERT_TRUE(weg) << weg.error();
     EXPECT_TRUE(weg->is_null());

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <set>
+#include <thread>
 
 #include "hoofd_hulp.h"
+#include "tools/afwachten.h"
 #include "kern/taal.h"
 #include "netns.h"
 #include "standin.h"
@@ -300,6 +302,95 @@ TEST_F(KoppelHoofd, PogingenInAllesBeperkt) {
     EXPECT_EQ(sturen(aanvraag("Nieuw"), "10.0.2.1").second["wacht"], 60) << "a new address too";
     nu += 180s;  // the window has passed and the five open requests went unasked for
     EXPECT_EQ(sturen(aanvraag("Nieuw"), "10.0.2.1").first, 200);
+}
+
+// The operator refuses what the screen shows in one go: those addresses are kept out for ten
+// minutes and their attempts no longer hold the others up; the count of the minute and the
+// five places hold on for the rest.
+TEST_F(KoppelHoofd, AllesWeigerenHoudtDeAdressenBuiten) {
+    std::vector<Aanvraag> laatste;
+    for (int a = 1; a <= 5; ++a) {
+        const std::string adres = "10.0.0." + std::to_string(a);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(sturen(aanvraag("Aanval"), adres).first, 200) << a << " " << i;
+        laatste.push_back(aanvraag("Aanval"));
+        onthuld(laatste.back(), adres);
+    }
+    const Json getoond = koppelverzoeken_lijst(*s);
+    ASSERT_EQ(getoond.size(), 5u);
+    EXPECT_EQ(sturen(aanvraag("Kassa"), "10.0.0.7").second["wacht"], 60) << "the twenty of the minute are used";
+    std::vector<std::uint64_t> ids;
+    for (const auto& k : getoond) ids.push_back(k["id"]);
+    ids.push_back(12345);  // no longer there: left alone
+    auto r = koppelverzoeken_weigeren(*s, ids);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, 5u);
+    EXPECT_EQ(koppelverzoeken_lijst(*s), Json::array());
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(stand(getoond[i]["id"], laatste[i]), "geweigerd") << i;
+    }
+
+    const std::pair<int, Json> buiten{
+        429, {{"fout", "De hoofdcomputer heeft de koppelverzoeken van deze computer geweigerd. Probeer het over 600 "
+                       "seconden opnieuw."},
+              {"wacht", 600}}};
+    EXPECT_EQ(sturen(aanvraag("Aanval"), "10.0.0.1"), buiten);
+    EXPECT_EQ(met_taal(EN, [&] { return sturen(aanvraag("Aanval"), "10.0.0.2").second["fout"]; }),
+              "The main computer refused the link requests of this computer. Try again in 600 seconds.");
+    EXPECT_EQ(met_taal(DE, [&] { return sturen(aanvraag("Aanval"), "10.0.0.3").second["fout"]; }),
+              "Der Hauptcomputer hat die Kopplungsanfragen dieses Computers abgelehnt. Versuchen Sie es in 600 "
+              "Sekunden erneut.");
+    Aanvraag kassa = aanvraag("Kassa");
+    const std::uint64_t id = onthuld(kassa, "10.0.0.7");
+    EXPECT_EQ(koppelverzoeken_lijst(*s).size(), 1u);
+    EXPECT_EQ(koppelverzoeken_weigeren(*s, {getoond[0]["id"].get<std::uint64_t>()}).error(), BESTAAT_NIET)
+        << "answered already";
+    EXPECT_EQ(stand(id, kassa), "wacht");
+
+    // The five places hold for the others.
+    for (int a = 10; a < 15; ++a)
+        EXPECT_EQ(sturen(aanvraag("Werkplek"), "10.0.1." + std::to_string(a)).second.contains("fout"), a == 14) << a;
+    nu += 599s;
+    EXPECT_EQ(sturen(aanvraag("Aanval"), "10.0.0.1").second["wacht"], 1);
+    nu += 1s;
+    EXPECT_EQ(sturen(aanvraag("Aanval"), "10.0.0.1").first, 200) << "in again after ten minutes";
+}
+
+// A request the screen never showed gives its place to a newer one after a short time; one
+// the screen showed keeps it until it expires.
+TEST_F(KoppelHoofd, EenOngezienVerzoekHoudtGeenPlaatsVast) {
+    std::vector<Aanvraag> stil;
+    std::vector<std::uint64_t> ids;
+    for (int a = 1; a <= 5; ++a) {
+        stil.push_back(aanvraag("Stil"));
+        auto r = sturen(stil.back(), "10.0.0." + std::to_string(a));
+        ASSERT_EQ(r.first, 200);
+        ids.push_back(id_van(r));
+    }
+    EXPECT_EQ(sturen(aanvraag("Kassa"), "10.0.0.6"), (std::pair<int, Json>{429, {{"fout", TE_VEEL}}}));
+    nu += KOPPEL_PLAATS_ONGEZIEN - 1s;
+    EXPECT_EQ(sturen(aanvraag("Kassa"), "10.0.0.7").first, 429);
+    // Revealed and listed, the second keeps its place.
+    ASSERT_EQ(koppelverzoek_stand(*s, ids[1], stil[1].geheim, stil[1].nonce), (Json{{"status", "wacht"}}));
+    ASSERT_EQ(koppelverzoeken_lijst(*s).size(), 1u);
+    nu += 1s;
+    Aanvraag kassa = aanvraag("Kassa");
+    const std::uint64_t kassa_id = onthuld(kassa, "10.0.0.8");
+    EXPECT_EQ(stand(ids[0], stil[0]), "verlopen") << "the oldest one nobody saw made room";
+    EXPECT_EQ(stand(ids[1], stil[1]), "wacht");
+    const Json lijst = koppelverzoeken_lijst(*s);
+    ASSERT_EQ(lijst.size(), 2u);
+    EXPECT_EQ(lijst[1]["id"], kassa_id);
+    // The next newcomer takes the third's place, not a shown one; five shown hold theirs.
+    for (int i = 2; i <= 4; ++i) {
+        EXPECT_EQ(sturen(aanvraag("Nieuw"), "10.0.2." + std::to_string(i)).first, 200) << i;
+        EXPECT_EQ(stand(ids[i], stil[i]), "verlopen") << i;
+    }
+    nu += KOPPEL_WACHT_NA_ONTHULLING;
+    for (int i = 2; i <= 4; ++i) onthuld(aanvraag("Nieuw"), "10.0.2." + std::to_string(i));
+    ASSERT_EQ(koppelverzoeken_lijst(*s).size(), 5u);
+    nu += 100s;
+    EXPECT_EQ(sturen(aanvraag("Zes"), "10.0.3.1").second, (Json{{"fout", TE_VEEL}}));
+    EXPECT_EQ(stand(kassa_id, kassa), "wacht");
 }
 
 TEST_F(KoppelHoofd, OphalenOnthullenEnHetTokenEenKeer) {
@@ -635,6 +726,115 @@ TEST_F(KoppelenInHetNetwerk, DuizendPogingenGevenEenHandvolCodes) {
     ASSERT_TRUE(ok) << ok.error();
     EXPECT_EQ((*ok)["status"], "ok");
     EXPECT_EQ(s->werkplekken().size(), 1u);
+}
+
+// Eight addresses that flood pairing and keep polling the requests they got hold every
+// place. The user at the main computer refuses what the screen shows in one go, as often as
+// it fills again; a real workstation that tries meanwhile, as its screen does, pairs with the
+// code both screens show within a minute, while the flood goes on.
+TEST_F(KoppelenInHetNetwerk, EenVloedVanAchtAdressenHoudtKoppelenNietDicht) {
+    const httplib::Headers koppen = {{"X-Versie", V}};
+    std::atomic<bool> stop{false};
+    std::atomic<int> vloed_binnen{0}, vloed_buiten{0};
+    auto vloed = [&](const std::string& adres) {
+        httplib::SSLClient c(adres, HOOFD_POORT);
+        c.enable_server_certificate_verification(false);
+        c.set_keep_alive(true);
+        c.set_tcp_nodelay(true);
+        c.set_read_timeout(10, 0);
+        c.set_url_encode(false);
+        std::optional<std::pair<std::string, std::string>> open;  // the poll's path and pickup secret
+        const auto eind = std::chrono::steady_clock::now() + 90s;
+        for (int i = 0; i < 20000 && !stop && std::chrono::steady_clock::now() < eind; ++i) {
+            if (open) {
+                auto w = c.Get(open->first.c_str(), {{"X-Versie", V}, {"Authorization", "Bearer " + open->second}});
+                if (!w || Json::parse(w->body, nullptr, false) != Json{{"status", "wacht"}}) open.reset();
+                std::this_thread::sleep_for(100ms);
+                continue;
+            }
+            // The same name as the real workstation: only the code tells them apart.
+            Aanvraag a = aanvraag("Kassa op KANTOOR");
+            auto r = c.Post("/koppel", koppen, a.inhoud.dump(), "application/json");
+            if (r && r->status == 200) {
+                const std::string pad = "/koppel/" + Json::parse(r->body, nullptr, false).value("id", Json()).dump();
+                auto w = c.Get((pad + "?nonce=" + a.nonce).c_str(), {{"X-Versie", V}, {"Authorization", "Bearer " + a.geheim}});
+                if (w && Json::parse(w->body, nullptr, false) == Json{{"status", "wacht"}}) {
+                    open.emplace(pad, a.geheim);
+                    ++vloed_binnen;
+                }
+            } else if (r && r->body.find("hoofdcomputer heeft de koppelverzoeken") != std::string::npos) {
+                ++vloed_buiten;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    };
+    std::vector<std::thread> acht;
+    struct Stoppen {
+        std::atomic<bool>& stop;
+        std::vector<std::thread>& draden;
+        ~Stoppen() {
+            stop = true;
+            for (auto& d : draden) d.join();
+        }
+    } stoppen{stop, acht};
+    for (int n = 1; n <= 8; ++n) {
+        const std::string adres = "10.9.2." + std::to_string(n);
+        ASSERT_TRUE(ip("addr add " + adres + "/32 dev lo")) << adres;
+        acht.emplace_back(vloed, adres);
+    }
+    // The flood holds the five places, the main computer's screen shows them.
+    ASSERT_TRUE(afwachten([&] { return koppelverzoeken_lijst(*s).size() == MAX_OPEN_KOPPELVERZOEKEN; }, 30s));
+
+    VerzondenKoppelverzoeken verzonden;
+    const std::string adres = adres_met_poort("127.0.0.1");
+    std::optional<Json> lopend;  // the real workstation's request: what its screen shows
+    std::optional<std::string> token;
+    std::vector<std::string> geweigerd;
+    int alle_weigeren = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    while (!token && std::chrono::steady_clock::now() - begin < 60s) {
+        // The workstation: asks, and once it has a request polls it as its screen does.
+        if (!lopend) {
+            auto v = koppelverzoek_sturen(verzonden, adres, "Kassa op KANTOOR", std::nullopt);
+            if (v) lopend = *v;
+            else geweigerd.push_back(v.error());
+        }
+        if (lopend) {
+            auto st = koppelverzoek_volgen(verzonden, adres, (*lopend)["fp"], (*lopend)["id"]);
+            ASSERT_TRUE(st) << st.error();
+            if ((*st)["status"] == "ok") token = (*st)["token"].get<std::string>();
+            else if ((*st)["status"] != "wacht") lopend.reset();
+        }
+        // The user at the main computer: allows the request with the workstation's code, else
+        // refuses all the screen shows.
+        const Json lijst = koppelverzoeken_lijst(*s);
+        std::vector<std::uint64_t> ids;
+        bool toegestaan = false;
+        for (const auto& k : lijst) {
+            if (lopend && k["code"] == (*lopend)["code"]) {
+                ASSERT_TRUE(koppelverzoek_beantwoorden(*s, k["id"], true));
+                toegestaan = true;
+            }
+            ids.push_back(k["id"]);
+        }
+        if (!toegestaan && !ids.empty() && koppelverzoeken_weigeren(*s, ids)) ++alle_weigeren;
+        if (!token) std::this_thread::sleep_for(toegestaan ? 0ms : 500ms);
+    }
+    const auto duur = std::chrono::steady_clock::now() - begin;
+    ASSERT_TRUE(token) << "refusals: " << geweigerd.size() << (geweigerd.empty() ? "" : ", the last: " + geweigerd.back());
+    EXPECT_LT(duur, 60s);
+    EXPECT_FALSE(stop) << "the flood went on all the while";
+    EXPECT_GE(alle_weigeren, 1);
+    EXPECT_LE(alle_weigeren, 10) << "a few actions of the user";
+    EXPECT_GT(vloed_buiten.load(), 0) << "refused addresses were kept out";
+    ASSERT_FALSE(geweigerd.empty()) << "the flood held the door at first";
+    EXPECT_EQ(geweigerd.front(), TE_VEEL);
+    auto wv = verbinding_laden(adres, s->fp_tekst(), *token, "aaaa000000000001", std::nullopt, false);
+    ASSERT_TRUE(wv);
+    auto wie = opdracht_doorsturen(**wv, "test_wie", Json::object());
+    ASSERT_TRUE(wie) << wie.error();
+    EXPECT_EQ((*wie)["naam"], "Kassa op KANTOOR");
+    EXPECT_EQ(s->werkplekken().size(), 1u) << "no request of the flood was allowed";
 }
 
 // The workstation shows the main computer's wait in its own language.

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -39,6 +40,14 @@ std::size_t draden_nu() {
         ::closedir(d);
     }
     return n;
+}
+
+std::size_t rss_kib() {
+    std::ifstream in("/proc/self/status");
+    std::string regel;
+    while (std::getline(in, regel))
+        if (regel.starts_with("VmRSS:")) return std::stoul(regel.substr(6));
+    return 0;
 }
 
 // A TCP connection to the main computer's port, from the address the route gives.
@@ -230,6 +239,48 @@ TEST_F(Verbindingen, EenTrageKopWordtAfgebrokenEenLangeWachtNiet) {
     EXPECT_GE(Klok::now() - start, 2500ms);
 }
 
+// Over TLS, as fast as the connection takes it: a head of endless lines, and a GET's body
+// (which the library reads before the handler), end the connection once the bytes before a
+// handler pass their cap, long before the head's deadline and without filling memory.
+TEST_F(Verbindingen, EenEindelozeKopVultGeenGeheugen) {
+    const struct {
+        const char* wat;
+        std::string begin, verder;
+    } gevallen[] = {
+        {"lines", "GET /hallo HTTP/1.1\r\nHost: hoofd\r\n", "X-Lang: " + std::string(1000, 'x') + "\r\n"},
+        {"GET body", "GET /hallo HTTP/1.1\r\nHost: hoofd\r\nContent-Length: 4000000000\r\n\r\n",
+         std::string(16384, 'y')},
+    };
+    const std::size_t voor_kib = rss_kib();
+    for (const auto& geval : gevallen) {
+        SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+        ASSERT_TRUE(ctx);
+        int fd = verbinden("127.0.0.1", true);
+        ASSERT_GE(fd, 0);
+        const timeval wacht{3, 0};  // a server that stops reading ends the write too
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wacht, sizeof wacht);
+        SSL* ssl = SSL_new(ctx);
+        SSL_set_fd(ssl, fd);
+        ASSERT_EQ(SSL_connect(ssl), 1) << geval.wat;
+        const auto begin = Klok::now();
+        std::size_t gestuurd = 0;
+        bool af = SSL_write(ssl, geval.begin.data(), static_cast<int>(geval.begin.size())) <= 0;
+        while (!af && gestuurd < (std::size_t{1} << 30) && Klok::now() - begin < g.kop + 3s) {
+            const int n = SSL_write(ssl, geval.verder.data(), static_cast<int>(geval.verder.size()));
+            if (n <= 0) af = true;
+            else gestuurd += static_cast<std::size_t>(n);
+        }
+        const auto na = Klok::now() - begin;
+        EXPECT_TRUE(af) << geval.wat;
+        EXPECT_LT(na, g.kop - 500ms) << geval.wat << ": " << gestuurd << " bytes";
+        SSL_free(ssl);
+        SSL_CTX_free(ctx);
+        ::close(fd);
+    }
+    EXPECT_LT(rss_kib(), voor_kib + 64 * 1024) << "before " << voor_kib << " KiB";
+    EXPECT_LT(opdracht(), 1s);
+}
+
 // The limits the program runs with leave room for a workstation whose windows send many
 // opdrachten side by side.
 class GewoneGrenzen : public Verbindingen {
@@ -242,6 +293,165 @@ TEST_F(GewoneGrenzen, VeelOpdrachtenTegelijkVanEenWerkplek) {
     std::vector<std::future<Klok::duration>> tegelijk;
     for (int i = 0; i < N; ++i) tegelijk.push_back(std::async(std::launch::async, [&] { return opdracht(); }));
     for (auto& t : tegelijk) EXPECT_LT(t.get(), 5s);
+}
+
+// One connection of the flood: TCP, then (for a head or a body) TLS without blocking, then a
+// piece of its request every half second. Nothing of it carries a valid token.
+struct Trage {
+    enum class Soort { kop, inhoud, stil } soort;
+    std::string adres;
+    int fd = -1;
+    SSL* ssl = nullptr;
+    bool verbonden = false, handdruk = false;
+    std::size_t stukken = 0;
+    Klok::time_point volgende{};  // the next piece, or the next connect
+
+    void sluiten() {
+        if (ssl) SSL_free(ssl);
+        if (fd >= 0) ::close(fd);
+        ssl = nullptr;
+        fd = -1;
+        verbonden = handdruk = false;
+        stukken = 0;
+    }
+    std::string stuk() const {
+        if (stukken == 0)
+            return soort == Soort::kop ? "POST /api/test_wie HTTP/1.1\r\nHost: hoofd\r\n"
+                                       : "POST /api/test_wie HTTP/1.1\r\nHost: hoofd\r\nX-Versie: " +
+                                             std::string(PROGRAMMA_VERSIE) +
+                                             "\r\nAuthorization: Bearer " + std::string(64, 'f') +
+                                             "\r\nContent-Length: 1000000\r\n\r\n{";
+        return soort == Soort::kop ? "X-Traag-" + std::to_string(stukken) + ": 1\r\n" : std::string(16, ' ');
+    }
+};
+
+// 50 addresses with 32 connections each (the cap of one address) that send their heads and
+// bodies slowly or nothing at all, none with a valid token, and open a new connection for
+// every one the server closes, for 15 s: the linked workstation's opdrachten are answered
+// within a second all the while, and the server's threads and memory stay at their caps.
+TEST_F(GewoneGrenzen, VijftigAdressenMetTrageKoppenInhoudEnStilteEnDeWerkplekWordtBediend) {
+    constexpr int ADRESSEN = 50;
+    std::vector<Trage> vloed;
+    for (int a = 1; a <= ADRESSEN; ++a) {
+        const std::string adres = "10.9.3." + std::to_string(a);
+        ASSERT_TRUE(ip("addr add " + adres + "/32 dev lo")) << adres;
+        for (std::size_t i = 0; i < g.per_adres; ++i)
+            vloed.push_back({static_cast<Trage::Soort>(i % 3), adres});
+    }
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    ASSERT_TRUE(ctx);
+    const std::size_t voor_draden = draden_nu(), voor_kib = rss_kib();
+    std::atomic<bool> klaar{false};
+    std::atomic<std::size_t> meeste_draden{0}, meeste_kib{0}, verbonden{0}, gesloten_door_hoofd{0};
+    auto meten = [&] {
+        meeste_draden = std::max(meeste_draden.load(), draden_nu());
+        meeste_kib = std::max(meeste_kib.load(), rss_kib());
+    };
+    const auto einde = Klok::now() + 15s;
+    auto aanval = std::async(std::launch::async, [&] {
+        std::vector<pollfd> p;
+        for (int ronde = 0; ronde < 100000 && Klok::now() < einde; ++ronde) {
+            const auto nu = Klok::now();
+            for (auto& t : vloed) {
+                if (t.fd < 0 && nu >= t.volgende) {
+                    t.fd = verbinden(t.adres, false);
+                    t.volgende = nu + 500ms;
+                }
+            }
+            p.clear();
+            for (auto& t : vloed) {
+                short wat = POLLIN;
+                if (t.fd >= 0 && !t.verbonden) wat |= POLLOUT;
+                p.push_back({t.fd, wat, 0});
+            }
+            ::poll(p.data(), p.size(), 20);
+            for (std::size_t i = 0; i < vloed.size(); ++i) {
+                Trage& t = vloed[i];
+                if (t.fd < 0) continue;
+                const short r = p[i].revents;
+                if (!t.verbonden) {
+                    if (!(r & (POLLOUT | POLLERR | POLLHUP))) continue;
+                    int e = 0;
+                    socklen_t n = sizeof e;
+                    ::getsockopt(t.fd, SOL_SOCKET, SO_ERROR, &e, &n);
+                    if (e != 0) {
+                        t.sluiten();
+                        continue;
+                    }
+                    t.verbonden = true;
+                    ++verbonden;
+                    if (t.soort != Trage::Soort::stil) {
+                        t.ssl = SSL_new(ctx);
+                        SSL_set_fd(t.ssl, t.fd);
+                        SSL_set_connect_state(t.ssl);
+                    }
+                }
+                if (t.soort == Trage::Soort::stil) {
+                    if (gesloten(t.fd)) {
+                        ++gesloten_door_hoofd;
+                        t.sluiten();
+                    }
+                    continue;
+                }
+                if (!t.handdruk) {
+                    const int h = SSL_do_handshake(t.ssl);
+                    if (h == 1) {
+                        t.handdruk = true;
+                        t.volgende = Klok::now();
+                    } else {
+                        const int e = SSL_get_error(t.ssl, h);
+                        if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
+                            ++gesloten_door_hoofd;
+                            t.sluiten();
+                        }
+                        continue;
+                    }
+                }
+                if (r & (POLLIN | POLLHUP | POLLERR)) {
+                    char buf[512];
+                    const int gelezen = SSL_read(t.ssl, buf, sizeof buf);
+                    const int e = gelezen > 0 ? SSL_ERROR_NONE : SSL_get_error(t.ssl, gelezen);
+                    if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
+                        // An answer (401) or the end: either way the server let go.
+                        ++gesloten_door_hoofd;
+                        t.sluiten();
+                        continue;
+                    }
+                }
+                if (Klok::now() >= t.volgende) {
+                    const std::string stuk = t.stuk();
+                    if (SSL_write(t.ssl, stuk.data(), static_cast<int>(stuk.size())) > 0) ++t.stukken;
+                    t.volgende = Klok::now() + 500ms;
+                }
+            }
+        }
+        for (auto& t : vloed) t.sluiten();
+        klaar = true;
+    });
+    // Meanwhile the workstation works on, an opdracht every 200 ms on a connection of its own.
+    std::vector<Klok::duration> tijden;
+    while (!klaar && tijden.size() < 200) {
+        tijden.push_back(opdracht());
+        meten();
+        std::this_thread::sleep_for(200ms);
+    }
+    aanval.get();
+    SSL_CTX_free(ctx);
+    ASSERT_GE(tijden.size(), 20u);
+    std::sort(tijden.begin(), tijden.end());
+    const auto ms = [](Klok::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    // What the run saw, in the test's report.
+    RecordProperty("werkplek", std::to_string(ms(tijden.back())) + " ms worst, " +
+                                   std::to_string(ms(tijden[tijden.size() / 2])) + " ms median of " +
+                                   std::to_string(tijden.size()) + "; " + std::to_string(verbonden.load()) +
+                                   " connections of the flood");
+    EXPECT_LT(tijden.back(), 1s) << "the worst of " << tijden.size() << ": " << ms(tijden.back()) << " ms, the median "
+                                 << ms(tijden[tijden.size() / 2]) << " ms";
+    EXPECT_GE(verbonden.load(), vloed.size()) << "the flood reached the server";
+    EXPECT_GT(gesloten_door_hoofd.load(), vloed.size()) << "and was closed again and again";
+    // The server's threads never went beyond their cap (the flood's own thread beside them).
+    EXPECT_LE(meeste_draden.load(), voor_draden + g.draden + 1) << "before " << voor_draden;
+    EXPECT_LT(meeste_kib.load(), voor_kib + 256 * 1024) << "before " << voor_kib << " KiB";
 }
 
 // The pool: no more threads than its cap, no more waiting than its queue; what comes beyond
@@ -268,7 +478,7 @@ TEST(Draadpool, HoudtZichAanDraadEnWachtrij) {
         ASSERT_TRUE(afwachten([&] { return bezig == 2; }, 10s));
         for (int i = 0; i < 5; ++i) pool.enqueue(taak);
         EXPECT_EQ(pool.draden(), 2u);
-        // Two running, three waiting; the sixth and the seventh ran here at once.
+        // Two running, three waiting; the two that had waited longest ran here at once.
         EXPECT_EQ(op_aanroeper, 2);
         EXPECT_EQ(bezig, 2);
         los.set_value();
