@@ -428,6 +428,7 @@ Uitkomst<Pagina> pagina_nemen(const std::shared_ptr<DevtoolsPijp>& pijp, std::ch
     int openingen = 0;
     std::unique_lock l(pl.m);
     for (;;) {
+        if (!p.open()) return fout(std::string("browser gesloten"), Foutsoort::buitendienst);
         pool_van(pl, pijp);
         if (!pl.vrij.empty()) {
             Pagina pg = std::move(pl.vrij.back());
@@ -453,8 +454,7 @@ Uitkomst<Pagina> pagina_nemen(const std::shared_ptr<DevtoolsPijp>& pijp, std::ch
             l.lock();
             if (pg) {
                 if (zelfde_browser(pl, p)) return pg;
-                pagina_sluiten(p, *pg);  // of a browser that made way for another meanwhile
-                continue;
+                continue;  // of a browser that made way for another meanwhile, which goes with its pages
             }
             laatste_fout = pg.error();
             if (zelfde_browser(pl, p) && pl.paginas > 0) --pl.paginas;
@@ -462,7 +462,6 @@ Uitkomst<Pagina> pagina_nemen(const std::shared_ptr<DevtoolsPijp>& pijp, std::ch
             if (!p.open()) return fout(laatste_fout, Foutsoort::buitendienst);
             continue;
         }
-        if (!p.open()) return fout(std::string("browser gesloten"), Foutsoort::buitendienst);
         if (pl.cv.wait_until(l, eind) == std::cv_status::timeout && pl.vrij.empty() && pl.vuil.empty() &&
             pl.paginas >= POOLMAAT)
             return fout(laatste_fout, Foutsoort::buitendienst);
