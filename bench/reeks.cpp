@@ -17,6 +17,8 @@
 //                        browser during the series (goal: the pool's four, and Chromium's
 //                        spare renderer), the documents lost ("fouten", of which to a time-out
 //                        "tijd_om": none, also on a loaded machine) and the load it ran at.
+//                        At a load of 34-66: 74-84 s, 0.90-0.94x, three pages, five renderers
+//                        (each document on a page of its own before: 11 pages, 12 renderers).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
