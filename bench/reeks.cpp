@@ -10,12 +10,24 @@
 //                        three workers (goal: under 60 s), beside BM_EenPdf, one such PDF
 //                        with the browser warm (about 116 ms): three workers should bring the
 //                        series well under 1 000 times that; BM_DriePdfsTegelijk shows how far
-//                        the browser runs three pages side by side.
+//                        the browser runs three pages side by side. The series measures that
+//                        rate itself in the same run, half before and half after it, and
+//                        gives "verhouding", its time against 1 000 PDFs at that rate (goal:
+//                        at most 1.1), the most pages and renderer processes of the PDF
+//                        browser during the series (goal: the pool's four, and Chromium's
+//                        spare renderer), the documents lost ("fouten", of which to a time-out
+//                        "tijd_om": none, also on a loaded machine) and the load it ran at.
+//                        At a load of 34-66: 74-84 s, 0.90-0.94x, three pages, five renderers
+//                        (each document on a page of its own before: 11 pages, 12 renderers).
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 #include <unordered_set>
 
 #include <benchmark/benchmark.h>
@@ -185,8 +197,49 @@ void BM_ReeksNamenPerScan(benchmark::State& st) {
 }
 BENCHMARK(BM_ReeksNamenPerScan)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The PDF of invoice 1 as the benchmarks below print it.
+std::string factuur_html(Omgeving& o) {
+    auto h = vz::document_html(o.db(), bench_diensten(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+    return h ? (*h)["html"].get<std::string>() : std::string();
+}
+
+// Seconds per PDF of `rondes` rounds of three PDFs at once, one per thread.
+double drie_tegelijk(const std::string& html, int rondes) {
+    const auto begin = std::chrono::steady_clock::now();
+    for (int r = 0; r < rondes; ++r) {
+        std::vector<std::future<bool>> drie;
+        for (int i = 0; i < 3; ++i)
+            drie.push_back(std::async(std::launch::async, [&] { return static_cast<bool>(vz::html_naar_pdf_bytes(html)); }));
+        for (auto& f : drie)
+            if (!f.get()) return -1;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / (3.0 * rondes);
+}
+
+// The highest number of pages and renderer processes of the PDF browser while it lives.
+class BrowserStand {
+public:
+    BrowserStand()
+        : draad_([this](std::stop_token stop) {
+              while (!stop.stop_requested()) {
+                  if (auto s = vz::pdf_browser_stand()) {
+                      paginas = std::max(paginas.load(), s->paginas);
+                      renderers = std::max(renderers.load(), s->renderers);
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          }) {}
+    std::atomic<std::size_t> paginas{0}, renderers{0};
+
+private:
+    std::jthread draad_;
+};
+
 void BM_ReeksLos(benchmark::State& st) {
     auto& o = omgeving();
+    const std::string html = factuur_html(o);
+    if (html.empty()) return st.SkipWithError("no invoice HTML");
+    const int rondes = std::max(3, kLos / 20);
     vz::Json handles = vz::Json::array();
     for (int h = 1; h <= kLos; ++h)
         if (h % 10 != 0) handles.push_back(h);  // invoices only: every tenth is a quote
@@ -194,13 +247,44 @@ void BM_ReeksLos(benchmark::State& st) {
     const fs::path map = o.werkmap.map / "los";
     fs::create_directories(map);
     if (auto warm = vz::html_naar_pdf_bytes("<p>warm</p>"); !warm) return st.SkipWithError(warm.error().c_str());
+    double last[1] = {0};
+    (void)::getloadavg(last, 1);
+    double peer = 0, reeks = 0;
+    std::size_t paginas = 0, renderers = 0, fouten = 0, tijd_om = 0;
     for (auto _ : st) {
-        auto a = o.invoke("reeks_uitvoer", vz::Json{{"cardsHandles", handles}, {"uitvoer", "los"}, {"voorwaarden", false},
-                                                    {"zonderLogos", false}, {"exemplaren", 1}, {"map", map.string()}});
+        st.PauseTiming();
+        const double voor = drie_tegelijk(html, (rondes + 1) / 2);
+        st.ResumeTiming();
+        vz::Uitkomst<vz::Json> a = vz::Json();
+        const auto begin = std::chrono::steady_clock::now();
+        {
+            BrowserStand stand;
+            a = o.invoke("reeks_uitvoer", vz::Json{{"cardsHandles", handles}, {"uitvoer", "los"}, {"voorwaarden", false},
+                                                   {"zonderLogos", false}, {"exemplaren", 1}, {"map", map.string()}});
+            paginas = stand.paginas, renderers = stand.renderers;
+        }
+        reeks = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        st.PauseTiming();
+        const double na = drie_tegelijk(html, rondes / 2);
+        st.ResumeTiming();
+        if (voor < 0 || na < 0) return st.SkipWithError("three PDFs at once failed");
+        peer = (voor * ((rondes + 1) / 2) + na * (rondes / 2)) / rondes;
         if (!a) return st.SkipWithError(a.error().c_str());
+        for (const auto& f : (*a)["fouten"]) {
+            ++fouten;
+            if (f.value("fout", "").find("time-out") != std::string::npos) ++tijd_om;
+            std::fprintf(stderr, "BM_ReeksLos: %s\n", f.dump().c_str());
+        }
         if ((*a)["klaar"] != kLos) return st.SkipWithError(a->dump().c_str());
     }
     st.counters["pdfs"] = kLos;
+    st.counters["drie_tegelijk_ms"] = peer * 1000;
+    st.counters["verhouding"] = reeks / (kLos * peer);
+    st.counters["max_paginas"] = static_cast<double>(paginas);
+    st.counters["max_renderers"] = static_cast<double>(renderers);
+    st.counters["fouten"] = static_cast<double>(fouten);
+    st.counters["tijd_om"] = static_cast<double>(tijd_om);
+    st.counters["last"] = last[0];
 }
 BENCHMARK(BM_ReeksLos)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "kern/argumenten.h"
@@ -72,7 +74,8 @@ Uitkomst<std::shared_ptr<DevtoolsPijp>> pdf_browser() {
 
 // True when the document may run script or leave the page on its own: a script element,
 // an event-handler attribute (on…=), a javascript: address, a frame or embedded object (their
-// content is not looked into) or a meta refresh. Errs towards true; a false answer is safe
+// content is not looked into) or an http-equiv other than a security policy or a content
+// type (a meta refresh; every built-in document names its policy so). Errs towards true; a false answer is safe
 // because such documents get a page with script switched off.
 }  // namespace
 
@@ -84,16 +87,33 @@ bool kan_script_draaien(std::string_view html) {
             if (klein(html[i + k]) != w[k]) return false;
         return true;
     };
+    // The value of an http-equiv at `i`: only a security policy and a content type are sure to
+    // keep the document where it is (a refresh leaves it; a value in any other spelling, with
+    // character references or spaces, is not looked into).
+    auto http_equiv_veilig = [&](size_t i) {
+        size_t k = i + std::string_view("http-equiv").size();
+        while (k < html.size() && std::isspace(static_cast<unsigned char>(html[k]))) ++k;
+        if (k >= html.size() || html[k] != '=') return true;  // no value: it does nothing
+        ++k;
+        while (k < html.size() && std::isspace(static_cast<unsigned char>(html[k]))) ++k;
+        const char aanhaling = k < html.size() && (html[k] == '"' || html[k] == '\'') ? html[k++] : '\0';
+        for (std::string_view w : {"content-security-policy", "content-type"}) {
+            if (!begint_met(k, w)) continue;
+            const size_t na = k + w.size();
+            if (na >= html.size()) return false;
+            const char e = html[na];
+            return aanhaling ? e == aanhaling : (e == '>' || std::isspace(static_cast<unsigned char>(e)));
+        }
+        return false;
+    };
     for (size_t i = 0; i < html.size(); ++i) {
         char c = klein(html[i]);
         if (c == '<') {
-            for (std::string_view w : {"<script", "<iframe", "<frame", "<object", "<embed", "<meta"})
-                if (begint_met(i, w)) {
-                    if (w != "<meta") return true;
-                    size_t eind = html.find('>', i);
-                    for (size_t k = i; k < std::min(eind, html.size()); ++k)
-                        if (begint_met(k, "http-equiv")) return true;
-                }
+            for (std::string_view w : {"<script", "<iframe", "<frame", "<object", "<embed"})
+                if (begint_met(i, w)) return true;
+        } else if (c == 'h' && begint_met(i, "http-equiv")) {
+            // Wherever it stands: an attribute is not told from text here.
+            if (!http_equiv_veilig(i)) return true;
         } else if (c == 'j' && begint_met(i, "javascript:")) {
             return true;
         } else if (c == 'o' && i > 0 && begint_met(i, "on") &&
@@ -125,15 +145,20 @@ struct TijdelijkBestand {
 //
 // Script is switched off on every page (Emulation.setScriptExecutionDisabled): no document
 // runs script here. Most documents (every built-in template) cannot leave their page either,
-// so such a page serves the next call at once. A document that might (see
+// so such a page serves the next call at once. A page used by a document that might (see
 // `kan_script_draaien`: frames, embedded objects, a meta refresh, script it would have run)
-// gets a page of its own kind; after the call that page is emptied by navigating it to
-// about:blank (a new window object: nothing carries over) before it serves again. Emptying costs the browser about as much as a print,
-// so it waits until no print runs: it never slows one down. A call that finds no ready page
-// makes a new one. A page whose call failed is closed, never reused.
+// is emptied by navigating it to about:blank (a new window object: nothing carries over)
+// before it serves again. Emptying costs the browser about as much as a print, so while
+// nothing prints a thread of its own does it; a call that finds no ready page empties a used
+// one itself rather than opening another.
+//
+// The browser holds at most POOLMAAT pages (each with a renderer of its own): a call that
+// finds none ready, none to empty and no room for a new one waits until another call hands
+// its page back. A series of any length so runs on the same few pages. A page whose call
+// failed is closed, never reused; a page that could not be opened is tried again (see
+// `pagina_nemen`).
 struct Pagina {
     std::string target, sessie, frame;
-    bool stil = false;  // for documents that cannot leave their page: serves again at once
 };
 
 // Kept on the heap and never destroyed: a page that is being emptied in the background
@@ -141,11 +166,19 @@ struct Pagina {
 struct Paginapool {
     std::mutex m;
     std::condition_variable cv;
-    std::vector<Pagina> vrij, vrij_stil;  // ready, of the browser in `van`
-    std::vector<Pagina> vuil;             // used pages of documents that might leave them, waiting to be emptied
+    std::vector<Pagina> vrij;  // ready, of the browser in `van`
+    std::vector<Pagina> vuil;  // used pages of documents that might leave them, waiting to be emptied
     std::weak_ptr<DevtoolsPijp> van;
-    int afdrukken = 0;                    // calls running
-    bool bezig_met_legen = false;         // the emptying thread runs
+    // The pages of `van` that exist: ready, used, in a call, being emptied or being opened.
+    std::size_t paginas = 0;
+    // The targets of `van` that are the pool's own (every page it opened and has not closed)
+    // and those the browser had when it started: any other page is one whose opening was
+    // given up (see `wezen_sluiten`).
+    std::set<std::string> eigen, vooraf;
+    bool vooraf_gelezen = false;
+    bool wezen_mogelijk = false;  // an opening was given up since the last look
+    int afdrukken = 0;             // calls running
+    bool bezig_met_legen = false;  // the emptying thread runs
     // `pdf_browser_sluiten` runs: no page is emptied or closed any more, the browser closes
     // them all, and a command written after its Browser.close would meet a pipe nobody reads.
     int sluitend = 0;
@@ -154,13 +187,48 @@ Paginapool& pool() {
     static Paginapool* p = new Paginapool;
     return *p;
 }
-constexpr size_t MAX_VRIJ = 4;
+constexpr std::size_t POOLMAAT = PDF_PAGINAS;
+constexpr int OPEN_POGINGEN = 3;
 constexpr std::chrono::seconds LEEGMAAK_LIMIET{5};
+constexpr std::chrono::seconds OPEN_LIMIET{30};
+// Openings of pages one at a time: the few a browser ever needs cost nothing in waiting, and
+// a look for pages whose opening was given up sees none half-made.
+std::mutex openen_slot;
+// Test seam: this many next openings are given up as if the browser did not answer in time.
+std::atomic<unsigned> opgegeven_openingen{0};
 
 bool zelfde_browser(const Paginapool& pl, const DevtoolsPijp& p) { return pl.van.lock().get() == &p; }
 
+// Makes the pool that of `pijp` when its pages are of a browser that is gone. With the lock held.
+void pool_van(Paginapool& pl, const std::shared_ptr<DevtoolsPijp>& pijp) {
+    if (zelfde_browser(pl, *pijp)) return;
+    pl.vrij.clear();
+    pl.vuil.clear();
+    pl.eigen.clear();
+    pl.vooraf.clear();
+    pl.vooraf_gelezen = false;
+    pl.wezen_mogelijk = false;
+    pl.paginas = 0;
+    pl.van = pijp;
+}
+
 void pagina_sluiten(DevtoolsPijp& p, const Pagina& pg) {
     p.sturen_zonder_wachten("Target.closeTarget", {{"targetId", pg.target}});
+}
+
+// A page of the pool that goes: closed (unless the browser is closing anyway) and no longer
+// counted. Called with the pool's lock held, which it lets go while it writes to the browser.
+void pagina_weg(std::unique_lock<std::mutex>& l, DevtoolsPijp& p, const Pagina& pg) {
+    Paginapool& pl = pool();
+    if (zelfde_browser(pl, p)) {
+        if (pl.paginas > 0) --pl.paginas;
+        pl.eigen.erase(pg.target);
+    }
+    pl.cv.notify_all();
+    if (pl.sluitend > 0 || pg.target.empty()) return;
+    l.unlock();
+    pagina_sluiten(p, pg);
+    l.lock();
 }
 
 // The id of the page's main frame, which Page.setDocumentContent addresses.
@@ -197,8 +265,9 @@ bool pagina_leeg_maken(DevtoolsPijp& pijp, Pagina& pg) {
 }
 
 // Starts the emptying thread when used pages wait and no print runs; it stops as soon as a
-// print begins (the page it is on is finished first) and is started again by the last
-// print that ends. Called with the pool's lock held.
+// print begins (the page it is on is finished first; a call that needs a page meanwhile
+// empties one itself) and is started again by the last print that ends. Called with the
+// pool's lock held.
 void legen_plannen(std::unique_lock<std::mutex>& l) {
     Paginapool& pl = pool();
     if (pl.bezig_met_legen || pl.afdrukken > 0 || pl.vuil.empty() || pl.sluitend > 0) return;
@@ -215,12 +284,11 @@ void legen_plannen(std::unique_lock<std::mutex>& l) {
             l.lock();
             if (pl.sluitend > 0) {
                 // the browser goes with all its pages
-            } else if (goed && zelfde_browser(pl, *pijp) && pl.vrij.size() < MAX_VRIJ) {
+            } else if (goed && zelfde_browser(pl, *pijp)) {
                 pl.vrij.push_back(std::move(pg));
+                pl.cv.notify_all();
             } else if (pijp) {
-                l.unlock();
-                pagina_sluiten(*pijp, pg);
-                l.lock();
+                pagina_weg(l, *pijp, pg);
             }
         }
         pl.bezig_met_legen = false;
@@ -233,21 +301,17 @@ void legen_plannen(std::unique_lock<std::mutex>& l) {
 struct Doelpagina {
     std::shared_ptr<DevtoolsPijp> pijp;
     Pagina pagina;
+    bool stil = false;   // the document cannot leave its page: it serves the next call as it is
     bool terug = false;  // set when the call went well: the page may serve again
     ~Doelpagina() {
         Paginapool& pl = pool();
         std::unique_lock l(pl.m);
         --pl.afdrukken;
         if (pijp && !pagina.target.empty()) {
-            bool eigen = zelfde_browser(pl, *pijp);
-            if (terug && eigen && pijp->open() && pagina.stil && pl.vrij_stil.size() < MAX_VRIJ) {
-                pl.vrij_stil.push_back(std::move(pagina));
-            } else if (terug && eigen && pijp->open() && !pagina.stil && pl.vuil.size() < MAX_VRIJ) {
-                pl.vuil.push_back(std::move(pagina));
-            } else if (pl.sluitend == 0) {
-                l.unlock();
-                pagina_sluiten(*pijp, pagina);
-                l.lock();
+            if (terug && zelfde_browser(pl, *pijp) && pijp->open()) {
+                (stil ? pl.vrij : pl.vuil).push_back(std::move(pagina));
+            } else {
+                pagina_weg(l, *pijp, pagina);
             }
         }
         legen_plannen(l);
@@ -255,52 +319,153 @@ struct Doelpagina {
     }
 };
 
-Uitkomst<Pagina> pagina_nemen(const std::shared_ptr<DevtoolsPijp>& pijp, bool stil) {
-    DevtoolsPijp& p = *pijp;
+// Closes the pages of the browser that are neither the pool's nor its first one: pages whose
+// opening was given up after the browser made them all the same. Under `openen_slot`.
+void wezen_sluiten(DevtoolsPijp& p) {
+    auto lijst = p.vraag("Target.getTargets", Json::object(), {}, LEEGMAAK_LIMIET);
+    if (!lijst) return;  // tried again after the next opening that is given up
+    std::vector<std::string> weg;
     {
         Paginapool& pl = pool();
         std::lock_guard l(pl.m);
-        if (!zelfde_browser(pl, p)) {  // the pages are of a browser that is gone
-            pl.vrij.clear();
-            pl.vrij_stil.clear();
-            pl.vuil.clear();
-            pl.van = pijp;
+        if (!zelfde_browser(pl, p)) return;
+        for (const auto& t : lijst->value("targetInfos", Json::array())) {
+            const std::string id = t.value("targetId", "");
+            if (t.value("type", "") == "page" && !pl.eigen.contains(id) && !pl.vooraf.contains(id)) weg.push_back(id);
         }
-        auto& vrij = stil ? pl.vrij_stil : pl.vrij;
-        if (!vrij.empty()) {
-            Pagina pg = std::move(vrij.back());
-            vrij.pop_back();
-            return pg;
-        }
+        pl.wezen_mogelijk = false;
     }
-    auto doel = p.vraag("Target.createTarget", {{"url", "about:blank"}});
-    if (!doel) return fout(doel.error());
+    for (const auto& id : weg) pagina_sluiten(p, Pagina{id, {}, {}});
+}
+
+// Opens a new page of the pool (counted already by the caller).
+Uitkomst<Pagina> pagina_openen(DevtoolsPijp& p) {
+    Paginapool& pl = pool();
     Pagina pg;
-    pg.target = doel->value("targetId", "");
-    pg.stil = stil;
-    auto s = p.vraag("Target.attachToTarget", {{"targetId", pg.target}, {"flatten", true}});
-    if (!s) {
-        pagina_sluiten(p, pg);
-        return fout(s.error());
+    {
+        std::lock_guard slot(openen_slot);
+        bool vooraf_lezen, wezen;
+        {
+            std::lock_guard l(pl.m);
+            vooraf_lezen = !pl.vooraf_gelezen;
+            wezen = pl.wezen_mogelijk;
+        }
+        std::string overnemen;  // the browser's own first page, which becomes the pool's first
+        if (vooraf_lezen) {
+            if (auto lijst = p.vraag("Target.getTargets", Json::object(), {}, LEEGMAAK_LIMIET)) {
+                std::lock_guard l(pl.m);
+                if (zelfde_browser(pl, p) && !pl.vooraf_gelezen) {
+                    for (const auto& t : lijst->value("targetInfos", Json::array())) {
+                        const std::string id = t.value("targetId", "");
+                        if (pl.eigen.contains(id)) continue;
+                        if (overnemen.empty() && t.value("type", "") == "page" && t.value("url", "") == "about:blank")
+                            overnemen = id;
+                        else
+                            pl.vooraf.insert(id);
+                    }
+                    pl.vooraf_gelezen = true;
+                }
+            }
+        } else if (wezen) {
+            wezen_sluiten(p);
+        }
+        if (!overnemen.empty()) {
+            std::lock_guard l(pl.m);
+            pg.target = overnemen;
+            if (zelfde_browser(pl, p)) pl.eigen.insert(pg.target);
+        }
+        if (pg.target.empty()) {
+            std::chrono::milliseconds limiet = OPEN_LIMIET;
+            for (unsigned n = opgegeven_openingen.load(); n > 0;)
+                if (opgegeven_openingen.compare_exchange_weak(n, n - 1)) {
+                    limiet = std::chrono::milliseconds(0);
+                    break;
+                }
+            auto doel = p.vraag("Target.createTarget", {{"url", "about:blank"}}, {}, limiet);
+            std::lock_guard l(pl.m);
+            if (!doel) {
+                // The browser may still make the page after the time-out: the next opening looks.
+                pl.wezen_mogelijk = true;
+                return fout(doel.error());
+            }
+            pg.target = doel->value("targetId", "");
+            if (zelfde_browser(pl, p)) pl.eigen.insert(pg.target);
+        }
     }
+    // A page that was made but cannot serve is closed again.
+    auto mislukt = [&](const std::string& melding) -> Uitkomst<Pagina> {
+        {
+            std::lock_guard l(pl.m);
+            pl.eigen.erase(pg.target);
+        }
+        pagina_sluiten(p, pg);
+        return fout(melding, Foutsoort::buitendienst);
+    };
+    auto s = p.vraag("Target.attachToTarget", {{"targetId", pg.target}, {"flatten", true}});
+    if (!s) return mislukt(s.error());
     pg.sessie = s->value("sessionId", "");
     // No page of this browser runs script: nothing the program prints needs it, and a
     // document's own policy against script can be defeated by markup before its head.
     std::vector<std::pair<const char*, Json>> opzet = {{"Page.enable", Json::object()},
                                                        {"Emulation.setScriptExecutionDisabled", {{"value", true}}}};
-    for (const auto& [methode, params] : opzet) {
-        if (auto r = p.vraag(methode, params, pg.sessie); !r) {
-            pagina_sluiten(p, pg);
-            return fout(r.error());
-        }
-    }
+    for (const auto& [methode, params] : opzet)
+        if (auto r = p.vraag(methode, params, pg.sessie); !r) return mislukt(r.error());
     auto frame = hoofdframe(p, pg.sessie);
-    if (!frame) {
-        pagina_sluiten(p, pg);
-        return fout(frame.error());
-    }
+    if (!frame) return mislukt(frame.error());
     pg.frame = *frame;
     return pg;
+}
+
+// A page for one call: a ready one, else a used one emptied here, else a new one while the
+// pool has room, else the first that another call hands back (waiting at most `wachten`). A
+// page that cannot be opened or emptied is closed and another tried, OPEN_POGINGEN openings
+// in all, before the call fails.
+Uitkomst<Pagina> pagina_nemen(const std::shared_ptr<DevtoolsPijp>& pijp, std::chrono::milliseconds wachten) {
+    DevtoolsPijp& p = *pijp;
+    Paginapool& pl = pool();
+    const auto eind = std::chrono::steady_clock::now() + wachten;
+    std::string laatste_fout = "time-out";
+    int openingen = 0;
+    std::unique_lock l(pl.m);
+    for (;;) {
+        if (!p.open()) return fout(std::string("browser gesloten"), Foutsoort::buitendienst);
+        pool_van(pl, pijp);
+        if (!pl.vrij.empty()) {
+            Pagina pg = std::move(pl.vrij.back());
+            pl.vrij.pop_back();
+            return pg;
+        }
+        if (!pl.vuil.empty()) {
+            Pagina pg = std::move(pl.vuil.back());
+            pl.vuil.pop_back();
+            l.unlock();
+            bool goed = p.open() && pagina_leeg_maken(p, pg);
+            l.lock();
+            if (goed && zelfde_browser(pl, p)) return pg;
+            pagina_weg(l, p, pg);
+            continue;
+        }
+        if (pl.paginas < POOLMAAT) {
+            if (openingen == OPEN_POGINGEN) return fout(laatste_fout, Foutsoort::buitendienst);
+            ++openingen;
+            ++pl.paginas;
+            l.unlock();
+            auto pg = pagina_openen(p);
+            l.lock();
+            if (pg) {
+                if (zelfde_browser(pl, p)) return pg;
+                continue;  // of a browser that made way for another meanwhile, which goes with its pages
+            }
+            laatste_fout = pg.error();
+            if (zelfde_browser(pl, p) && pl.paginas > 0) --pl.paginas;
+            pl.cv.notify_all();
+            if (!p.open()) return fout(laatste_fout, Foutsoort::buitendienst);
+            continue;
+        }
+        if (pl.cv.wait_until(l, eind) == std::cv_status::timeout && pl.vrij.empty() && pl.vuil.empty() &&
+            pl.paginas >= POOLMAAT)
+            return fout(laatste_fout, Foutsoort::buitendienst);
+    }
 }
 
 Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, std::optional<Papiermaat> maat,
@@ -327,8 +492,9 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
         std::lock_guard l(pool().m);
         ++pool().afdrukken;  // from here on no page is emptied until this call ends
     }
-    Doelpagina pagina{*pijp, {}};
-    auto pg = pagina_nemen(*pijp, !kan_script_draaien(html));
+    Doelpagina pagina{*pijp, {}, !kan_script_draaien(html)};
+    // Every page in use by calls that each hold theirs at most this long.
+    auto pg = pagina_nemen(*pijp, lim.pdf_laden + lim.pdf_maken + LEEGMAAK_LIMIET);
     if (!pg) return fout_als("Venster voor de PDF: " + pg.error(), pg.error());
     pagina.pagina = *pg;
     const std::string sessie = pg->sessie;
@@ -397,6 +563,59 @@ Uitkomst<void> html_naar_pdf(std::string_view html, const std::string& doel, boo
     return gelukt();
 }
 
+std::optional<PdfBrowserStand> pdf_browser_stand() {
+    std::shared_ptr<DevtoolsPijp> p;
+    {
+        std::lock_guard l(browser_slot);
+        p = browser;
+    }
+    if (!p || !p->open()) return std::nullopt;
+    PdfBrowserStand s;
+    s.pid = p->pid();
+    auto lijst = p->vraag("Target.getTargets", Json::object(), {}, LEEGMAAK_LIMIET);
+    if (!lijst) return std::nullopt;
+    for (const auto& t : lijst->value("targetInfos", Json::array()))
+        if (t.value("type", "") == "page") s.pagina_ids.push_back(t.value("targetId", ""));
+    s.paginas = s.pagina_ids.size();
+    // The renderers hang below the browser's zygote: every process whose line of ancestors
+    // reaches the browser and whose command line names the renderer type.
+    std::map<pid_t, pid_t> ouder;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const std::string naam = e.path().filename().string();
+        if (naam.empty() || !std::all_of(naam.begin(), naam.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        std::string stat;
+        if (FILE* f = std::fopen((e.path() / "stat").c_str(), "r")) {
+            char buf[512];
+            size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+            std::fclose(f);
+            stat.assign(buf, n);
+        }
+        // "pid (comm) state ppid ...": the name may hold spaces and brackets, the last ")" ends it.
+        const auto sluit = stat.rfind(')');
+        int pp = 0;
+        char toestand = 0;
+        if (sluit == std::string::npos || std::sscanf(stat.c_str() + sluit + 1, " %c %d", &toestand, &pp) != 2) continue;
+        ouder[static_cast<pid_t>(std::stoi(naam))] = pp;
+    }
+    for (const auto& [pid, pp] : ouder) {
+        bool eronder = false;
+        for (pid_t q = pp; q > 1 && !eronder; q = ouder.contains(q) ? ouder[q] : 0) eronder = q == s.pid;
+        if (!eronder) continue;
+        std::string regel;
+        if (FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/cmdline").c_str(), "r")) {
+            char buf[4096];
+            size_t n = std::fread(buf, 1, sizeof buf, f);
+            std::fclose(f);
+            regel.assign(buf, n);
+        }
+        if (regel.find("--type=renderer") != std::string::npos) ++s.renderers;
+    }
+    return s;
+}
+
+unsigned pdf_openingen_opgeven(unsigned n) { return opgegeven_openingen.exchange(n); }
+
 void pdf_browser_sluiten() {
     std::shared_ptr<DevtoolsPijp> weg;
     fs::path profiel;
@@ -422,7 +641,6 @@ void pdf_browser_sluiten() {
         std::unique_lock l(pl.m);
         pl.cv.wait_for(l, std::chrono::seconds(10), [&] { return !pl.bezig_met_legen; });
         pl.vrij.clear();
-        pl.vrij_stil.clear();
         pl.vuil.clear();
         --pl.sluitend;
     }

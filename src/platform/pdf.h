@@ -4,7 +4,9 @@
 // "pdf" and kept for the life of the process. Every call has a page of its own while it
 // runs, so calls from several threads at once run side by side; the series output runs
 // three. Pages are blank documents kept ready between calls (see `kan_script_draaien`):
-// nothing of one document reaches the next.
+// nothing of one document reaches the next. The browser holds at most four pages, however
+// many documents follow each other: a fifth call at once waits until a page is handed back,
+// and a page that cannot be opened is tried again before the call fails.
 //
 // A call writes the HTML as "document-<pid>-<n>.html" into the temporary kind "pdf",
 // writes the same HTML into its blank page (so the document's base is about:blank: it
@@ -22,7 +24,10 @@
 // May be called from any thread except the reader thread of a DevTools pipe.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,10 +64,29 @@ Uitkomst<std::vector<std::uint8_t>> html_naar_pdf_bytes(std::string_view html, b
                                                         const Limieten& limieten = {});
 
 // True when `html` holds script or might leave its page by itself (script elements, on…=
-// attributes, javascript: addresses, frames, embedded objects, meta refresh). Script never
+// attributes, javascript: addresses, frames, embedded objects, an http-equiv other than a
+// security policy or content type, which a meta refresh is). Script never
 // runs in a page of the PDF browser; such a document gets a page that is emptied after the
 // call, any other a page that serves the next call at once.
 bool kan_script_draaien(std::string_view html);
+
+// For measurements and tests: the PDF browser as it stands, its process, the pages the
+// DevTools Target domain lists and the renderer processes below it (read in /proc). None
+// while no browser runs.
+struct PdfBrowserStand {
+    pid_t pid = -1;
+    std::size_t paginas = 0;
+    std::size_t renderers = 0;
+    std::vector<std::string> pagina_ids;  // the pages' target ids
+};
+std::optional<PdfBrowserStand> pdf_browser_stand();
+
+// For tests only: the next `n` openings of a page are given up as if the browser had not
+// answered in time (it makes the page all the same). Answers how many of the previous
+// arming were left.
+unsigned pdf_openingen_opgeven(unsigned n);
+// The most pages the PDF browser holds at once.
+inline constexpr std::size_t PDF_PAGINAS = 4;
 
 // Closes the PDF browser (at program end; a later call starts a new one).
 void pdf_browser_sluiten();

@@ -90,6 +90,8 @@ TEST(DocumentPdf, VierSoortenInDrieTalen) {
             t.totalen_opslaan(h);
             auto a = document_html(t.db, test::document_diensten(), h, std::nullopt, nullptr, std::nullopt, std::nullopt);
             ASSERT_TRUE(a) << a.error();
+            // A built-in document cannot leave its page: the page serves the next one as it is.
+            EXPECT_FALSE(kan_script_draaien((*a)["html"].get<std::string>()));
             fs::path pdf = map / (std::to_string(h) + ".pdf");
             auto r = html_naar_pdf((*a)["html"].get<std::string>(), pdf.string());
             ASSERT_TRUE(r) << r.error();

@@ -5,11 +5,18 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -191,6 +198,16 @@ TEST(PdfScript, WelkeDocumentenScriptKunnenDraaien) {
         {"<iframe srcdoc=\"&lt;script&gt;\"></iframe>", true},
         {"<object data=x></object>", true},
         {"<meta http-equiv=\"refresh\" content=\"0;url=https://x\">", true},
+        // The policy every built-in document names, and a content type, cannot leave the page.
+        {"<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'\">", false},
+        {"<META HTTP-EQUIV = Content-Type content=\"text/html\">", false},
+        {"<meta http-equiv='content-type' content='text/html'>", false},
+        // Any other value, spelling or second value counts, also after a quoted ">".
+        {"<meta content=\"a>b\" http-equiv=\"refresh\">", true},
+        {"<meta http-equiv=\"content-type\" http-equiv=\"refresh\" content=\"0;url=x\">", true},
+        {"<meta http-equiv=\"&#114;efresh\" content=\"0\">", true},
+        {"<meta http-equiv=\"content-typex\">", true},
+        {"<meta http-equiv=content-type/>", true},
     };
     for (const auto& g : gevallen) EXPECT_EQ(kan_script_draaien(g.html), g.script) << g.html;
 }
@@ -245,4 +262,113 @@ TEST_F(PdfTest, SluitenKortNaDocumentenMetScript) {
 
     ::pthread_sigmask(SIG_SETMASK, &oud_masker, nullptr);
     ::sigaction(SIGPIPE, &oud, nullptr);
+}
+
+namespace {
+
+// The highest figures of the PDF browser while a run goes on, read every few milliseconds.
+class Stand {
+public:
+    Stand()
+        : draad_([this](std::stop_token stop) {
+              while (!stop.stop_requested()) {
+                  if (auto s = pdf_browser_stand()) {
+                      paginas = std::max(paginas.load(), s->paginas);
+                      renderers = std::max(renderers.load(), s->renderers);
+                      std::lock_guard l(slot_);
+                      ids_.insert(s->pagina_ids.begin(), s->pagina_ids.end());
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+    std::atomic<std::size_t> paginas{0}, renderers{0};
+    // The different pages seen over the whole run.
+    std::size_t verschillende() {
+        std::lock_guard l(slot_);
+        return ids_.size();
+    }
+
+private:
+    std::mutex slot_;
+    std::set<std::string> ids_;
+    std::jthread draad_;  // last: it ends before the members it writes go
+};
+
+// Documents one to `n` made by three threads at once, as the series output makes them; each
+// PDF must hold its own number and that of no other document.
+void reeks_maken(const fs::path& map, int n, const std::function<std::string(int)>& html) {
+    std::atomic<int> volgende{0};
+    std::vector<std::future<void>> werkers;
+    for (int w = 0; w < 3; ++w)
+        werkers.push_back(std::async(std::launch::async, [&] {
+            for (int i; (i = volgende.fetch_add(1)) < n;) {
+                fs::path doel = map / ("reeks-" + std::to_string(i) + ".pdf");
+                auto r = html_naar_pdf(html(i), doel.string());
+                ASSERT_TRUE(r) << i << ": " << r.error();
+            }
+        }));
+    for (auto& w : werkers) w.get();
+    for (int i = 0; i < n; ++i) {
+        const std::string tekst = test::uitvoer_van({"pdftotext", (map / ("reeks-" + std::to_string(i) + ".pdf")).string(), "-"});
+        // Every document's own mark, and nothing of any other: the page was emptied between them.
+        EXPECT_NE(tekst.find("Document " + std::to_string(i) + " eigen"), std::string::npos) << i << ": " << tekst;
+        const auto eerste = tekst.find("Document ");
+        EXPECT_EQ(tekst.find("Document ", eerste + 1), std::string::npos) << i << ": " << tekst;
+    }
+}
+
+}  // namespace
+
+TEST_F(PdfTest, ReeksHergebruiktPaginas) {
+    VZ_PROGRAMMA_VEREIST("pdftotext");
+    // A document of the built-in templates (a security policy after its head), and one that
+    // might leave its page (its pages are emptied by navigation before they serve again).
+    // Forty documents on three threads, as a series makes them: the browser never holds more
+    // than the pool's pages.
+    struct Geval {
+        const char* naam;
+        const char* kop;
+    };
+    const Geval gevallen[] = {
+        {"beleid", "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">"},
+        {"script", "<script>document.title = 'x';</script>"},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        pdf_browser_sluiten();
+        const fs::path map = omgeving.map / g.naam;
+        fs::create_directories(map);
+        Stand stand;
+        reeks_maken(map, 40, [&](int i) {
+            return std::string("<html><head>") + g.kop + "</head><body><h1>Document " + std::to_string(i) +
+                   " eigen</h1></body></html>";
+        });
+        auto eind = pdf_browser_stand();
+        ASSERT_TRUE(eind);
+        EXPECT_LE(stand.paginas.load(), PDF_PAGINAS);
+        // The same pages serve the whole series: no document opens one of its own.
+        EXPECT_LE(stand.verschillende(), PDF_PAGINAS);
+        EXPECT_LE(eind->paginas, PDF_PAGINAS);
+        EXPECT_GE(stand.paginas.load(), 1u);
+        // Each page has a renderer of its own; beside them the browser keeps one for its own
+        // pages (top-chrome WebUI) and one spare.
+        EXPECT_LE(stand.renderers.load(), PDF_PAGINAS + 2);
+    }
+}
+
+TEST_F(PdfTest, PaginaDieNietOpengaatWordtOpnieuwGeprobeerd) {
+    VZ_PROGRAMMA_VEREIST("pdftotext");
+    // A fresh browser, whose first page serves the first call: the others open pages, of
+    // which the first two are given up (the browser makes them all the same). Each document
+    // is tried again and made, and the pages given up do not stay.
+    pdf_browser_sluiten();
+    pdf_openingen_opgeven(2);
+    reeks_maken(omgeving.map, 9, [](int i) { return "<p>Document " + std::to_string(i) + " eigen</p>"; });
+    EXPECT_EQ(pdf_openingen_opgeven(0), 0u) << "both openings were given up";
+    const auto eind = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::optional<PdfBrowserStand> s;
+    while ((!(s = pdf_browser_stand()) || s->paginas > PDF_PAGINAS) && std::chrono::steady_clock::now() < eind)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(s);
+    EXPECT_LE(s->paginas, PDF_PAGINAS);
 }
