@@ -17,7 +17,8 @@ struct Lijst : UblDb {
     Diensten diensten;
     Lijst() {
         diensten.factuur = std::make_shared<const FactuurBuren>(FactuurBuren{.termijnen_overzicht = {},
-                                                                            .peppol_kolommen = peppol_kolommen_sql});
+                                                                            .peppol_kolommen = peppol_kolommen_sql,
+                                                                            .adres = {}});
         bedrijf(2);
         for (std::int64_t h = 1; h <= 4; ++h) eenvoudig(h, {{"CompanyID", h == 4 ? 2 : 1}});
     }
