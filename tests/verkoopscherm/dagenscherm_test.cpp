@@ -143,6 +143,9 @@ return { voortgang, verstuurd, afmeldingen, sinds, maillijst: document.querySele
                     "@schermafdruk " + afdruk("bulkmail-momenten.png") + " 1440x900",
                     R"(
 document.querySelector('.bm-afmdlg .dlg-f .btn').click();
+await wacht(() => !q('.bm-afmdlg'));
+q('.bm-dlg .x').click();
+await wacht(() => !q('.bm-dlg'));
 Instellingen.open('backup');
 await wacht(() => q('#bkLijst tbody tr[data-i]') && q('#bkLaatste'));
 await wachtTotRustig();
@@ -187,13 +190,15 @@ const h = await doc(501, 0, '2026-03-02', [regel('Koffie', 15 / 1.21, 6)]);
 await Factuur.open({ CardsHandle: h, FullCardID: '' });
 const tr = await wacht(() => [...document.querySelectorAll('#factDlg .fd-regels tbody tr')].find(r => r.textContent.includes('Koffie')));
 const cel = i => tr.cells[i].textContent.replace(/\s/g, ' ');
-const uit = { aantal: cel(2), prijs: cel(4), totaal: cel(tr.cells.length - 1), adres: q('#factDlg .fd-adres').innerText.split('\n').filter(Boolean) };
+window.h = h;
+return { aantal: cel(2), prijs: cel(4), totaal: cel(tr.cells.length - 1), adres: q('#factDlg .fd-adres').innerText.split('\n').filter(Boolean) };)",
+                    "@schermafdruk " + afdruk("documentvenster.png"), R"(
 Factuur.sluit();
-await invoke('document_pdf', { cardsHandle: h });
-return uit;)"},
+await invoke('document_pdf', { cardsHandle: window.h });
+return true;)"},
                    opslaan_naar(pdf));
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 4u) << r.run.uit;
     const SJson& v = r.waarden[1];
     SCOPED_TRACE(v.dump());
     ASSERT_TRUE(fs::exists(pdf));
