@@ -4,11 +4,14 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,13 +41,35 @@ constexpr Drietal EERST_AANMELDEN{"NIET_AANGEMELD: Meld je eerst aan.", "NIET_AA
 
 }  // namespace
 
-TEST(Afgemeld, ElkeDirecteOpdrachtWeigertInDeTaalVanHetVerzoek) {
+// The variables the stand-ins set, put back as they were when the test ends: the tests after
+// it in this program set their own.
+struct OmgevingTerug {
+    std::vector<std::pair<std::string, std::optional<std::string>>> oud;
+    OmgevingTerug() {
+        std::vector<std::string> namen(std::begin(test::DIENST_VARIABELEN), std::end(test::DIENST_VARIABELEN));
+        for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
+                              "NO_PROXY", "PATH", "HOME"})
+            namen.emplace_back(v);
+        for (const auto& n : namen) {
+            const char* w = std::getenv(n.c_str());
+            oud.emplace_back(n, w ? std::optional<std::string>(w) : std::nullopt);
+        }
+    }
+    ~OmgevingTerug() {
+        for (const auto& [n, w] : oud) {
+            if (w) ::setenv(n.c_str(), w->c_str(), 1);
+            else ::unsetenv(n.c_str());
+        }
+    }
+};
+
+static void afgemeld_nagaan() {
+    OmgevingTerug terug;
     static test::Nepdiensten diensten_buiten;
     diensten_buiten.omgeving_zetten();
     std::string sjabloon = "/tmp/vz-afgemeld-XXXXXX";
     const fs::path map = ::mkdtemp(sjabloon.data());
     const std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
-    const std::string oud_home = std::getenv("HOME") ? std::getenv("HOME") : "";
     // Dialogs are cancelled, openers only write down; whatever a command would save goes into
     // the test's own folder.
     fs::create_directories(map / "bin");
@@ -146,11 +171,21 @@ TEST(Afgemeld, ElkeDirecteOpdrachtWeigertInDeTaalVanHetVerzoek) {
     staat->lokale_weg = nullptr;
     staat->database.reset();
     db->reset();
-    ::setenv("PATH", oud_pad.c_str(), 1);
-    ::setenv("HOME", oud_home.c_str(), 1);
     EXPECT_TRUE(test::afwachten([&] {
         std::error_code ec;
         fs::remove_all(map, ec);
         return !ec;
     })) << map;
+}
+
+// In a process of its own: the commands asked here leave process-wide state behind (the
+// stand-ins' addresses, the program's language, the credential store's choice).
+TEST(Afgemeld, ElkeDirecteOpdrachtWeigertInDeTaalVanHetVerzoek) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            afgemeld_nagaan();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -205,8 +205,10 @@ TEST_F(DirectAppTest, VerbindingEnModus) {
     (void)doe("verbinding", {{"taal", "EN"}});
     EXPECT_EQ(toepassing.titels.size(), 1u);
 
-    EXPECT_EQ(doe("verbinding_modus", {{"modus", "werkplek"}}).error(), "Link with a main computer first.");
-    EXPECT_EQ(doe("verbinding_modus", {{"modus", "Hoofd"}}).error(), "unknown mode Hoofd");
+    // The change of mode answers in its request's language, as the screen sends it.
+    EXPECT_EQ(doe("verbinding_modus", {{"modus", "werkplek"}, {"taal", "en"}}).error(), "Link with a main computer first.");
+    EXPECT_EQ(doe("verbinding_modus", {{"modus", "Hoofd"}, {"taal", "en"}}).error(), "unknown mode Hoofd");
+    EXPECT_EQ(doe("verbinding_modus", {{"modus", "Hoofd"}, {"taal", "de"}}).error(), "unbekannter Modus Hoofd");
     auto alleen = doe("verbinding_modus", {{"modus", "alleen"}});
     ASSERT_TRUE(alleen) << alleen.error();
     EXPECT_EQ(config_lezen(staat->gegevensmap).modus, "alleen");
