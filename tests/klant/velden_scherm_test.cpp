@@ -164,9 +164,14 @@ TEST(VeldenScherm, KlantBedrijfEnUitgaveMetAlleenHetToetsenbord) {
         stappen.push_back(s);
     };
 
+    // The screenshot sets the page's size for the whole run, before anything is measured.
+    stappen.push_back(afdruk("start.png"));
     // The customer form: a new business, the typing starting in its first field.
     stappen.push_back(std::string(METEN) + R"(
 await wacht(() => window.vzKlaar);
+// The documents' toolbar under the customers, before a customer is chosen.
+const balk = () => [...document.querySelectorAll('#klanten .fa-balk button, #klanten .fa-balk input')].map(b => plek(b));
+window.vzBalk = { voor: balk(), kop: tekst('#klanten .fa-kop') };
 await KlantForm.open();
 await wacht(() => q('.kf-body [data-f="Bedrijfsnaam"]'));
 if (!q('.kf-soort button[data-soort="1"]').classList.contains('aan')) { q('.kf-soort button[data-soort="1"]').click(); await wacht(() => q('.kf-body [data-f="Bedrijfsnaam"]')); }
@@ -187,12 +192,15 @@ return 1;)");
     erbij(formulier_stappen(kf, KLANT_GEGEVENS));
     uitkomst(std::string(METEN) + UITKOMST);
     stappen.push_back(afdruk("klant-gegevens.png"));
-    uitkomst(R"(
+    uitkomst(std::string(METEN) + R"(
 q('.kf-opslaan').click();
 const m = await wacht(() => /Klant (\d+) aangemaakt/.exec(toastTekst()));
 await wacht(() => !KlantForm.isOpen());
 const a = await api('klant_get', { klantId: Number(m[1]), bewerken: false });
-return { id: Number(m[1]), klant: a.klant, locaties: a.locaties };)");
+// The saved customer is the chosen one: the toolbar's heading names it, its buttons stay.
+await wacht(() => tekst('#klanten .fa-kop').includes('Velden Bouw BV'));
+const balk = [...document.querySelectorAll('#klanten .fa-balk button, #klanten .fa-balk input')].map(b => plek(b));
+return { id: Number(m[1]), klant: a.klant, locaties: a.locaties, balk: { ...window.vzBalk, na: balk, kopNa: tekst('#klanten .fa-kop') } };)");
 
     // The company form: the first company of a new database.
     stappen.push_back(std::string(METEN) + R"(
@@ -298,6 +306,8 @@ return { kop: u.uitgave, regels: u.regels };)");
     // What each form stored, read back.
     const SJson klant = w(2);
     EXPECT_EQ(klant["id"], 1);
+    EXPECT_EQ(klant["balk"]["kopNa"], "Documenten van Velden Bouw BV");
+    EXPECT_EQ(klant["balk"]["na"], klant["balk"]["voor"]) << "the documents' toolbar stays where it is: " << klant["balk"];
     const SJson& k = klant["klant"];
     for (const auto& [veld, waarde] : std::vector<std::pair<std::string, std::string>>{
              {"Bedrijfsnaam", "Velden Bouw BV"}, {"VolledigeNaam", "Piet Velden"}, {"Telefoon_WERK", "0201234567"},
