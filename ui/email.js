@@ -209,7 +209,8 @@ const MailInst = (() => {
       t('Testmail versturen', 'Send test email', 'Test-E-Mail senden')));
     if (invoer.methode === 'smtp') knoppen.append(el('button', { type: 'button', klasse: 'btn', id: 'mlVerbinding', onclick: verbindingTesten },
       t('Verbinding testen', 'Test connection', 'Verbindung testen')));
-    return el('div', { klasse: 'ml-test' },
+    // The address of a test mail is no setting: the close of the window does not ask for it.
+    return el('div', { klasse: 'ml-test', 'data-geen-werk': true },
       el('h4', {}, t('Testen', 'Test', 'Testen')),
       el('p', { klasse: 'muted' }, t('Met de instellingen zoals hierboven, ook als ze nog niet zijn opgeslagen.', 'With the settings as shown above, even if they are not saved yet.',
         'Mit den Einstellungen wie oben, auch wenn sie noch nicht gespeichert sind.')),

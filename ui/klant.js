@@ -1122,6 +1122,9 @@ window.KlantForm = KlantForm;
   main.querySelector('.kl-snel').onclick = () => KlantSnel.open();
   main.querySelector('.kl-kolom').onclick = e => grid.openChooser(e.currentTarget);
   let geladen = false, laadt = false, vraagNr = 0, heelNr = 0;
+  // The customer a reload was asked to show, kept for the reload that draws the list when a
+  // later one (a change notice's) overtakes the one that asked.
+  let focusWacht = null;
   // The columns whose order the back end gives a first screenful in (the page's own order).
   const EERSTE_SORTEERBAAR = new Set(['KlantID', 'Bedrijfsnaam', 'VolledigeNaam', 'Adres', 'Postcode', 'Woonplaats', 'Telefoon_WERK']);
   // A large file's list shows its first screenful first, read on its own in the order the grid
@@ -1143,6 +1146,7 @@ window.KlantForm = KlantForm;
   // the whole list), or the list could not be read.
   window.reloadKlanten = async function reloadKlanten(focusId, eersteRijen) {
     const nr = ++vraagNr;
+    if (focusId) focusWacht = focusId;
     let gemeld = false;
     const melden = () => { if (!gemeld && eersteRijen) { gemeld = true; eersteRijen(); } };
     laadt = true;
@@ -1169,7 +1173,9 @@ window.KlantForm = KlantForm;
       grid.setData(rijen);
       geladen = true;
       grid.scroll.scrollTop = top;
-      if (focusId) grid.setFocus(focusId, true);
+      const focus = focusId || focusWacht;
+      focusWacht = null;
+      if (focus) grid.setFocus(focus, true);
     } finally {
       if (nr === vraagNr) laadt = false;
       melden();

@@ -122,7 +122,10 @@ Gebied stappen_voor(std::size_t i, const SJson& g, std::vector<std::string>& sta
     p.verder = stappen.size();
     stappen.push_back(HULP + "const knop = await wachtOp(() => knopMet('Verder bewerken'), 60000);\n"
         "const vraag = knop.closest('dialog, .fd-vraag, .kf-weg').textContent;\nknop.click();\nawait wachtTotRustig();\n"
-        "const w = window.__t;\nconst uit = { vraag, gehouden: waardeVan(w.veld) !== w.oud, veld: w.veld.isConnected,\n"
+        "const w = window.__t;\n"
+        "// A page that draws itself anew at a change keeps the value in the field that stands there now.\n"
+        "const nu = w.veld.isConnected ? w.veld : veldIn(w.vak);\n"
+        "const uit = { vraag, gehouden: !!nu && waardeVan(nu) !== w.oud && w.vak.isConnected,\n"
         "  eigen: _eigenVraagVoor(w.vak), vraagWeg: !knopMet('Verder bewerken') };\n"
         "window.__sluiten = window.close;\nwindow.close = () => { window.__gesloten = true; };\n"
         "document.title = 'sluit-" + nr + "b';\nreturn uit;");
@@ -131,9 +134,14 @@ Gebied stappen_voor(std::size_t i, const SJson& g, std::vector<std::string>& sta
         "const gesloten = !!(await wachtOp(() => window.__gesloten, 10000).catch(() => false));\n"
         "window.close = window.__sluiten;\nwindow.__gesloten = false;\n_sluitenMag = false;\n"
         "const w = window.__t;\nif (w.vak.tagName === 'DIALOG') await allesDicht();\n"
-        "else if (w.veld.isConnected) {\n"
-        "  if (w.veld.type === 'checkbox') w.veld.checked = w.oud; else w.veld.value = w.oud;\n"
-        "  for (const e of ['input', 'change']) w.veld.dispatchEvent(new Event(e, { bubbles: true }));\n}\n"
+        "else {\n"
+        "  const v = w.veld.isConnected ? w.veld : veldIn(w.vak);\n"
+        "  if (v.type === 'checkbox') v.checked = w.oud; else v.value = w.oud;\n"
+        "  for (const e of ['input', 'change']) v.dispatchEvent(new Event(e, { bubbles: true }));\n"
+        "  await wachtTotRustig();\n"
+        "  // A page that changed more with the field (a sender filled in with its box) throws it away itself.\n"
+        "  const terug = [...w.vak.querySelectorAll('button')].find(b => !b.disabled && /weggooien|terugzetten/i.test(b.textContent));\n"
+        "  if (_werkvakHeeftWerk(w.vak) && terug) terug.click();\n}\n"
         "await wachtTotRustig();\n"
         "return { gesloten, over: _werkvakkenMetWerk().map(_werkvakNaam).concat(_metWerk().map(() => 'eigen')) };");
     return p;
@@ -241,7 +249,6 @@ TEST(SluitvraagScherm, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
         }
         EXPECT_NE(verder["vraag"].get<std::string>().find("eggooien"), std::string::npos) << verder;
         EXPECT_EQ(verder["gehouden"], true) << verder;
-        EXPECT_EQ(verder["veld"], true) << verder;
         EXPECT_EQ(verder["vraagWeg"], true) << verder;
         EXPECT_EQ(weg["gesloten"], true) << weg;
         EXPECT_EQ(weg["over"], SJson::array()) << weg;
