@@ -1112,8 +1112,8 @@ window.KlantForm = KlantForm;
   // The columns whose order the back end gives a first screenful in (the page's own order).
   const EERSTE_SORTEERBAAR = new Set(['KlantID', 'Bedrijfsnaam', 'VolledigeNaam', 'Adres', 'Postcode', 'Woonplaats', 'Telefoon_WERK']);
   // A scrolled list's first screenful reaches down to the window's bottom row, up to this many
-  // rows: deeper down it would read the figures of more customers than the whole list reads per
-  // row, and the rows shown stay until the whole list is in.
+  // rows: its figures are read invoice by invoice, which deeper down would take a good part of
+  // the whole list's time; there the rows shown stay until the whole list is in.
   const EERSTE_HOOGSTENS = 2000;
   // A large file's list shows its first screenful first, read on its own in the order the grid
   // shows (the question the start asks ahead), down to the rows in the window where it is
