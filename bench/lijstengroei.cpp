@@ -10,6 +10,7 @@
 //   reload does), the grid at its top;
 // - "KlantenNaWijziging": a payment registered, then the customers' list read again with a
 //   customer to keep in focus, as a saved customer form reads it;
+// - "KlantenGescrold": the customers' list read again with the grid scrolled ten screens down;
 // and beside them the whole list of each reload ("KlantenHeel": until its last row is in).
 // "groei" is a figure on the large file over its figure at 1 000 invoices: at most 2.
 // VZ_BENCH_FACTUREN sets another size for the large file (as scripts/benchmarks-eenmaal does,
@@ -34,7 +35,7 @@ namespace {
 using namespace vz::schermmeting;
 namespace fs = std::filesystem;
 
-constexpr int KEER = 6;    // customer rounds per start, every other one after a change
+constexpr int KEER = 6;    // customer rounds per start: two of each kind
 constexpr int STARTS = 3;  // program starts on a cold copy, per file
 
 const std::string OPBOUW = R"(
@@ -48,7 +49,7 @@ const rijenIn = (vak, klaar, ms = 120000) => new Promise((ja, nee) => {
   const k = setTimeout(() => { w.disconnect(); nee(new Error('geen rijen na ' + ms + ' ms')); }, ms);
   w.observe(vak, {childList: true, subtree: true});
 });
-const uit = {OrdersKoud: [], KlantenHerladen: [], KlantenNaWijziging: [], KlantenHeel: []};
+const uit = {OrdersKoud: [], KlantenHerladen: [], KlantenNaWijziging: [], KlantenGescrold: [], KlantenHeel: []};
 // The orders tab's first click: it reads its list as it decides itself.
 const t0 = performance.now();
 document.querySelector('#tabs [data-tab="orders"]').click();
@@ -63,11 +64,13 @@ Object.assign(window, {uit, frame, rijenIn, stap: 0});
 return uit.OrdersKoud[0];
 )";
 
-// A reload at the grid's top (a first screenful shows the head of the list); every other one
-// after a payment, with the first row's customer to keep in focus.
+// In turn: a reload at the grid's top (a first screenful shows the head of the list), one after
+// a payment with the first row's customer to keep in focus, and one with the grid scrolled ten
+// screens down (as far as the list goes).
 const std::string RONDE = R"(
-const g = klantGrid, wijziging = stap++ % 2 === 1;
-g.scroll.scrollTop = 0;
+const g = klantGrid, soort = ['KlantenHerladen', 'KlantenNaWijziging', 'KlantenGescrold'][stap++ % 3];
+const wijziging = soort === 'KlantenNaWijziging';
+g.scroll.scrollTop = soort === 'KlantenGescrold' ? 10 * g.scroll.clientHeight : 0;
 await frame();
 const focus = wijziging ? g.view[0].KlantID : undefined;
 if (wijziging) await api('betaling_registreren', {cardsHandle: OPEN, bedrag: 0.01, via: 'Bank'});
@@ -76,11 +79,11 @@ const t0 = performance.now();
 const laden = reloadKlanten(focus);
 await rijenIn(g.tbody, () => g.tbody.querySelector('tr[data-i]'));
 await frame();
-uit[wijziging ? 'KlantenNaWijziging' : 'KlantenHerladen'].push(performance.now() - t0);
+uit[soort].push(performance.now() - t0);
 await laden;
 uit.KlantenHeel.push(performance.now() - t0);
 await wachtTotRustig(120000);
-return [wijziging, Math.round(performance.now() - t0)];
+return [soort, Math.round(performance.now() - t0)];
 )";
 
 // `bron` copied to `doel`, written out and dropped from the page cache.
@@ -169,7 +172,7 @@ void groei(benchmark::State& state, const char* naam) {
 }
 
 const bool geregistreerd = [] {
-    for (const char* naam : {"OrdersKoud", "KlantenHerladen", "KlantenNaWijziging", "KlantenHeel"})
+    for (const char* naam : {"OrdersKoud", "KlantenHerladen", "KlantenNaWijziging", "KlantenGescrold", "KlantenHeel"})
         benchmark::RegisterBenchmark((std::string(naam) + "/groei").c_str(), groei, naam)
             ->UseManualTime()
             ->Iterations(STARTS)

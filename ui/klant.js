@@ -1127,15 +1127,24 @@ window.KlantForm = KlantForm;
   let focusWacht = null;
   // The columns whose order the back end gives a first screenful in (the page's own order).
   const EERSTE_SORTEERBAAR = new Set(['KlantID', 'Bedrijfsnaam', 'VolledigeNaam', 'Adres', 'Postcode', 'Woonplaats', 'Telefoon_WERK']);
+  // A scrolled list's first screenful reaches down to the window's bottom row, up to this many
+  // rows: its figures are read invoice by invoice, which deeper down would take a good part of
+  // the whole list's time; there the rows shown stay until the whole list is in.
+  const EERSTE_HOOGSTENS = 2000;
   // A large file's list shows its first screenful first, read on its own in the order the grid
-  // shows (the question the start asks ahead); then the whole list's count, which counts every
-  // customer; the whole rows follow. `getoond` is told once the screenful is in the grid.
+  // shows (the question the start asks ahead), down to the rows in the window where it is
+  // scrolled; then the whole list's count, which counts every customer; the whole rows follow.
+  // `getoond` is told once the screenful is in the grid.
   async function eersteScherm(nr, getoond) {
-    if (grid.zoek || grid.filter || grid.scroll.scrollTop > 0 || (grid.sort && !EERSTE_SORTEERBAAR.has(grid.sort.field))) return;
+    if (grid.zoek || grid.filter || (grid.sort && !EERSTE_SORTEERBAAR.has(grid.sort.field))) return;
+    const top = grid.scroll.scrollTop;
+    const rijen = top > 0 ? Math.ceil((top + grid.scroll.clientHeight) / grid.rijHoogte) + 20 : grid.schermRijen();
+    if (rijen > EERSTE_HOOGSTENS) return;
     let a;
-    try { a = await api('klanten', eersteSchermVraag(grid.schermRijen(), grid.sort)); } catch (e) { return; }
+    try { a = await api('klanten', eersteSchermVraag(rijen, grid.sort)); } catch (e) { return; }
     if (nr !== vraagNr || heelNr === nr || !a || !Array.isArray(a.rows)) return;
     grid.setVoorlopig(toObjects(a));
+    if (top > 0 && grid.scroll.scrollTop !== top) grid.scroll.scrollTop = top;
     getoond();
     let tot;
     try { tot = await api('klanten', { eerste: 0, totalen: true }); } catch (e) { return; }

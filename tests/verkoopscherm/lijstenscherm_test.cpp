@@ -617,6 +617,53 @@ return { voorlopig, heel, kaalN: kaal.rows.length, laatste, laatsteNaam: g.view[
     EXPECT_EQ(m["gesorteerdN"], RIJEN);
 }
 
+// The customers' list read again while scrolled shows a first screenful down to the window's
+// bottom row, at the place it was scrolled to: the rows it draws there are those the whole list
+// then draws at that place. Scrolled deeper than a first screenful reaches, the rows shown stay
+// until the whole list is in, at their place too.
+TEST_F(LijstenScherm, KlantenGescroldEersteSchermOpZijnPlek) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vullen();
+    auto r = draai({EERSTE_SCHERM + R"(
+toonTab('klanten');
+await wachtTotRustig(60000);
+const g = klantGrid;
+const getekend = () => [...g.tbody.querySelectorAll('tr[data-i]')].map(tr => [Number(tr.dataset.i), g.view[Number(tr.dataset.i)].KlantID]);
+const meting = async rij => {
+  g.scroll.scrollTop = rij * g.rijHoogte;
+  await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const top = g.scroll.scrollTop;
+  const eerst = eersteVangen(g, () => null, 'KlantID', () => ({ top: g.scroll.scrollTop, rijen: getekend() }));
+  await reloadKlanten();
+  await wachtTotRustig(60000);
+  delete g.setTotalen;
+  return { top, voorlopig: eerst.v, heel: { top: g.scroll.scrollTop, rijen: getekend(), n: g.rows.length } };
+};
+return { midden: await meting(1000), diep: await meting(2900), hoogte: g.rijHoogte };
+)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_FALSE(r.waarden.empty());
+    const SJson& m = r.waarden[0];
+    SCOPED_TRACE(m.dump());
+    const SJson& midden = m["midden"];
+    ASSERT_TRUE(midden["voorlopig"].is_object()) << "the first screenful came first";
+    EXPECT_EQ(midden["voorlopig"]["top"], midden["top"]);
+    EXPECT_GT(midden["voorlopig"]["n"].get<int>(), 1000);
+    EXPECT_LT(midden["voorlopig"]["n"].get<int>(), 1200);
+    ASSERT_FALSE(midden["voorlopig"]["rijen"].empty());
+    // Rows of that place, not the head of the list.
+    EXPECT_GE(midden["voorlopig"]["rijen"][0][0].get<int>(), 900);
+    EXPECT_GE(midden["voorlopig"]["rijen"].back()[0].get<int>(), 1010);
+    EXPECT_EQ(midden["voorlopig"]["rijen"], midden["heel"]["rijen"]);
+    EXPECT_EQ(midden["heel"]["top"], midden["top"]);
+    EXPECT_EQ(midden["heel"]["n"], RIJEN);
+    const SJson& diep = m["diep"];
+    EXPECT_TRUE(diep["voorlopig"].is_null()) << "no first screenful that deep";
+    EXPECT_EQ(diep["heel"]["top"], diep["top"]);
+    ASSERT_FALSE(diep["heel"]["rijen"].empty());
+    EXPECT_GE(diep["heel"]["rijen"].back()[0].get<int>(), 2900);
+}
+
 // The first screenful of the customers is chosen in the order the page's own collator sorts
 // the grid, on every column it is read for, both ways: over names that part any simpler
 // order (accents, case, digits, leading zeros, punctuation, empty and missing values, long
