@@ -214,7 +214,6 @@ TEST(SluitvraagScherm, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
     for (std::size_t i = 0; i < vakken.size(); ++i) plaatsen.push_back(stappen_voor(i, vakken[i], stappen));
     stappen.push_back(HULP + "document.title = 'sluit-leeg';\nreturn _werkvakkenMetWerk().length + _metWerk().length;");
     stappen.push_back(BLIJFT);
-    std::chrono::steady_clock::time_point gesloten{};
     auto z = zichtbaar_draaien(map.pad, stappen, omgeving, [&] {
         for (std::size_t i = 0; i < vakken.size(); ++i)
             for (const char* d : {"a", "b"}) {
@@ -228,9 +227,7 @@ TEST(SluitvraagScherm, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
             }
         EXPECT_TRUE(vz::test::venster::venster_afwachten(
             [&] { return vz::test::venster::sluiten_als_vensterbeheer(x.scherm(), "sluit-leeg"); }, std::chrono::seconds(90)));
-        gesloten = std::chrono::steady_clock::now();
     });
-    const auto duur = std::chrono::steady_clock::now() - gesloten;
     ASSERT_EQ(z.waarden.size(), stappen.size() - 1) << z.run.fout << z.run.uit;
     for (std::size_t i = 0; i < vakken.size(); ++i) {
         const std::string naam = namen[i];
@@ -254,9 +251,9 @@ TEST(SluitvraagScherm, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
         EXPECT_EQ(weg["over"], SJson::array()) << weg;
     }
     EXPECT_EQ(z.waarden.back(), 0) << "no unsaved work left before the last close";
-    // Without unsaved work the close button closed the window at once: the program ended long
-    // before the last step's minute.
-    EXPECT_LT(duur, std::chrono::seconds(30)) << z.run.fout;
+    // Without unsaved work the close button closed the window at once: the program ended by
+    // itself, before the last step's minute.
+    EXPECT_TRUE(vz::test::venster::vanzelf_gesloten(z.run.code, z.run.fout)) << z.run.code << " " << z.run.fout;
     EXPECT_EQ(z.run.fout.find("wachtOp: na 60000 ms"), std::string::npos) << z.run.fout;
 
     // "Weggooien" itself closes the window: the program ends.
@@ -271,9 +268,8 @@ TEST(SluitvraagScherm, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
     auto w = zichtbaar_draaien(map.pad, weg, omgeving, [&] {
         EXPECT_TRUE(vz::test::venster::venster_afwachten(
             [&] { return vz::test::venster::sluiten_als_vensterbeheer(x.scherm(), "sluit-0a"); }, std::chrono::seconds(90)));
-        gesloten = std::chrono::steady_clock::now();
     });
-    EXPECT_LT(std::chrono::steady_clock::now() - gesloten, std::chrono::seconds(30)) << w.run.fout;
+    EXPECT_TRUE(vz::test::venster::vanzelf_gesloten(w.run.code, w.run.fout)) << w.run.code << " " << w.run.fout;
     EXPECT_EQ(w.waarden.size(), weg.size() - 1) << w.run.fout << w.run.uit;
     EXPECT_EQ(w.run.fout.find("wachtOp: na 60000 ms"), std::string::npos) << w.run.fout;
 }

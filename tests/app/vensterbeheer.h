@@ -18,9 +18,6 @@
 #include <string>
 #include <thread>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include "gereedschap.h"
 
 namespace vz::test::venster {
@@ -122,6 +119,31 @@ private:
     std::string scherm_;
 };
 
+// The window closed and the program then ended by itself, without error: the screen-test
+// tool reports that one way (its exit 3), whichever of the page, its session or the browser
+// went first.
+inline bool vanzelf_gesloten(int code, const std::string& fout) {
+    return code == 3 && fout.find("het programma sloot af (code 0)") != std::string::npos;
+}
+
+}  // namespace vz::test::venster
+
+#ifdef VZ_MET_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace vz::test::venster {
+
+// The browser makes and drops windows of its own while the tree is walked: a window gone
+// between the listing and the question about it is no fault of the test, where Xlib's own
+// handler would end the whole test program. The question then simply finds nothing.
+inline int x_fout_negeren(Display*, XErrorEvent*) { return 0; }
+
+inline Display* x_openen(const std::string& scherm) {
+    XSetErrorHandler(x_fout_negeren);
+    return XOpenDisplay(scherm.c_str());
+}
+
 // The top-level window of the class "VELDORIX ZEV" whose title is `titel`, or 0.
 inline Window venster_zoeken(Display* d, const std::string& titel) {
     std::function<Window(Window)> zoek = [&](Window w) -> Window {
@@ -151,7 +173,7 @@ inline Window venster_zoeken(Display* d, const std::string& titel) {
 
 // Does `doe` to the window of that title on `scherm`; true when it was found.
 inline bool met_venster(const std::string& scherm, const std::string& titel, const std::function<void(Display*, Window)>& doe) {
-    Display* d = XOpenDisplay(scherm.c_str());
+    Display* d = x_openen(scherm);
     if (!d) return false;
     Window w = venster_zoeken(d, titel);
     if (w) {
@@ -181,7 +203,7 @@ struct XVast {
     // first client).
     explicit XVast(const std::string& scherm) {
         vz::test::afwachten([&] {
-            d = XOpenDisplay(scherm.c_str());
+            d = x_openen(scherm);
             if (!d) std::this_thread::sleep_for(std::chrono::milliseconds(50));
             return d != nullptr;
         }, std::chrono::seconds(30));
@@ -209,5 +231,5 @@ inline bool sluiten_als_vensterbeheer(const std::string& scherm, const std::stri
     });
 }
 
-
 }  // namespace vz::test::venster
+#endif

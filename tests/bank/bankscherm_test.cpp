@@ -189,24 +189,32 @@ TEST(BankScherm, WijzigingenLadenDeLijstEnDeModuleVerbergtDeTab) {
     BankScherm s(transacties);
     std::vector<Json> w;
     auto stappen = vz::test::BANK_OPENEN;
-    // Another session's change: the list follows 300 ms later (not at once); while hidden, when
-    // shown again.
+    // This window's own write shows at once; another session's change (its notice alone) is
+    // followed 300 ms later (not at once), only for the kinds the list shows; while hidden,
+    // when shown again. The list's reads are counted, as a notice brings no new rows.
     stappen.push_back(R"(
       const melden = soort => document.dispatchEvent(new CustomEvent('veldorix', {detail: {soort: 'events', events: [{soort, id: 1}]}}));
+      let gelezen = 0;
+      const echt = window.api;
+      window.api = (cmd, args) => { if (cmd === 'bank') ++gelezen; return echt(cmd, args); };
       const voor = cellen().length;
       await api('bank_opslaan', {transacties: [{id: 'x1', datum: '2024-06-09', bedrag: 7, naam: 'Later'}]});
+      await wacht(() => cellen().length === voor + 1); await wachtTotRustig();
+      const eigen = cellen().length;
+      const n = gelezen;
       melden('product'); await wachtTotRustig();
-      const anders = cellen().length;
+      const anders = gelezen - n;
       melden('uitgave');
-      const kort = cellen().length;
-      await wacht(() => cellen().length === voor + 1);
+      const kort = gelezen - n;
+      await wacht(() => gelezen > n); await wachtTotRustig();
       document.getElementById('bank').hidden = true;
       await api('bank_opslaan', {transacties: [{id: 'x2', datum: '2024-06-10', bedrag: 8, naam: 'Nog later'}]});
       melden('factuur'); await wachtTotRustig();
       const verborgen = document.querySelectorAll('#bank tbody tr').length;
       toonTab('bank');
       await wacht(() => cellen().length === voor + 2);
-      return {voor, anders, kort, verborgen};)");
+      window.api = echt;
+      return {voor, eigen, anders, kort, verborgen};)");
     stappen.push_back(R"(
       const knop = () => document.querySelector('#tabs [data-tab="bank"]');
       await api('modules_opslaan', {modules: {bank: false}}); await Modules.laad();
@@ -217,7 +225,7 @@ TEST(BankScherm, WijzigingenLadenDeLijstEnDeModuleVerbergtDeTab) {
       return {uit, weer, aan: knop().hidden};)");
     ASSERT_TRUE(s.draaien(stappen, w));
     SCOPED_TRACE(Json(w).dump());
-    EXPECT_EQ(w[1], Json::parse(R"({"voor":5,"anders":5,"kort":5,"verborgen":6})"));
+    EXPECT_EQ(w[1], Json::parse(R"({"voor":5,"eigen":6,"anders":0,"kort":0,"verborgen":6})"));
     EXPECT_EQ(w[2], Json::parse(R"({"uit":{"knop":true,"tab":true},"weer":true,"aan":false})"));
 }
 

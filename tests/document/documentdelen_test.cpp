@@ -107,7 +107,7 @@ TEST(Koppen, PerSoortEnLand) {
     };
     for (const auto& g : gevallen) {
         Json l = document_koppen_in_taal(g.taal, g.soort, g.credit, g.land);
-        EXPECT_EQ(l.size(), 31u);
+        EXPECT_EQ(l.size(), 33u);
         EXPECT_EQ(l["aanKop"], g.aan_kop);
         EXPECT_EQ(l["aanKort"], g.aan_kort);
         EXPECT_EQ(l["kvk"], g.kvk) << g.land;

@@ -44,9 +44,12 @@ window.gezien = [];
 document.addEventListener('veldorix', e => window.gezien.push(Object.assign({ t: Date.now() }, e.detail)));
 )";
 
-// The customers whose change the window was told of.
+// The customers whose change by another the window was told of (its own writes come back
+// to it too, marked as its own).
 const std::string GEMELD = R"(
-const gemeld = () => window.gezien.filter(g => g.soort === 'events').flatMap(g => g.events).filter(w => w.soort === 'klant').map(w => w.id);
+const gemeld = () => window.gezien.filter(g => g.soort === 'events')
+  .flatMap(g => g.events.map(w => (g.eigen ? Object.assign({ eigen: true }, w) : w)))
+  .filter(w => w.soort === 'klant' && !w.eigen).map(w => w.id);
 )";
 
 // The next link request, allowed. The main computer keeps one open request per address, and

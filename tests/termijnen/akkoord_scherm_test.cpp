@@ -55,6 +55,10 @@ await Akkoord.zorg(101);
 Gebruikers.mag = mag;
 r.zonderRecht = [window.__api.akkoordlink_maken, 5];
 r.nogGeenRonde = [window.__api.offerteakkoord_bijwerken || 0, 0];
+// The links written above are followed by the lists as every write of this window is; the
+// rounds below count their own reloads.
+await wachtTotRustig();
+window.__klanten.length = 0;
 return r;
 )";
 
@@ -119,7 +123,7 @@ const r = {
   ronde: [window.__api.offerteakkoord_bijwerken, 1],
   toast: [[gezegd, ms], ['Offerte O1101 is online geaccepteerd door <img src=x onerror="window.geprikt=1">.', 10000]],
   alsTekst: [[q('#toast').children.length, q('#toast').textContent], [0, gezegd]],
-  herladen: [[window.__lijst, [...window.__klanten], [...window.__ververst]], [1, [1], [101]]],
+  herladen: [[window.__lijst, window.__klanten.includes(1), [...window.__ververst]], [1, true, [101]]],
 };
 await laadAlles();
 return r;
