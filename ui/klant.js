@@ -1153,8 +1153,15 @@ window.KlantForm = KlantForm;
   }
   // `eersteRijen`, if given, is told once the first rows are in the grid (a first screenful, or
   // the whole list), or the list could not be read.
-  window.reloadKlanten = async function reloadKlanten(focusId, eersteRijen) {
+  // The newest read of the list: a read that a newer one overtook ends only with that one, so
+  // that whoever awaited it (a saved customer to show) finds the list as it then stands.
+  let nieuwste = null;
+  window.reloadKlanten = function reloadKlanten(focusId, eersteRijen) {
     const nr = ++vraagNr;
+    nieuwste = lijstLezen(nr, focusId, eersteRijen);
+    return nieuwste;
+  };
+  async function lijstLezen(nr, focusId, eersteRijen) {
     if (focusId) focusWacht = focusId;
     let gemeld = false;
     const melden = () => { if (!gemeld && eersteRijen) { gemeld = true; eersteRijen(); } };
@@ -1177,7 +1184,10 @@ window.KlantForm = KlantForm;
       }
       const top = grid.scroll.scrollTop;
       const rijen = toObjects(await (heel || api('klanten', {})));
-      if (nr !== vraagNr) return;
+      if (nr !== vraagNr) {
+        await nieuwste.catch(() => { /* its own caller shows its failure */ });
+        return;
+      }
       heelNr = nr;
       grid.setData(rijen);
       geladen = true;
@@ -1189,7 +1199,7 @@ window.KlantForm = KlantForm;
       if (nr === vraagNr) laadt = false;
       melden();
     }
-  };
+  }
   Schermen.klanten = {
     // Shown while its list is being read (at the start, from its first screenful on): that read
     // goes on, none is started beside it.
