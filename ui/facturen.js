@@ -103,11 +103,12 @@
     laadUitgesteld(k);
     return Promise.resolve();
   };
-  // The customers' counts of invoices follow every change of a document.
+  // The customers' counts of invoices follow every change of a document. The list keeps its
+  // own focus: naming the customer shown here would overrule a customer that a screen has just
+  // asked the list to show (a new one saved), whose read may still be under way.
   const klantenTellen = debounce(() => {
-    const k = window.currentKlant || klant;
     if (typeof window.reloadKlanten !== 'function') return;
-    Promise.resolve(window.reloadKlanten(k ? k.KlantID : undefined)).catch(() => { /* the list shows its own failure */ });
+    Promise.resolve(window.reloadKlanten()).catch(() => { /* the list shows its own failure */ });
   }, 250);
   window.reloadFacturen = () => { klantenTellen(); return laad(window.currentKlant || klant); };
 
