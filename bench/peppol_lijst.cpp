@@ -63,7 +63,8 @@ void BM_FacturenMetPeppol50k(benchmark::State& st) {
     }
     Diensten d;
     d.factuur = std::make_shared<const FactuurBuren>(FactuurBuren{.termijnen_overzicht = {},
-                                                                  .peppol_kolommen = peppol_kolommen_sql});
+                                                                  .peppol_kolommen = peppol_kolommen_sql,
+                                                                  .adres = {}});
     for (auto _ : st) benchmark::DoNotOptimize(zeker(facturen_lijst(o.db, d, KLANT)));
 }
 BENCHMARK(BM_FacturenMetPeppol50k)->Unit(benchmark::kMillisecond);
@@ -97,7 +98,8 @@ void BM_VerhoudingFacturenMetPeppol50k(benchmark::State& st) {
     auto& o = omgeving();
     Diensten d;
     d.factuur = std::make_shared<const FactuurBuren>(FactuurBuren{.termijnen_overzicht = {},
-                                                                  .peppol_kolommen = peppol_kolommen_sql});
+                                                                  .peppol_kolommen = peppol_kolommen_sql,
+                                                                  .adres = {}});
     using Klok = std::chrono::steady_clock;
     Klok::duration lijst{}, peer{};
     for (auto _ : st) {
