@@ -28,7 +28,8 @@ namespace vz {
 class DirectRegister;
 struct PlatformStaat;
 
-// {"naam", "rijen", "afgekapt"} of one read sheet.
+// {"naam", "rijen", "afgekapt", "afgekaptRijen", "afgekaptKolommen"} of one read sheet: afgekapt
+// when the reader left rows or columns out, and beside it which of the two.
 Json xlsxblad_json(const XlsxBlad& blad);
 Json xlsxblad_json(XlsxBlad&& blad);
 // {"bladen": [xlsxblad_json of each sheet]}.
