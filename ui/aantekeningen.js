@@ -940,7 +940,7 @@ const Aantekeningen = (() => {
     const eigen = st;
     if (!dwingend) {
       try { await opslaan(); } catch (e) {
-        const ja = await bevestig(t('De aantekening kon niet worden opgeslagen: {f}\nToch sluiten? Je wijzigingen gaan dan verloren.', 'The note could not be saved: {f}\nClose anyway? Your changes will be lost.', 'Die Notiz konnte nicht gespeichert werden: {f}\nTrotzdem schließen? Ihre Änderungen gehen dann verloren.', { f: foutTekst(e) }), { gevaar: true });
+        const ja = await bevestig(t('De aantekening kon niet worden opgeslagen: {f}\nToch sluiten? Je wijzigingen gaan dan verloren.', 'The note could not be saved: {f}\nClose anyway? Your changes will be lost.', 'Die Notiz konnte nicht gespeichert werden: {f}\nTrotzdem schließen? Ihre Änderungen gehen dann verloren.', { f: foutTekst(e) }), { weggooien: true });
         if (!ja) return;
       }
     }

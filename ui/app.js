@@ -989,19 +989,22 @@ const Dialoog = (() => {
 })();
 
 // A modal question; resolves true for the yes-button, false for the other button, Escape,
-// the cross or a click beside the box. The yes-button has the focus.
+// the cross or a click beside the box. The yes-button has the focus, unless the question says
+// that its yes throws the user's work away (`weggooien`: unsaved changes, a running timer):
+// then the other button keeps the work and is the default with the focus, so that Enter or
+// Space, pressed out of habit, keeps editing; the yes-button is then drawn as a danger.
 function bevestig(tekst, opties = {}) {
-  const { ja = t('Ja', 'Yes', 'Ja'), nee = t('Annuleren', 'Cancel', 'Abbrechen'), gevaar = false, titel = '' } = opties;
+  const { ja = t('Ja', 'Yes', 'Ja'), nee = t('Annuleren', 'Cancel', 'Abbrechen'), gevaar = false, titel = '', weggooien = false } = opties;
   const dlg = Dialoog.open({
     titel,
-    klasse: 'bevestig bevestig-wrap',
+    klasse: 'bevestig bevestig-wrap' + (weggooien ? ' weggooien' : ''),
     inhoud: el('div', { klasse: 'bevestig-tekst', tekst }),
     knoppen: [
-      { tekst: nee, annuleer: true, klasse: 'nee' },
-      { tekst: ja, standaard: true, klasse: 'ja' + (gevaar ? ' gevaar' : ''), actie: () => true },
+      { tekst: nee, annuleer: true, standaard: weggooien, klasse: 'nee' },
+      { tekst: ja, standaard: !weggooien, klasse: 'ja' + (gevaar || weggooien ? ' gevaar' : ''), actie: () => true },
     ],
   });
-  dlg.voet.querySelector('.ja').focus();
+  dlg.voet.querySelector(weggooien ? '.nee' : '.ja').focus();
   return dlg.klaar.then(v => v === true);
 }
 
@@ -1160,7 +1163,7 @@ function _werkvakVragen(vak) {
     'The changes in “{n}” have not been saved. Discard changes?', 'Die Änderungen in „{n}“ sind noch nicht gespeichert. Änderungen verwerfen?', { n: naam })
     : t('De wijzigingen zijn nog niet opgeslagen. Wijzigingen weggooien?', 'The changes have not been saved. Discard changes?',
       'Die Änderungen sind noch nicht gespeichert. Änderungen verwerfen?');
-  return bevestig(tekst, { titel: naam, ja: t('Weggooien', 'Discard', 'Verwerfen'), nee: t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten'), gevaar: true });
+  return bevestig(tekst, { titel: naam, ja: t('Weggooien', 'Discard', 'Verwerfen'), nee: t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten'), weggooien: true });
 }
 
 // A click on an area's save button: once the calls it made have answered, the fields changed

@@ -519,7 +519,7 @@ const Bedrijf = (() => {
   // ---- actions ----
   function verliesBevestigen() {
     return bevestig(t('De wijzigingen in de bedrijfsgegevens zijn nog niet opgeslagen. Toch doorgaan?', 'The changes to the company details are not saved yet. Continue anyway?', 'Die Änderungen an den Firmendaten sind noch nicht gespeichert. Trotzdem fortfahren?'),
-      { ja: t('Niet opslaan', 'Don’t save', 'Nicht speichern'), gevaar: true });
+      { ja: t('Niet opslaan', 'Don’t save', 'Nicht speichern'), weggooien: true });
   }
   async function nieuwBedrijf() {
     if (gewijzigd() && !await verliesBevestigen()) return;

@@ -199,7 +199,7 @@ const Bulkmail = (() => {
     if (!vuil || !bewerkbaar()) return true;
     return bevestig(t('De wijzigingen aan deze e-mail zijn nog niet opgeslagen. Toch doorgaan?',
       'The changes to this email have not been saved. Continue anyway?',
-      'Die Änderungen an dieser E-Mail sind noch nicht gespeichert. Trotzdem fortfahren?'), { ja: t('Doorgaan', 'Continue', 'Fortfahren') });
+      'Die Änderungen an dieser E-Mail sind noch nicht gespeichert. Trotzdem fortfahren?'), { ja: t('Doorgaan', 'Continue', 'Fortfahren'), weggooien: true });
   }
 
   // A close of the window asks about the unsaved mail, with "Weggooien" and "Verder bewerken".
@@ -209,7 +209,7 @@ const Bulkmail = (() => {
     vragen: () => bevestig(t('De wijzigingen aan deze e-mail zijn nog niet opgeslagen. Wijzigingen weggooien?',
       'The changes to this email have not been saved. Discard changes?',
       'Die Änderungen an dieser E-Mail sind noch nicht gespeichert. Änderungen verwerfen?'),
-    { ja: t('Weggooien', 'Discard', 'Verwerfen'), nee: t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten'), gevaar: true }),
+    { ja: t('Weggooien', 'Discard', 'Verwerfen'), nee: t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten'), weggooien: true }),
   });
 
   function bouwen() {

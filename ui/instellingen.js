@@ -228,7 +228,7 @@ const Algemeen = (() => {
     if (onopgeslagen && !await bevestig(t('Je wijzigingen in de teksten, bedrijfsgegevens of e-mailinstellingen zijn nog niet opgeslagen en gaan verloren als het scherm opnieuw laadt.',
       'Your changes to the texts, company details or email settings are not saved yet and will be lost when the screen reloads.',
       'Ihre Änderungen an den Texten, Firmendaten oder E-Mail-Einstellungen sind noch nicht gespeichert und gehen beim Neuladen verloren.'),
-    { ja: t('Toch wisselen', 'Switch anyway', 'Trotzdem wechseln'), gevaar: true })) return;
+    { ja: t('Toch wisselen', 'Switch anyway', 'Trotzdem wechseln'), weggooien: true })) return;
     zetTaal(taal);
   }
 

@@ -841,7 +841,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
   async function sluitVenster(zeker) {
     const v = venster;
     if (!v) return;
-    if (!zeker && gewijzigdVenster() && !(await bevestig(t('De wijzigingen aan dit product zijn nog niet opgeslagen. Weggooien?', 'The changes to this product have not been saved. Discard them?', 'Die Änderungen an diesem Produkt sind noch nicht gespeichert. Verwerfen?'), { ja: t('Weggooien', 'Discard', 'Verwerfen'), gevaar: true }))) return;
+    if (!zeker && gewijzigdVenster() && !(await bevestig(t('De wijzigingen aan dit product zijn nog niet opgeslagen. Weggooien?', 'The changes to this product have not been saved. Discard them?', 'Die Änderungen an diesem Produkt sind noch nicht gespeichert. Verwerfen?'), { ja: t('Weggooien', 'Discard', 'Verwerfen'), weggooien: true }))) return;
     if (venster !== v) return;
     venster = null;
     v.dlg.sluit();
@@ -1199,7 +1199,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     const gewijzigd = () => s.set && JSON.stringify({ n: s.set.naam, r: s.set.regels }) !== s.begin;
     async function wegVraag() {
       if (!gewijzigd()) return true;
-      return bevestig(t('De wijzigingen aan set "{n}" zijn nog niet opgeslagen. Weggooien?', 'The changes to set "{n}" have not been saved. Discard them?', 'Die Änderungen am Set "{n}" sind noch nicht gespeichert. Verwerfen?', { n: s.set.naam || t('nieuw', 'new', 'neu') }), { ja: t('Weggooien', 'Discard', 'Verwerfen'), gevaar: true });
+      return bevestig(t('De wijzigingen aan set "{n}" zijn nog niet opgeslagen. Weggooien?', 'The changes to set "{n}" have not been saved. Discard them?', 'Die Änderungen am Set "{n}" sind noch nicht gespeichert. Verwerfen?', { n: s.set.naam || t('nieuw', 'new', 'neu') }), { ja: t('Weggooien', 'Discard', 'Verwerfen'), weggooien: true });
     }
     const lijstTekenen = () => {
       zetHtml(el.querySelector('.ps-lijst'), sets.length ? html`${sets.map(x => html`<div class="set${s.set && s.set.id === x.ID ? ' aan' : ''}" data-set="${x.ID}"><b>${x.Naam}</b><br><small class="muted">${

@@ -99,7 +99,7 @@ const ProjectDialoog = (() => {
   async function sluiten(st) {
     if (st.vuil) {
       const weg = await bevestig(t('De wijzigingen niet opslaan?', 'Discard the changes?', 'Die Änderungen verwerfen?'),
-        { ja: t('Niet opslaan', 'Discard', 'Verwerfen'), nee: t('Terug', 'Back', 'Zurück'), gevaar: true });
+        { ja: t('Niet opslaan', 'Discard', 'Verwerfen'), nee: t('Terug', 'Back', 'Zurück'), weggooien: true });
       if (!weg) return;
     }
     st.dlg.sluit(undefined);

@@ -385,7 +385,7 @@ const Termijnen = (() => {
     const f = st.rijen[i] && st.rijen[i].factuur;
     if (!f) return;
     if (st.vuil && !(await bevestig(t('De termijnen zijn gewijzigd maar niet opgeslagen. Toch de factuur openen?', 'The instalments have changed but are not saved. Open the invoice anyway?',
-      'Die Raten wurden geändert, aber nicht gespeichert. Trotzdem die Rechnung öffnen?'), { ja: t('Openen zonder opslaan', 'Open without saving', 'Öffnen ohne Speichern'), gevaar: true }))) return;
+      'Die Raten wurden geändert, aber nicht gespeichert. Trotzdem die Rechnung öffnen?'), { ja: t('Openen zonder opslaan', 'Open without saving', 'Öffnen ohne Speichern'), weggooien: true }))) return;
     leegmaken();
     if (window.Factuur && typeof Factuur.open === 'function') Factuur.open({ CardsHandle: f.cardsHandle, FullCardID: f.nummer });
   }
@@ -393,7 +393,7 @@ const Termijnen = (() => {
   async function sluiten() {
     if (!st.open) return;
     if (st.vuil && !(await bevestig(t('De termijnen zijn gewijzigd maar niet opgeslagen. Toch sluiten?', 'The instalments have changed but are not saved. Close anyway?',
-      'Die Raten wurden geändert, aber nicht gespeichert. Trotzdem schließen?'), { ja: t('Sluiten zonder opslaan', 'Close without saving', 'Schließen ohne Speichern'), gevaar: true }))) return;
+      'Die Raten wurden geändert, aber nicht gespeichert. Trotzdem schließen?'), { ja: t('Sluiten zonder opslaan', 'Close without saving', 'Schließen ohne Speichern'), weggooien: true }))) return;
     leegmaken();
   }
 

@@ -1123,7 +1123,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     if (!v || v.bezig) return false;
     if (v.gewijzigd && !v.alleenLezen &&
         !await bevestig(t('De wijzigingen niet opslaan?', 'Discard the changes?', 'Die Änderungen verwerfen?'),
-          { ja: t('Niet opslaan', 'Discard', 'Verwerfen') })) return false;
+          { ja: t('Niet opslaan', 'Discard', 'Verwerfen'), weggooien: true })) return false;
     if (venster !== v) return false;
     await sluitenZonderVraag();
     return true;

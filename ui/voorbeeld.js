@@ -475,7 +475,7 @@ const Voorbeeld = (() => {
   }
   async function sluitKnop() {
     if (vs.bezig) return;
-    if (vs.ed && Editor.gewijzigd() && !await bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Toch sluiten?', 'The template has changed but is not saved. Close anyway?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Trotzdem schließen?'))) return;
+    if (vs.ed && Editor.gewijzigd() && !await bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Toch sluiten?', 'The template has changed but is not saved. Close anyway?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Trotzdem schließen?'), { weggooien: true })) return;
     const losStaand = vs.ed && vs.ed.losStaand;
     const klaar = vs.klaar;
     dicht();
@@ -484,7 +484,7 @@ const Voorbeeld = (() => {
   }
   async function mailInstellingen(e) {
     if (e) e.preventDefault();
-    if (vs.ed && Editor.gewijzigd() && !await bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Toch sluiten?', 'The template has changed but is not saved. Close anyway?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Trotzdem schließen?'))) return;
+    if (vs.ed && Editor.gewijzigd() && !await bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Toch sluiten?', 'The template has changed but is not saved. Close anyway?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Trotzdem schließen?'), { weggooien: true })) return;
     dicht();
     if (window.Factuur && typeof Factuur.sluit === 'function') Factuur.sluit();
     if (window.Instellingen && typeof Instellingen.open === 'function') Instellingen.open('email');
@@ -1044,7 +1044,7 @@ const Voorbeeld = (() => {
     }
     async function stoppen() {
       if (!ed()) return;
-      if (gewijzigd() && !await bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Wijzigingen weggooien?', 'The template has changed but is not saved. Discard the changes?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Änderungen verwerfen?'))) return;
+      if (gewijzigd() && !await bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Wijzigingen weggooien?', 'The template has changed but is not saved. Discard the changes?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Änderungen verwerfen?'), { weggooien: true })) return;
       einde();
     }
     function einde() {
