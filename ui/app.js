@@ -1139,13 +1139,12 @@ function _werkvakHeeftWerk(vak) {
 function werkvakGewijzigd(element, aan) {
   if (element && element.dataset) element.dataset.onopgeslagen = aan ? 'ja' : 'nee';
 }
+// The element a holder asks for (none when it names none or fails to).
+const _houderElement = h => { try { return typeof h.element === 'function' ? h.element() : h.element; } catch (e) { return null; } };
+// Whether two elements are one, or one holds the other.
+const _inElkaar = (a, b) => !!(a && b && a.nodeType === 1 && b.nodeType === 1 && (a === b || a.contains(b) || b.contains(a)));
 function _eigenVraagVoor(vak) {
-  for (const h of _werkhouders) {
-    let e = null;
-    try { e = typeof h.element === 'function' ? h.element() : h.element; } catch (err) { e = null; }
-    if (e && e.nodeType === 1 && (vak === e || vak.contains(e) || e.contains(vak))) return true;
-  }
-  return false;
+  return [..._werkhouders].some(h => _inElkaar(vak, _houderElement(h)));
 }
 // The areas that would lose work now, in the order of the page.
 function _werkvakkenMetWerk() {
@@ -1205,9 +1204,7 @@ document.addEventListener('click', e => {
 // goes and it never resolves. `onopgeslagenWerk(behalve)` tells whether any holds work, but
 // for the element `behalve` (the asking screen's own, whose work it saved).
 function onopgeslagenWerk(behalve) {
-  const buiten = e => !(behalve && e && e.nodeType === 1 && (e === behalve || behalve.contains(e) || e.contains(behalve)));
-  const houderElement = h => { try { return typeof h.element === 'function' ? h.element() : h.element; } catch (e) { return null; } };
-  return _metWerk().some(h => buiten(houderElement(h))) || _werkvakkenMetWerk().some(buiten);
+  return _metWerk().some(h => !_inElkaar(behalve, _houderElement(h))) || _werkvakkenMetWerk().some(v => !_inElkaar(behalve, v));
 }
 async function paginaVernieuwen(vragen) {
   if (!invoke) return false;
