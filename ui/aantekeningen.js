@@ -110,15 +110,61 @@ const Aantekeningen = (() => {
 
   // Asks for the code (or the recovery code); true after an unlock. A locked vault shows
   // nothing of its notes: the window is emptied first, so that the dialog covers an empty
-  // window, and after the unlock the list is asked again.
-  function slot() {
+  // window, and after the unlock the list is asked again. A lock of the window's own
+  // (`vernieuwen`: { vragen }) first has the page begin afresh (`opnieuwBeginnen`), and the
+  // dialog then shows in the new page; a lock met by an opdracht does not, as that opdracht
+  // runs again after the unlock.
+  function slot(vernieuwen = null) {
     if (slotOpen) return slotOpen;
     const gewist = inhoudWissen();
-    slotOpen = slotDialoog().then(open => {
+    slotOpen = (async () => {
+      if (gewist && vernieuwen && !(await opnieuwBeginnen(vernieuwen.vragen))) return false;
+      const open = await slotDialoog();
       if (open && gewist && st) opnieuw();
       return open;
-    }).finally(() => { slotOpen = null; });
+    })().finally(() => { slotOpen = null; });
     return slotOpen;
+  }
+
+  // ---- beginning afresh ------------------------------------------------------------------
+
+  // The notes the window showed leave copies in the page's process, also in memory it freed,
+  // which a core dump, swap or a hibernation image would keep. When the window locks, the page
+  // therefore begins afresh in a renderer of its own (the shell's `paginaVernieuwen`), and the
+  // new page opens the window again on the same customer, locked, above the customer form when
+  // it was opened from there (VERNIEUWD in session storage: no content, only where). The window
+  // goes first: the questions about unsaved work elsewhere (`vragen`, the user's lock) show
+  // where that work is, the customer form under this window among them. The idle lock leaves
+  // the page as it is while any holds work. True when the page stays with the window still
+  // there (its lock dialog follows); false when the window went and the page stayed, the user
+  // keeping work elsewhere.
+  const VERNIEUWD = 'aantekeningen.vernieuwd';
+  async function opnieuwBeginnen(vragen) {
+    if (!st) return true;
+    if (!vragen && onopgeslagenWerk(st.wrap)) return true;
+    const plek = { klantId: st.klantId, klantkaart: !!(st.klantId && window.KlantForm && KlantForm.isOpen()) };
+    try { sessionStorage.setItem(VERNIEUWD, JSON.stringify(plek)); } catch (e) { return true; }
+    sluiten(true);
+    await paginaVernieuwen(vragen);
+    try { sessionStorage.removeItem(VERNIEUWD); } catch (e) { /* no storage */ }
+    return false;
+  }
+  function naHetVernieuwen() {
+    let plek = null;
+    try {
+      plek = JSON.parse(sessionStorage.getItem(VERNIEUWD) || 'null');
+      sessionStorage.removeItem(VERNIEUWD);
+    } catch (e) { plek = null; }
+    if (!plek || typeof plek !== 'object') return;
+    const klantId = Number(plek.klantId) > 0 ? Number(plek.klantId) : null;
+    const verder = async () => {
+      try {
+        if (klantId && plek.klantkaart && window.KlantForm) await KlantForm.open(klantId);
+        await open(klantId);
+      } catch (e) { toast(foutTekst(e), 5000); }
+    };
+    if (window.vzKlaar) verder();
+    else document.addEventListener('vz-klaar', verder, { once: true });
   }
 
   // Takes every opened note's title and text off the page and out of the window's memory: the
@@ -492,7 +538,7 @@ const Aantekeningen = (() => {
     q('.ant-excel').addEventListener('click', () => naarExcel());
     q('.ant-logknop').addEventListener('click', () => { opslaan().then(logboek).catch(e => toast(foutTekst(e), 5000)); });
     q('.ant-bevknop').addEventListener('click', () => { opslaan().then(beveiliging).then(() => { if (st) knoppenBijwerken(); }).catch(e => toast(foutTekst(e), 5000)); });
-    q('.ant-sluitknop').addEventListener('click', () => vergrendelen());
+    q('.ant-sluitknop').addEventListener('click', () => vergrendelen(true));
     q('.ant-lijst').addEventListener('scroll', () => {
       const l = q('.ant-lijst');
       if (l.scrollTop + l.clientHeight > l.scrollHeight - 300) meerTekenen();
@@ -892,26 +938,30 @@ const Aantekeningen = (() => {
     const werkmap = { bladen: [{ naam: t('Aantekeningen', 'Notes', 'Notizen'), kolommen: kol.map(k => ({ titel: k[0], soort: k[1], breedte: k[2] })),
       rijen: rijen.map(r => [r.moment, ...(alle ? [r.klant || ''] : []), r.soort, r.titel, r.kaal, r.vastgezet ? ja : '', r.gewijzigdDoor]) }] };
     try {
-      const pad = await invoke('excel_bewaar', { naam: naam.replace(/[\\/:*?"<>|]/g, '-'), werkmap, taal: TAAL });
+      // The notes' content: the program handles the workbook as a secret ("geheim" first, where
+      // the bridge reads it from the request's first bytes).
+      const pad = await invoke('excel_bewaar', { geheim: true, naam: naam.replace(/[\\/:*?"<>|]/g, '-'), werkmap, taal: TAAL });
       if (pad) toast(t('Opgeslagen: {p}', 'Saved: {p}', 'Gespeichert: {p}', { p: pad }), 4000);
     } catch (e) { toast(foutTekst(e), 5000); }
   }
 
   // ---- locking ---------------------------------------------------------------------------
 
-  async function vergrendelen() {
+  // `vragen`: the user's own lock, which asks about unsaved work elsewhere before the page
+  // begins afresh; the idle lock does not ask.
+  async function vergrendelen(vragen) {
     if (!st) return;
     try { await opslaan(); } catch (e) { /* the text stays on screen */ }
     try { const s = await api('aantekeningen_vergrendel', {}); if (st) st.status = s; } catch (e) { toast(foutTekst(e), 5000); return; }
     if (!st) return;
-    if (await slot()) { if (st) await laad(); } else sluiten(true);
+    if (await slot({ vragen })) { if (st) await laad(); } else sluiten(true);
   }
   function stilteControleren() {
     if (!st || slotOpen) return;
     const s = st.status || {};
     if (!s.versleuteld) return;
     const minuten = Number(s.vergrendelen) > 0 ? Number(s.vergrendelen) : 15;
-    if (Date.now() - st.actief >= minuten * 60000) vergrendelen();
+    if (Date.now() - st.actief >= minuten * 60000) vergrendelen(false);
   }
 
   // ---- notices and closing ---------------------------------------------------------------
@@ -951,14 +1001,17 @@ const Aantekeningen = (() => {
     st = null;
   }
 
+  naHetVernieuwen();
+
   return {
     open,
     sluiten: () => sluiten(),
     isOpen: () => !!st,
     beveiliging,
-    // For tests: the window's state.
+    // For tests: the window's state, its lock dialog and its idle check.
     _staat: () => st,
     _slot: slot,
+    _stilteControleren: stilteControleren,
   };
 })();
 window.Aantekeningen = Aantekeningen;

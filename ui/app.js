@@ -1035,23 +1035,30 @@ window.addEventListener('beforeunload', e => {
   e.preventDefault();
   e.returnValue = '';
 });
+// Each holder with work, then each work area with work (`vakken()`, the areas as they stand
+// once the holders were asked), asked in turn; true when the user let every one go, false at
+// the first kept, or once `nogAan()` no longer holds.
+async function _werkLatenGaan(houders, vakken, nogAan = () => true) {
+  for (const h of houders) {
+    if (!h.heeftWerk()) continue;
+    let weg = false;
+    try { weg = await h.vragen(); } catch (e) { weg = false; }
+    if (!weg || !nogAan()) return false;
+  }
+  for (const vak of vakken()) {
+    if (!_werkvakHeeftWerk(vak)) continue;
+    let weg = false;
+    try { weg = await _werkvakVragen(vak); } catch (e) { weg = false; }
+    if (!weg || !nogAan()) return false;
+  }
+  return true;
+}
 // A close asked again while a question is still open starts over (the earlier round ends
 // without closing), so a question left unanswered never blocks a later close.
 let _sluitRonde = 0;
 async function _vensterSluitvraag() {
   const ronde = ++_sluitRonde;
-  for (const h of _metWerk()) {
-    if (!h.heeftWerk()) continue;
-    let weg = false;
-    try { weg = await h.vragen(); } catch (e) { weg = false; }
-    if (!weg || ronde !== _sluitRonde) return;
-  }
-  for (const vak of _werkvakkenMetWerk()) {
-    if (!_werkvakHeeftWerk(vak)) continue;
-    let weg = false;
-    try { weg = await _werkvakVragen(vak); } catch (e) { weg = false; }
-    if (!weg || ronde !== _sluitRonde) return;
-  }
+  if (!(await _werkLatenGaan(_metWerk(), _werkvakkenMetWerk, () => ronde === _sluitRonde))) return;
   // What the discarding asked of the back end (releasing a lock, throwing a new document
   // away) is answered before the window goes, within a few seconds.
   const tot = Date.now() + 3000;
@@ -1135,13 +1142,12 @@ function _werkvakHeeftWerk(vak) {
 function werkvakGewijzigd(element, aan) {
   if (element && element.dataset) element.dataset.onopgeslagen = aan ? 'ja' : 'nee';
 }
+// The element a holder asks for (none when it names none or fails to).
+const _houderElement = h => { try { return typeof h.element === 'function' ? h.element() : h.element; } catch (e) { return null; } };
+// Whether two elements are one, or one holds the other.
+const _inElkaar = (a, b) => !!(a && b && a.nodeType === 1 && b.nodeType === 1 && (a === b || a.contains(b) || b.contains(a)));
 function _eigenVraagVoor(vak) {
-  for (const h of _werkhouders) {
-    let e = null;
-    try { e = typeof h.element === 'function' ? h.element() : h.element; } catch (err) { e = null; }
-    if (e && e.nodeType === 1 && (vak === e || vak.contains(e) || e.contains(vak))) return true;
-  }
-  return false;
+  return [..._werkhouders].some(h => _inElkaar(vak, _houderElement(h)));
 }
 // The areas that would lose work now, in the order of the page.
 function _werkvakkenMetWerk() {
@@ -1186,6 +1192,32 @@ document.addEventListener('click', e => {
     for (const v of velden) { if (v.isConnected) _veldBasis.set(v, _veldWaarde(v)); _veranderdeVelden.delete(v); }
   })();
 }, true);
+
+// ---------------------------------------------------------------------------------------
+// The page begun afresh
+//
+// A screen whose content must leave nothing behind in the page's process, also not in memory
+// the page freed (the notes once locked), has the program end the page's renderer and load the
+// page anew in a fresh one: `paginaVernieuwen(vragen)`. What the screen wants to find again it
+// has put in session storage first. No work goes without the user's say: with `vragen` every
+// holder and work area with unsaved work is asked first, in its own words as at the window's
+// close (a holder asks in its own dialog, so a screen above it closes first); without it the
+// page stays as it is while one holds work. Resolves false when the page stays (work kept,
+// outside the program's window, or the program could not begin afresh); otherwise the page
+// goes and it never resolves. `onopgeslagenWerk(behalve)` tells whether any holds work, but
+// for the element `behalve` (the asking screen's own, whose work it saved).
+function onopgeslagenWerk(behalve) {
+  return _metWerk().some(h => !_inElkaar(behalve, _houderElement(h))) || _werkvakkenMetWerk().some(v => !_inElkaar(behalve, v));
+}
+async function paginaVernieuwen(vragen) {
+  if (!invoke) return false;
+  if (onopgeslagenWerk(null) && (!vragen || !(await _werkLatenGaan(_metWerk(), _werkvakkenMetWerk)))) return false;
+  // The window's close guard does not hold the new load back.
+  _sluitenMag = true;
+  try { await invoke('__venster_vernieuwen', {}); } catch (e) { /* the page stays */ }
+  _sluitenMag = false;
+  return false;
+}
 
 // ---------------------------------------------------------------------------------------
 // Own companies: the own-company columns show only when there is more than one.
