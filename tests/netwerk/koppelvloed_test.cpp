@@ -69,6 +69,12 @@ std::int64_t wacht_van(const Json& j) {
     return j.is_object() && j.contains("wacht") && j["wacht"].is_number_integer() ? j["wacht"].get<std::int64_t>() : 0;
 }
 
+// Sleeps `duur` of real time, or until `stop`.
+void slapen(Klok::duration duur, const std::atomic<bool>& stop) {
+    const auto eind = Klok::now() + duur;
+    while (!stop && Klok::now() < eind) std::this_thread::sleep_for(std::min<Klok::duration>(eind - Klok::now(), 50ms));
+}
+
 // One address of a flood until `stop`. With the same name as the real workstation: only the
 // code tells them apart.
 void aanvallen(const std::string& adres, bool onthullen, const SnelleKlok& klok, const std::atomic<bool>& stop,
@@ -107,8 +113,11 @@ void aanvallen(const std::string& adres, bool onthullen, const SnelleKlok& klok,
             std::this_thread::sleep_for(250ms);
             continue;
         }
-        // Refused: again after the wait it was told, a second at most, else soon.
-        std::this_thread::sleep_for(std::clamp<Klok::duration>(echt(std::chrono::seconds(wacht_van(j))), 100ms, 1s));
+        // Refused: a flood that never reveals asks again at once, whatever it was told, so
+        // that nothing it may have is left to others; one that reveals asks again the moment
+        // the wait it was told has passed, to race for the code.
+        if (!onthullen) std::this_thread::sleep_for(10ms);
+        else slapen(std::max<Klok::duration>(echt(std::chrono::seconds(wacht_van(j))), 100ms), stop);
     }
 }
 
@@ -278,6 +287,7 @@ TEST(KoppelenTegenEenVloed, EenWerkplekKoppeltTelkensOpTijd) {
         } else {
             EXPECT_TRUE(u.onthullingen.empty());
             EXPECT_EQ(u.alle_weigeren, 0) << "nothing of the flood was shown";
+            EXPECT_EQ(u.werkplekfouten, std::vector<std::string>{}) << "nothing of it refused the workstation";
         }
         // Pairing, pausing, pairing: again and again in five minutes, each time within its bound.
         EXPECT_GE(u.koppeltijden.size(), v.binnen <= KOPPELEN_BINNEN ? 4u : 2u);
