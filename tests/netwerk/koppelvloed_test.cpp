@@ -186,7 +186,7 @@ void vloed_draaien(const Vloed& v, int net, const Sleutelbos& bos, std::mutex& s
     }
     HoofdWegen wegen;
     wegen.sleutelbos = bos;
-    wegen.klok = [&klok] { return klok.nu(); };
+    wegen.klok = [klok] { return klok.nu(); };  // the server outlives this function
     koppelwegen_zetten(wegen);
     Uitkomst<std::shared_ptr<HoofdServer>> s = fout("");
     {
