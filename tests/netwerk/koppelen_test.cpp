@@ -740,6 +740,10 @@ TEST_F(KoppelenInHetNetwerk, DuizendPogingenGevenEenHandvolCodes) {
         return namen.size() == lijst.size() && lijst.size() <= MAX_OPEN_KOPPELVERZOEKEN;
     };
 
+    // No more than the limits let through in the time the attempts took (more of it on a
+    // busy machine): per address five a window, in all twenty and one for every 3 s.
+    const auto deel = KOPPEL_POGINGEN_VENSTER / static_cast<int>(KOPPEL_POGINGEN_IN_ALLES);
+    auto begin = s->nu();
     auto een = koppel_client("127.0.0.1");
     int codes = 0;
     for (int i = 0; i < 1000; ++i) {
@@ -747,7 +751,7 @@ TEST_F(KoppelenInHetNetwerk, DuizendPogingenGevenEenHandvolCodes) {
         ASSERT_TRUE(scherm_klopt()) << i;
     }
     EXPECT_GE(codes, 1);
-    EXPECT_LE(codes, static_cast<int>(KOPPEL_POGINGEN_PER_ADRES));
+    EXPECT_LE(codes, static_cast<int>(KOPPEL_POGINGEN_PER_ADRES * (1 + (s->nu() - begin) / KOPPEL_POGINGEN_VENSTER)));
     EXPECT_EQ(engels.substr(0, 42), "Too many link attempts have been made. Try");
 
     verder(61s);
@@ -758,12 +762,13 @@ TEST_F(KoppelenInHetNetwerk, DuizendPogingenGevenEenHandvolCodes) {
         acht.push_back(koppel_client(adres));
     }
     codes = 0;
+    begin = s->nu();
     for (int i = 0; i < 1000; ++i) {
         codes += poging(*acht[i % 8], "Aanval " + std::to_string(i % 8), false);
         ASSERT_TRUE(scherm_klopt()) << i;
     }
     EXPECT_GE(codes, 1);
-    EXPECT_LE(codes, static_cast<int>(KOPPEL_POGINGEN_IN_ALLES));
+    EXPECT_LE(codes, static_cast<int>(KOPPEL_POGINGEN_IN_ALLES + (s->nu() - begin) / deel));
 
     // Once the flood's open requests have gone unasked for long enough, a workstation pairs.
     verder(181s);
