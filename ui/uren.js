@@ -1183,6 +1183,8 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
     }
     const dlg = Dialoog.open({
       titel: t('Uren en ritten factureren', 'Invoice hours and trips', 'Stunden und Fahrten abrechnen'), inhoud, klasse: 'ur-dlg ur-factdlg',
+      // A choice of what to invoice at once: nothing to keep.
+      werk: false,
       knoppen: [
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },
         { tekst: t('Factuur maken', 'Create invoice', 'Rechnung erstellen'), standaard: true, klasse: 'ur-maak', actie: () => {
