@@ -10,6 +10,7 @@
 #ifdef VZ_MET_X11
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -406,6 +407,234 @@ TEST(SluitvraagScherm, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
     EXPECT_TRUE(vz::test::venster::vanzelf_gesloten(w.run.code, w.run.fout)) << w.run.code << " " << w.run.fout;
     EXPECT_EQ(w.waarden.size(), weg.size() - 1) << w.run.fout << w.run.uit;
     EXPECT_EQ(w.run.fout.find("wachtOp: na 60000 ms"), std::string::npos) << w.run.fout;
+}
+
+namespace {
+
+// A visible start of `stappen` on its own display, the window closed from outside at each title.
+struct Venster {
+    vz::toets::Schermmap map;
+    vz::toets::Diensten stil;
+    vz::test::venster::EigenXvfb x;
+    std::optional<vz::test::venster::XVast> vast;
+    Venster() {
+        if (!x.scherm().empty()) vast.emplace(x.scherm());
+    }
+    bool klaar() const { return !x.scherm().empty() && vast && vast->d; }
+    Zichtbaar draaien(std::vector<std::string> stappen, const std::vector<std::string>& titels) {
+        stappen.insert(stappen.begin(), R"(@devtools Runtime.evaluate {"expression": "1", "userGesture": true})");
+        std::vector<std::string> omgeving = stil.omgeving();
+        omgeving.push_back("DISPLAY=" + x.scherm());
+        return zichtbaar_draaien(map.pad, stappen, omgeving, [&] { na_elkaar_sluiten(x.scherm(), titels); });
+    }
+};
+std::vector<std::string> met(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+const std::vector<std::string> ENTER = vz::toets::toets_stappen("Enter", 13);
+const std::vector<std::string> ESCAPE = vz::toets::toets_stappen("Escape", 27);
+std::string typ(const std::string& tekst) { return "@devtools Input.insertText " + SJson{{"text", tekst}}.dump(); }
+// The question that a close asks, once it is there: its text and whether its keeping answer has the focus.
+const std::string VRAAG = HULP + "const houden = await wachtOp(() => vraagKnop(HOUDEN), 60000);\n"
+    "return { vraag: houden.closest('dialog, .fd-vraag, .kf-weg').textContent, gefocust: document.activeElement === houden };";
+
+}  // namespace
+
+// The user dialog, new and of an existing user: a field changed, then the window's close, asks
+// in its name, and Enter keeps the dialog and what was typed; Escape in the dialog asks too;
+// "Weggooien" lets the window go and leaves the stored user as it was.
+TEST(SluitvraagScherm, GebruikerDialoogVraagtBijSluitenEnEscape) {
+    VZ_PROGRAMMA_VEREIST("Xvfb");
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Venster v;
+    ASSERT_TRUE(v.klaar()) << "Xvfb started no display";
+    const std::string open = HULP + "Instellingen.open('gebruikers');\nawait wachtOp(() => zichtbaar(document.getElementById('gebrNieuw')));\n"
+        "await wachtTotRustig();\ndocument.getElementById('gebrNieuw').click();\nawait wachtOp(() => document.getElementById('gdNaam'));\n"
+        "document.getElementById('gdNaam').focus();\nreturn 1;";
+    const std::string staat = HULP + "await wachtOp(() => !vraagKnop(HOUDEN), 10000).catch(() => null);\nawait wachtTotRustig();\n"
+        "const d = document.getElementById('gebrDlg');\n"
+        "return { open: !!d, naam: d && d.querySelector('#gdNaam').value, email: d && d.querySelector('#gdEmail').value,"
+        " werk: !!d && vakVan(d).werk };";
+    // Two users, the second one's dialog opened from its row, its name changed at its end.
+    const std::string bestaand = HULP + "const l = await api('gebruikers', {});\nconst rol = l.rollen.find(r => r.beheerder).id;\n"
+        "const g = (naam, login, email) => api('gebruiker_opslaan', { gebruiker: { naam, loginNaam: login, email, rolId: rol,"
+        " moetWijzigen: false, actief: true, wachtwoord: 'geheim123' } });\n"
+        "await g('Anna', 'anna', 'anna@eigen.example');\nawait g('Piet', 'piet', 'piet@eigen.example');\n"
+        "await Gebruikers.toon();\nawait wachtTotRustig();\n"
+        "const rij = await wachtOp(() => [...document.querySelectorAll('#gebrTabel tr')].find(r => r.textContent.includes('Piet')));\n"
+        "rij.querySelector('[data-bewerk]').click();\nconst e = await wachtOp(() => document.querySelector('#gebrDlg #gdNaam'));\n"
+        "e.focus();\ne.setSelectionRange(e.value.length, e.value.length);\nreturn 1;";
+    std::vector<std::string> stappen{open, typ("Jan Smit"), HULP + "await wachtTotRustig();\ndocument.title = 'sluit-1';\nreturn 1;", VRAAG};
+    const std::size_t nieuw_vraag = stappen.size() - 1;
+    stappen = met(stappen, ENTER);
+    stappen.push_back(staat);
+    const std::size_t nieuw_verder = stappen.size() - 1;
+    stappen = met(stappen, ESCAPE);
+    stappen.push_back(VRAAG);
+    const std::size_t escape_vraag = stappen.size() - 1;
+    stappen = met(stappen, ENTER);
+    stappen.push_back(staat);
+    const std::size_t escape_verder = stappen.size() - 1;
+    stappen = met(stappen, ESCAPE);
+    stappen.push_back(HULP + "(await wachtOp(() => vraagKnop(WEG), 60000)).click();\n"
+        "await wachtOp(() => !document.getElementById('gebrDlg'));\nawait wachtTotRustig();\n"
+        "return (await api('gebruikers', {})).gebruikers.length;");
+    const std::size_t escape_weg = stappen.size() - 1;
+    stappen.push_back(bestaand);
+    stappen.push_back(typ(" Jansen"));
+    stappen.push_back(HULP + "await wachtTotRustig();\ndocument.title = 'sluit-2';\nreturn 1;");
+    stappen.push_back(VRAAG);
+    const std::size_t bestaand_vraag = stappen.size() - 1;
+    stappen = met(stappen, ENTER);
+    stappen.push_back(staat);
+    const std::size_t bestaand_verder = stappen.size() - 1;
+    stappen.push_back(HULP + "sluitenVangen();\ndocument.title = 'sluit-3';\nreturn 1;");
+    stappen.push_back(HULP + "(await wachtOp(() => vraagKnop(WEG), 60000)).click();\nconst gesloten = !!(await wachtOp(() => window.__gesloten, 10000));\n"
+        "sluitenTerug();\nreturn { gesloten, namen: (await api('gebruikers', {})).gebruikers.map(g => g.naam).sort() };");
+    const std::size_t bestaand_weg = stappen.size() - 1;
+    auto z = v.draaien(stappen, {"sluit-1", "sluit-2", "sluit-3"});
+    ASSERT_EQ(z.run.code, 0) << z.run.fout << z.run.uit;
+    ASSERT_EQ(z.waarden.size(), stappen.size() + 1) << z.run.uit;
+    auto w = [&](std::size_t i) { return z.waarden[i + 1]; };
+    for (std::size_t i : {nieuw_vraag, escape_vraag}) {
+        EXPECT_NE(w(i)["vraag"].get<std::string>().find("De wijzigingen in “Nieuwe gebruiker” zijn nog niet opgeslagen."), std::string::npos) << w(i);
+        EXPECT_EQ(w(i)["gefocust"], true) << w(i);
+    }
+    for (std::size_t i : {nieuw_verder, escape_verder}) {
+        EXPECT_EQ(w(i), (SJson{{"open", true}, {"naam", "Jan Smit"}, {"email", ""}, {"werk", true}})) << "Enter keeps the dialog and the name";
+    }
+    EXPECT_EQ(w(escape_weg), 0) << "nothing was stored";
+    EXPECT_NE(w(bestaand_vraag)["vraag"].get<std::string>().find("“Piet”"), std::string::npos) << w(bestaand_vraag);
+    EXPECT_EQ(w(bestaand_vraag)["gefocust"], true) << w(bestaand_vraag);
+    EXPECT_EQ(w(bestaand_verder), (SJson{{"open", true}, {"naam", "Piet Jansen"}, {"email", "piet@eigen.example"}, {"werk", true}}));
+    EXPECT_EQ(w(bestaand_weg), (SJson{{"gesloten", true}, {"namen", {"Anna", "Piet"}}})) << "the stored user stays as it was";
+}
+
+// A save refused is no save, whatever answered meanwhile: a new expense with a title only, a new
+// product with a price only, the web shop's keys refused by the shop. The refusal stands in the
+// area, the typed values stay in their fields (also where the area draws itself anew), and the
+// window's close asks.
+TEST(SluitvraagScherm, GeweigerdeOpslagBlijftOnopgeslagen) {
+    VZ_PROGRAMMA_VEREIST("Xvfb");
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Venster v;
+    ASSERT_TRUE(v.klaar()) << "Xvfb started no display";
+    // Its save button clicked, while another call answers at the same moment.
+    auto opslaan = [](const std::string& knop) {
+        return HULP + "const klik = (async () => { document.querySelector(" + SJson(knop).dump() + ").click(); })();\n"
+            "await Promise.all([klik, api('db_info', {})]);\nawait wachtTotRustig();\nreturn 1;";
+    };
+    std::vector<std::string> stappen{
+        HULP + "toonTab('uitgaven');\nawait wachtTotRustig();\nnieuwKnoppen('uitgaven')[0].click();\n"
+            "const titel = await wachtOp(() => document.getElementById('uitgTitel'));\nawait wachtTotRustig();\ntitel.focus();\nreturn 1;",
+        typ("Kantoorartikelen"),
+        opslaan("#uitgOpslaan"),
+        HULP + "const d = document.querySelector('dialog.uitg-venster');\n"
+            "const uit = { fout: document.getElementById('uitgFout').textContent, titel: document.getElementById('uitgTitel').value, werk: vakVan(d).werk };\n"
+            "document.title = 'sluit-u';\nreturn uit;",
+        VRAAG,
+        HULP + "vraagKnop(HOUDEN).click();\nawait wachtTotRustig();\n"
+            "return { open: !!document.querySelector('dialog.uitg-venster'), titel: document.getElementById('uitgTitel').value };",
+        HULP + "await allesDicht();\ntoonTab('producten');\nawait wachtTotRustig();\nnieuwKnoppen('producten')[0].click();\n"
+            "const prijs = await wachtOp(() => document.querySelector('dialog.pw [data-prijs=\"prijs\"][data-kant=\"excl\"]'));\n"
+            "await wachtTotRustig();\nprijs.focus();\nprijs.select();\nreturn 1;",
+        typ("12,50"),
+        opslaan("dialog.pw .pw-opslaan"),
+        HULP + "const d = document.querySelector('dialog.pw');\n"
+            "const uit = { fout: d.querySelector('.pw-voet .melding').textContent,"
+            " prijs: d.querySelector('[data-prijs=\"prijs\"][data-kant=\"excl\"]').value, werk: vakVan(d).werk };\n"
+            "document.title = 'sluit-p';\nreturn uit;",
+        VRAAG,
+        HULP + "vraagKnop(HOUDEN).click();\nawait wachtTotRustig();\nconst d = document.querySelector('dialog.pw');\n"
+            "return { open: !!d, prijs: d && d.querySelector('[data-prijs=\"prijs\"][data-kant=\"excl\"]').value };",
+        // The shop's address is a port where nothing listens: the check of the keys fails.
+        HULP + "await allesDicht();\nif (!(await api('woo_instellingen', {})).bedrijven.length) await api('bedrijf_opslaan', { bedrijfsnaam: 'Eigen Zaak BV', landId: null });\n"
+            "Instellingen.open('woocommerce');\nconst url = await wachtOp(() => document.getElementById('wooIUrl'));\nawait wachtTotRustig();\n"
+            "url.focus();\nreturn 1;",
+        typ("http://127.0.0.1:9"),
+        HULP + "document.getElementById('wooISleutel').focus();\nreturn 1;",
+        typ("ck_proef"),
+        HULP + "document.getElementById('wooIGeheim').focus();\nreturn 1;",
+        typ("cs_proef"),
+        HULP + "document.getElementById('wooIVanaf').focus();\nreturn 1;",
+        typ("01-02-2024"),
+        opslaan("#wooIOpslaan"),
+        HULP + "await wachtOp(() => document.querySelector('#instWoo .woo-ifout'), 30000);\n"
+            "const uit = { fout: !!document.querySelector('#instWoo .woo-ifout').textContent, url: document.getElementById('wooIUrl').value,"
+            " sleutel: document.getElementById('wooISleutel').value, vanaf: document.getElementById('wooIVanaf').value,"
+            " werk: vakVan(document.getElementById('instWoo')).werk };\n"
+            "document.title = 'sluit-w';\nreturn uit;",
+        VRAAG,
+    };
+    const std::size_t woo_vraag = stappen.size() - 1;
+    stappen = met(stappen, ENTER);
+    stappen.push_back(HULP + "await wachtOp(() => !vraagKnop(HOUDEN), 10000);\nawait wachtTotRustig();\n"
+        "return { url: document.getElementById('wooIUrl').value, vanaf: document.getElementById('wooIVanaf').value,"
+        " werk: vakVan(document.getElementById('instWoo')).werk };");
+    auto z = v.draaien(stappen, {"sluit-u", "sluit-p", "sluit-w"});
+    ASSERT_EQ(z.run.code, 0) << z.run.fout << z.run.uit;
+    ASSERT_EQ(z.waarden.size(), stappen.size() + 1) << z.run.uit;
+    auto w = [&](std::size_t i) { return z.waarden[i + 1]; };
+    // The expense.
+    EXPECT_EQ(w(3), (SJson{{"fout", "Vul minstens één regel in."}, {"titel", "Kantoorartikelen"}, {"werk", true}}));
+    EXPECT_NE(w(4)["vraag"].get<std::string>().find("De wijzigingen niet opslaan?"), std::string::npos) << w(4);
+    EXPECT_EQ(w(5), (SJson{{"open", true}, {"titel", "Kantoorartikelen"}}));
+    // The product, drawn anew on its first tab with the price as typed.
+    EXPECT_EQ(w(9), (SJson{{"fout", "Vul een omschrijving of een code in."}, {"prijs", "12,50"}, {"werk", true}}));
+    EXPECT_NE(w(10)["vraag"].get<std::string>().find("De wijzigingen aan dit product zijn nog niet opgeslagen."), std::string::npos) << w(10);
+    EXPECT_EQ(w(11), (SJson{{"open", true}, {"prijs", "12,50"}}));
+    // The web shop: the section drawn anew after the refusal keeps the address, the keys and the date.
+    EXPECT_EQ(w(woo_vraag - 1), (SJson{{"fout", true}, {"url", "http://127.0.0.1:9"}, {"sleutel", "ck_proef"}, {"vanaf", "2024-02-01"}, {"werk", true}}));
+    EXPECT_NE(w(woo_vraag)["vraag"].get<std::string>().find("De wijzigingen in “Webwinkel” zijn nog niet opgeslagen."), std::string::npos) << w(woo_vraag);
+    EXPECT_EQ(w(woo_vraag)["gefocust"], true) << w(woo_vraag);
+    EXPECT_EQ(z.waarden.back(), (SJson{{"url", "http://127.0.0.1:9"}, {"vanaf", "2024-02-01"}, {"werk", true}}));
+}
+
+// A note saves itself after a pause in the typing. Closed before that pause is over, the window
+// saves the note first and closes without a question; when that save fails (a full disk), the
+// question comes, and Enter keeps the note. Its pause is held back here, as on a slow machine,
+// so that the close surely comes while the save is pending.
+TEST(SluitvraagScherm, AantekeningWordtBewaardVoorHetVensterSluit) {
+    VZ_PROGRAMMA_VEREIST("Xvfb");
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Venster v;
+    ASSERT_TRUE(v.klaar()) << "Xvfb started no display";
+    std::vector<std::string> stappen{
+        HULP + "const k = (await api('klant_save', { klant: { Bedrijfsnaam: 'Bakkerij De Korenaar', IsBedrijf: 1 } })).klantId;\n"
+            "const echt = window.setTimeout;\nwindow.setTimeout = (f, ms, ...a) => echt(f, ms === 1500 ? 600000 : ms, ...a);\n"
+            "await Aantekeningen.open(k);\nawait wachtOp(() => document.querySelector('.ant-dlg .ant-nieuw'));\nawait wachtTotRustig();\n"
+            "document.querySelector('.ant-dlg .ant-nieuw').click();\nconst titel = await wachtOp(() => document.querySelector('.ant-f-titel'));\n"
+            "titel.focus();\nreturn k;",
+        typ("Belafspraak"),
+        "@schrijffout vol",
+        HULP + "const st = Aantekeningen._staat();\nconst uit = { vuil: st.vuil };\ndocument.title = 'sluit-1';\nreturn uit;",
+        VRAAG,
+    };
+    stappen = met(stappen, ENTER);
+    // (Not settled: the note's held pause counts as pending.)
+    stappen.push_back(HULP + "await wachtOp(() => !vraagKnop(HOUDEN), 10000);\n"
+        "return { titel: document.querySelector('.ant-f-titel').value, werk: vakVan(document.querySelector('dialog.ant-dlg')).werk };");
+    const std::size_t verder = stappen.size() - 1;
+    stappen.push_back("@schrijffout uit");
+    stappen.push_back(HULP + "document.title = 'sluit-2';\nreturn 1;");
+    stappen.push_back(BLIJFT);
+    auto z = v.draaien(stappen, {"sluit-1", "sluit-2"});
+    ASSERT_EQ(z.waarden.size(), stappen.size()) << z.run.fout << z.run.uit;
+    auto w = [&](std::size_t i) { return z.waarden[i + 1]; };
+    const int klant = w(0).get<int>();
+    EXPECT_EQ(w(3), (SJson{{"vuil", true}})) << "the close comes while the save is pending";
+    EXPECT_NE(w(4)["vraag"].get<std::string>().find("De wijzigingen in “Aantekeningen” zijn nog niet opgeslagen."), std::string::npos) << w(4);
+    EXPECT_EQ(w(4)["gefocust"], true) << w(4);
+    EXPECT_EQ(w(verder), (SJson{{"titel", "Belafspraak"}, {"werk", true}})) << "Enter keeps the note";
+    // Its save went through, and the window closed by itself, without a question.
+    EXPECT_TRUE(vz::test::venster::vanzelf_gesloten(z.run.code, z.run.fout)) << z.run.code << " " << z.run.fout;
+    EXPECT_EQ(z.run.fout.find("wachtOp: na 60000 ms"), std::string::npos) << z.run.fout;
+    auto na = vz::toets::stappen_draaien(v.map.pad, {"await wachtOp(() => window.vzKlaar, 30000);\nreturn (await api('aantekeningen', { klantId: " +
+                                                         std::to_string(klant) + " })).aantekeningen.map(a => a.titel);"},
+                                         v.stil.omgeving());
+    ASSERT_EQ(na.waarden.size(), 1u) << na.run.fout << na.run.uit;
+    EXPECT_EQ(na.waarden[0], SJson::array({"Belafspraak"}));
 }
 
 #endif
