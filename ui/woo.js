@@ -893,7 +893,7 @@ const Woo = (() => {
     return {
       bedrijf: ist.bedrijf, url: $('wooIUrl').value, sleutel: $('wooISleutel').value, geheim: $('wooIGeheim').value,
       prijzenInclBtw: $('wooIIncl').checked, klantenAanmaken: $('wooIKlanten').checked, factuurDatum: $('wooIDatum').value,
-      bestellingenVanaf: $('wooIVanaf').value, teFactureren: [...p.querySelectorAll('[data-status]')].filter(v => v.checked).map(v => v.dataset.status).sort(),
+      bestellingenVanaf: $('wooIVanaf').value, teFactureren: [...p.querySelectorAll('[data-status]')].filter(v => v.checked).map(v => v.dataset.status),
     };
   }
   // What the stored settings of the chosen shop put into those fields.
@@ -903,13 +903,15 @@ const Woo = (() => {
     return {
       bedrijf: ist.bedrijf, url: w.url || '', sleutel: '', geheim: '', prijzenInclBtw: w.prijzenInclBtw ?? true, klantenAanmaken: w.klantenAanmaken ?? true,
       factuurDatum: w.factuurDatum === 'vandaag' ? 'vandaag' : 'bestelling', bestellingenVanaf: w.bestellingenVanaf || '',
-      teFactureren: (Array.isArray(w.teFactureren) ? w.teFactureren : ['processing', 'completed']).slice().sort(),
+      teFactureren: Array.isArray(w.teFactureren) ? w.teFactureren : ['processing', 'completed'],
     };
   }
   // The section holds what was typed and not stored.
   function instGewijzigd() {
     const nu = instVelden() || ist.concept;
-    return !!nu && JSON.stringify(nu) !== JSON.stringify(instOpgeslagen());
+    // The statuses as a set: the boxes stand in their own order.
+    const vorm = w => JSON.stringify(Object.assign({}, w, { teFactureren: w.teFactureren.slice().sort() }));
+    return !!nu && vorm(nu) !== vorm(instOpgeslagen());
   }
   const instZichtbaar = () => { const p = $('instWoo'); return !!p && !p.hidden; };
 
