@@ -1063,6 +1063,8 @@ function bevestig(tekst, opties = {}) {
 //                discards the work, false to keep it; without it (or when it gives null) the
 //                shell asks
 //   geenWerk     it holds no work: a sign-in, an unlock, choices that take effect at once
+// A dialog or page that comes without a declaration is a fault: it is watched by its fields,
+// without a save, said on the console and named to the screen tests (`vzWerkvakken.onverklaard()`).
 // The answer is the function that ends the declaration (a dialog's ends when it closes); it
 // carries `opslaan()`, the area's save through the shell, `basis()`, by which the area says that
 // its fields hold stored values now (after it read and drew them anew), and `heeftWerk()` and
