@@ -60,8 +60,10 @@ const nieuwKnoppen = tab => [...document.querySelectorAll('#' + tab + ' button')
 // The window's own close held, so that this start goes on: `window.__gesloten` tells it came.
 const sluitenVangen = () => { window.__sluiten = window.__sluiten || window.close; window.close = () => { window.__gesloten = true; }; window.__gesloten = false; };
 const sluitenTerug = () => { if (window.__sluiten) window.close = window.__sluiten; window.__gesloten = false; _sluitenMag = false; };
-// The areas opened other than by a settings page or a "Nieuw…" button: [name, how].
+// The areas opened other than by a settings page or a "Nieuw…" button, by name: a dialog opened, or
+// a panel of a tab answered.
 const ANDERE = {
+  urenregel: async () => { toonTab('uren'); await wachtTotRustig(); return wachtOp(() => document.querySelector('#uren form.ur-snel .ur-qtijd') && document.querySelector('#uren form.ur-snel')); },
   gebruiker: async () => { Instellingen.open('gebruikers'); await wachtOp(() => zichtbaar(document.getElementById('gebrNieuw'))); document.getElementById('gebrNieuw').click(); },
   rol: async () => { Instellingen.open('gebruikers'); await wachtOp(() => zichtbaar(document.getElementById('rolNieuw'))); document.getElementById('rolNieuw').click(); },
   productgroepen: async () => { toonTab('producten'); await wachtTotRustig(); document.querySelector('#producten .p-groepen').click(); },
@@ -78,7 +80,8 @@ const openen = async g => {
   }
   const voor = Dialoog.boven();
   if (g.soort === 'ander') {
-    await ANDERE[g.knop]();
+    const paneel = await ANDERE[g.knop]();
+    if (paneel) return paneel;
   } else {
     toonTab(g.tab);
     await wachtTotRustig();
