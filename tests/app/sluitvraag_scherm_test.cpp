@@ -95,35 +95,45 @@ const openen = async g => {
 };
 )";
 
-// Every settings page, every dialog of a tab's "Nieuw…" button and the other dialogs named, with
-// how the register declares it; and the pages and dialogs that came without a declaration.
-const std::string VINDEN = R"(
-// A file in use has its own company.
-if (!(await api('woo_instellingen', {})).bedrijven.length) await api('bedrijf_opslaan', { bedrijfsnaam: 'Eigen Zaak BV', landId: null });
-await wachtTotRustig();
-const uit = [];
+// Every settings page, every dialog of a tab's "Nieuw…" button and the other areas named, with
+// how the register declares it; and the pages and dialogs that came without a declaration. One
+// step each for the settings, for each tab (the n-th shown, `TAB`) and for the others, so that
+// no step runs long on a loaded machine.
+const std::string BESCHRIJF = R"(
 const beschrijf = (g, e) => {
   const vak = vakVan(e);
   const v = e && veldSoort(e);
   return Object.assign(g, { naam: vak ? vak.naam : '', verklaard: !!vak && !vak.onverklaard, geenWerk: !!(vak && vak.geenWerk),
     velden: e ? bewerkbaar(e).length : 0, eigenVraag: !!(vak && vak.eigenVraag), opslaan: !!(vak && vak.opslaan), veld: !!v, veldsoort: v ? v.soort : null });
 };
+const uit = [];
+)";
+const std::string VINDEN_INSTELLINGEN = R"(
+// A file in use has its own company.
+if (!(await api('woo_instellingen', {})).bedrijven.length) await api('bedrijf_opslaan', { bedrijfsnaam: 'Eigen Zaak BV', landId: null });
+await wachtTotRustig();
 for (const k of [...document.querySelectorAll('#instLijst [data-sectie]')]) {
   if (k.classList.contains('recht-uit') || k.hidden) continue;
   const g = { soort: 'instelling', sectie: k.dataset.sectie };
   uit.push(beschrijf(g, await openen(g)));
 }
 Instellingen.open('algemeen');
-for (const tab of [...document.querySelectorAll('#tabs [data-tab]')].filter(zichtbaar).map(b => b.dataset.tab)) {
+return uit;
+)";
+const std::string VINDEN_TAB = R"(
+const tab = ([...document.querySelectorAll('#tabs [data-tab]')].filter(zichtbaar).map(b => b.dataset.tab))[TAB];
+if (!tab) return uit;
+await allesDicht();
+toonTab(tab);
+await wachtTotRustig();
+for (const tekst of [...new Set(nieuwKnoppen(tab).map(b => b.textContent.trim()))]) {
+  const g = { soort: 'nieuw', tab, knop: tekst };
+  uit.push(beschrijf(g, await openen(g)));
   await allesDicht();
-  toonTab(tab);
-  await wachtTotRustig();
-  for (const tekst of [...new Set(nieuwKnoppen(tab).map(b => b.textContent.trim()))]) {
-    const g = { soort: 'nieuw', tab, knop: tekst };
-    uit.push(beschrijf(g, await openen(g)));
-    await allesDicht();
-  }
 }
+return uit;
+)";
+const std::string VINDEN_ANDERE = R"(
 for (const knop of Object.keys(ANDERE)) {
   const g = { soort: 'ander', knop };
   uit.push(beschrijf(g, await openen(g)));
@@ -282,10 +292,18 @@ TEST(SluitvraagScherm, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
     vz::toets::Schermmap map;
     vz::toets::Diensten stil;
     // The areas, found in a start of their own (headless: nothing is closed there).
-    auto gevonden = vz::toets::stappen_draaien(map.pad, {HULP + VINDEN}, stil.omgeving());
+    std::vector<std::string> zoeken{HULP + BESCHRIJF + VINDEN_INSTELLINGEN};
+    constexpr int TABS = 24;  // more than the tab strip holds
+    for (int i = 0; i < TABS; ++i) zoeken.push_back(HULP + BESCHRIJF + "const TAB = " + std::to_string(i) + ";\n" + VINDEN_TAB);
+    zoeken.push_back(HULP + BESCHRIJF + VINDEN_ANDERE);
+    auto gevonden = vz::toets::stappen_draaien(map.pad, zoeken, stil.omgeving());
     ASSERT_EQ(gevonden.run.code, 0) << gevonden.run.fout << gevonden.run.uit;
-    ASSERT_EQ(gevonden.waarden.size(), 1u) << gevonden.run.uit;
-    const SJson& vondst = gevonden.waarden[0];
+    ASSERT_EQ(gevonden.waarden.size(), zoeken.size()) << gevonden.run.uit;
+    SJson vondst = gevonden.waarden.back();
+    for (std::size_t i = gevonden.waarden.size() - 1; i-- > 0;) {
+        auto& g = vondst["gebieden"];
+        g.insert(g.begin(), gevonden.waarden[i].begin(), gevonden.waarden[i].end());
+    }
     // Every page or dialog with a field to edit declares its work, or that it holds none.
     EXPECT_EQ(vondst["onverklaard"], SJson::array()) << vondst;
     std::vector<SJson> vakken;
