@@ -211,6 +211,7 @@ const Aantekeningen = (() => {
     const dlg = Dialoog.open({
       titel: t('Aantekeningen vergrendeld', 'Notes locked', 'Notizen gesperrt'),
       klasse: 'ant-slot',
+      werk: false,
       inhoud: el('div', {}, uitleg, code, hcode, el('div', { klasse: 'ant-link' }, link)),
       knoppen: [
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },
@@ -259,6 +260,8 @@ const Aantekeningen = (() => {
     const dlg = Dialoog.open({
       titel: t('Kies een nieuwe code', 'Choose a new code', 'Neuen Code wählen'),
       klasse: 'ant-nacode',
+      // A code typed is no work to keep: it is typed again.
+      werk: false,
       inhoud: el('div', {}, el('p', { tekst: t('Je hebt de herstelcode gebruikt. Kies nu een nieuwe code; de herstelcode blijft geldig.', 'You used the recovery code. Choose a new code now; the recovery code stays valid.', 'Sie haben den Wiederherstellungscode verwendet. Wählen Sie jetzt einen neuen Code; der Wiederherstellungscode bleibt gültig.') }), velden.knoop),
       knoppen: [
         { tekst: t('Later', 'Later', 'Später'), annuleer: true, klasse: 'ant-later' },
@@ -288,6 +291,7 @@ const Aantekeningen = (() => {
     const dlg = Dialoog.open({
       titel: t('Je herstelcode', 'Your recovery code', 'Ihr Wiederherstellungscode'),
       klasse: 'ant-herstel',
+      werk: false,
       inhoud: el('div', {},
         el('p', { tekst: t('Bewaar deze herstelcode op een veilige plek, los van deze computer. Zonder de code of de herstelcode kan niemand de aantekeningen meer lezen, ook wij niet. De herstelcode wordt maar één keer getoond.',
           'Keep this recovery code in a safe place, away from this computer. Without the code or the recovery code nobody can read the notes any more, not even us. The recovery code is shown only once.',
@@ -424,9 +428,10 @@ const Aantekeningen = (() => {
       titel: t('Beveiliging van de aantekeningen', 'Security of the notes', 'Sicherheit der Notizen'),
       klasse: 'ant-beveiliging',
       inhoud,
-      knoppen: [
-        { tekst: t('Sluiten', 'Close', 'Schließen'), annuleer: true },
-        ...(opslaanNodig ? [{ tekst: t('Opslaan', 'Save', 'Speichern'), standaard: true, klasse: 'ant-bev-opslaan', actie: async () => {
+      // The lock time and the access are its work; a code is typed again, and goes with its own button.
+      werk: opslaanNodig ? {
+        velden: '.ant-minuten, .ant-alle, .ant-som, .ant-wp',
+        opslaan: async () => {
           const args = {};
           if (s.versleuteld) args.vergrendelen = Math.trunc(Number(minuten.value));
           if (toegangInfo) args.toegang = toegangInfo.alleRadio.checked ? null : toegangInfo.vinkjes.filter(([v]) => v.checked).map(([, w]) => ({ id: w.id, naam: w.naam }));
@@ -434,7 +439,11 @@ const Aantekeningen = (() => {
           if (st) st.status = a;
           toast(t('Opgeslagen', 'Saved', 'Gespeichert'));
           return true;
-        } }] : []),
+        },
+      } : false,
+      knoppen: [
+        { tekst: t('Sluiten', 'Close', 'Schließen'), annuleer: true },
+        ...(opslaanNodig ? [{ tekst: t('Opslaan', 'Save', 'Speichern'), standaard: true, klasse: 'ant-bev-opslaan', opslaan: true }] : []),
       ],
     });
     return dlg.klaar;
@@ -466,7 +475,7 @@ const Aantekeningen = (() => {
   async function logboek() {
     const rijen = await vraag('aantekeningen_logboek', {});
     const houder = el('div', { klasse: 'ant-loggrid' });
-    const dlg = Dialoog.open({ titel: t('Logboek van de aantekeningen', 'Notes audit log', 'Protokoll der Notizen'), klasse: 'ant-log', inhoud: houder,
+    const dlg = Dialoog.open({ titel: t('Logboek van de aantekeningen', 'Notes audit log', 'Protokoll der Notizen'), klasse: 'ant-log', inhoud: houder, werk: false,
       knoppen: [{ tekst: t('Sluiten', 'Close', 'Schließen'), standaard: true }] });
     const grid = new Grid(houder, {
       id: 'aantekeninglog', key: 'i',
@@ -522,6 +531,17 @@ const Aantekeningen = (() => {
           el('div', { klasse: 'ant-bewerk' }))),
       opAnnuleren: () => { sluiten(); },
       bijSluiten: gesloten,
+      // The open note saves itself after a pause in the typing: a close of the window saves what
+      // it holds at once, and asks only when that save did not go through.
+      werk: {
+        zelf: true,
+        velden: '.ant-bewerk',
+        heeftWerk: () => !!(st && st.open && st.vuil && !st.open.verwijderd),
+        opslaan: async () => {
+          try { await opslaan(); } catch (e) { return false; }
+          return !(st && st.open && st.vuil);
+        },
+      },
     });
     st = { dlg, wrap: dlg.element, klantId, klant: null, status, rijen: [], soorten: [], prullenbak: false, meer: false, totaal: 0,
       open: null, vuil: false, gestopt: false, zoekHier: true, keten: Promise.resolve(), vraagNr: 0, actief: Date.now(), klok: null, klaar: false };
@@ -906,7 +926,7 @@ const Aantekeningen = (() => {
     const ul = el('ol', { klasse: 'ant-versies-lijst' }, item({ moment: f.moment, soort: f.soort, titel: f.titel, kaal: Rijk.kaal(f.tekst) }, true),
       lijst.length ? lijst.map(v => item(v, false)) : el('li', { klasse: 'muted', tekst: t('Geen eerdere versies.', 'No earlier versions.', 'Keine früheren Versionen.') }));
     if (!st || st.open !== o) return;
-    const dlg = Dialoog.open({ titel: t('Versies', 'Versions', 'Versionen'), klasse: 'ant-versiedlg', inhoud: ul, knoppen: [{ tekst: t('Sluiten', 'Close', 'Schließen'), standaard: true }],
+    const dlg = Dialoog.open({ titel: t('Versies', 'Versions', 'Versionen'), klasse: 'ant-versiedlg', inhoud: ul, werk: false, knoppen: [{ tekst: t('Sluiten', 'Close', 'Schließen'), standaard: true }],
       bijSluiten: () => { if (st && st.versieDlg === dlg) st.versieDlg = null; } });
     st.versieDlg = dlg;
     ul.addEventListener('click', async e => {

@@ -109,6 +109,13 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     stijl();
     venD = Dialoog.open({
       klasse: 'fd-venster',
+      // The editor keeps its own account of its changes, saves with its own button, and a close
+      // of the window asks what Escape asks.
+      werk: {
+        heeftWerk: () => !!(st.ed && st.ed.gewijzigd),
+        vragen: () => new Promise(klaar => annuleer(klaar)),
+        opslaan: async () => { await opslaan(); return !st.ed; },
+      },
       opAnnuleren: (bron, d) => {
         if (st.kiesWeg) st.kiesWeg();
         else if (st.ed) { if (st.ed.setPaneel) setSluiten(); else annuleer(); }
@@ -867,10 +874,12 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const d = Dialoog.open({
       titel: t('Naam van het sjabloon', 'Name of the template', 'Name der Vorlage'),
       inhoud: inp,
+      // The name is work until the template is saved under it.
+      werk: { opslaan: async () => !!inp.value.trim() },
       knoppen: [
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true, klasse: 'nee' },
         { tekst: t('Bewaren', 'Save', 'Speichern'), standaard: true, klasse: 'ja',
-          actie: () => { const v = inp.value.trim(); if (v) return v.slice(0, 30); inp.focus(); return false; } },
+          actie: async dd => { if (await dd.werk.opslaan()) return inp.value.trim().slice(0, 30); inp.focus(); return false; } },
       ],
     });
     return d.klaar.then(v => v || null);
@@ -1404,13 +1413,6 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     ed.vraag = vak;
     vak.querySelector('[data-v=nee]').focus();
   }
-
-  // A close of the window asks what Escape asks.
-  werkBewaken({
-    heeftWerk: () => !!(st.ed && st.ed.gewijzigd),
-    vragen: () => new Promise(klaar => annuleer(klaar)),
-    element: () => venD && venD.element,
-  });
 
   function editEinde() {
     const ed = st.ed;

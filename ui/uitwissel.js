@@ -117,6 +117,8 @@ const Uitwissel = (() => {
     dlg = Dialoog.open({
       titel: t('Importeren en exporteren', 'Import and export', 'Importieren und exportieren'),
       klasse: 'uitw',
+      // The choices of one import or export: nothing to keep.
+      werk: false,
       opAnnuleren: () => sluit(),
       bijSluiten: () => { dlg = null; ex = null; im = null; bezig = false; },
     });

@@ -343,8 +343,14 @@ const Uren = (() => {
     d.open = el('div', { klasse: 'ur-kaart ur-open' });
     const kaarten = el('div', { klasse: 'ur-kaarten' }, d.timer, d.dagen, d.totalen, d.open);
 
-    // Quick entry
-    d.snel = el('form', { klasse: 'ur-snel', onsubmit: e => { e.preventDefault(); toevoegen(); } });
+    // Quick entry: what is typed in it is work until it is added; the date and the choices of
+    // customer, project and employee are remembered at once. The running timer's description is
+    // work until it is stored.
+    d.snel = el('form', { klasse: 'ur-snel', onsubmit: e => { e.preventDefault(); d.snelWerk.opslaan(); } });
+    d.snelWerk = werkvak({ naam: () => t('Uren & ritten', 'Hours & trips', 'Stunden & Fahrten'), element: () => d.snel,
+      velden: 'input:not(.ur-qdatum)', opslaan: toevoegen });
+    werkvak({ naam: () => t('Timer', 'Timer', 'Timer'), element: () => d.timer, velden: '.ur-toms',
+      heeftWerk: () => !!(timer && d.timerOms && d.timerOms.value !== (timer.omschrijving || '')), opslaan: omschrijvingWijzigen });
     d.snel.addEventListener('focusin', vandaagBijwerken);
     d.hint = el('div', { klasse: 'ur-hint muted' });
 
@@ -737,13 +743,15 @@ const Uren = (() => {
     timerTekenen();
     await laad();
   }
+  // True once the description is stored.
   async function omschrijvingWijzigen() {
-    if (!timer || !d.timerOms) return;
+    if (!timer || !d.timerOms) return false;
     try {
       const a = await api('uren_timer_start', { klantId: idOf(timer.klantId), locatieId: idOf(timer.locatieId), projectId: idOf(timer.projectId),
         medewerkerId: idOf(timer.medewerkerId), omschrijving: d.timerOms.value });
       if (a && timer) timer.omschrijving = a.omschrijving;
-    } catch (e) { /* the next load shows what the timer holds */ }
+      return true;
+    } catch (e) { return false; /* the next load shows what the timer holds */ }
   }
 
   // ---------------------------------------------------------------------------------------
@@ -817,6 +825,8 @@ const Uren = (() => {
     }
     d.snel.replaceChildren(...velden.filter(Boolean));
     d.snel.dataset.soort = soort;
+    // Drawn anew from the memory, the line holds nothing typed.
+    d.snelWerk.basis();
     d.hintTekst = hint;
     hintZetten('');
     klantStap();
@@ -874,9 +884,10 @@ const Uren = (() => {
     qe.tarief.title = bronTekst(soort === 'uren' ? a.uurBron : a.kmBron);
   }
 
+  // True once the line is added, false when refused.
   async function toevoegen() {
     const onjuist = veldenNazien(d.snel);
-    if (onjuist) { hintZetten(onjuist); return; }
+    if (onjuist) { hintZetten(onjuist); return false; }
     const dag = invoerDag();
     const datum = dag || vandaag();
     const gedeeld = { datum, klantId: idOf(qe.klant.value), projectId: idOf(qe.project.value), medewerkerId: idOf(qe.medewerker.value), omschrijving: qe.oms.value };
@@ -887,25 +898,26 @@ const Uren = (() => {
       if (tijd.leeg || tijd.fout) {
         hintZetten(tijd.fout || t('Vul een tijd in.', 'Enter a time.', 'Geben Sie eine Zeit ein.'));
         qe.tijd.focus();
-        return;
+        return false;
       }
       cmd = 'uur_opslaan';
       args = Object.assign(gedeeld, tijd, { tarief: tarief ?? 0, declarabel: qe.decl.checked });
     } else {
       const km = lees(qe.km.value);
-      if (km === null || km <= 0) { hintZetten(t('Vul de kilometers in.', 'Enter the kilometres.', 'Geben Sie die Kilometer ein.')); qe.km.focus(); return; }
+      if (km === null || km <= 0) { hintZetten(t('Vul de kilometers in.', 'Enter the kilometres.', 'Geben Sie die Kilometer ein.')); qe.km.focus(); return false; }
       cmd = 'rit_opslaan';
       args = Object.assign(gedeeld, { locatieId: idOf(qe.adres.value), van: qe.van.value, naar: qe.naar.value, retour: qe.retour.checked,
         kilometers: km, kmTarief: tarief ?? 0, zakelijk: qe.zakelijk.checked });
     }
     let a;
-    try { a = await api(cmd, args); } catch (e) { hintZetten(foutTekst(e)); return; }
+    try { a = await api(cmd, args); } catch (e) { hintZetten(foutTekst(e)); return false; }
     geheugen.datum = dag;
     if (!binnen(datum)) anker = datum;
     if (status === 'gefactureerd' || status === 'niet') { status = 'alle'; bewaar('ur.status', status); }
     toast(soort === 'uren' ? t('Uur toegevoegd', 'Hours added', 'Stunden hinzugefügt') : t('Rit toegevoegd', 'Trip added', 'Fahrt hinzugefügt'));
     await laad(a && a.id);
     invoer(true);
+    return true;
   }
 
   function meer() {
@@ -1206,6 +1218,8 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
     }
     const dlg = Dialoog.open({
       titel: t('Uren en ritten factureren', 'Invoice hours and trips', 'Stunden und Fahrten abrechnen'), inhoud, klasse: 'ur-dlg ur-factdlg',
+      // A choice of what to invoice at once: nothing to keep.
+      werk: false,
       knoppen: [
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },
         { tekst: t('Factuur maken', 'Create invoice', 'Rechnung erstellen'), standaard: true, klasse: 'ur-maak', actie: () => {

@@ -214,8 +214,10 @@ const UrenInvoer = (() => {
       titel, inhoud: c.inhoud, klasse: 'ur-dlg ur-invoerdlg',
       knoppen: [
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },
-        { tekst: t('Opslaan', 'Save', 'Speichern') + '  (Ctrl+S)', standaard: true, klasse: 'ur-opslaan', actie: () => opslaan(c) },
+        { tekst: t('Opslaan', 'Save', 'Speichern') + '  (Ctrl+S)', standaard: true, klasse: 'ur-opslaan', actie: async d => ((await d.werk.opslaan()) ? c.bewaard : false) },
       ],
+      // The entry is work until it is stored; the dialog closes with what was stored.
+      werk: { opslaan: async () => { c.bewaard = await opslaan(c); return true; } },
       bijSluiten: async w => {
         staat.dicht = true;
         c.keuzesVolgenEind();
