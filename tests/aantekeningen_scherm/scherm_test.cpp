@@ -434,9 +434,9 @@ typ('.ant-slot .ant-code', 'een lange zin');
 q('.ant-slot .ant-ontgrendel').click();
 await geladen();
 // Unsaved work elsewhere on the page, as a page counts its own.
-const vak = el('div', { 'data-werkvak': '', 'data-naam': 'Elders' });
+const vak = el('div', { 'data-naam': 'Elders' });
 document.body.append(vak);
-werkvakGewijzigd(vak, true);
+werkvak({ naam: 'Elders', element: vak, heeftWerk: () => true, opslaan: async () => false });
 window.hier = true;
 return { type, nieuw: !window.ids, status: (await api('aantekeningen_status', {})).open, titels: titels().length };)",
          "@klok 301000",

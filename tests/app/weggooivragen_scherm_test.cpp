@@ -152,7 +152,7 @@ q('.kf-sluit').click();
 (await wachtOp(() => q('.kf-weg:not([hidden]) .kf-ja'))).click();
 await wachtOp(() => !KlantForm.isOpen());
 await wachtTotRustig();
-return _metWerk().length + _werkvakkenMetWerk().length;)";
+return vzWerkvakken().filter(w => w.werk).length;)";
 const std::string DOCUMENT_OPEN = R"(
 await Factuur.nieuw(window.__klant, 0);
 const veld = await wachtOp(() => q('#factDlg [data-n=prijs]'));
@@ -168,7 +168,7 @@ q('#factDlg [data-a=annuleer]').click();
 (await wachtOp(() => q('#factDlg .fd-vraag [data-v=ja]'))).click();
 await wachtOp(() => !Factuur.isOpen());
 await wachtTotRustig();
-return _metWerk().length + _werkvakkenMetWerk().length;)";
+return vzWerkvakken().filter(w => w.werk).length;)";
 // The window's close asks as the back end's "venster-sluiten" makes it ask.
 std::string venster_vraagt(const std::string& klaar) {
     return "await wachtTotRustig();\n_vensterSluitvraag();\nawait wachtOp(() => " + klaar +
@@ -185,16 +185,16 @@ const veld = tekstveld(vak);
 window.__g = { vak, veld, oud: veld.value };
 veld.focus();
 veld.setSelectionRange(veld.value.length, veld.value.length);
-return _werkvakNaam(vak);)",
+return (vzWerkvakken().find(w => w.element === vak) || {}).naam;)",
          "7", venster_vraagt("q('dialog.bevestig[open]') && document.activeElement.closest('dialog.bevestig')"), R"(
 await wachtTotRustig();
 const g = window.__g;
 const nu = g.veld.isConnected ? g.veld : tekstveld(g.vak);
-return { vraag: !!q('dialog.bevestig'), gehouden: nu.value === g.oud + '7' && _werkvakkenMetWerk().includes(g.vak), dicht: window.__dicht };)",
+return { vraag: !!q('dialog.bevestig'), gehouden: nu.value === g.oud + '7' && vzWerkvakken().some(w => w.werk && w.element === g.vak), dicht: window.__dicht };)",
          R"(
 q('#bedrWeggooien').click();
 await wachtTotRustig();
-return _metWerk().length + _werkvakkenMetWerk().length;)"},
+return vzWerkvakken().filter(w => w.werk).length;)"},
         {"Peppol-voorstel", "await Uitgaven.boeken(" + std::to_string(inbox) + ");\nawait wachtOp(() => q('.uitg-venster') && q('#uitgTitel'));\n"
                             "window.__titel = q('#uitgTitel').value;\nreturn window.__titel;",
          "", R"(
@@ -209,7 +209,7 @@ q('#uitgSluiten').click();
 (await wachtOp(() => q('dialog.bevestig .ja'))).click();
 await wachtOp(() => !q('.uitg-venster'));
 await wachtTotRustig();
-return _metWerk().length + _werkvakkenMetWerk().length;)",
+return vzWerkvakken().filter(w => w.werk).length;)",
          "Annuleren"},
         {"klant", KLANT_OPEN, "Zwaluw BV", R"(
 q('.kf-sluit').click();
