@@ -286,7 +286,13 @@ const std::string BLIJFT = "await wachtOp(() => false, 60000); return 'bleef ope
 
 }  // namespace
 
-TEST(SluitvraagScherm, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
+// The walk goes in parts, each a start of its own over every third area (and the role, whose
+// save goes through, last in each), so that no one start runs long on a loaded machine.
+constexpr int DELEN = 3;
+class SluitvraagDeel : public testing::TestWithParam<int> {};
+
+TEST_P(SluitvraagDeel, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
+    const int deel = GetParam();
     VZ_PROGRAMMA_VEREIST("Xvfb");
     VZ_PROGRAMMA_VEREIST("chromium");
     vz::toets::Schermmap map;
@@ -338,13 +344,25 @@ TEST(SluitvraagScherm, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
     std::vector<std::string> omgeving = stil.omgeving();
     omgeving.push_back("DISPLAY=" + x.scherm());
 
-    // Every area in one start, the role last: right after its save goes through, the window's
-    // close without unsaved work.
+    // This part's areas in one start, the role last: right after its save goes through, the
+    // window's close without unsaved work.
     const auto rol = std::find(namen.begin(), namen.end(), "Nieuwe rol");
     ASSERT_NE(rol, namen.end());
-    const auto r = rol - namen.begin();
-    std::rotate(vakken.begin() + r, vakken.begin() + r + 1, vakken.end());
-    std::rotate(namen.begin() + r, namen.begin() + r + 1, namen.end());
+    const auto r = static_cast<std::size_t>(rol - namen.begin());
+    {
+        std::vector<SJson> v;
+        std::vector<std::string> n;
+        for (std::size_t i = 0, k = 0; i < vakken.size(); ++i) {
+            if (i == r) continue;
+            if (static_cast<int>(k++ % DELEN) != deel) continue;
+            v.push_back(vakken[i]);
+            n.push_back(namen[i]);
+        }
+        v.push_back(vakken[r]);
+        n.push_back(namen[r]);
+        vakken = std::move(v);
+        namen = std::move(n);
+    }
     std::vector<std::string> stappen{R"(@devtools Runtime.evaluate {"expression": "1", "userGesture": true})"};
     std::vector<Gebied> plaatsen;
     std::vector<std::string> titels;
@@ -409,14 +427,17 @@ TEST(SluitvraagScherm, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
     }
     // The saves that go through are the common case, not the exception.
     for (const char* naam : {"Bedrijfsgegevens", "Teksten", "Nieuwe rol"})
-        EXPECT_NE(std::find(bewaard.begin(), bewaard.end(), naam), bewaard.end()) << naam << " was not saved: " << testing::PrintToString(bewaard);
+        if (std::find(namen.begin(), namen.end(), naam) != namen.end()) {
+            EXPECT_NE(std::find(bewaard.begin(), bewaard.end(), naam), bewaard.end()) << naam << " was not saved: " << testing::PrintToString(bewaard);
+        }
     EXPECT_EQ(z.waarden.back(), SJson::array()) << "no unsaved work left before the last close";
     // After the role's save, without unsaved work, the close button closed the window at once:
     // the program ended by itself, before the last step's minute.
     EXPECT_TRUE(vz::test::venster::vanzelf_gesloten(z.run.code, z.run.fout)) << z.run.code << " " << z.run.fout;
     EXPECT_EQ(z.run.fout.find("wachtOp: na 60000 ms"), std::string::npos) << z.run.fout;
 
-    // "Weggooien" itself closes the window: the program ends.
+    // "Weggooien" itself closes the window: the program ends (once, in the first part).
+    if (deel != 0) return;
     ASSERT_FALSE(vakken.empty());
     std::vector<std::string> weg{R"(@devtools Runtime.evaluate {"expression": "1", "userGesture": true})"};
     std::vector<std::string> eerste;
@@ -429,6 +450,9 @@ TEST(SluitvraagScherm, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
     EXPECT_EQ(w.waarden.size(), weg.size() - 1) << w.run.fout << w.run.uit;
     EXPECT_EQ(w.run.fout.find("wachtOp: na 60000 ms"), std::string::npos) << w.run.fout;
 }
+
+INSTANTIATE_TEST_SUITE_P(SluitvraagScherm, SluitvraagDeel, testing::Range(0, DELEN),
+                         [](const testing::TestParamInfo<int>& i) { return "Deel" + std::to_string(i.param + 1); });
 
 namespace {
 
