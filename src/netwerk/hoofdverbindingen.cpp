@@ -32,9 +32,14 @@ thread_local std::optional<Klok::time_point> aangenomen;
 
 // How long the threads stay shared out after a connection last had to wait.
 constexpr std::chrono::seconds DRUK_NAWERKING{5};
-// A connection of an address within its share is shut down to make room only once it has
-// had this long on a thread for its head: a linked workstation has sent its token by then.
+// A connection without a token is slow with its head once it has had this long on a thread
+// for its handshake and head, or this long after its handshake ended: a client sends its
+// head right behind its handshake, and a linked workstation has shown its token by then.
 constexpr std::chrono::seconds VERDRINGEN_NA{1};
+constexpr std::chrono::milliseconds KOP_NA_HANDDRUK{250};
+// A client in its handshake or head answers the server within a round trip: one that has
+// sent nothing for this long keeps the server waiting.
+constexpr std::chrono::milliseconds STIL_NA{100};
 // While connections wait for a thread, how often room is made for them when none comes in.
 constexpr std::chrono::milliseconds OPNIEUW_RUIMTE{100};
 // How long an address counts as a linked workstation's after its last connection with a
@@ -101,6 +106,7 @@ void Verbindingswachter::ontvangen(const SSL* ssl, std::size_t n) {
     auto it = lopend_.find(ssl);
     if (it == lopend_.end() || !it->second.gelezen) return;
     *it->second.gelezen += n;
+    it->second.laatst_ontvangen = Klok::now();
     if (*it->second.gelezen <= HOOFD_MAX_KOP) return;
     // Past its deadline now: shut down by the watch, not in the middle of this record's read.
     it->second.gelezen.reset();
@@ -109,12 +115,34 @@ void Verbindingswachter::ontvangen(const SSL* ssl, std::size_t n) {
 }
 
 void Verbindingswachter::info(const SSL* ssl, int waar, int) {
+    if (waar & SSL_CB_HANDSHAKE_DONE) {
+        if (auto* w = static_cast<Verbindingswachter*>(SSL_get_ex_data(ssl, ssl_plek()))) w->handdruk_klaar(ssl);
+        return;
+    }
     if (!(waar & SSL_CB_HANDSHAKE_START)) return;
     SSL* s = const_cast<SSL*>(ssl);
     // A renegotiation starts a handshake again: the connection is registered already.
     if (SSL_get_ex_data(s, ssl_plek())) return;
     auto* w = static_cast<Verbindingswachter*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(s), ctx_plek()));
     if (w) w->aanmelden(s);
+}
+
+void Verbindingswachter::handdruk_klaar(const SSL* ssl) {
+    std::lock_guard l(slot_);
+    auto it = lopend_.find(ssl);
+    if (it != lopend_.end() && !it->second.handdruk) it->second.handdruk = Klok::now();
+}
+
+Verbindingswachter::Kop Verbindingswachter::kop(const Verbinding& v, Klok::time_point nu) {
+    if (!v.werkplek.empty() || v.verdrongen || !v.uiterlijk) return Kop::geen;
+    // Past its head: a link request's body. Its head showed no token, so it is no linked
+    // workstation's, and once it has had `VERDRINGEN_NA` it gives way as a slow head does.
+    if (!v.gelezen) return v.inhoud_vanaf && nu - v.kop_vanaf >= VERDRINGEN_NA ? Kop::traag : Kop::op_weg;
+    // The handshake's end counts for the first head only: the next one has its own time.
+    const bool handdruk = v.handdruk && *v.handdruk >= v.kop_vanaf;
+    if (nu - v.kop_vanaf >= VERDRINGEN_NA || (handdruk && nu - *v.handdruk >= KOP_NA_HANDDRUK)) return Kop::traag;
+    if (nu - std::max(v.kop_vanaf, v.laatst_ontvangen) >= STIL_NA) return Kop::stil;
+    return *v.gelezen == 0 ? Kop::leeg : Kop::op_weg;
 }
 
 void Verbindingswachter::vrij(void* ouder, void* ptr, CRYPTO_EX_DATA*, int, long, void*) {
@@ -168,18 +196,30 @@ bool Verbindingswachter::toelaten(const std::string& adres, Klok::time_point nu)
     // is still on its way.
     if (n < gewoon + werkplek) return true;
     if (werkplek == 0) return false;
-    // When those are taken too: a linked workstation sends its head at once, so the oldest
-    // that still waits for one gives way to the newcomer, which may be the workstation's. A
-    // connection of the workstation's own so loses its place only when the address opened
-    // all that room anew before the workstation's head arrived, some milliseconds on a local
-    // network.
-    Verbinding* traag = nullptr;
+    // When that is taken too: a linked workstation sends its head at once, so the oldest that
+    // is slow with its head gives way to the newcomer, which may be the workstation's; else
+    // the oldest that keeps the server waiting, else the oldest that has sent nothing yet (in
+    // a burst of connections: a workstation's client sends its first bytes as it connects).
+    // Those under way keep their place, the workstation's own among them: while all are, the
+    // newcomer is refused. Those shut down already, whose threads have not let go yet, take
+    // no room.
+    std::size_t weg_al = 0;
+    Verbinding* weg = nullptr;
+    Kop weg_kop = Kop::op_weg;
     for (auto& [ssl, v] : lopend_) {
-        if (v.adres != adres || !v.werkplek.empty() || v.verdrongen || !v.uiterlijk || !v.gelezen) continue;
-        if (!traag || v.kop_vanaf < traag->kop_vanaf) traag = &v;
+        if (v.adres != adres || !v.werkplek.empty()) continue;
+        if (v.verdrongen) {
+            ++weg_al;
+            continue;
+        }
+        const Kop k = kop(v, nu);
+        if (k <= Kop::op_weg || k < weg_kop || (k == weg_kop && weg && weg->kop_vanaf <= v.kop_vanaf)) continue;
+        weg = &v;
+        weg_kop = k;
     }
-    if (!traag) return false;
-    verdringen(*traag);
+    if (n - std::min(n, weg_al) < gewoon + werkplek) return true;
+    if (!weg) return false;
+    verdringen(*weg);
     return true;
 }
 
@@ -340,7 +380,7 @@ void Verbindingswachter::ruimte_maken(Klok::time_point nu) {
     ruimte_gemaakt_ = nu;
     // Each connection counts for its owner: its linked workstation, else its address; one
     // shut down already no longer does. Those waiting for a head or a body may be shut down,
-    // but on a workstation's address one without a token keeps its first `VERDRINGEN_NA`,
+    // but on a workstation's address one without a token keeps its place until it is slow,
     // since its token may be on its way.
     struct Eigenaar {
         std::size_t verbindingen = 0;
@@ -354,7 +394,7 @@ void Verbindingswachter::ruimte_maken(Klok::time_point nu) {
         Eigenaar& e = eigenaars[{werkplek, werkplek ? v.werkplek : v.adres}];
         if (e.verbindingen++ == 0 && !werkplek) ++adressen;
         if (!v.uiterlijk) continue;  // in its handler
-        if (!werkplek && nu - v.kop_vanaf < VERDRINGEN_NA) {
+        if (!werkplek && kop(v, nu) != Kop::traag) {
             auto a = per_adres_.find(v.adres);
             if (a != per_adres_.end() && werkplekruimte(v.adres, a->second, nu) > 0) continue;
         }
@@ -367,7 +407,11 @@ void Verbindingswachter::ruimte_maken(Klok::time_point nu) {
     const auto ouder = [](const Verbinding* x, const Verbinding* y) { return x->kop_vanaf < y->kop_vanaf; };
     bool verdrongen = false;
     for (auto& [wie, e] : eigenaars) {
-        const std::size_t mijn_deel = wie.first ? deel_werkplek : deel_adres;
+        std::size_t mijn_deel = wie.first ? deel_werkplek : deel_adres;
+        // A workstation's address keeps the room it holds for the workstation besides.
+        if (!wie.first)
+            if (auto a = per_adres_.find(wie.second); a != per_adres_.end())
+                mijn_deel += werkplekruimte(wie.second, a->second, nu);
         if (e.verbindingen <= mijn_deel) continue;
         const std::size_t weg = std::min(e.verbindingen - mijn_deel, e.kandidaten.size());
         std::partial_sort(e.kandidaten.begin(), e.kandidaten.begin() + static_cast<std::ptrdiff_t>(weg),
@@ -376,14 +420,12 @@ void Verbindingswachter::ruimte_maken(Klok::time_point nu) {
         verdrongen = verdrongen || weg > 0;
     }
     if (verdrongen) return;
-    // None beyond its share: the oldest without a token that has had `VERDRINGEN_NA` for its
-    // head makes room; a workstation within its share keeps its connections.
+    // None beyond its share: the oldest without a token that is slow with its head makes
+    // room; a workstation within its share keeps its connections.
     Verbinding* oudste = nullptr;
-    for (auto& [wie, e] : eigenaars) {
-        if (wie.first) continue;
+    for (auto& [wie, e] : eigenaars)
         for (Verbinding* v : e.kandidaten)
-            if (nu - v->kop_vanaf >= VERDRINGEN_NA && (!oudste || ouder(v, oudste))) oudste = v;
-    }
+            if (kop(*v, nu) == Kop::traag && (!oudste || ouder(v, oudste))) oudste = v;
     if (oudste) verdringen(*oudste);
 }
 

@@ -17,23 +17,26 @@
 //   | without a token              | its TLS handshake reads a byte                        |
 //   | on a linked workstation's    | the one address a workstation works from (now, or     |
 //   | address                      | within a minute): beside the address's own, room for  |
-//   |                              | as many as the workstation may still hold, its token  |
-//   |                              | on the way; when that is taken too, a newcomer takes  |
-//   |                              | the place of the oldest that still waits for its head |
+//   |                              | as many as the workstation may still hold, their      |
+//   |                              | token on the way; when that is taken too, a newcomer  |
+//   |                              | takes the place of the oldest that is slow with its   |
+//   |                              | head (1 s on a thread, or 0.25 s after its            |
+//   |                              | handshake), else of the oldest silent for 0.1 s;      |
+//   |                              | while all are under way it is refused                 |
 //   | connections of one linked    | at most `per_werkplek` at once; beyond, shut down as  |
 //   | workstation                  | soon as its head shows the token                      |
 //   | while connections wait (and  | the addresses share half the threads, the linked      |
 //   | 5 s after)                   | workstations the other half (one each at least); an   |
-//   |                              | address beyond its share is closed before its         |
-//   |                              | handshake, a workstation beyond its share once its    |
-//   |                              | token is read                                         |
+//   |                              | address beyond its share (and its room for a          |
+//   |                              | workstation) is closed before its handshake, a        |
+//   |                              | workstation beyond its share once its token is read   |
 //   | while connections wait for a | what is not in a handler and beyond its address's or  |
 //   | thread                       | workstation's share is shut down to free its thread,  |
 //   |                              | the oldest first, at once and every 0.1 s while they  |
 //   |                              | wait; with none beyond, the oldest without a token    |
-//   |                              | that has had 1 s on a thread for its head; on a       |
-//   |                              | workstation's address one without a token keeps its   |
-//   |                              | first second                                          |
+//   |                              | that is slow with its head; on a workstation's        |
+//   |                              | address one without a token keeps its place until it  |
+//   |                              | is slow                                               |
 //   | TLS handshake and head       | within `kop` of the connection's accept               |
 //   | the body                     | read only from a linked workstation (its token is in  |
 //   |                              | the head), and a link request's small body: within    |
@@ -51,10 +54,11 @@
 // and its thread is free again.
 //
 // The wachter learns of a connection through the TLS context: its information callback at
-// the start of the handshake (before any byte is read) registers the connection, and the
-// free callback of its data slot on the SSL object deregisters it before cpp-httplib closes
-// the socket, so that a socket number is never shut down after it was reused. The moment of
-// accepting comes with the pool's task, on the thread that runs it.
+// the start of the handshake (before any byte is read) registers the connection, at its end
+// notes when that was, and the free callback of its data slot on the SSL object deregisters
+// it before cpp-httplib closes the socket, so that a socket number is never shut down after
+// it was reused. The moment of accepting comes with the pool's task, on the thread that runs
+// it.
 #pragma once
 
 #include <openssl/ssl.h>
@@ -138,6 +142,8 @@ private:
         bool verdrongen = false;
         std::optional<std::size_t> gelezen;  // the bytes of TLS records before the handler; none in it
         std::optional<Klok::time_point> inhoud_vanaf;  // reading a body since
+        std::optional<Klok::time_point> handdruk;      // its TLS handshake ended then
+        Klok::time_point laatst_ontvangen{};           // its last TLS record before the handler came then
     };
     struct Adres {
         std::size_t zonder_token = 0;  // its connections that have shown no linked workstation's token
@@ -154,6 +160,14 @@ private:
     static void bericht(int schrijven, int versie, int soort, const void* buf, size_t n, SSL* ssl, void* arg);
     void ontvangen(const SSL* ssl, std::size_t n);
     static void vrij(void* ouder, void* ptr, CRYPTO_EX_DATA*, int, long, void*);
+    void handdruk_klaar(const SSL* ssl);
+    // Where a connection without a token is with its head, in the order in which they give
+    // way: not waiting for one (a workstation's, in a handler, shut down), under way (a link
+    // request's body too, for its first `VERDRINGEN_NA`), nothing sent yet, silent for
+    // `STIL_NA` while the server waits for it, or slow (it has had `VERDRINGEN_NA` on a
+    // thread, or its handshake ended `KOP_NA_HANDDRUK` ago).
+    enum class Kop { geen, op_weg, leeg, stil, traag };
+    static Kop kop(const Verbinding& v, Klok::time_point nu);
     void aanmelden(SSL* ssl);
     void afmelden(const SSL* ssl);
     void bewaken();

@@ -430,12 +430,19 @@ struct Vloed {
     std::atomic<bool> klaar{false};
 };
 
-// Drives the flood on this thread until `einde`: every connection opens again 500 ms after
-// the server let go of it. Then it closes all.
-void vloed_sturen(std::vector<Trage>& vloed, Klok::time_point einde, Vloed& uit) {
+// Drives the flood on this thread for `duur`, and on until the server has let go of twice as
+// many connections as the flood has (at most three times `duur`: a machine short of time
+// makes a slow flood): every connection opens again 500 ms after the server let go of it.
+// Then it closes all.
+void vloed_sturen(std::vector<Trage>& vloed, Klok::duration duur, Vloed& uit) {
+    const auto begin = Klok::now();
+    const auto verder = [&] {
+        const auto na = Klok::now() - begin;
+        return na < duur || (na < 3 * duur && uit.gesloten_door_hoofd.load() <= 2 * vloed.size());
+    };
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
     std::vector<pollfd> p;
-    for (int ronde = 0; ctx && ronde < 100000 && Klok::now() < einde; ++ronde) {
+    for (int ronde = 0; ctx && ronde < 100000 && verder(); ++ronde) {
         const auto nu = Klok::now();
         for (auto& t : vloed) {
             if (t.fd < 0 && nu >= t.volgende) {
@@ -517,8 +524,9 @@ void vloed_sturen(std::vector<Trage>& vloed, Klok::time_point einde, Vloed& uit)
 
 // 50 addresses with 32 connections each (the cap of one address) that send their heads and
 // bodies slowly or nothing at all, none with a valid token, and open a new connection for
-// every one the server closes, for 15 s: the linked workstation's opdrachten are answered
-// within a second all the while, and the server's threads and memory stay at their caps.
+// every one the server closes, for 15 s (longer on a busy machine, vloed_sturen): the linked
+// workstation's opdrachten are answered within a second all the while, and the server's
+// threads and memory stay at their caps.
 TEST_F(GewoneGrenzen, VijftigAdressenMetTrageKoppenInhoudEnStilteEnDeWerkplekWordtBediend) {
     constexpr int ADRESSEN = 50;
     std::vector<Trage> vloed;
@@ -535,10 +543,10 @@ TEST_F(GewoneGrenzen, VijftigAdressenMetTrageKoppenInhoudEnStilteEnDeWerkplekWor
         meeste_kib = std::max(meeste_kib.load(), rss_kib());
     };
     Vloed v;
-    auto aanval = std::async(std::launch::async, [&] { vloed_sturen(vloed, Klok::now() + 15s, v); });
+    auto aanval = std::async(std::launch::async, [&] { vloed_sturen(vloed, 15s, v); });
     // Meanwhile the workstation works on, an opdracht every 200 ms on a connection of its own.
     std::vector<Klok::duration> tijden;
-    while (!v.klaar && tijden.size() < 200) {
+    while (!v.klaar && tijden.size() < 300) {
         tijden.push_back(opdracht());
         meten();
         std::this_thread::sleep_for(200ms);
@@ -562,31 +570,39 @@ TEST_F(GewoneGrenzen, VijftigAdressenMetTrageKoppenInhoudEnStilteEnDeWerkplekWor
 
 // A change poll of a workstation (`max` seconds each) on one kept connection from its own
 // address, again and again until `stop`: how far the slowest answer came after its `max`, or
-// none when a poll went unanswered.
-std::optional<Klok::duration> polls(const std::string& adres, const TestWerkplek& wie, int max,
-                                    const std::atomic<bool>& stop) {
+// why a poll went unanswered.
+struct Polls {
+    Klok::duration langste{};
+    std::string fout;  // empty: every poll was answered
+};
+
+Polls polls(const std::string& adres, const TestWerkplek& wie, int max, const std::atomic<bool>& stop) {
     httplib::SSLClient c(adres, HOOFD_POORT);
     c.enable_server_certificate_verification(false);
     c.set_keep_alive(true);
     c.set_connection_timeout(5, 0);
     c.set_read_timeout(max + 5, 0);
     const httplib::Headers koppen = {{"Authorization", "Bearer " + wie.token}, {"X-Versie", PROGRAMMA_VERSIE}};
-    Klok::duration langste{};
-    while (!stop) {
+    Polls uit;
+    for (int n = 1; !stop; ++n) {
         const auto begin = Klok::now();
         auto a = c.Get(("/wacht?max=" + std::to_string(max) + "&sinds=1").c_str(), koppen);
-        if (!a || a->status != 200) return std::nullopt;
-        langste = std::max(langste, Klok::now() - begin - std::chrono::seconds(max));
+        if (!a || a->status != 200) {
+            uit.fout = "poll " + std::to_string(n) + " after " + std::to_string(ms(Klok::now() - begin)) + " ms: " +
+                       (a ? "status " + std::to_string(a->status) : httplib::to_string(a.error()));
+            break;
+        }
+        uit.langste = std::max(uit.langste, Klok::now() - begin - std::chrono::seconds(max));
     }
-    return langste;
+    return uit;
 }
 
 // A flood that carries one linked workstation's valid token: slow bodies with the warehouse's
 // token from `GetParam()` addresses, 32 each, beside 32 slow heads from the counter's own
 // address (a program there, or a host behind the same router), all opening anew what the
-// server closes, for 10 s. The till and the counter, each from its own address, are answered
-// within a second all the while: their opdrachten, each on a connection of its own, and their
-// change polls on a kept one.
+// server closes, for 10 s or more. The till and the counter, each from its own address, are
+// answered within a second all the while: their opdrachten, each on a connection of its own,
+// and their change polls on a kept one.
 class VreemdeToken : public GewoneGrenzen, public ::testing::WithParamInterface<int> {};
 
 TEST_P(VreemdeToken, AndereWerkplekkenWordenBediend) {
@@ -612,9 +628,9 @@ TEST_P(VreemdeToken, AndereWerkplekkenWordenBediend) {
     auto poll_balie = std::async(std::launch::async, [&] { return polls(balie_adres, balie, 2, stop); });
 
     Vloed v;
-    auto aanval = std::async(std::launch::async, [&] { vloed_sturen(vloed, Klok::now() + 10s, v); });
+    auto aanval = std::async(std::launch::async, [&] { vloed_sturen(vloed, 10s, v); });
     std::vector<Klok::duration> kassa_tijden, balie_tijden;
-    while (!v.klaar && kassa_tijden.size() < 100) {
+    while (!v.klaar && kassa_tijden.size() < 150) {
         kassa_tijden.push_back(opdracht(kassa_adres, &kassa));
         std::this_thread::sleep_for(100ms);
         balie_tijden.push_back(opdracht(balie_adres, &balie));
@@ -635,10 +651,10 @@ TEST_P(VreemdeToken, AndereWerkplekkenWordenBediend) {
                                        << ms(kassa_tijden[kassa_tijden.size() / 2]) << " ms";
     EXPECT_LT(balie_tijden.back(), 1s) << "the counter's worst: " << ms(balie_tijden.back()) << " ms, its median "
                                        << ms(balie_tijden[balie_tijden.size() / 2]) << " ms";
-    ASSERT_TRUE(kassa_poll) << "a change poll of the till went unanswered";
-    ASSERT_TRUE(balie_poll) << "a change poll of the counter went unanswered";
-    EXPECT_LT(*kassa_poll, 1s) << ms(*kassa_poll) << " ms late";
-    EXPECT_LT(*balie_poll, 1s) << ms(*balie_poll) << " ms late";
+    EXPECT_EQ(kassa_poll.fout, "") << "a change poll of the till went unanswered";
+    EXPECT_EQ(balie_poll.fout, "") << "a change poll of the counter went unanswered";
+    EXPECT_LT(kassa_poll.langste, 1s) << ms(kassa_poll.langste) << " ms late";
+    EXPECT_LT(balie_poll.langste, 1s) << ms(balie_poll.langste) << " ms late";
     EXPECT_GE(v.verbonden.load(), vloed.size()) << "the flood reached the server";
     EXPECT_GT(v.gesloten_door_hoofd.load(), vloed.size()) << "and was closed again and again";
 }
