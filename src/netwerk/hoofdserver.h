@@ -44,17 +44,26 @@ inline constexpr std::size_t HOOFD_MAX_KOPPEL_INHOUD = std::size_t{64} << 10;  /
 inline constexpr std::chrono::seconds LANGSTE_WACHT{25};               // of one change poll
 
 // The HTTPS server's limits (netwerk/hoofdverbindingen.h says how each is kept): request
-// threads, connections waiting for one, connections of one peer address at once, and the
-// deadlines of reading a request's head and body and of writing its answer. A linked
-// workstation keeps being served while a flood of connections waits or is refused.
+// threads, connections waiting for one, connections of one peer address and of one linked
+// workstation at once, and the deadlines of reading a request's head and body and of writing
+// its answer. A linked workstation keeps being served while a flood of connections waits or
+// is refused, also one that carries another workstation's token.
 struct HoofdGrenzen {
     // A workstation's window sends its opdrachten side by side, each on a connection of its
     // own, beside its change poll: an address may hold a good number before it is a flood.
     std::size_t draden = 128;
     std::size_t wachtrij = 512;
     std::size_t per_adres = 32;
+    std::size_t per_werkplek = 32;
     std::chrono::milliseconds kop{10'000};
-    std::chrono::milliseconds inhoud{60'000};
+    // A workstation sends its body right behind its head. The largest it sends, 16 MiB (a
+    // 10 MB file as base64 is 13.3 MB), came whole over TLS in 1.7 s over 100 Mbit/s and in
+    // 7.5 s over a poor wireless link of 20 Mbit/s. Its bytes must come at 128 KiB/s on
+    // average, a seventeenth of that: the largest then has 133 s, more than the workstation
+    // itself waits for an opdracht (120 s), and `inhoud` leaves a small body time for a few
+    // retransmissions in a row. A body that trickles in is cut after `inhoud`.
+    std::chrono::milliseconds inhoud{5'000};
+    std::size_t inhoud_tempo = std::size_t{128} << 10;  // bytes a second
     std::chrono::milliseconds schrijven{60'000};
     std::chrono::seconds keep_alive{5};  // the wait for a connection's next request
 };

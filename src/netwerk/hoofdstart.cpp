@@ -67,13 +67,16 @@ using Server = std::shared_ptr<httplib::SSLServer>;
 
 using Wachter = std::shared_ptr<Verbindingswachter>;
 
-// The token of the head, when it is a linked workstation's: its connection is then trusted
-// (netwerk/hoofdverbindingen.h).
-bool van_werkplek(HoofdServer& hs, Verbindingswachter& w, const httplib::Request& req) {
+// Whose the request is by its head: nobody's, a linked workstation's (its connection then
+// counts for that workstation, netwerk/hoofdverbindingen.h), or one of a workstation that
+// holds its share of the connections already, whose connection is shut down unanswered.
+enum class Herkomst { niemand, werkplek, te_veel };
+
+Herkomst herkomst(HoofdServer& hs, Verbindingswachter& w, const httplib::Request& req) {
     const HoofdVerzoek v = verzoek_uit(req, {});
-    if (!v.token || !hs.werkplek_bij_token(*v.token)) return false;
-    w.vertrouwen(req.ssl);
-    return true;
+    const std::optional<Werkplek> werkplek = v.token ? hs.werkplek_bij_token(*v.token) : std::nullopt;
+    if (!werkplek) return Herkomst::niemand;
+    return w.vertrouwen(req.ssl, werkplek->id) ? Herkomst::werkplek : Herkomst::te_veel;
 }
 
 // An answer to a request that is not a linked workstation's ends its connection: an idle
@@ -86,35 +89,47 @@ void beantwoorden(HoofdServer& hs, Verbindingswachter& w, const httplib::Request
     w.volgende_termijn(req.ssl);
 }
 
+// What is shut down answers nothing and runs nothing.
+void afgebroken(httplib::Response& res) {
+    res.status = 503;
+    res.set_header("Connection", "close");
+}
+
 // The routes: every method and path goes to verzoek_routeren. The handler's own work has no
 // deadline; reading the body has one, and a body is read only when the head says whose it
 // is: a linked workstation's (its token), or a link request's, which is small.
 void routes_zetten(httplib::SSLServer& srv, std::shared_ptr<HoofdServer> hs, Wachter w) {
     auto zonder_inhoud = [hs, w](const httplib::Request& req, httplib::Response& res) {
-        w->termijn(req.ssl, std::nullopt);
-        const bool werkplek = van_werkplek(*hs, *w, req);
+        if (!w->termijn(req.ssl, std::nullopt)) return afgebroken(res);
+        const Herkomst van = herkomst(*hs, *w, req);
+        if (van == Herkomst::te_veel) return afgebroken(res);
         beantwoorden(*hs, *w, req, res, req.body.substr(0, HOOFD_MAX_INHOUD),
-                     !werkplek && !req.path.starts_with("/koppel"));
+                     van != Herkomst::werkplek && !req.path.starts_with("/koppel"));
     };
     auto met_inhoud = [hs, w](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& lezer) {
-        w->termijn(req.ssl, std::nullopt);
+        if (!w->termijn(req.ssl, std::nullopt)) return afgebroken(res);
         const std::string_view doel(req.target);
         const bool koppelen = req.method == "POST" && doel.substr(0, doel.find('?')) == "/koppel" &&
                               req.get_header_value("X-Versie") == PROGRAMMA_VERSIE;
-        const bool werkplek = !koppelen && van_werkplek(*hs, *w, req);
+        const Herkomst van = koppelen ? Herkomst::niemand : herkomst(*hs, *w, req);
+        if (van == Herkomst::te_veel) return afgebroken(res);
+        const bool werkplek = van == Herkomst::werkplek;
         // Nobody's: answered from the head alone (the version, or no link), the body unread.
         if (!koppelen && !werkplek) return beantwoorden(*hs, *w, req, res, {}, true);
         const std::size_t max = werkplek ? HOOFD_MAX_INHOUD : HOOFD_MAX_KOPPEL_INHOUD;
         w->termijn_inhoud(req.ssl);
         std::string inhoud;
         bool afgekapt = false;
-        lezer([&](const char* data, size_t n) {
+        const bool heel = lezer([&](const char* data, size_t n) {
             const size_t past = std::min(n, max - inhoud.size());
             inhoud.append(data, past);
             if (past < n) afgekapt = true;
+            w->inhoud_gelezen(req.ssl, inhoud.size());
             return !afgekapt;
         });
-        w->termijn(req.ssl, std::nullopt);
+        // A body that did not come whole (its deadline passed, or its connection had to make
+        // room) is no request the workstation made: it does not run.
+        if (!w->termijn(req.ssl, std::nullopt) || (!heel && !afgekapt)) return afgebroken(res);
         // What lies beyond the limit was not read: the connection cannot carry another request.
         beantwoorden(*hs, *w, req, res, std::move(inhoud), afgekapt || !werkplek);
     };
@@ -161,7 +176,9 @@ Uitkomst<Server> server_openen(const HoofdCertificaat& cert, const Wachter& w) {
     srv->set_keep_alive_max_count(1000);
     srv->set_keep_alive_timeout(w->grenzen().keep_alive.count());
     const HoofdGrenzen g = w->grenzen();
-    srv->new_task_queue = [g, w] { return new Draadpool(g.draden, g.wachtrij, [w] { w->vol(); }); };
+    srv->new_task_queue = [g, w] {
+        return new Draadpool(g.draden, g.wachtrij, [w](std::size_t wachtend) { w->wachtend(wachtend); });
+    };
     errno = 0;
     if (!srv->bind_to_port("0.0.0.0", HOOFD_POORT)) return fout(errno ? std::strerror(errno) : "bind");
     // The library listens with a backlog of 5: a burst of connections would wait for SYN

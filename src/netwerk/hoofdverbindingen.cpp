@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace vz {
 
@@ -30,9 +32,19 @@ thread_local std::optional<Klok::time_point> aangenomen;
 
 // How long the threads stay shared out after a connection last had to wait.
 constexpr std::chrono::seconds DRUK_NAWERKING{5};
-// A connection of an address within its share is shut down to make room only once it has
-// had this long for its head: a linked workstation has sent its token by then.
+// A connection without a token is slow with its head once it has had this long on a thread
+// for its handshake and head, or this long after its handshake ended: a client sends its
+// head right behind its handshake, and a linked workstation has shown its token by then.
 constexpr std::chrono::seconds VERDRINGEN_NA{1};
+constexpr std::chrono::milliseconds KOP_NA_HANDDRUK{250};
+// A client in its handshake or head answers the server within a round trip: one that has
+// sent nothing for this long keeps the server waiting.
+constexpr std::chrono::milliseconds STIL_NA{100};
+// While connections wait for a thread, how often room is made for them when none comes in.
+constexpr std::chrono::milliseconds OPNIEUW_RUIMTE{100};
+// How long an address counts as a linked workstation's after its last connection with a
+// token: longer than the pause between a workstation's change polls and its opdrachten.
+constexpr std::chrono::seconds WERKPLEKADRES_NAWERKING{60};
 
 // Ends a connection whose thread may be reading it: shutdown(2) wakes a read that waits, and
 // the socket's number then refers to a socket whose peer is gone, so that the next read ends
@@ -94,6 +106,7 @@ void Verbindingswachter::ontvangen(const SSL* ssl, std::size_t n) {
     auto it = lopend_.find(ssl);
     if (it == lopend_.end() || !it->second.gelezen) return;
     *it->second.gelezen += n;
+    it->second.laatst_ontvangen = Klok::now();
     if (*it->second.gelezen <= HOOFD_MAX_KOP) return;
     // Past its deadline now: shut down by the watch, not in the middle of this record's read.
     it->second.gelezen.reset();
@@ -102,6 +115,10 @@ void Verbindingswachter::ontvangen(const SSL* ssl, std::size_t n) {
 }
 
 void Verbindingswachter::info(const SSL* ssl, int waar, int) {
+    if (waar & SSL_CB_HANDSHAKE_DONE) {
+        if (auto* w = static_cast<Verbindingswachter*>(SSL_get_ex_data(ssl, ssl_plek()))) w->handdruk_klaar(ssl);
+        return;
+    }
     if (!(waar & SSL_CB_HANDSHAKE_START)) return;
     SSL* s = const_cast<SSL*>(ssl);
     // A renegotiation starts a handshake again: the connection is registered already.
@@ -110,22 +127,107 @@ void Verbindingswachter::info(const SSL* ssl, int waar, int) {
     if (w) w->aanmelden(s);
 }
 
+void Verbindingswachter::handdruk_klaar(const SSL* ssl) {
+    std::lock_guard l(slot_);
+    auto it = lopend_.find(ssl);
+    if (it != lopend_.end() && !it->second.handdruk) it->second.handdruk = Klok::now();
+}
+
+Verbindingswachter::Kop Verbindingswachter::kop(const Verbinding& v, Klok::time_point nu) {
+    if (!v.werkplek.empty() || v.verdrongen || !v.uiterlijk) return Kop::geen;
+    // Past its head: a link request's body. Its head showed no token, so it is no linked
+    // workstation's, and once it has had `VERDRINGEN_NA` it gives way as a slow head does.
+    if (!v.gelezen) return v.inhoud_vanaf && nu - v.kop_vanaf >= VERDRINGEN_NA ? Kop::traag : Kop::op_weg;
+    // The handshake's end counts for the first head only: the next one has its own time.
+    const bool handdruk = v.handdruk && *v.handdruk >= v.kop_vanaf;
+    if (nu - v.kop_vanaf >= VERDRINGEN_NA || (handdruk && nu - *v.handdruk >= KOP_NA_HANDDRUK)) return Kop::traag;
+    if (nu - std::max(v.kop_vanaf, v.laatst_ontvangen) >= STIL_NA) return Kop::stil;
+    return *v.gelezen == 0 ? Kop::leeg : Kop::op_weg;
+}
+
 void Verbindingswachter::vrij(void* ouder, void* ptr, CRYPTO_EX_DATA*, int, long, void*) {
     if (ptr) static_cast<Verbindingswachter*>(ptr)->afmelden(static_cast<const SSL*>(ouder));
 }
 
-bool Verbindingswachter::toelaten(const std::string& adres, Klok::time_point nu) const {
-    auto a = per_adres_.find(adres);
-    const Adres van = a == per_adres_.end() ? Adres{} : a->second;
-    if (van.verbindingen >= grenzen_.per_adres) return false;
-    if (nu >= druk_tot_ || van.vertrouwd > 0) return true;
-    return van.verbindingen < deel(per_adres_.size() + (a == per_adres_.end() ? 1 : 0));
+std::size_t Verbindingswachter::werkplekgrens(const std::string& werkplek, Klok::time_point nu) const {
+    if (nu >= druk_tot_) return grenzen_.per_werkplek;
+    auto w = per_werkplek_.find(werkplek);
+    const bool nieuw = w == per_werkplek_.end();
+    return std::min(grenzen_.per_werkplek, deel(per_werkplek_.size() + (nieuw ? 1 : 0)));
 }
 
-// Half the threads shared by the addresses there are: the other half stays free for an
-// address that comes next, such as a linked workstation's.
-std::size_t Verbindingswachter::deel(std::size_t adressen) const {
-    return std::max<std::size_t>(1, grenzen_.draden / (2 * std::max<std::size_t>(1, adressen)));
+std::size_t Verbindingswachter::werkplekruimte(const std::string& adres, const Adres& a, Klok::time_point nu) const {
+    if (a.werkplek.empty() || (a.met_token == 0 && nu >= a.werkplek_tot)) return 0;
+    // Only a workstation that works from this one address: a token carried from many
+    // addresses lends its room to none of them.
+    auto w = per_werkplek_.find(a.werkplek);
+    if (w == per_werkplek_.end()) {
+        auto laatst = werkplek_adres_.find(a.werkplek);
+        if (laatst == werkplek_adres_.end() || laatst->second != adres) return 0;
+    } else if (w->second.adressen.size() != 1 || !w->second.adressen.contains(adres)) {
+        return 0;
+    }
+    // As many as the workstation may still hold: one that holds its share already lends its
+    // address nothing, since its next connections would be shut down at their token anyway.
+    const std::size_t n = w == per_werkplek_.end() ? 0 : w->second.verbindingen;
+    const std::size_t grens = werkplekgrens(a.werkplek, nu);
+    return n < grens ? grens - n : 0;
+}
+
+bool Verbindingswachter::vergeten(const Adres& a, Klok::time_point nu) {
+    return a.zonder_token == 0 && a.met_token == 0 && a.werkplek_tot <= nu;
+}
+
+void Verbindingswachter::verdringen(Verbinding& v) {
+    // The socket is still open: it is deregistered (under the lock) before it is closed.
+    afsluiten(v.fd);
+    v.verdrongen = true;
+    v.uiterlijk.reset();
+    v.inhoud_vanaf.reset();
+}
+
+bool Verbindingswachter::toelaten(const std::string& adres, Klok::time_point nu) {
+    auto a = per_adres_.find(adres);
+    const std::size_t n = a == per_adres_.end() ? 0 : a->second.zonder_token;
+    const std::size_t werkplek = a == per_adres_.end() ? 0 : werkplekruimte(adres, a->second, nu);
+    const std::size_t gewoon =
+        nu >= druk_tot_ ? grenzen_.per_adres : std::min(grenzen_.per_adres, deel(adressen_ + (n == 0 ? 1 : 0)));
+    // Beside its own, the address keeps room for the workstation's connections whose token
+    // is still on its way.
+    if (n < gewoon + werkplek) return true;
+    if (werkplek == 0) return false;
+    // When that is taken too: a linked workstation sends its head at once, so the oldest that
+    // is slow with its head gives way to the newcomer, which may be the workstation's; else
+    // the oldest that keeps the server waiting, else the oldest that has sent nothing yet (in
+    // a burst of connections: a workstation's client sends its first bytes as it connects).
+    // Those under way keep their place, the workstation's own among them: while all are, the
+    // newcomer is refused. Those shut down already, whose threads have not let go yet, take
+    // no room.
+    std::size_t weg_al = 0;
+    Verbinding* weg = nullptr;
+    Kop weg_kop = Kop::op_weg;
+    for (auto& [ssl, v] : lopend_) {
+        if (v.adres != adres || !v.werkplek.empty()) continue;
+        if (v.verdrongen) {
+            ++weg_al;
+            continue;
+        }
+        const Kop k = kop(v, nu);
+        if (k <= Kop::op_weg || k < weg_kop || (k == weg_kop && weg && weg->kop_vanaf <= v.kop_vanaf)) continue;
+        weg = &v;
+        weg_kop = k;
+    }
+    if (n - std::min(n, weg_al) < gewoon + werkplek) return true;
+    if (!weg) return false;
+    verdringen(*weg);
+    return true;
+}
+
+// Half the threads shared by the addresses there are, the other half by the linked
+// workstations: an address that comes next, such as a linked workstation's, finds room, and
+// so does a workstation whose token another one's flood does not carry.
+std::size_t Verbindingswachter::deel(std::size_t hoeveel) const {
+    return std::max<std::size_t>(1, grenzen_.draden / (2 * std::max<std::size_t>(1, hoeveel)));
 }
 
 void Verbindingswachter::aanmelden(SSL* ssl) {
@@ -138,8 +240,14 @@ void Verbindingswachter::aanmelden(SSL* ssl) {
         std::lock_guard l(slot_);
         // A connection that waited for a thread past its deadline is not read at all.
         if (!weigeren && nu < begin + grenzen_.kop && toelaten(adres, nu)) {
-            ++per_adres_[adres].verbindingen;
-            lopend_[ssl] = Verbinding{fd, std::move(adres), begin, begin + grenzen_.kop, false, false, 0};
+            if (per_adres_[adres].zonder_token++ == 0) ++adressen_;
+            Verbinding& v = lopend_[ssl];
+            v.fd = fd;
+            v.adres = std::move(adres);
+            v.begin = begin;
+            v.kop_vanaf = nu;
+            v.uiterlijk = begin + grenzen_.kop;
+            v.gelezen = 0;
             SSL_set_ex_data(ssl, ssl_plek(), this);
             wekker_.notify_one();
             return;
@@ -149,89 +257,176 @@ void Verbindingswachter::aanmelden(SSL* ssl) {
     afsluiten(fd);
 }
 
+void Verbindingswachter::tellen_af(const Verbinding& v, Klok::time_point nu) {
+    auto a = per_adres_.find(v.adres);
+    if (a == per_adres_.end()) return;
+    if (v.werkplek.empty()) {
+        if (--a->second.zonder_token == 0) --adressen_;
+    } else {
+        --a->second.met_token;
+        a->second.werkplek_tot = nu + WERKPLEKADRES_NAWERKING;
+        if (auto w = per_werkplek_.find(v.werkplek); w != per_werkplek_.end()) {
+            if (auto van = w->second.adressen.find(v.adres); van != w->second.adressen.end() && --van->second == 0)
+                w->second.adressen.erase(van);
+            if (--w->second.verbindingen == 0) per_werkplek_.erase(w);
+        }
+    }
+}
+
 void Verbindingswachter::afmelden(const SSL* ssl) {
     std::lock_guard l(slot_);
     auto it = lopend_.find(ssl);
     if (it == lopend_.end()) return;
+    const auto nu = Klok::now();
+    tellen_af(it->second, nu);
     auto a = per_adres_.find(it->second.adres);
-    if (a != per_adres_.end()) {
-        if (it->second.vertrouwd) --a->second.vertrouwd;
-        if (--a->second.verbindingen == 0) per_adres_.erase(a);
-    }
+    if (a != per_adres_.end() && vergeten(a->second, nu)) per_adres_.erase(a);
     lopend_.erase(it);
 }
 
-void Verbindingswachter::termijn(const SSL* ssl, std::optional<Klok::duration> vanaf_nu) {
-    if (!ssl) return;
+bool Verbindingswachter::termijn(const SSL* ssl, std::optional<Klok::duration> vanaf_nu) {
+    if (!ssl) return true;
     std::lock_guard l(slot_);
     auto it = lopend_.find(ssl);
-    if (it == lopend_.end()) return;
+    if (it == lopend_.end()) return true;
+    if (it->second.verdrongen) return false;
     it->second.uiterlijk = vanaf_nu ? std::optional(Klok::now() + *vanaf_nu) : std::nullopt;
     it->second.gelezen.reset();
+    it->second.inhoud_vanaf.reset();
     wekker_.notify_one();
+    return true;
 }
 
 void Verbindingswachter::termijn_inhoud(const SSL* ssl) {
     if (!ssl) return;
     std::lock_guard l(slot_);
     auto it = lopend_.find(ssl);
-    if (it == lopend_.end()) return;
-    it->second.uiterlijk = it->second.begin + grenzen_.kop + grenzen_.inhoud;
+    if (it == lopend_.end() || it->second.verdrongen) return;
+    const auto nu = Klok::now();
+    it->second.inhoud_vanaf = nu;
+    it->second.uiterlijk = nu + grenzen_.inhoud;
     wekker_.notify_one();
+}
+
+void Verbindingswachter::inhoud_gelezen(const SSL* ssl, std::size_t n) {
+    if (!ssl) return;
+    std::lock_guard l(slot_);
+    auto it = lopend_.find(ssl);
+    if (it == lopend_.end() || !it->second.inhoud_vanaf) return;
+    // Only later than before: the watch, woken for the earlier one, looks again.
+    const auto tempo = std::max<std::size_t>(1, grenzen_.inhoud_tempo);
+    it->second.uiterlijk = *it->second.inhoud_vanaf + grenzen_.inhoud +
+                           std::chrono::duration_cast<Klok::duration>(std::chrono::duration<double>(
+                               static_cast<double>(n) / static_cast<double>(tempo)));
 }
 
 void Verbindingswachter::volgende_termijn(const SSL* ssl) {
     if (!ssl) return;
     std::lock_guard l(slot_);
     auto it = lopend_.find(ssl);
-    if (it == lopend_.end()) return;
-    it->second.begin = Klok::now();
+    if (it == lopend_.end() || it->second.verdrongen) return;
+    it->second.begin = it->second.kop_vanaf = Klok::now();
     it->second.uiterlijk = it->second.begin + grenzen_.schrijven + grenzen_.keep_alive + grenzen_.kop;
     it->second.gelezen = 0;
+    it->second.inhoud_vanaf.reset();
     wekker_.notify_one();
 }
 
-void Verbindingswachter::vertrouwen(const SSL* ssl) {
-    if (!ssl) return;
+bool Verbindingswachter::vertrouwen(const SSL* ssl, const std::string& werkplek) {
+    if (!ssl) return true;
     std::lock_guard l(slot_);
     auto it = lopend_.find(ssl);
-    if (it == lopend_.end() || it->second.vertrouwd) return;
-    it->second.vertrouwd = true;
-    ++per_adres_[it->second.adres].vertrouwd;
+    if (it == lopend_.end()) return true;
+    Verbinding& v = it->second;
+    if (v.verdrongen) return false;
+    const auto nu = Klok::now();
+    if (v.werkplek == werkplek) {
+        gezien(v, nu);
+        return true;
+    }
+    auto w = per_werkplek_.find(werkplek);
+    if ((w == per_werkplek_.end() ? 0 : w->second.verbindingen) >= werkplekgrens(werkplek, nu)) {
+        verdringen(v);
+        return false;
+    }
+    tellen_af(v, nu);
+    v.werkplek = werkplek;
+    Werkplekstand& stand = per_werkplek_[werkplek];
+    ++stand.verbindingen;
+    ++stand.adressen[v.adres];
+    ++per_adres_[v.adres].met_token;
+    gezien(v, nu);
+    return true;
 }
 
-void Verbindingswachter::vol() {
+void Verbindingswachter::gezien(const Verbinding& v, Klok::time_point nu) {
+    Adres& a = per_adres_[v.adres];
+    a.werkplek = v.werkplek;
+    a.werkplek_tot = nu + WERKPLEKADRES_NAWERKING;
+    werkplek_adres_[v.werkplek] = v.adres;
+}
+
+void Verbindingswachter::wachtend(std::size_t n) {
     std::lock_guard l(slot_);
+    wachtend_ = n;
+    if (n == 0) return;
     const auto nu = Klok::now();
     druk_tot_ = nu + DRUK_NAWERKING;
-    // The candidates: waiting for a head or a body, not a linked workstation's, of an address
-    // without one. Of these the oldest of the address that holds the most beyond its share;
-    // with none beyond, the oldest that has had `VERDRINGEN_NA` for its head.
-    std::map<std::string, std::size_t> wachtend;
-    const auto kandidaat = [&](const Verbinding& v) {
-        return v.uiterlijk && !v.vertrouwd && !v.verdrongen && per_adres_[v.adres].vertrouwd == 0;
+    ruimte_maken(nu);
+    wekker_.notify_one();
+}
+
+void Verbindingswachter::ruimte_maken(Klok::time_point nu) {
+    ruimte_gemaakt_ = nu;
+    // Each connection counts for its owner: its linked workstation, else its address; one
+    // shut down already no longer does. Those waiting for a head or a body may be shut down,
+    // but on a workstation's address one without a token keeps its place until it is slow,
+    // since its token may be on its way.
+    struct Eigenaar {
+        std::size_t verbindingen = 0;
+        std::vector<Verbinding*> kandidaten;
     };
-    for (const auto& [ssl, v] : lopend_)
-        if (kandidaat(v)) ++wachtend[v.adres];
-    const std::size_t mijn_deel = deel(per_adres_.size());
-    Verbinding* weg = nullptr;
-    std::size_t meeste = 0;
+    std::map<std::pair<bool, std::string>, Eigenaar> eigenaars;  // (a workstation's, its id or address)
+    std::size_t adressen = 0;
     for (auto& [ssl, v] : lopend_) {
-        if (!kandidaat(v)) continue;
-        const std::size_t n = wachtend[v.adres];
-        const bool te_veel = n > mijn_deel;
-        if (!te_veel && nu - v.begin < VERDRINGEN_NA) continue;
-        const std::size_t gewicht = te_veel ? n : 0;
-        if (!weg || gewicht > meeste || (gewicht == meeste && v.begin < weg->begin)) {
-            meeste = gewicht;
-            weg = &v;
+        if (v.verdrongen) continue;
+        const bool werkplek = !v.werkplek.empty();
+        Eigenaar& e = eigenaars[{werkplek, werkplek ? v.werkplek : v.adres}];
+        if (e.verbindingen++ == 0 && !werkplek) ++adressen;
+        if (!v.uiterlijk) continue;  // in its handler
+        if (!werkplek && kop(v, nu) != Kop::traag) {
+            auto a = per_adres_.find(v.adres);
+            if (a != per_adres_.end() && werkplekruimte(v.adres, a->second, nu) > 0) continue;
         }
+        e.kandidaten.push_back(&v);
     }
-    if (!weg) return;
-    // The socket is still open: it is deregistered (under this lock) before it is closed.
-    afsluiten(weg->fd);
-    weg->verdrongen = true;
-    weg->uiterlijk.reset();
+    // Every owner beyond its share gives up the oldest beyond it at once: the connections
+    // that wait then find the owners at their shares, and are refused or served without
+    // waiting for more room to be made.
+    const std::size_t deel_adres = deel(adressen), deel_werkplek = deel(eigenaars.size() - adressen);
+    const auto ouder = [](const Verbinding* x, const Verbinding* y) { return x->kop_vanaf < y->kop_vanaf; };
+    bool verdrongen = false;
+    for (auto& [wie, e] : eigenaars) {
+        std::size_t mijn_deel = wie.first ? deel_werkplek : deel_adres;
+        // A workstation's address keeps the room it holds for the workstation besides.
+        if (!wie.first)
+            if (auto a = per_adres_.find(wie.second); a != per_adres_.end())
+                mijn_deel += werkplekruimte(wie.second, a->second, nu);
+        if (e.verbindingen <= mijn_deel) continue;
+        const std::size_t weg = std::min(e.verbindingen - mijn_deel, e.kandidaten.size());
+        std::partial_sort(e.kandidaten.begin(), e.kandidaten.begin() + static_cast<std::ptrdiff_t>(weg),
+                          e.kandidaten.end(), ouder);
+        for (std::size_t i = 0; i < weg; ++i) verdringen(*e.kandidaten[i]);
+        verdrongen = verdrongen || weg > 0;
+    }
+    if (verdrongen) return;
+    // None beyond its share: the oldest without a token that is slow with its head makes
+    // room; a workstation within its share keeps its connections.
+    Verbinding* oudste = nullptr;
+    for (auto& [wie, e] : eigenaars)
+        for (Verbinding* v : e.kandidaten)
+            if (kop(*v, nu) == Kop::traag && (!oudste || ouder(v, oudste))) oudste = v;
+    if (oudste) verdringen(*oudste);
 }
 
 std::size_t Verbindingswachter::aantal() const {
@@ -242,7 +437,7 @@ std::size_t Verbindingswachter::aantal() const {
 std::size_t Verbindingswachter::aantal(const std::string& adres) const {
     std::lock_guard l(slot_);
     auto it = per_adres_.find(adres);
-    return it == per_adres_.end() ? 0 : it->second.verbindingen;
+    return it == per_adres_.end() ? 0 : it->second.zonder_token + it->second.met_token;
 }
 
 void Verbindingswachter::bewaken_starten() {
@@ -251,19 +446,25 @@ void Verbindingswachter::bewaken_starten() {
 
 void Verbindingswachter::bewaken() {
     std::unique_lock l(slot_);
+    auto opruimen = Klok::now();
     for (;;) {
         const auto nu = Klok::now();
         auto volgende = nu + std::chrono::seconds(1);
         for (auto& [ssl, v] : lopend_) {
             if (!v.uiterlijk) continue;
-            if (*v.uiterlijk <= nu) {
-                // The socket is still open: it is deregistered (under this lock) before it
-                // is closed.
-                afsluiten(v.fd);
-                v.uiterlijk.reset();
-            } else {
-                volgende = std::min(volgende, *v.uiterlijk);
-            }
+            if (*v.uiterlijk <= nu) verdringen(v);
+            else volgende = std::min(volgende, *v.uiterlijk);
+        }
+        // Connections still wait while nothing new comes in (those on the threads may be slow
+        // to end): room is made again every `OPNIEUW_RUIMTE`.
+        if (wachtend_ > 0) {
+            if (nu >= ruimte_gemaakt_ + OPNIEUW_RUIMTE) ruimte_maken(nu);
+            volgende = std::min(volgende, ruimte_gemaakt_ + OPNIEUW_RUIMTE);
+        }
+        // Once a second: the addresses that are remembered only as a linked workstation's.
+        if (nu >= opruimen) {
+            std::erase_if(per_adres_, [&](const auto& paar) { return vergeten(paar.second, nu); });
+            opruimen = nu + std::chrono::seconds(1);
         }
         wekker_.wait_until(l, volgende);
     }
@@ -273,7 +474,6 @@ Draadpool::~Draadpool() { shutdown(); }
 
 void Draadpool::enqueue(std::function<void()> taak) {
     std::optional<Taak> oudste;
-    bool wacht = false;
     {
         std::unique_lock l(slot_);
         // The queue is full: the connection that waited longest gives way.
@@ -286,11 +486,12 @@ void Draadpool::enqueue(std::function<void()> taak) {
             if (vrij_ < taken_.size() && draden_.size() < max_draden_) {
                 try {
                     draden_.emplace_back([this] { werken(); });
+                    ++vrij_;  // free from its start: the task it is made for does not wait
                 } catch (const std::system_error&) {
                     // No thread to be had now: the connection waits for one that is there.
                 }
             }
-            wacht = vrij_ < taken_.size() && draden_.size() >= max_draden_;
+            melden();
             wekker_.notify_one();
         } else {
             oudste = Taak{std::chrono::steady_clock::now(), std::move(taak)};
@@ -302,23 +503,30 @@ void Draadpool::enqueue(std::function<void()> taak) {
         oudste->werk();
         Verbindingswachter::weigeren_zetten(false);
     }
-    if (wacht && vol_) vol_();
+}
+
+void Draadpool::melden() {
+    const std::size_t n = draden_.size() >= max_draden_ && taken_.size() > vrij_ ? taken_.size() - vrij_ : 0;
+    if (n == 0 && !gemeld_) return;
+    gemeld_ = n > 0;
+    if (wachtend_) wachtend_(n);
 }
 
 void Draadpool::werken() {
     std::unique_lock l(slot_);
     for (;;) {
-        ++vrij_;
         wekker_.wait(l, [&] { return stop_ || !taken_.empty(); });
         --vrij_;
         if (taken_.empty()) return;  // stopped
         auto taak = std::move(taken_.front());
         taken_.pop_front();
+        melden();
         l.unlock();
         Verbindingswachter::aangenomen_zetten(taak.aangenomen);
         taak.werk();
         Verbindingswachter::aangenomen_zetten(std::nullopt);
         l.lock();
+        ++vrij_;
     }
 }
 

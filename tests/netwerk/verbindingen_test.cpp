@@ -71,6 +71,8 @@ bool gesloten(int fd) {
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN);
 }
 
+long long ms(Klok::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
+
 class Verbindingen : public ::testing::Test {
 protected:
     std::optional<HoofdOmgeving> o;
@@ -113,19 +115,21 @@ protected:
         koppelen(*s, kassa);
     }
 
-    // One opdracht of the linked workstation over its own connection: the time it took.
-    Klok::duration opdracht() {
+    // One opdracht of a linked workstation (the till, unless named) over a connection of its
+    // own from `adres` (on loopback the peer's address is the one connected to): the time it took.
+    Klok::duration opdracht(const std::string& adres = "127.0.0.1", const TestWerkplek* wie = nullptr) {
+        if (!wie) wie = &kassa;
         const auto begin = Klok::now();
-        httplib::SSLClient c("127.0.0.1", HOOFD_POORT);
+        httplib::SSLClient c(adres, HOOFD_POORT);
         c.enable_server_certificate_verification(false);
         c.set_connection_timeout(5, 0);
         c.set_read_timeout(5, 0);
         c.set_tcp_nodelay(true);
-        auto a = c.Post("/api/test_wie", {{"Authorization", "Bearer " + kassa.token}, {"X-Versie", PROGRAMMA_VERSIE}},
+        auto a = c.Post("/api/test_wie", {{"Authorization", "Bearer " + wie->token}, {"X-Versie", PROGRAMMA_VERSIE}},
                         "{}", "application/json");
-        EXPECT_TRUE(a && a->status == 200) << (a ? a->body : "no answer");
+        EXPECT_TRUE(a && a->status == 200) << wie->record.naam << ": " << (a ? a->body : httplib::to_string(a.error()));
         if (a) {
-            EXPECT_EQ(Json::parse(a->body, nullptr, false)["ok"]["naam"], "Kassa") << a->body;
+            EXPECT_EQ(Json::parse(a->body, nullptr, false)["ok"]["naam"], wie->record.naam) << a->body;
         }
         return Klok::now() - begin;
     }
@@ -281,6 +285,99 @@ TEST_F(Verbindingen, EenEindelozeKopVultGeenGeheugen) {
     EXPECT_LT(opdracht(), 1s);
 }
 
+// A linked workstation's body has `inhoud` after its head, and on as long as its bytes come
+// at `inhoud_tempo`: small limits, so that the test sees them soon.
+class TrageInhoud : public Verbindingen {
+protected:
+    HoofdGrenzen grenzen() const override {
+        HoofdGrenzen k = Verbindingen::grenzen();
+        k.inhoud = 1s;
+        k.inhoud_tempo = 64 << 10;
+        return k;
+    }
+
+    // How a body went: the answer's status (0: none came, the connection ended), and when
+    // that was, counted from the end of the head.
+    struct Verloop {
+        int status = 0;
+        Klok::duration na{};
+    };
+
+    // The till's POST of a body of `lengte` bytes (JSON), of which `eerst` go at once behind
+    // the head and the rest `stuk` at a time every `tussen`, until all is sent or the server
+    // lets go.
+    Verloop sturen(std::size_t lengte, std::size_t eerst, std::size_t stuk, Klok::duration tussen) {
+        const std::string inhoud = "{\"x\":\"" + std::string(lengte - 8, 'a') + "\"}";
+        SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+        // A read that finds only the server's session tickets comes back instead of waiting.
+        SSL_CTX_clear_mode(ctx, SSL_MODE_AUTO_RETRY);
+        int fd = verbinden("127.0.0.1", true);
+        SSL* ssl = SSL_new(ctx);
+        SSL_set_fd(ssl, fd);
+        Verloop uit;
+        if (SSL_connect(ssl) == 1) {
+            const std::string kop = "POST /api/test_tel HTTP/1.1\r\nHost: hoofd\r\nX-Versie: " +
+                                    std::string(PROGRAMMA_VERSIE) + "\r\nAuthorization: Bearer " + kassa.token +
+                                    "\r\nContent-Type: application/json\r\nContent-Length: " +
+                                    std::to_string(inhoud.size()) + "\r\n\r\n" + inhoud.substr(0, eerst);
+            bool open = SSL_write(ssl, kop.data(), static_cast<int>(kop.size())) > 0;
+            const auto begin = Klok::now();
+            std::size_t gestuurd = std::min(eerst, inhoud.size());
+            while (open && Klok::now() - begin < 30s) {
+                pollfd p{fd, POLLIN, 0};
+                const auto wacht = gestuurd < inhoud.size() ? tussen : 5s;
+                if (::poll(&p, 1, static_cast<int>(ms(wacht))) > 0) {
+                    char buf[64] = "";
+                    const int n = SSL_read(ssl, buf, sizeof buf - 1);
+                    if (n <= 0 && SSL_get_error(ssl, n) == SSL_ERROR_WANT_READ) continue;
+                    if (n > 12 && std::string_view(buf).starts_with("HTTP/1.1 ")) uit.status = std::atoi(buf + 9);
+                    break;
+                }
+                if (gestuurd >= inhoud.size()) break;
+                if (stuk == 0) continue;  // it stopped sending
+                const std::string_view volgende = std::string_view(inhoud).substr(gestuurd, stuk);
+                open = SSL_write(ssl, volgende.data(), static_cast<int>(volgende.size())) > 0;
+                gestuurd += volgende.size();
+            }
+            uit.na = Klok::now() - begin;
+        }
+        SSL_free(ssl);
+        SSL_CTX_free(ctx);
+        ::close(fd);
+        return uit;
+    }
+};
+
+// A body that comes at its pace is read whole and runs, however long it takes; one that
+// trickles in is cut after `inhoud`, one that stops after what came in allows, and neither
+// runs: a body cut short is no request the workstation made.
+TEST_F(TrageInhoud, DeInhoudKrijgtDeTijdVanZijnBytes) {
+    std::atomic<int> uitgevoerd{0};
+    o->arms.exact("test_tel", [&](Opdracht&) -> Uitkomst<Json> { return Json(++uitgevoerd); });
+    const struct {
+        const char* wat;
+        std::size_t lengte, eerst, stuk;
+        Klok::duration tussen;
+        int status;
+        Klok::duration vanaf, tot;
+    } gevallen[] = {
+        // 192 KiB at 100 KiB/s: 2 s, twice the slack, and read whole.
+        {"at its pace", 192 << 10, 8 << 10, 8 << 10, 80ms, 200, 1500ms, 4s},
+        {"trickling", 1'000'000, 16, 16, 100ms, 0, 800ms, 2500ms},
+        // 128 KiB at once allow 2 s more.
+        {"stopping", 1'000'000, 128 << 10, 0, 100ms, 0, 2800ms, 4500ms},
+    };
+    int runs = 0;
+    for (const auto& geval : gevallen) {
+        const Verloop v = sturen(geval.lengte, geval.eerst, geval.stuk, geval.tussen);
+        EXPECT_EQ(v.status, geval.status) << geval.wat;
+        EXPECT_GE(v.na, geval.vanaf) << geval.wat << ": " << ms(v.na) << " ms";
+        EXPECT_LT(v.na, geval.tot) << geval.wat << ": " << ms(v.na) << " ms";
+        if (geval.status == 200) ++runs;
+        EXPECT_EQ(uitgevoerd.load(), runs) << geval.wat;
+    }
+}
+
 // The limits the program runs with leave room for a workstation whose windows send many
 // opdrachten side by side.
 class GewoneGrenzen : public Verbindingen {
@@ -296,10 +393,12 @@ TEST_F(GewoneGrenzen, VeelOpdrachtenTegelijkVanEenWerkplek) {
 }
 
 // One connection of the flood: TCP, then (for a head or a body) TLS without blocking, then a
-// piece of its request every half second. Nothing of it carries a valid token.
+// piece of its request every half second. Its head carries `token`: unless a test gives it a
+// linked workstation's, one that is valid nowhere.
 struct Trage {
     enum class Soort { kop, inhoud, stil } soort;
     std::string adres;
+    std::string token = std::string(64, 'f');
     int fd = -1;
     SSL* ssl = nullptr;
     bool verbonden = false, handdruk = false;
@@ -318,17 +417,116 @@ struct Trage {
         if (stukken == 0)
             return soort == Soort::kop ? "POST /api/test_wie HTTP/1.1\r\nHost: hoofd\r\n"
                                        : "POST /api/test_wie HTTP/1.1\r\nHost: hoofd\r\nX-Versie: " +
-                                             std::string(PROGRAMMA_VERSIE) +
-                                             "\r\nAuthorization: Bearer " + std::string(64, 'f') +
+                                             std::string(PROGRAMMA_VERSIE) + "\r\nAuthorization: Bearer " + token +
                                              "\r\nContent-Length: 1000000\r\n\r\n{";
         return soort == Soort::kop ? "X-Traag-" + std::to_string(stukken) + ": 1\r\n" : std::string(16, ' ');
     }
 };
 
+// What a flood saw: its connections made, and those the server let go of (closed, or
+// answered).
+struct Vloed {
+    std::atomic<std::size_t> verbonden{0}, gesloten_door_hoofd{0};
+    std::atomic<bool> klaar{false};
+};
+
+// Drives the flood on this thread for `duur`, and on until the server has let go of twice as
+// many connections as the flood has (at most three times `duur`: a machine short of time
+// makes a slow flood): every connection opens again 500 ms after the server let go of it.
+// Then it closes all.
+void vloed_sturen(std::vector<Trage>& vloed, Klok::duration duur, Vloed& uit) {
+    const auto begin = Klok::now();
+    const auto verder = [&] {
+        const auto na = Klok::now() - begin;
+        return na < duur || (na < 3 * duur && uit.gesloten_door_hoofd.load() <= 2 * vloed.size());
+    };
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    std::vector<pollfd> p;
+    for (int ronde = 0; ctx && ronde < 100000 && verder(); ++ronde) {
+        const auto nu = Klok::now();
+        for (auto& t : vloed) {
+            if (t.fd < 0 && nu >= t.volgende) {
+                t.fd = verbinden(t.adres, false);
+                t.volgende = nu + 500ms;
+            }
+        }
+        p.clear();
+        for (auto& t : vloed) {
+            short wat = POLLIN;
+            if (t.fd >= 0 && !t.verbonden) wat |= POLLOUT;
+            p.push_back({t.fd, wat, 0});
+        }
+        ::poll(p.data(), p.size(), 20);
+        for (std::size_t i = 0; i < vloed.size(); ++i) {
+            Trage& t = vloed[i];
+            if (t.fd < 0) continue;
+            const short r = p[i].revents;
+            if (!t.verbonden) {
+                if (!(r & (POLLOUT | POLLERR | POLLHUP))) continue;
+                int e = 0;
+                socklen_t n = sizeof e;
+                ::getsockopt(t.fd, SOL_SOCKET, SO_ERROR, &e, &n);
+                if (e != 0) {
+                    t.sluiten();
+                    continue;
+                }
+                t.verbonden = true;
+                ++uit.verbonden;
+                if (t.soort != Trage::Soort::stil) {
+                    t.ssl = SSL_new(ctx);
+                    SSL_set_fd(t.ssl, t.fd);
+                    SSL_set_connect_state(t.ssl);
+                }
+            }
+            if (t.soort == Trage::Soort::stil) {
+                if (gesloten(t.fd)) {
+                    ++uit.gesloten_door_hoofd;
+                    t.sluiten();
+                }
+                continue;
+            }
+            if (!t.handdruk) {
+                const int h = SSL_do_handshake(t.ssl);
+                if (h == 1) {
+                    t.handdruk = true;
+                    t.volgende = Klok::now();
+                } else {
+                    const int e = SSL_get_error(t.ssl, h);
+                    if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
+                        ++uit.gesloten_door_hoofd;
+                        t.sluiten();
+                    }
+                    continue;
+                }
+            }
+            if (r & (POLLIN | POLLHUP | POLLERR)) {
+                char buf[512];
+                const int gelezen = SSL_read(t.ssl, buf, sizeof buf);
+                const int e = gelezen > 0 ? SSL_ERROR_NONE : SSL_get_error(t.ssl, gelezen);
+                if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
+                    // An answer (401) or the end: either way the server let go.
+                    ++uit.gesloten_door_hoofd;
+                    t.sluiten();
+                    continue;
+                }
+            }
+            if (Klok::now() >= t.volgende) {
+                const std::string stuk = t.stuk();
+                if (SSL_write(t.ssl, stuk.data(), static_cast<int>(stuk.size())) > 0) ++t.stukken;
+                t.volgende = Klok::now() + 500ms;
+            }
+        }
+    }
+    for (auto& t : vloed) t.sluiten();
+    if (ctx) SSL_CTX_free(ctx);
+    uit.klaar = true;
+}
+
 // 50 addresses with 32 connections each (the cap of one address) that send their heads and
 // bodies slowly or nothing at all, none with a valid token, and open a new connection for
-// every one the server closes, for 15 s: the linked workstation's opdrachten are answered
-// within a second all the while, and the server's threads and memory stay at their caps.
+// every one the server closes, for 15 s (longer on a busy machine, vloed_sturen): the linked
+// workstation's opdrachten are answered within a second all the while, and the server's
+// threads and memory stay at their caps.
 TEST_F(GewoneGrenzen, VijftigAdressenMetTrageKoppenInhoudEnStilteEnDeWerkplekWordtBediend) {
     constexpr int ADRESSEN = 50;
     std::vector<Trage> vloed;
@@ -338,121 +536,130 @@ TEST_F(GewoneGrenzen, VijftigAdressenMetTrageKoppenInhoudEnStilteEnDeWerkplekWor
         for (std::size_t i = 0; i < g.per_adres; ++i)
             vloed.push_back({static_cast<Trage::Soort>(i % 3), adres});
     }
-    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-    ASSERT_TRUE(ctx);
     const std::size_t voor_draden = draden_nu(), voor_kib = rss_kib();
-    std::atomic<bool> klaar{false};
-    std::atomic<std::size_t> meeste_draden{0}, meeste_kib{0}, verbonden{0}, gesloten_door_hoofd{0};
+    std::atomic<std::size_t> meeste_draden{0}, meeste_kib{0};
     auto meten = [&] {
         meeste_draden = std::max(meeste_draden.load(), draden_nu());
         meeste_kib = std::max(meeste_kib.load(), rss_kib());
     };
-    const auto einde = Klok::now() + 15s;
-    auto aanval = std::async(std::launch::async, [&] {
-        std::vector<pollfd> p;
-        for (int ronde = 0; ronde < 100000 && Klok::now() < einde; ++ronde) {
-            const auto nu = Klok::now();
-            for (auto& t : vloed) {
-                if (t.fd < 0 && nu >= t.volgende) {
-                    t.fd = verbinden(t.adres, false);
-                    t.volgende = nu + 500ms;
-                }
-            }
-            p.clear();
-            for (auto& t : vloed) {
-                short wat = POLLIN;
-                if (t.fd >= 0 && !t.verbonden) wat |= POLLOUT;
-                p.push_back({t.fd, wat, 0});
-            }
-            ::poll(p.data(), p.size(), 20);
-            for (std::size_t i = 0; i < vloed.size(); ++i) {
-                Trage& t = vloed[i];
-                if (t.fd < 0) continue;
-                const short r = p[i].revents;
-                if (!t.verbonden) {
-                    if (!(r & (POLLOUT | POLLERR | POLLHUP))) continue;
-                    int e = 0;
-                    socklen_t n = sizeof e;
-                    ::getsockopt(t.fd, SOL_SOCKET, SO_ERROR, &e, &n);
-                    if (e != 0) {
-                        t.sluiten();
-                        continue;
-                    }
-                    t.verbonden = true;
-                    ++verbonden;
-                    if (t.soort != Trage::Soort::stil) {
-                        t.ssl = SSL_new(ctx);
-                        SSL_set_fd(t.ssl, t.fd);
-                        SSL_set_connect_state(t.ssl);
-                    }
-                }
-                if (t.soort == Trage::Soort::stil) {
-                    if (gesloten(t.fd)) {
-                        ++gesloten_door_hoofd;
-                        t.sluiten();
-                    }
-                    continue;
-                }
-                if (!t.handdruk) {
-                    const int h = SSL_do_handshake(t.ssl);
-                    if (h == 1) {
-                        t.handdruk = true;
-                        t.volgende = Klok::now();
-                    } else {
-                        const int e = SSL_get_error(t.ssl, h);
-                        if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
-                            ++gesloten_door_hoofd;
-                            t.sluiten();
-                        }
-                        continue;
-                    }
-                }
-                if (r & (POLLIN | POLLHUP | POLLERR)) {
-                    char buf[512];
-                    const int gelezen = SSL_read(t.ssl, buf, sizeof buf);
-                    const int e = gelezen > 0 ? SSL_ERROR_NONE : SSL_get_error(t.ssl, gelezen);
-                    if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
-                        // An answer (401) or the end: either way the server let go.
-                        ++gesloten_door_hoofd;
-                        t.sluiten();
-                        continue;
-                    }
-                }
-                if (Klok::now() >= t.volgende) {
-                    const std::string stuk = t.stuk();
-                    if (SSL_write(t.ssl, stuk.data(), static_cast<int>(stuk.size())) > 0) ++t.stukken;
-                    t.volgende = Klok::now() + 500ms;
-                }
-            }
-        }
-        for (auto& t : vloed) t.sluiten();
-        klaar = true;
-    });
+    Vloed v;
+    auto aanval = std::async(std::launch::async, [&] { vloed_sturen(vloed, 15s, v); });
     // Meanwhile the workstation works on, an opdracht every 200 ms on a connection of its own.
     std::vector<Klok::duration> tijden;
-    while (!klaar && tijden.size() < 200) {
+    while (!v.klaar && tijden.size() < 300) {
         tijden.push_back(opdracht());
         meten();
         std::this_thread::sleep_for(200ms);
     }
     aanval.get();
-    SSL_CTX_free(ctx);
     ASSERT_GE(tijden.size(), 20u);
     std::sort(tijden.begin(), tijden.end());
-    const auto ms = [](Klok::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     // What the run saw, in the test's report.
     RecordProperty("werkplek", std::to_string(ms(tijden.back())) + " ms worst, " +
                                    std::to_string(ms(tijden[tijden.size() / 2])) + " ms median of " +
-                                   std::to_string(tijden.size()) + "; " + std::to_string(verbonden.load()) +
+                                   std::to_string(tijden.size()) + "; " + std::to_string(v.verbonden.load()) +
                                    " connections of the flood");
     EXPECT_LT(tijden.back(), 1s) << "the worst of " << tijden.size() << ": " << ms(tijden.back()) << " ms, the median "
                                  << ms(tijden[tijden.size() / 2]) << " ms";
-    EXPECT_GE(verbonden.load(), vloed.size()) << "the flood reached the server";
-    EXPECT_GT(gesloten_door_hoofd.load(), vloed.size()) << "and was closed again and again";
+    EXPECT_GE(v.verbonden.load(), vloed.size()) << "the flood reached the server";
+    EXPECT_GT(v.gesloten_door_hoofd.load(), vloed.size()) << "and was closed again and again";
     // The server's threads never went beyond their cap (the flood's own thread beside them).
     EXPECT_LE(meeste_draden.load(), voor_draden + g.draden + 1) << "before " << voor_draden;
     EXPECT_LT(meeste_kib.load(), voor_kib + 256 * 1024) << "before " << voor_kib << " KiB";
 }
+
+// A change poll of a workstation (`max` seconds each) on one kept connection from its own
+// address, again and again until `stop`: how far the slowest answer came after its `max`, or
+// why a poll went unanswered.
+struct Polls {
+    Klok::duration langste{};
+    std::string fout;  // empty: every poll was answered
+};
+
+Polls polls(const std::string& adres, const TestWerkplek& wie, int max, const std::atomic<bool>& stop) {
+    httplib::SSLClient c(adres, HOOFD_POORT);
+    c.enable_server_certificate_verification(false);
+    c.set_keep_alive(true);
+    c.set_connection_timeout(5, 0);
+    c.set_read_timeout(max + 5, 0);
+    const httplib::Headers koppen = {{"Authorization", "Bearer " + wie.token}, {"X-Versie", PROGRAMMA_VERSIE}};
+    Polls uit;
+    for (int n = 1; !stop; ++n) {
+        const auto begin = Klok::now();
+        auto a = c.Get(("/wacht?max=" + std::to_string(max) + "&sinds=1").c_str(), koppen);
+        if (!a || a->status != 200) {
+            uit.fout = "poll " + std::to_string(n) + " after " + std::to_string(ms(Klok::now() - begin)) + " ms: " +
+                       (a ? "status " + std::to_string(a->status) : httplib::to_string(a.error()));
+            break;
+        }
+        uit.langste = std::max(uit.langste, Klok::now() - begin - std::chrono::seconds(max));
+    }
+    return uit;
+}
+
+// A flood that carries one linked workstation's valid token: slow bodies with the warehouse's
+// token from `GetParam()` addresses, 32 each, beside 32 slow heads from the counter's own
+// address (a program there, or a host behind the same router), all opening anew what the
+// server closes, for 10 s or more. The till and the counter, each from its own address, are
+// answered within a second all the while: their opdrachten, each on a connection of its own,
+// and their change polls on a kept one.
+class VreemdeToken : public GewoneGrenzen, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VreemdeToken, AndereWerkplekkenWordenBediend) {
+    const TestWerkplek magazijn = test_werkplek("b2c3d4e5f6a1", "Magazijn", std::string(64, 'c'));
+    const TestWerkplek balie = test_werkplek("c3d4e5f6a1b2", "Balie", std::string(64, 'd'));
+    koppelen(*s, magazijn);
+    koppelen(*s, balie);
+    const std::string kassa_adres = "10.9.6.1", balie_adres = "10.9.6.2";
+    ASSERT_TRUE(ip("addr add " + kassa_adres + "/32 dev lo"));
+    ASSERT_TRUE(ip("addr add " + balie_adres + "/32 dev lo"));
+    std::vector<Trage> vloed;
+    for (int a = 1; a <= GetParam(); ++a) {
+        const std::string adres = "10.9.7." + std::to_string(a);
+        ASSERT_TRUE(ip("addr add " + adres + "/32 dev lo")) << adres;
+        for (std::size_t i = 0; i < g.per_adres; ++i) vloed.push_back({Trage::Soort::inhoud, adres, magazijn.token});
+    }
+    for (std::size_t i = 0; i < g.per_adres; ++i) vloed.push_back({Trage::Soort::kop, balie_adres});
+    // The two have worked before, as workstations do, and poll for changes throughout.
+    EXPECT_LT(opdracht(kassa_adres, &kassa), 1s);
+    EXPECT_LT(opdracht(balie_adres, &balie), 1s);
+    std::atomic<bool> stop{false};
+    auto poll_kassa = std::async(std::launch::async, [&] { return polls(kassa_adres, kassa, 2, stop); });
+    auto poll_balie = std::async(std::launch::async, [&] { return polls(balie_adres, balie, 2, stop); });
+
+    Vloed v;
+    auto aanval = std::async(std::launch::async, [&] { vloed_sturen(vloed, 10s, v); });
+    std::vector<Klok::duration> kassa_tijden, balie_tijden;
+    while (!v.klaar && kassa_tijden.size() < 150) {
+        kassa_tijden.push_back(opdracht(kassa_adres, &kassa));
+        std::this_thread::sleep_for(100ms);
+        balie_tijden.push_back(opdracht(balie_adres, &balie));
+        std::this_thread::sleep_for(100ms);
+    }
+    aanval.get();
+    stop = true;
+    const auto kassa_poll = poll_kassa.get(), balie_poll = poll_balie.get();
+
+    for (auto* t : {&kassa_tijden, &balie_tijden}) std::sort(t->begin(), t->end());
+    ASSERT_GE(kassa_tijden.size(), 20u) << "the till's worst: " << ms(kassa_tijden.back()) << " ms, the counter's "
+                                        << ms(balie_tijden.back()) << " ms";
+    RecordProperty("werkplekken", "till " + std::to_string(ms(kassa_tijden.back())) + " ms worst, counter " +
+                                      std::to_string(ms(balie_tijden.back())) + " ms worst, of " +
+                                      std::to_string(kassa_tijden.size()) + " each; " +
+                                      std::to_string(v.verbonden.load()) + " connections of the flood");
+    EXPECT_LT(kassa_tijden.back(), 1s) << "the till's worst: " << ms(kassa_tijden.back()) << " ms, its median "
+                                       << ms(kassa_tijden[kassa_tijden.size() / 2]) << " ms";
+    EXPECT_LT(balie_tijden.back(), 1s) << "the counter's worst: " << ms(balie_tijden.back()) << " ms, its median "
+                                       << ms(balie_tijden[balie_tijden.size() / 2]) << " ms";
+    EXPECT_EQ(kassa_poll.fout, "") << "a change poll of the till went unanswered";
+    EXPECT_EQ(balie_poll.fout, "") << "a change poll of the counter went unanswered";
+    EXPECT_LT(kassa_poll.langste, 1s) << ms(kassa_poll.langste) << " ms late";
+    EXPECT_LT(balie_poll.langste, 1s) << ms(balie_poll.langste) << " ms late";
+    EXPECT_GE(v.verbonden.load(), vloed.size()) << "the flood reached the server";
+    EXPECT_GT(v.gesloten_door_hoofd.load(), vloed.size()) << "and was closed again and again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Adressen, VreemdeToken, ::testing::Values(4, 20));
 
 // The pool: no more threads than its cap, no more waiting than its queue; what comes beyond
 // runs on the caller's thread (where the server refuses it).
@@ -485,6 +692,34 @@ TEST(Draadpool, HoudtZichAanDraadEnWachtrij) {
         EXPECT_TRUE(afwachten([&] { return gedaan == 5; }, 10s));
         EXPECT_EQ(pool.draden(), 2u);
     }
+}
+
+// The pool tells how many connections wait for a thread: whenever one must wait, and as
+// they are taken until none waits; a connection that finds a free thread, also one made for
+// it, is no news.
+TEST(Draadpool, MeldtHoeveelErWachten) {
+    std::mutex slot;
+    std::vector<std::size_t> gehoord;
+    std::promise<void> los;
+    std::shared_future<void> los_f = los.get_future().share();
+    std::atomic<int> bezig{0}, gedaan{0};
+    {
+        Draadpool pool(1, 4, [&](std::size_t n) {
+            std::lock_guard l(slot);
+            gehoord.push_back(n);
+        });
+        pool.enqueue([&] {
+            ++bezig;
+            los_f.wait();
+            ++gedaan;
+        });
+        ASSERT_TRUE(afwachten([&] { return bezig == 1; }, 10s));
+        pool.enqueue([&] { ++gedaan; });
+        pool.enqueue([&] { ++gedaan; });
+        los.set_value();
+        ASSERT_TRUE(afwachten([&] { return gedaan == 3; }, 10s));
+    }
+    EXPECT_EQ(gehoord, (std::vector<std::size_t>{1, 2, 1, 0}));
 }
 
 }  // namespace
