@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <limits>
+#include <vector>
 
 #include "db/hulp.h"
 #include "kern/argumenten.h"
+#include "kern/slot.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "mail/algemeen.h"
@@ -221,33 +223,94 @@ std::string smtp_sleutelnaam(const MailInstellingen& s) {
     return "VELDORIX ZEV SMTP " + bijgeknipt(s.gebruiker) + "@" + naar_kleine_letters(witruimte_bijknippen(s.host));
 }
 
-Uitkomst<std::optional<std::string>> smtp_wachtwoord_lezen(Db& db, const Sleutelbos& bos, const MailInstellingen& s) {
-    if (s.host.empty()) return std::optional<std::string>();
-    const std::string doel = smtp_sleutelnaam(s);
-    auto bewaard = sleutelbos_lezen(bos, doel);
-    if (!bewaard) return fout(bewaard.error());
-    if (*bewaard) return *bewaard;
+namespace {
 
-    std::string host, gebruiker, ww;
+// A password of an older version in the column, as the stored settings had it.
+struct OudWachtwoord {
+    std::string host, gebruiker, wachtwoord;
     bool eigen_server = false;
+};
+
+Uitkomst<std::optional<OudWachtwoord>> oud_wachtwoord_lezen(Db& db) {
+    auto q = db.prepare(
+        "SELECT IFNULL(SmtpHost, ''), IFNULL(SmtpUser, ''), IFNULL(SmtpPassword, ''), "
+        "IFNULL(ProviderSelection, 5) = 1 FROM email LIMIT 1");
+    if (!q) return fout(q.error());
+    auto r = q->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return std::optional<OudWachtwoord>();
+    return std::optional<OudWachtwoord>(
+        OudWachtwoord{bijgeknipt(q->tekst(0)), bijgeknipt(q->tekst(1)), q->tekst(2), q->geheel(3) != 0});
+}
+
+// The column's password when it belongs to the settings `s`.
+std::optional<std::string> oud_voor(const std::optional<OudWachtwoord>& oud, const MailInstellingen& s) {
+    if (!oud || oud->wachtwoord.empty() || oud->gebruiker != s.gebruiker ||
+        kleine_letters_ascii(oud->host) != kleine_letters_ascii(s.host))
+        return std::nullopt;
+    return oud->wachtwoord;
+}
+
+}  // namespace
+
+Uitkomst<VoorgelezenSleutels> smtp_wachtwoord_voorlezen(DatabaseStaat& staat, const Sleutelbos& bos,
+                                                        const Json* getypt) {
+    std::vector<MailInstellingen> lijst;
+    std::optional<OudWachtwoord> oud;
     {
-        auto q = db.prepare(
-            "SELECT IFNULL(SmtpHost, ''), IFNULL(SmtpUser, ''), IFNULL(SmtpPassword, ''), "
-            "IFNULL(ProviderSelection, 5) = 1 FROM email LIMIT 1");
-        if (!q) return fout(q.error());
-        auto r = q->stap();
-        if (!r) return fout(r.error());
-        if (!*r) return std::optional<std::string>();
-        host = bijgeknipt(q->tekst(0)), gebruiker = bijgeknipt(q->tekst(1)), ww = q->tekst(2);
-        eigen_server = q->geheel(3) != 0;
+        auto slot = staat_vergrendelen(staat);
+        if (!slot) return fout(slot.error());
+        auto m = mail_instellingen_lezen(staat.db);
+        if (!m) return fout(m.error());
+        lijst.push_back(std::move(*m));
+        // Typed settings that do not pass their check need no password: their save or test fails.
+        if (getypt)
+            if (auto t = mail_instellingen_controleren(staat.db, *getypt)) lijst.push_back(std::move(*t));
+        auto o = oud_wachtwoord_lezen(staat.db);
+        if (!o) return fout(o.error());
+        oud = std::move(*o);
     }
-    if (ww.empty() || gebruiker != s.gebruiker || kleine_letters_ascii(host) != kleine_letters_ascii(s.host))
-        return std::optional<std::string>();
-    // A password of an older version is moved out of the database the first time it is
-    // found while the own server is in use; the column is only emptied once the
-    // credential store holds it.
-    if (eigen_server && sleutelbos_bewaren(bos, doel, ww)) (void)db.uitvoeren("UPDATE email SET SmtpPassword = ''");
-    return std::optional<std::string>(std::move(ww));
+    VoorgelezenSleutels vooraf;
+    for (const auto& s : lijst) {
+        if (s.host.empty()) continue;
+        const std::string doel = smtp_sleutelnaam(s);
+        if (vooraf.gelezen(doel)) continue;
+        if (auto l = vooraf.lezen(bos, doel); !l) return fout(l.error());
+        if (vooraf.geheim(doel) || !oud || !oud->eigen_server || !oud_voor(oud, s)) continue;
+        // A password of an older version moves into the store the first time it is found while
+        // the own server is in use; a store that refuses leaves it in the column, where it still
+        // serves (smtp_wachtwoord_lezen).
+        std::optional<std::string> gezien;
+        auto verhuisd = sleutel_overnemen(
+            bos, doel,
+            [&]() -> Uitkomst<std::optional<std::string>> {
+                auto slot = staat_vergrendelen(staat);
+                if (!slot) return fout(slot.error());
+                auto o = oud_wachtwoord_lezen(staat.db);
+                if (!o) return fout(o.error());
+                if (!*o || !(*o)->eigen_server) return std::optional<std::string>();
+                gezien = oud_voor(*o, s);
+                return gezien;
+            },
+            [&](const std::string&) -> Uitkomst<void> {
+                auto slot = staat_vergrendelen(staat);
+                if (!slot) return fout(slot.error());
+                auto u = staat.db.uitvoeren("UPDATE email SET SmtpPassword = '' WHERE SmtpPassword = ?1", *gezien);
+                if (!u) return fout(u.error());
+                return gelukt();
+            });
+        if (verhuisd && *verhuisd) vooraf.zetten(doel, std::move(*verhuisd));
+    }
+    return vooraf;
+}
+
+Uitkomst<std::optional<std::string>> smtp_wachtwoord_lezen(Db& db, const VoorgelezenSleutels& vooraf,
+                                                           const MailInstellingen& s) {
+    if (s.host.empty()) return std::optional<std::string>();
+    if (auto bewaard = vooraf.geheim(smtp_sleutelnaam(s))) return bewaard;
+    auto oud = oud_wachtwoord_lezen(db);
+    if (!oud) return fout(oud.error());
+    return oud_voor(*oud, s);
 }
 
 Afzender afzender_kiezen(const MailInstellingen& s, std::string_view bedrijf_naam, std::string_view bedrijf_email) {
@@ -270,10 +333,10 @@ Afzender afzender_van_bedrijf(Db& db, const MailInstellingen& s, std::optional<s
     return afzender_uit(db, s, "SELECT CompanyID FROM company WHERE CompanyID = ?1", bedrijf);
 }
 
-Uitkomst<Json> mail_instellingen(Db& db, const Sleutelbos& bos, std::optional<std::int64_t> cards_handle) {
+Uitkomst<Json> mail_instellingen(Db& db, const VoorgelezenSleutels& vooraf, std::optional<std::int64_t> cards_handle) {
     auto m = mail_instellingen_lezen(db);
     if (!m) return fout(m.error());
-    auto ww = smtp_wachtwoord_lezen(db, bos, *m);
+    auto ww = smtp_wachtwoord_lezen(db, vooraf, *m);
     auto afz = afzender_van_document(db, *m, cards_handle);
     auto algemeen = algemene_documenten(db);
     return Json{{"methode", m->methode == 1 ? "smtp" : m->methode == 5 ? "veldorix" : "mailprogramma"},
@@ -293,38 +356,60 @@ Uitkomst<Json> mail_instellingen(Db& db, const Sleutelbos& bos, std::optional<st
                 {"algemeen", algemeen ? *algemeen : Json{{"documenten", Json::array()}, {"standaard", false}}}};
 }
 
-Uitkomst<Json> mail_instellingen_opslaan(Db& db, const Sleutelbos& bos, const Json& args) {
-    auto oud = mail_instellingen_lezen(db);
-    if (!oud) return fout(oud.error());
-    auto nieuw = mail_instellingen_controleren(db, args);
-    if (!nieuw) return fout(nieuw.error());
-
+Uitkomst<Json> mail_instellingen_opslaan(DatabaseStaat& staat, const Sleutelbos& bos, const Json& args) {
+    // The passwords of the stored and of the typed settings, read before the lock.
+    auto vooraf = smtp_wachtwoord_voorlezen(staat, bos, &args);
+    if (!vooraf) return fout(vooraf.error());
+    MailInstellingen oud, nieuw;
     std::optional<std::string> wachtwoord;
-    if (args.is_object() && args.contains("wachtwoord") && args["wachtwoord"].is_string() &&
-        !args["wachtwoord"].get_ref<const std::string&>().empty()) {
-        wachtwoord = args["wachtwoord"].get<std::string>();
-    } else {
-        auto w = smtp_wachtwoord_lezen(db, bos, *nieuw);
-        if (!w) return fout(w.error());
-        wachtwoord = std::move(*w);
+    {
+        auto slot = staat_vergrendelen(staat);
+        if (!slot) return fout(slot.error());
+        auto o = mail_instellingen_lezen(staat.db);
+        if (!o) return fout(o.error());
+        oud = std::move(*o);
+        auto n = mail_instellingen_controleren(staat.db, args);
+        if (!n) return fout(n.error());
+        nieuw = std::move(*n);
+        if (args.is_object() && args.contains("wachtwoord") && args["wachtwoord"].is_string() &&
+            !args["wachtwoord"].get_ref<const std::string&>().empty()) {
+            wachtwoord = args["wachtwoord"].get<std::string>();
+        } else {
+            auto w = smtp_wachtwoord_lezen(staat.db, *vooraf, nieuw);
+            if (!w) return fout(w.error());
+            wachtwoord = std::move(*w);
+        }
     }
     // The column is only emptied when the password went into the credential store, so a
-    // password is never lost by a save without a user name.
-    const bool bewaren = nieuw->methode == 1 && !nieuw->gebruiker.empty() && wachtwoord.has_value();
-    if (bewaren)
-        if (auto r = sleutelbos_bewaren(bos, smtp_sleutelnaam(*nieuw), *wachtwoord); !r) return fout(r.error());
-
-    auto r = db.uitvoeren(
-        "UPDATE email SET ProviderSelection = ?1, SmtpHost = ?2, SmtpPort = ?3, SmtpUser = ?4, EmailUseSSL = ?5, "
-        "AfzenderNaam = ?6, AfzenderEmailAdres = ?7, IsUseCompanyAfzender = ?8, IsSendCopyToSelf = ?9, "
-        "IsSendCopyToSelfEmailAddress = ?10, SmtpPassword = CASE WHEN ?11 THEN '' ELSE SmtpPassword END",
-        nieuw->methode, nieuw->host, nieuw->poort, nieuw->gebruiker, nieuw->ssl, nieuw->afzender_naam,
-        nieuw->afzender_email, nieuw->bedrijf_afzender, nieuw->kopie, nieuw->kopie_adres, bewaren);
-    if (!r) return fout(r.error());
-
-    if (!oud->host.empty() && smtp_sleutelnaam(*oud) != smtp_sleutelnaam(*nieuw))
-        (void)sleutelbos_wissen(bos, smtp_sleutelnaam(*oud));
-    return mail_instellingen(db, bos, arg_geheel_getal_optie(args, "cardsHandle"));
+    // password is never lost by a save without a user name. The store is written without the
+    // state lock, under its target's own lock, which the move of an older password takes too.
+    const bool bewaren = nieuw.methode == 1 && !nieuw.gebruiker.empty() && wachtwoord.has_value();
+    const std::string doel = smtp_sleutelnaam(nieuw);
+    std::optional<SleutelDoelSlot> doelslot;
+    if (bewaren) {
+        doelslot.emplace(doel);
+        if (auto r = sleutelbos_bewaren(bos, doel, *wachtwoord); !r) return fout(r.error());
+        vooraf->zetten(doel, wachtwoord);
+    }
+    {
+        auto slot = staat_vergrendelen(staat);
+        if (!slot) return fout(slot.error());
+        auto r = staat.db.uitvoeren(
+            "UPDATE email SET ProviderSelection = ?1, SmtpHost = ?2, SmtpPort = ?3, SmtpUser = ?4, EmailUseSSL = ?5, "
+            "AfzenderNaam = ?6, AfzenderEmailAdres = ?7, IsUseCompanyAfzender = ?8, IsSendCopyToSelf = ?9, "
+            "IsSendCopyToSelfEmailAddress = ?10, SmtpPassword = CASE WHEN ?11 THEN '' ELSE SmtpPassword END",
+            nieuw.methode, nieuw.host, nieuw.poort, nieuw.gebruiker, nieuw.ssl, nieuw.afzender_naam,
+            nieuw.afzender_email, nieuw.bedrijf_afzender, nieuw.kopie, nieuw.kopie_adres, bewaren);
+        if (!r) return fout(r.error());
+    }
+    doelslot.reset();
+    if (!oud.host.empty() && smtp_sleutelnaam(oud) != doel) {
+        (void)sleutelbos_wissen(bos, smtp_sleutelnaam(oud));
+        vooraf->zetten(smtp_sleutelnaam(oud), std::nullopt);
+    }
+    auto slot = staat_vergrendelen(staat);
+    if (!slot) return fout(slot.error());
+    return mail_instellingen(staat.db, *vooraf, arg_geheel_getal_optie(args, "cardsHandle"));
 }
 
 }  // namespace vz
