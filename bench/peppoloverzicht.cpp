@@ -69,7 +69,7 @@ void PeppolOverzicht(benchmark::State& state) {
     Db& db = database();
     std::size_t uit = 0;
     for (auto _ : state) {
-        Json a = zeker(peppol_overzicht(db, Sleutelbos{SleutelbosSoort::bestand}));
+        Json a = zeker(peppol_overzicht(db, VoorgelezenSleutels{}));
         uit = a["uit"].size();
         benchmark::DoNotOptimize(a);
     }

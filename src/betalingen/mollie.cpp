@@ -132,37 +132,29 @@ std::optional<std::string> als_sleutel(const std::optional<std::string>& tekst) 
 
 }  // namespace
 
-Uitkomst<VoorgelezenSleutels> mollie_sleutel_voorlezen(DatabaseStaat& staat, const Sleutelbos& bos) {
-    Sleutelplek plek;
-    {
-        auto slot = mollie_slot(staat);
-        if (!slot) return fout(slot.error());
-        auto p = sleutelplek_lezen(staat.db);
-        if (!p) return fout(p.error());
-        plek = std::move(*p);
-    }
-    const std::string doel = doelnaam(plek.inst);
+Uitkomst<VoorgelezenSleutels> mollie_sleutel_voorlezen(DbToegang db, const Sleutelbos& bos) {
+    auto plek = db.vergrendeld([](Db& d) { return sleutelplek_lezen(d); });
+    if (!plek) return fout(plek.error());
+    const std::string doel = doelnaam(plek->inst);
     VoorgelezenSleutels vooraf;
-    if (als_sleutel(plek.oud)) {
+    if (als_sleutel(plek->oud)) {
         // The file's copy as it stood when read under the target's lock: only that one is cleared.
         std::optional<std::string> gelezen;
         auto verhuisd = sleutel_overnemen(
             bos, doel,
             [&]() -> Uitkomst<std::optional<std::string>> {
-                auto slot = mollie_slot(staat);
-                if (!slot) return fout(slot.error());
-                auto p = sleutelplek_lezen(staat.db);
+                auto p = db.vergrendeld([](Db& d) { return sleutelplek_lezen(d); });
                 if (!p) return fout(p.error());
                 gelezen = p->oud;
                 return als_sleutel(gelezen);
             },
             [&](const std::string&) -> Uitkomst<void> {
-                auto slot = mollie_slot(staat);
-                if (!slot) return fout(slot.error());
-                auto u = staat.db.uitvoeren(
-                    "UPDATE mollie SET SleutelUitVeldorix = NULL WHERE ID = 1 AND SleutelUitVeldorix = ?1", *gelezen);
-                if (!u) return fout(mollie_db_fout(u.error()));
-                return gelukt();
+                return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+                    auto u = d.uitvoeren(
+                        "UPDATE mollie SET SleutelUitVeldorix = NULL WHERE ID = 1 AND SleutelUitVeldorix = ?1", *gelezen);
+                    if (!u) return fout(mollie_db_fout(u.error()));
+                    return gelukt();
+                });
             });
         if (!verhuisd) return fout(verhuisd.error());
         if (*verhuisd) {

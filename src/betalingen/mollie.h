@@ -35,6 +35,7 @@
 #include "db/db.h"
 #include "db/staat.h"
 #include "kern/diensten.h"
+#include "kern/slot.h"
 #include "platform/sleutelbos.h"
 
 namespace vz {
@@ -113,7 +114,7 @@ Uitkomst<MollieInstellingen> mollie_tabel(Db& db);
 // database's part only). A key still in `SleutelUitVeldorix` is moved into the store first, once
 // (sleutel_overnemen: a key the user saves meanwhile wins; a refused save keeps it in the column);
 // one of only blanks stays.
-Uitkomst<VoorgelezenSleutels> mollie_sleutel_voorlezen(DatabaseStaat& staat, const Sleutelbos& bos);
+Uitkomst<VoorgelezenSleutels> mollie_sleutel_voorlezen(DbToegang db, const Sleutelbos& bos);
 // Under the state lock: the key (trimmed) as read beforehand, nothing, or a failure. A key the
 // column still holds is that key (the next read before the lock moves it).
 Uitkomst<std::optional<std::string>> mollie_sleutel_lezen(Db& db, const VoorgelezenSleutels& vooraf);

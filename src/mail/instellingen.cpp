@@ -253,23 +253,22 @@ std::optional<std::string> oud_voor(const std::optional<OudWachtwoord>& oud, con
 
 }  // namespace
 
-Uitkomst<VoorgelezenSleutels> smtp_wachtwoord_voorlezen(DatabaseStaat& staat, const Sleutelbos& bos,
-                                                        const Json* getypt) {
+Uitkomst<VoorgelezenSleutels> smtp_wachtwoord_voorlezen(DbToegang db, const Sleutelbos& bos, const Json* getypt) {
     std::vector<MailInstellingen> lijst;
     std::optional<OudWachtwoord> oud;
-    {
-        auto slot = staat_vergrendelen(staat);
-        if (!slot) return fout(slot.error());
-        auto m = mail_instellingen_lezen(staat.db);
+    auto gelezen = db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+        auto m = mail_instellingen_lezen(d);
         if (!m) return fout(m.error());
         lijst.push_back(std::move(*m));
         // Typed settings that do not pass their check need no password: their save or test fails.
         if (getypt)
-            if (auto t = mail_instellingen_controleren(staat.db, *getypt)) lijst.push_back(std::move(*t));
-        auto o = oud_wachtwoord_lezen(staat.db);
+            if (auto t = mail_instellingen_controleren(d, *getypt)) lijst.push_back(std::move(*t));
+        auto o = oud_wachtwoord_lezen(d);
         if (!o) return fout(o.error());
         oud = std::move(*o);
-    }
+        return gelukt();
+    });
+    if (!gelezen) return fout(gelezen.error());
     VoorgelezenSleutels vooraf;
     for (const auto& s : lijst) {
         if (s.host.empty()) continue;
@@ -284,20 +283,18 @@ Uitkomst<VoorgelezenSleutels> smtp_wachtwoord_voorlezen(DatabaseStaat& staat, co
         auto verhuisd = sleutel_overnemen(
             bos, doel,
             [&]() -> Uitkomst<std::optional<std::string>> {
-                auto slot = staat_vergrendelen(staat);
-                if (!slot) return fout(slot.error());
-                auto o = oud_wachtwoord_lezen(staat.db);
+                auto o = db.vergrendeld([](Db& d) { return oud_wachtwoord_lezen(d); });
                 if (!o) return fout(o.error());
                 if (!*o || !(*o)->eigen_server) return std::optional<std::string>();
                 gezien = oud_voor(*o, s);
                 return gezien;
             },
             [&](const std::string&) -> Uitkomst<void> {
-                auto slot = staat_vergrendelen(staat);
-                if (!slot) return fout(slot.error());
-                auto u = staat.db.uitvoeren("UPDATE email SET SmtpPassword = '' WHERE SmtpPassword = ?1", *gezien);
-                if (!u) return fout(u.error());
-                return gelukt();
+                return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+                    auto u = d.uitvoeren("UPDATE email SET SmtpPassword = '' WHERE SmtpPassword = ?1", *gezien);
+                    if (!u) return fout(u.error());
+                    return gelukt();
+                });
             });
         if (verhuisd && *verhuisd) vooraf.zetten(doel, std::move(*verhuisd));
     }
@@ -356,30 +353,30 @@ Uitkomst<Json> mail_instellingen(Db& db, const VoorgelezenSleutels& vooraf, std:
                 {"algemeen", algemeen ? *algemeen : Json{{"documenten", Json::array()}, {"standaard", false}}}};
 }
 
-Uitkomst<Json> mail_instellingen_opslaan(DatabaseStaat& staat, const Sleutelbos& bos, const Json& args) {
+Uitkomst<Json> mail_instellingen_opslaan(DbToegang db, const Sleutelbos& bos, const Json& args) {
     // The passwords of the stored and of the typed settings, read before the lock.
-    auto vooraf = smtp_wachtwoord_voorlezen(staat, bos, &args);
+    auto vooraf = smtp_wachtwoord_voorlezen(db, bos, &args);
     if (!vooraf) return fout(vooraf.error());
     MailInstellingen oud, nieuw;
     std::optional<std::string> wachtwoord;
-    {
-        auto slot = staat_vergrendelen(staat);
-        if (!slot) return fout(slot.error());
-        auto o = mail_instellingen_lezen(staat.db);
+    auto gelezen = db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+        auto o = mail_instellingen_lezen(d);
         if (!o) return fout(o.error());
         oud = std::move(*o);
-        auto n = mail_instellingen_controleren(staat.db, args);
+        auto n = mail_instellingen_controleren(d, args);
         if (!n) return fout(n.error());
         nieuw = std::move(*n);
         if (args.is_object() && args.contains("wachtwoord") && args["wachtwoord"].is_string() &&
             !args["wachtwoord"].get_ref<const std::string&>().empty()) {
             wachtwoord = args["wachtwoord"].get<std::string>();
-        } else {
-            auto w = smtp_wachtwoord_lezen(staat.db, *vooraf, nieuw);
-            if (!w) return fout(w.error());
-            wachtwoord = std::move(*w);
+            return gelukt();
         }
-    }
+        auto w = smtp_wachtwoord_lezen(d, *vooraf, nieuw);
+        if (!w) return fout(w.error());
+        wachtwoord = std::move(*w);
+        return gelukt();
+    });
+    if (!gelezen) return fout(gelezen.error());
     // The column is only emptied when the password went into the credential store, so a
     // password is never lost by a save without a user name. The store is written without the
     // state lock, under its target's own lock, which the move of an older password takes too.
@@ -391,25 +388,24 @@ Uitkomst<Json> mail_instellingen_opslaan(DatabaseStaat& staat, const Sleutelbos&
         if (auto r = sleutelbos_bewaren(bos, doel, *wachtwoord); !r) return fout(r.error());
         vooraf->zetten(doel, wachtwoord);
     }
-    {
-        auto slot = staat_vergrendelen(staat);
-        if (!slot) return fout(slot.error());
-        auto r = staat.db.uitvoeren(
+    auto opgeslagen = db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+        auto r = d.uitvoeren(
             "UPDATE email SET ProviderSelection = ?1, SmtpHost = ?2, SmtpPort = ?3, SmtpUser = ?4, EmailUseSSL = ?5, "
             "AfzenderNaam = ?6, AfzenderEmailAdres = ?7, IsUseCompanyAfzender = ?8, IsSendCopyToSelf = ?9, "
             "IsSendCopyToSelfEmailAddress = ?10, SmtpPassword = CASE WHEN ?11 THEN '' ELSE SmtpPassword END",
             nieuw.methode, nieuw.host, nieuw.poort, nieuw.gebruiker, nieuw.ssl, nieuw.afzender_naam,
             nieuw.afzender_email, nieuw.bedrijf_afzender, nieuw.kopie, nieuw.kopie_adres, bewaren);
         if (!r) return fout(r.error());
-    }
+        return gelukt();
+    });
+    if (!opgeslagen) return fout(opgeslagen.error());
     doelslot.reset();
     if (!oud.host.empty() && smtp_sleutelnaam(oud) != doel) {
         (void)sleutelbos_wissen(bos, smtp_sleutelnaam(oud));
         vooraf->zetten(smtp_sleutelnaam(oud), std::nullopt);
     }
-    auto slot = staat_vergrendelen(staat);
-    if (!slot) return fout(slot.error());
-    return mail_instellingen(staat.db, *vooraf, arg_geheel_getal_optie(args, "cardsHandle"));
+    return db.vergrendeld(
+        [&](Db& d) { return mail_instellingen(d, *vooraf, arg_geheel_getal_optie(args, "cardsHandle")); });
 }
 
 }  // namespace vz

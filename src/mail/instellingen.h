@@ -14,6 +14,7 @@
 #include "db/db.h"
 #include "db/staat.h"
 #include "kern/diensten.h"
+#include "kern/slot.h"
 #include "kern/uitkomst.h"
 #include "platform/sleutelbos.h"
 
@@ -51,7 +52,7 @@ std::string smtp_sleutelnaam(const MailInstellingen& s);
 // the stored settings, and of the settings typed in `getypt` when given, from the credential
 // store. A password of an older version still in the column moves into the store here while the
 // own server is in use, once (sleutel_overnemen), the column emptied once the store holds it.
-Uitkomst<VoorgelezenSleutels> smtp_wachtwoord_voorlezen(DatabaseStaat& staat, const Sleutelbos& bos,
+Uitkomst<VoorgelezenSleutels> smtp_wachtwoord_voorlezen(DbToegang db, const Sleutelbos& bos,
                                                         const Json* getypt = nullptr);
 // Under the lock: the SMTP password of `s` as read beforehand, else a legacy one from the column.
 Uitkomst<std::optional<std::string>> smtp_wachtwoord_lezen(Db& db, const VoorgelezenSleutels& vooraf,
@@ -66,6 +67,6 @@ Afzender afzender_van_bedrijf(Db& db, const MailInstellingen& s, std::optional<s
 // The opdrachten `mail_instellingen` (under the lock, the password read before it) and
 // `mail_instellingen_opslaan` (takes the lock itself, never across a call of the store).
 Uitkomst<Json> mail_instellingen(Db& db, const VoorgelezenSleutels& vooraf, std::optional<std::int64_t> cards_handle);
-Uitkomst<Json> mail_instellingen_opslaan(DatabaseStaat& staat, const Sleutelbos& bos, const Json& args);
+Uitkomst<Json> mail_instellingen_opslaan(DbToegang db, const Sleutelbos& bos, const Json& args);
 
 }  // namespace vz

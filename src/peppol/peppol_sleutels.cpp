@@ -136,29 +136,27 @@ Uitkomst<std::vector<std::int64_t>> bedrijven_met_rij(Db& db) {
 }
 
 // The key of one place into `vooraf`: a copy the file holds moves into the store first.
-Uitkomst<void> plek_voorlezen(DatabaseStaat& staat, const Sleutelbos& bos, const Sleutelplek& plek,
+Uitkomst<void> plek_voorlezen(DbToegang& db, const Sleutelbos& bos, const Sleutelplek& plek,
                               VoorgelezenSleutels& vooraf) {
     if (als_sleutel(plek.oud)) {
         std::optional<std::string> gelezen;
         auto verhuisd = sleutel_overnemen(
             bos, plek.doel,
             [&]() -> Uitkomst<std::optional<std::string>> {
-                auto slot = peppol_staat_vergrendelen(staat);
-                if (!slot) return fout(slot.error());
-                auto p = sleutelplek_lezen(staat.db, plek.bedrijf);
+                auto p = db.vergrendeld([&](Db& d) { return sleutelplek_lezen(d, plek.bedrijf); });
                 if (!p) return fout(p.error());
                 if (!*p || (*p)->doel != plek.doel) return std::optional<std::string>();
                 gelezen = (*p)->oud;
                 return als_sleutel(gelezen);
             },
             [&](const std::string&) -> Uitkomst<void> {
-                auto slot = peppol_staat_vergrendelen(staat);
-                if (!slot) return fout(slot.error());
-                auto u = staat.db.uitvoeren(
-                    "UPDATE peppol SET SleutelUitVeldorix = NULL WHERE CompanyID = ?1 AND SleutelUitVeldorix = ?2",
-                    plek.bedrijf, *gelezen);
-                if (!u) return fout(peppol_dbfout(u.error()));
-                return gelukt();
+                return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+                    auto u = d.uitvoeren(
+                        "UPDATE peppol SET SleutelUitVeldorix = NULL WHERE CompanyID = ?1 AND SleutelUitVeldorix = ?2",
+                        plek.bedrijf, *gelezen);
+                    if (!u) return fout(peppol_dbfout(u.error()));
+                    return gelukt();
+                });
             });
         if (!verhuisd) return fout(verhuisd.error());
         if (*verhuisd) {
@@ -170,40 +168,40 @@ Uitkomst<void> plek_voorlezen(DatabaseStaat& staat, const Sleutelbos& bos, const
 }
 
 // The keys of the companies `welke` names (under the lock), read without it.
-Uitkomst<VoorgelezenSleutels> voorlezen(DatabaseStaat& staat, const Sleutelbos& bos,
+Uitkomst<VoorgelezenSleutels> voorlezen(DbToegang db, const Sleutelbos& bos,
                                         const std::function<Uitkomst<std::vector<std::int64_t>>(Db&)>& welke) {
-    std::vector<Sleutelplek> plekken;
-    {
-        auto slot = peppol_staat_vergrendelen(staat);
-        if (!slot) return fout(slot.error());
-        auto bedrijven = welke(staat.db);
+    auto plekken = db.vergrendeld([&](Db& d) -> Uitkomst<std::vector<Sleutelplek>> {
+        std::vector<Sleutelplek> uit;
+        auto bedrijven = welke(d);
         if (!bedrijven) return fout(bedrijven.error());
         for (auto b : *bedrijven) {
-            auto p = sleutelplek_lezen(staat.db, b);
+            auto p = sleutelplek_lezen(d, b);
             if (!p) return fout(p.error());
-            if (*p) plekken.push_back(std::move(**p));
+            if (*p) uit.push_back(std::move(**p));
         }
-    }
+        return uit;
+    });
+    if (!plekken) return fout(plekken.error());
     VoorgelezenSleutels vooraf;
-    for (const auto& p : plekken)
-        if (auto r = plek_voorlezen(staat, bos, p, vooraf); !r) return fout(r.error());
+    for (const auto& p : *plekken)
+        if (auto r = plek_voorlezen(db, bos, p, vooraf); !r) return fout(r.error());
     return vooraf;
 }
 
 }  // namespace
 
-Uitkomst<VoorgelezenSleutels> peppol_sleutels_voorlezen(DatabaseStaat& staat, const Sleutelbos& bos,
+Uitkomst<VoorgelezenSleutels> peppol_sleutels_voorlezen(DbToegang db, const Sleutelbos& bos,
                                                         std::optional<std::vector<std::int64_t>> bedrijven) {
-    return voorlezen(staat, bos, [&](Db& db) -> Uitkomst<std::vector<std::int64_t>> {
+    return voorlezen(db, bos, [&](Db& d) -> Uitkomst<std::vector<std::int64_t>> {
         if (bedrijven) return *bedrijven;
-        return bedrijven_met_rij(db);
+        return bedrijven_met_rij(d);
     });
 }
 
-Uitkomst<VoorgelezenSleutels> peppol_documentsleutel_voorlezen(DatabaseStaat& staat, const Sleutelbos& bos,
+Uitkomst<VoorgelezenSleutels> peppol_documentsleutel_voorlezen(DbToegang db, const Sleutelbos& bos,
                                                                std::int64_t handle) {
-    return voorlezen(staat, bos, [&](Db& db) -> Uitkomst<std::vector<std::int64_t>> {
-        auto s = db.prepare("SELECT CompanyID FROM cards WHERE CardsHandle = ?1 AND CompanyID IS NOT NULL");
+    return voorlezen(db, bos, [&](Db& d) -> Uitkomst<std::vector<std::int64_t>> {
+        auto s = d.prepare("SELECT CompanyID FROM cards WHERE CardsHandle = ?1 AND CompanyID IS NOT NULL");
         if (!s) return fout(peppol_dbfout(s.error()));
         s->bind(1, handle);
         auto r = s->stap();

@@ -22,6 +22,7 @@
 #include "db/db.h"
 #include "db/staat.h"
 #include "kern/diensten.h"
+#include "kern/slot.h"
 #include "kern/uitkomst.h"
 #include "platform/sleutelbos.h"
 
@@ -49,10 +50,10 @@ std::string peppol_sleutel_doel(std::string_view sleutel_id);
 // the file still holds in `SleutelUitVeldorix` moves into the store there, once (sleutel_overnemen:
 // a key the user saves meanwhile wins).
 // The companies: those named, or (nothing) every one with a Peppol row.
-Uitkomst<VoorgelezenSleutels> peppol_sleutels_voorlezen(DatabaseStaat& staat, const Sleutelbos& bos,
+Uitkomst<VoorgelezenSleutels> peppol_sleutels_voorlezen(DbToegang db, const Sleutelbos& bos,
                                                         std::optional<std::vector<std::int64_t>> bedrijven = std::nullopt);
 // The key of the company of a document (none when the document or its company is gone).
-Uitkomst<VoorgelezenSleutels> peppol_documentsleutel_voorlezen(DatabaseStaat& staat, const Sleutelbos& bos,
+Uitkomst<VoorgelezenSleutels> peppol_documentsleutel_voorlezen(DbToegang db, const Sleutelbos& bos,
                                                                std::int64_t handle);
 
 // Under the state lock: the company's key (trimmed) as read beforehand, nothing when there is

@@ -29,6 +29,13 @@ Json opslaan(const Sleutelbos& bos, Db& db, Json args) {
     return r ? *r : Json(r.error());
 }
 
+// The password as an opdracht reads it: from the store before the lock, then under it.
+Uitkomst<std::optional<std::string>> wachtwoord_lezen(Db& db, const Sleutelbos& bos, const MailInstellingen& m) {
+    auto v = smtp_wachtwoord_voorlezen(db, bos);
+    if (!v) return fout(v.error());
+    return smtp_wachtwoord_lezen(db, *v, m);
+}
+
 Json smtp_args(std::string host, std::string gebruiker, std::string wachtwoord = "") {
     Json a{{"methode", "smtp"}, {"host", host}, {"poort", 587}, {"gebruiker", gebruiker}};
     if (!wachtwoord.empty()) a["wachtwoord"] = wachtwoord;
@@ -43,7 +50,7 @@ std::optional<std::string> bewaard(const Sleutelbos& bos, const std::string& doe
 
 TEST(MailInstellingen, LegeTabelKrijgtDeStandaardrij) {
     test::TestDb t;
-    auto a = mail_instellingen(t.db, BESTAND, std::nullopt);
+    auto a = mail_instellingen(t.db, *smtp_wachtwoord_voorlezen(t.db, BESTAND), std::nullopt);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["methode"], "veldorix");
     EXPECT_EQ((*a)["poort"], 587);
@@ -201,7 +208,7 @@ TEST(MailInstellingen, OudWachtwoordVerhuistUitDeKolom) {
     auto m = mail_instellingen_lezen(t.db);
     ASSERT_TRUE(m);
     m->host = "mail.example.nl";
-    auto w = smtp_wachtwoord_lezen(t.db, sb.bos, *m);
+    auto w = wachtwoord_lezen(t.db, sb.bos, *m);
     ASSERT_TRUE(w) << w.error();
     EXPECT_EQ(*w, "legacy");
     EXPECT_EQ(bewaard(sb.bos, "VELDORIX ZEV SMTP info@mail.example.nl"), "legacy");
@@ -210,7 +217,7 @@ TEST(MailInstellingen, OudWachtwoordVerhuistUitDeKolom) {
     // Another user name finds nothing in the column.
     ASSERT_TRUE(t.db.exec("UPDATE email SET SmtpPassword = 'legacy'"));
     m->gebruiker = "Info";
-    w = smtp_wachtwoord_lezen(t.db, sb.bos, *m);
+    w = wachtwoord_lezen(t.db, sb.bos, *m);
     ASSERT_TRUE(w);
     EXPECT_EQ(*w, std::nullopt);
     EXPECT_EQ(t.tekst("SELECT SmtpPassword FROM email"), "legacy");
@@ -230,7 +237,7 @@ TEST(MailInstellingen, KapotteSleutelbosLaatAllesStaan) {
     // Reading fails too; the legacy column stays where it is.
     auto m = mail_instellingen_lezen(t.db);
     ASSERT_TRUE(m);
-    EXPECT_FALSE(smtp_wachtwoord_lezen(t.db, sb.bos, *m));
+    EXPECT_FALSE(wachtwoord_lezen(t.db, sb.bos, *m));
     EXPECT_EQ(t.tekst("SELECT SmtpPassword FROM email"), "legacy");
 }
 
@@ -267,10 +274,10 @@ TEST(MailInstellingen, AfzenderVanHetBedrijfVanHetDocument) {
     t.rij("companyemail", {{"CompanyID", 8}, {"AfzenderEmailNaam", " Team Twee "}, {"AfzenderEmailAdres", "twee@x.nl"}});
     t.rij("companyemail", {{"CompanyID", 8}, {"AfzenderEmailNaam", "Later"}, {"AfzenderEmailAdres", "later@x.nl"}});
     t.rij("cards", {{"CardsHandle", 41}, {"CompanyID", 8}});
-    auto a = mail_instellingen(t.db, sb.bos, 41);
+    auto a = mail_instellingen(t.db, *smtp_wachtwoord_voorlezen(t.db, sb.bos), 41);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["afzender"], Json({{"naam", "Team Twee"}, {"email", "twee@x.nl"}}));
-    a = mail_instellingen(t.db, sb.bos, 999);
+    a = mail_instellingen(t.db, *smtp_wachtwoord_voorlezen(t.db, sb.bos), 999);
     EXPECT_EQ((*a)["afzender"], Json({{"naam", "Eerste BV"}, {"email", "een@x.nl"}}));
     EXPECT_EQ((*a)["bedrijven"].size(), 2u);
     EXPECT_EQ((*a)["bedrijven"][1], Json({{"id", 8}, {"bedrijf", "Tweede BV"}, {"naam", "Team Twee"},

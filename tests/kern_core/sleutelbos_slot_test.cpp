@@ -1,0 +1,175 @@
+// No call waits on the credential store behind the state lock. The store refuses a call made
+// under the lock (in this, the test build), or from an opdracht that does not declare that it
+// asks the store; and every opdracht the register says asks it runs against a Secret Service
+// that answers after five seconds while another opdracht is answered within 100 ms.
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <map>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "app/registratie.h"
+#include "geheimdienst.h"
+#include "hulp.h"
+#include "opdrachtframe.h"
+#include "platform/sleutelbos.h"
+
+namespace vz {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(SleutelbosSlot, OnderHetSlotIsEenFout) {
+    const auto map = fs::temp_directory_path() / ("vz_sleutelbos_slot_" + std::to_string(::getpid()));
+    fs::remove_all(map);
+    ::setenv("APPDATA", map.c_str(), 1);
+    const Sleutelbos bos{SleutelbosSoort::bestand};
+    toets::TijdelijkeStaat staat;
+    {
+        auto slot = staat_vergrendelen(*staat);
+        ASSERT_TRUE(slot);
+        EXPECT_THROW((void)sleutelbos_lezen(bos, "VELDORIX ZEV proef"), std::logic_error);
+        EXPECT_THROW((void)sleutelbos_bewaren(bos, "VELDORIX ZEV proef", "x"), std::logic_error);
+        EXPECT_THROW((void)sleutelbos_wissen(bos, "VELDORIX ZEV proef"), std::logic_error);
+        EXPECT_THROW(SleutelDoelSlot("VELDORIX ZEV proef"), std::logic_error);
+    }
+    EXPECT_TRUE(sleutelbos_bewaren(bos, "VELDORIX ZEV proef", "x"));
+    EXPECT_EQ(sleutelbos_lezen(bos, "VELDORIX ZEV proef").value(), std::optional<std::string>("x"));
+
+    // Through the frame: the slip is a fault of the program (its reply names it), whether the
+    // handler holds the lock or its declaration does not say that it asks the store.
+    ArmRegister arms;
+    const Arm lezen = [&](Opdracht&) -> Uitkomst<Json> {
+        auto g = sleutelbos_lezen(bos, "VELDORIX ZEV proef");
+        if (!g) return fout(g.error());
+        return Json(g->value_or(""));
+    };
+    arms.opdracht({.naam = "a", .slot = Slotvorm::fase, .sleutelbos = true, .arm = lezen});
+    arms.opdracht({.naam = "b", .slot = Slotvorm::fase, .arm = lezen});
+    arms.opdracht({.naam = "c", .slot = Slotvorm::fase, .sleutelbos = true, .arm = [&](Opdracht& op) {
+                       return op.vergrendeld([&](Db&) { return lezen(op); });
+                   }});
+    const Diensten d;
+    auto vraag = [&](std::string_view naam) { return opdracht_uitvoeren(arms, d, *staat, {"s", "n"}, naam, Json::object()); };
+    EXPECT_EQ(vraag("a").value(), Json("x"));
+    for (auto naam : {"b", "c"}) {
+        auto r = vraag(naam);
+        ASSERT_FALSE(r) << naam;
+        EXPECT_NE(r.error().find("panicked"), std::string::npos) << r.error();
+        EXPECT_NE(r.error().find("sleutelbos"), std::string::npos) << r.error();
+    }
+    // A declaration that holds the lock for the whole handler cannot ask the store.
+    EXPECT_THROW(arms.opdracht({.naam = "d", .slot = Slotvorm::handler, .sleutelbos = true, .arm = lezen}),
+                 std::logic_error);
+    fs::remove_all(map);
+}
+
+// Arguments that bring each opdracht to the store with the rows below; an opdracht not named
+// here gets its required arguments as 1 or "".
+Json argumenten(const Verklaring& v) {
+    static const std::map<std::string_view, Json> vast = {
+        {"mail_instellingen_opslaan", {{"methode", "smtp"}, {"host", "127.0.0.1"}, {"poort", 1}, {"gebruiker", "u"}}},
+        {"mail_versturen", {{"cardsHandle", 1}, {"aan", "a@b.example"}}},
+        {"peppol_opslaan", {{"bedrijf", 1}, {"sleutel", ""}}},
+        {"peppol_bijwerken", {{"nu", true}}},
+        {"mollie_bijwerken", {{"cardsHandle", 1}}},
+        {"betaallink_intrekken", {{"cardsHandle", 1}, {"id", 1}}},
+        {"woo_producten_uitvoeren", {{"bedrijf", 1}, {"acties", Json::array({{{"soort", "voorraad"}, {"rij", 1}, {"voorraad", 3}}})}}},
+    };
+    if (auto it = vast.find(v.naam); it != vast.end()) return it->second;
+    Json a = Json::object();
+    for (const auto& x : v.args) {
+        if (!x.verplicht) continue;
+        if (x.soort == Argsoort::tekst) a[std::string(x.sleutel)] = "";
+        else if (x.soort == Argsoort::object) a[std::string(x.sleutel)] = Json::object();
+        else if (x.soort == Argsoort::lijst) a[std::string(x.sleutel)] = Json::array();
+        else a[std::string(x.sleutel)] = 1;
+    }
+    return a;
+}
+
+TEST(SleutelbosSlot, ElkeSleutelbosOpdrachtLaatAnderenDoor) {
+    const auto map = fs::temp_directory_path() / ("vz_sleutelbos_elke_" + std::to_string(::getpid()));
+    fs::remove_all(map);
+    fs::create_directories(map);
+    // Every outside service at a closed port on this computer.
+    for (auto naam : {"VELDORIX_API", "VELDORIX_MOLLIE_API", "VELDORIX_PEPPOL_URL", "VELDORIX_GOOGLE_API", "VELDORIX_PONTO_API"})
+        ::setenv(naam, "http://127.0.0.1:1", 1);
+    NepGeheimdienst dienst;
+    ASSERT_TRUE(dienst.starten(map)) << "dbus-daemon";
+    test::OpdrachtFrame f([](test::TestDb&) {}, [](ArmRegister& a) { alle_arms_registreren(a); });
+    f.diensten = diensten_bouwen();
+    f.diensten.sleutelbos = Sleutelbos{SleutelbosSoort::secret_service};
+    f.diensten.limieten.mollie_verbinden = 1000ms;
+    f.diensten.limieten.mollie_totaal = 2000ms;
+    const Sleutelbos& bos = f.diensten.sleutelbos;
+
+    // What the store and the file hold for each kind of secret.
+    const std::string id(32, 'a');
+    f.sql("INSERT OR IGNORE INTO mollie (ID, SleutelID) VALUES (1, '" + id + "')");
+    f.sql("UPDATE mollie SET IsActief = 1, SleutelID = '" + id + "'");
+    ASSERT_TRUE(sleutelbos_bewaren(bos, "VELDORIX ZEV Mollie " + id, "test_abcdefghij0123456789"));
+    const std::int64_t bedrijf = std::stoll(f.waarde("SELECT MIN(CompanyID) FROM company"));
+    f.sql("INSERT INTO peppol (CompanyID, SleutelID) VALUES (" + std::to_string(bedrijf) + ", '" + id + "')");
+    ASSERT_TRUE(sleutelbos_bewaren(bos, "VELDORIX ZEV PEPPOL " + id, "pk_0123456789abcdefghijklmnop"));
+    f.sql("UPDATE email SET ProviderSelection = 1, SmtpHost = '127.0.0.1', SmtpPort = 1, SmtpUser = 'u'");
+    ASSERT_TRUE(sleutelbos_bewaren(bos, "VELDORIX ZEV SMTP u@127.0.0.1", "geheim"));
+    f.rij("woowinkels", {{"CompanyID", bedrijf}, {"SleutelID", id}, {"Url", "https://127.0.0.1:1"}});
+    ASSERT_TRUE(sleutelbos_bewaren(bos, "VELDORIX ZEV WooCommerce " + id, "ck_aaaaaaaaaaaaaaaaaaaa\ncs_bbbbbbbbbbbbbbbbbbbb"));
+    f.rij("cards", {{"CardsHandle", 1}, {"MasterID", 1}, {"CompanyID", bedrijf}, {"CardType", 0}, {"CardStatus", 0},
+                    {"CardID", 1}, {"FullCardID", "F1"}, {"CardDatum", "2024-05-01"}, {"TotaalBedragInclBTW", 100.0}});
+    f.sql("INSERT INTO peppolcards (CardsHandle, InvoiceID, IsSendToBugTracker, DateCreate) VALUES (1, 'm1', 0, "
+          "julianday('now', 'localtime') - 2415018.5)");
+    f.sql("INSERT INTO peppolinvoices (CompanyID, InvoiceID, InvoiceFolder) VALUES (" + std::to_string(bedrijf) +
+          ", 'm1', 'OUTBOX')");
+    f.rij("bulkmails", {{"ID", 1}, {"Status", "gepauzeerd"}, {"Onderwerp", "Nieuws"}, {"Tekst", "Hallo"}});
+    f.rij("bulkmailontvangers", {{"BulkmailID", 1}, {"Email", "a@b.example"}, {"Status", "fout"}});
+
+    std::vector<const Verklaring*> opdrachten;
+    for (const auto& naam : f.arms.exacte_namen())
+        if (const auto* v = f.arms.verklaring(naam); v && v->sleutelbos) opdrachten.push_back(v);
+    ASSERT_GE(opdrachten.size(), 20u) << "the register declares too few opdrachten that ask the store";
+
+    constexpr auto VERTRAGING = 5000ms;
+    dienst.vertraging_zetten(VERTRAGING);
+    std::atomic<bool> klaar{false};
+    std::atomic<long long> langste{0};
+    std::atomic<int> keren{0};
+    std::thread ander([&] {
+        while (!klaar) {
+            const auto begin = std::chrono::steady_clock::now();
+            auto r = opdracht_uitvoeren(f.arms, f.diensten, *f.staat, f.wie, "modules", Json::object());
+            const auto duur = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+            EXPECT_TRUE(r) << r.error();
+            langste = std::max<long long>(langste, duur.count());
+            ++keren;
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    std::vector<std::future<std::pair<Uitkomst<Json>, std::chrono::milliseconds>>> lopend;
+    for (const auto* v : opdrachten)
+        lopend.push_back(std::async(std::launch::async, [&, v] {
+            const auto begin = std::chrono::steady_clock::now();
+            auto r = opdracht_uitvoeren(f.arms, f.diensten, *f.staat, f.wie, v->naam, argumenten(*v));
+            return std::pair{std::move(r), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - begin)};
+        }));
+    for (std::size_t i = 0; i < lopend.size(); ++i) {
+        auto [r, duur] = lopend[i].get();
+        const std::string naam(opdrachten[i]->naam);
+        if (!r) EXPECT_EQ(r.error().find("panicked"), std::string::npos) << naam << ": " << r.error();
+        // Answered only after the store did: it reached the store with these rows.
+        EXPECT_GE(duur, VERTRAGING) << naam << " did not wait for the credential store ("
+                                    << (r ? r->dump() : r.error()) << ")";
+    }
+    klaar = true;
+    ander.join();
+    EXPECT_GT(keren.load(), 50);
+    EXPECT_LT(langste.load(), 100) << "another opdracht waited " << langste.load() << " ms";
+    fs::remove_all(map);
+}
+
+}  // namespace
+}  // namespace vz
