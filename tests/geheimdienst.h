@@ -110,8 +110,9 @@ private:
 
     static constexpr const char* BASIS = "/org/freedesktop/secrets";
     static constexpr const char* VERZAMELING = "/org/freedesktop/secrets/collection/login";
+    static constexpr const char* ALIAS = "/org/freedesktop/secrets/aliases/default";
 
-    static constexpr const char* XML = R"(<node>
+    static constexpr const char* XML = R"xml(<node>
  <interface name="org.freedesktop.Secret.Service">
   <method name="OpenSession"><arg type="s" direction="in"/><arg type="v" direction="in"/><arg type="v" direction="out"/><arg type="o" direction="out"/></method>
   <method name="SearchItems"><arg type="a{ss}" direction="in"/><arg type="ao" direction="out"/><arg type="ao" direction="out"/></method>
@@ -142,7 +143,7 @@ private:
  <interface name="org.freedesktop.Secret.Session">
   <method name="Close"/>
  </interface>
-</node>)";
+</node>)xml";
 
     // ---- on the service's thread -------------------------------------------------------
 
@@ -162,6 +163,8 @@ private:
         if (ok) {
             registreren(BASIS, "org.freedesktop.Secret.Service");
             registreren(VERZAMELING, "org.freedesktop.Secret.Collection");
+            // libsecret stores into the default collection by its alias path.
+            registreren(ALIAS, "org.freedesktop.Secret.Collection");
             GVariant* r = g_dbus_connection_call_sync(
                 verbinding_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
                 g_variant_new("(su)", "org.freedesktop.secrets", 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,

@@ -170,7 +170,7 @@ Uitkomst<Json> arm_voorbeeld(Opdracht& op) {
 }
 
 Uitkomst<Json> arm_testmail(Opdracht& op) {
-    auto vooraf = smtp_wachtwoord_voorlezen(op.staat, op.diensten.sleutelbos);
+    auto vooraf = smtp_aanmeldwachtwoord_voorlezen(op.staat, op.diensten.sleutelbos);
     if (!vooraf) return fout(vooraf.error());
     auto mail = op.vergrendeld([&](Db& db) -> Uitkomst<UitgaandeMail> {
         const BulkmailInhoud inhoud = bulkmail_inhoud_uit_args(op.args);

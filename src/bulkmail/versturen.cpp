@@ -228,7 +228,7 @@ Verloop ronde(Start& s) {
     std::vector<std::string> mislukt;
     for (;;) {
         // The password as the settings have it now, from the credential store without the lock.
-        auto vooraf = smtp_wachtwoord_voorlezen(st, s.bos);
+        auto vooraf = smtp_aanmeldwachtwoord_voorlezen(st, s.bos);
         Vergrendeling slot(s);
         if (!slot) return Verloop::klaar;
         Db& db = st.db;
@@ -406,7 +406,7 @@ Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const VoorgelezenSleutels
 Uitkomst<Json> bulkmail_start(DatabaseStaat& staat, const Sleutelbos& bos, const Aanroeper& wie, std::int64_t id,
                               BulkmailTempo tempo) {
     const Taal taal = huidige_taal();  // the request's, else the program-wide default
-    auto vooraf = smtp_wachtwoord_voorlezen(staat, bos);
+    auto vooraf = smtp_aanmeldwachtwoord_voorlezen(staat, bos);
     if (!vooraf) return fout(vooraf.error());
     auto slot = staat_vergrendelen(staat);
     if (!slot) return fout(slot.error());

@@ -34,7 +34,7 @@ Uitkomst<void> bulkmail_inhoud_controleren(const BulkmailInhoud& inhoud);
 // The refusal of every sending method but the own SMTP server and the mail service.
 std::string bulkmail_methode_melding();
 // One recipient's mail, addressed to `adres`, from the sender of the mail's own company, with
-// the mail server's password as read before the lock (smtp_wachtwoord_voorlezen).
+// the mail server's password as read before the lock (smtp_aanmeldwachtwoord_voorlezen).
 Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const VoorgelezenSleutels& vooraf, const BulkmailInhoud& inhoud,
                                                const BulkmailOntvanger& ontvanger, std::vector<MailBijlage> bijlagen,
                                                const std::string& adres);

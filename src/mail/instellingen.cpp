@@ -243,26 +243,35 @@ Uitkomst<std::optional<OudWachtwoord>> oud_wachtwoord_lezen(Db& db) {
         OudWachtwoord{bijgeknipt(q->tekst(0)), bijgeknipt(q->tekst(1)), q->tekst(2), q->geheel(3) != 0});
 }
 
-// The column's password when it belongs to the settings `s`.
+// The column's password when it belongs to the settings `s`: the same user and host as the
+// credential store's target name has them (trimmed, the host in any case).
 std::optional<std::string> oud_voor(const std::optional<OudWachtwoord>& oud, const MailInstellingen& s) {
-    if (!oud || oud->wachtwoord.empty() || oud->gebruiker != s.gebruiker ||
-        kleine_letters_ascii(oud->host) != kleine_letters_ascii(s.host))
+    if (!oud || oud->wachtwoord.empty() || oud->gebruiker != bijgeknipt(s.gebruiker) ||
+        kleine_letters_ascii(oud->host) != kleine_letters_ascii(bijgeknipt(s.host)))
         return std::nullopt;
     return oud->wachtwoord;
 }
 
-}  // namespace
+// The password a sign-in to the own server needs (the only one bulk mail sends with).
+bool meldt_aan(const MailInstellingen& s) { return s.methode == 1 && !s.gebruiker.empty(); }
 
-Uitkomst<VoorgelezenSleutels> smtp_wachtwoord_voorlezen(DbToegang db, const Sleutelbos& bos, const Json* getypt) {
-    std::vector<MailInstellingen> lijst;
+enum class Welke { opgeslagen, aanmelden, getypt };
+
+// The password of the stored settings (`aanmelden`: only when they sign in to the own server),
+// or of the settings typed in `getypt`; a password of an older version in the column moves into
+// the store on the way, unless a typed password takes its place.
+Uitkomst<VoorgelezenSleutels> voorlezen(DbToegang& db, const Sleutelbos& bos, Welke welke, const Json* getypt) {
+    std::optional<MailInstellingen> inst;
     std::optional<OudWachtwoord> oud;
     auto gelezen = db.vergrendeld([&](Db& d) -> Uitkomst<void> {
-        auto m = mail_instellingen_lezen(d);
-        if (!m) return fout(m.error());
-        lijst.push_back(std::move(*m));
-        // Typed settings that do not pass their check need no password: their save or test fails.
-        if (getypt)
-            if (auto t = mail_instellingen_controleren(d, *getypt)) lijst.push_back(std::move(*t));
+        if (welke == Welke::getypt) {
+            // Typed settings that do not pass their check need no password: their save or test fails.
+            if (auto t = mail_instellingen_controleren(d, *getypt)) inst = std::move(*t);
+        } else {
+            auto m = mail_instellingen_lezen(d);
+            if (!m) return fout(m.error());
+            if (welke == Welke::opgeslagen || meldt_aan(*m)) inst = std::move(*m);
+        }
         auto o = oud_wachtwoord_lezen(d);
         if (!o) return fout(o.error());
         oud = std::move(*o);
@@ -270,35 +279,45 @@ Uitkomst<VoorgelezenSleutels> smtp_wachtwoord_voorlezen(DbToegang db, const Sleu
     });
     if (!gelezen) return fout(gelezen.error());
     VoorgelezenSleutels vooraf;
-    for (const auto& s : lijst) {
-        if (s.host.empty()) continue;
-        const std::string doel = smtp_sleutelnaam(s);
-        if (vooraf.gelezen(doel)) continue;
-        if (auto l = vooraf.lezen(bos, doel); !l) return fout(l.error());
-        if (vooraf.geheim(doel) || !oud || !oud->eigen_server || !oud_voor(oud, s)) continue;
-        // A password of an older version moves into the store the first time it is found while
-        // the own server is in use; a store that refuses leaves it in the column, where it still
-        // serves (smtp_wachtwoord_lezen).
-        std::optional<std::string> gezien;
-        auto verhuisd = sleutel_overnemen(
-            bos, doel,
-            [&]() -> Uitkomst<std::optional<std::string>> {
-                auto o = db.vergrendeld([](Db& d) { return oud_wachtwoord_lezen(d); });
-                if (!o) return fout(o.error());
-                if (!*o || !(*o)->eigen_server) return std::optional<std::string>();
-                gezien = oud_voor(*o, s);
-                return gezien;
-            },
-            [&](const std::string&) -> Uitkomst<void> {
-                return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
-                    auto u = d.uitvoeren("UPDATE email SET SmtpPassword = '' WHERE SmtpPassword = ?1", *gezien);
-                    if (!u) return fout(u.error());
-                    return gelukt();
-                });
+    if (!inst || inst->host.empty()) return vooraf;
+    const std::string doel = smtp_sleutelnaam(*inst);
+    if (auto l = vooraf.lezen(bos, doel); !l) return fout(l.error());
+    const bool wachtwoord_getypt = getypt && getypt->is_object() && getypt->contains("wachtwoord") &&
+                                   (*getypt)["wachtwoord"].is_string() &&
+                                   !(*getypt)["wachtwoord"].get_ref<const std::string&>().empty();
+    if (vooraf.geheim(doel) || wachtwoord_getypt || !oud || !oud->eigen_server || !oud_voor(oud, *inst)) return vooraf;
+    // A password of an older version moves into the store the first time it is found while the
+    // own server is in use; a store that refuses leaves it in the column, where it still serves
+    // (smtp_wachtwoord_lezen).
+    std::optional<std::string> gezien;
+    auto verhuisd = sleutel_overnemen(
+        bos, doel,
+        [&]() -> Uitkomst<std::optional<std::string>> {
+            auto o = db.vergrendeld([](Db& d) { return oud_wachtwoord_lezen(d); });
+            if (!o) return fout(o.error());
+            if (!*o || !(*o)->eigen_server) return std::optional<std::string>();
+            gezien = oud_voor(*o, *inst);
+            return gezien;
+        },
+        [&](const std::string&) -> Uitkomst<void> {
+            return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+                auto u = d.uitvoeren("UPDATE email SET SmtpPassword = '' WHERE SmtpPassword = ?1", *gezien);
+                if (!u) return fout(u.error());
+                return gelukt();
             });
-        if (verhuisd && *verhuisd) vooraf.zetten(doel, std::move(*verhuisd));
-    }
+        });
+    if (verhuisd && *verhuisd) vooraf.zetten(doel, std::move(*verhuisd));
     return vooraf;
+}
+
+}  // namespace
+
+Uitkomst<VoorgelezenSleutels> smtp_wachtwoord_voorlezen(DbToegang db, const Sleutelbos& bos, const Json* getypt) {
+    return voorlezen(db, bos, getypt ? Welke::getypt : Welke::opgeslagen, getypt);
+}
+
+Uitkomst<VoorgelezenSleutels> smtp_aanmeldwachtwoord_voorlezen(DbToegang db, const Sleutelbos& bos) {
+    return voorlezen(db, bos, Welke::aanmelden, nullptr);
 }
 
 Uitkomst<std::optional<std::string>> smtp_wachtwoord_lezen(Db& db, const VoorgelezenSleutels& vooraf,

@@ -49,11 +49,15 @@ bool emailadres_geldig(std::string_view adres);
 // "VELDORIX ZEV SMTP " + trimmed user + "@" + trimmed, lower-cased host.
 std::string smtp_sleutelnaam(const MailInstellingen& s);
 // Without the state lock (which it takes for the database's part only): the SMTP password of
-// the stored settings, and of the settings typed in `getypt` when given, from the credential
-// store. A password of an older version still in the column moves into the store here while the
-// own server is in use, once (sleutel_overnemen), the column emptied once the store holds it.
+// the stored settings, or with `getypt` of the settings typed there, from the credential store.
+// A password of an older version still in the column moves into the store here while the own
+// server is in use, once (sleutel_overnemen), the column emptied once the store holds it; a
+// password typed in `getypt` moves nothing.
 Uitkomst<VoorgelezenSleutels> smtp_wachtwoord_voorlezen(DbToegang db, const Sleutelbos& bos,
                                                         const Json* getypt = nullptr);
+// The same, but the store is asked only when the stored settings sign in to the own server
+// (the one password a bulk mail sends with): a keyring is not asked for every recipient in vain.
+Uitkomst<VoorgelezenSleutels> smtp_aanmeldwachtwoord_voorlezen(DbToegang db, const Sleutelbos& bos);
 // Under the lock: the SMTP password of `s` as read beforehand, else a legacy one from the column.
 Uitkomst<std::optional<std::string>> smtp_wachtwoord_lezen(Db& db, const VoorgelezenSleutels& vooraf,
                                                            const MailInstellingen& s);

@@ -404,10 +404,13 @@ Uitkomst<Json> woo_producten_uitvoeren(Opdracht& op) {
         auto g = winkelupdates_verzamelen(a.staat.db, *w, acties);
         if (!g) return fout(g.error());
         groepen = std::move(*g);
+        if (!groepen.empty())
+            if (auto ad = woo_adres_controleren(*w); !ad) return fout(ad.error());
+        winkel = std::move(*w);
     }
     VoorgelezenSleutels vooraf;
     if (!groepen.empty()) {
-        auto v = woo_sleutels_voorlezen(a.staat, a.bos, a.bedrijf);
+        auto v = woo_sleutels_voorlezen(a.staat, a.bos, winkel.id);
         if (!v) return fout(v.error());
         vooraf = std::move(*v);
     }

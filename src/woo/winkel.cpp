@@ -71,12 +71,16 @@ Uitkomst<WooWinkel> woo_gereed_controleren(Db& db, std::optional<std::int64_t> b
 
 Uitkomst<WooWinkelVerbinding> woo_winkel_verbinden(DatabaseStaat& staat, const Sleutelbos& bos,
                                                    std::optional<std::int64_t> bedrijf) {
+    std::int64_t winkel = 0;
     {
         auto slot = woo_vergrendelen(staat);
         if (!slot) return fout(slot.error());
-        if (auto w = woo_gereed_controleren(staat.db, bedrijf); !w) return fout(w.error());
+        auto w = woo_gereed_controleren(staat.db, bedrijf);
+        if (!w) return fout(w.error());
+        if (auto a = woo_adres_controleren(*w); !a) return fout(a.error());
+        winkel = w->id;
     }
-    auto vooraf = woo_sleutels_voorlezen(staat, bos, bedrijf);
+    auto vooraf = woo_sleutels_voorlezen(staat, bos, winkel);
     if (!vooraf) return fout(vooraf.error());
     auto slot = woo_vergrendelen(staat);
     if (!slot) return fout(slot.error());
@@ -137,13 +141,13 @@ std::optional<std::string> als_sleutels(const std::optional<std::string>& oud) {
 }  // namespace
 
 Uitkomst<VoorgelezenSleutels> woo_sleutels_voorlezen(DbToegang db, const Sleutelbos& bos,
-                                                     std::optional<std::int64_t> bedrijf) {
+                                                     std::optional<std::int64_t> winkel) {
     auto plekken = db.vergrendeld([&](Db& d) -> Uitkomst<std::vector<Sleutelplek>> {
         std::vector<Sleutelplek> uit;
         auto s = d.prepare(
-            "SELECT ID, SleutelID, SleutelUitVeldorix FROM woowinkels WHERE ?1 IS NULL OR CompanyID = ?1 ORDER BY ID");
+            "SELECT ID, SleutelID, SleutelUitVeldorix FROM woowinkels WHERE ?1 IS NULL OR ID = ?1 ORDER BY ID");
         if (!s) return fout(woo_databasefout(s.error()));
-        s->binden(bedrijf);
+        s->binden(winkel);
         for (;;) {
             auto r = s->stap();
             if (!r) return fout(woo_databasefout(r.error()));
@@ -196,10 +200,15 @@ Uitkomst<std::optional<WooSleutels>> woo_sleutel_overnemen(Db& db, const Voorgel
     return woo_sleutels_ontleden(*g);
 }
 
-Uitkomst<WooVerbinding> woo_sleutels_lezen(Db& db, const VoorgelezenSleutels& vooraf, const WooWinkel& winkel) {
+Uitkomst<void> woo_adres_controleren(const WooWinkel& winkel) {
     if (winkel.url.empty()) return fout(std::string(tekst(GEEN_ADRES)));
     // An address kept as "http://" from older data would send the keys in the clear.
     if (winkel.url.starts_with("http://") && !woo_lokaal_adres(winkel.url)) return fout(woo_https_melding());
+    return gelukt();
+}
+
+Uitkomst<WooVerbinding> woo_sleutels_lezen(Db& db, const VoorgelezenSleutels& vooraf, const WooWinkel& winkel) {
+    if (auto a = woo_adres_controleren(winkel); !a) return fout(a.error());
     auto k = woo_sleutel_overnemen(db, vooraf, winkel);
     if (!k) return fout(k.error());
     if (!*k) return fout(std::string(tekst(GEEN_SLEUTELS)));

@@ -61,18 +61,21 @@ Uitkomst<WooWinkel> woo_winkel_laden(Db& db, std::int64_t winkel);
 std::string woo_sleutel_doel(std::string_view sleutel_id);
 
 // Without the state lock (which it takes for the database's part only): the keys of every shop
-// (or of the company's shop) from the credential store. A key waiting in the column moves into
-// the store there, once (sleutel_overnemen: keys the user saves meanwhile win).
+// (or of the shop with that ID) from the credential store. A key waiting in the column moves
+// into the store there, once (sleutel_overnemen: keys the user saves meanwhile win).
 Uitkomst<VoorgelezenSleutels> woo_sleutels_voorlezen(DbToegang db, const Sleutelbos& bos,
-                                                     std::optional<std::int64_t> bedrijf = std::nullopt);
+                                                     std::optional<std::int64_t> winkel = std::nullopt);
 
 // Under the state lock: the keys of the shop on this computer as read beforehand, or none; a key
 // still waiting in the column is that key (the next read before the lock moves it).
 Uitkomst<std::optional<WooSleutels>> woo_sleutel_overnemen(Db& db, const VoorgelezenSleutels& vooraf,
                                                            const WooWinkel& winkel);
 
-// The connection context of a shop: its address must be set, and an http address must point
-// at this computer (keys never travel in the clear); then the keys must be there.
+// The shop's address must be set, and an http address must point at this computer (keys never
+// travel in the clear). Checked before any key is read.
+Uitkomst<void> woo_adres_controleren(const WooWinkel& winkel);
+// The connection context of a shop: its address passes woo_adres_controleren, then the keys
+// must be there.
 Uitkomst<WooVerbinding> woo_sleutels_lezen(Db& db, const VoorgelezenSleutels& vooraf, const WooWinkel& winkel);
 
 // The key text in the credential's form (key, line feed, secret), or none when a half is empty.

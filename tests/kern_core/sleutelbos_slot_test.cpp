@@ -14,6 +14,12 @@
 #include "geheimdienst.h"
 #include "hulp.h"
 #include "opdrachtframe.h"
+#include "peppol/hulp.h"
+#include "peppol/peppol_sleutels.h"
+#include "tools/afwachten.h"
+#include "woo/winkel.h"
+#include "bulkmail/bulkmail.h"
+#include "mail/instellingen.h"
 #include "platform/sleutelbos.h"
 
 namespace vz {
@@ -67,16 +73,29 @@ TEST(SleutelbosSlot, OnderHetSlotIsEenFout) {
 }
 
 // Arguments that bring each opdracht to the store with the rows below; an opdracht not named
-// here gets its required arguments as 1 or "".
+// here gets its required arguments as 1 or "". They run side by side, so those that save keep
+// what the others read (the same mail settings, the shop's address) or only remove a key that
+// the others still look up in the store.
 Json argumenten(const Verklaring& v) {
+    const Json smtp{{"methode", "smtp"}, {"host", "127.0.0.1"}, {"poort", 1}, {"gebruiker", "u"},
+                    {"afzenderEmail", "wij@bedrijf.example"}, {"aan", "a@b.example"}};
+    const Json bulk{{"id", 1}, {"onderwerp", "Nieuws"}, {"tekst", "Hallo"}, {"aan", "a@b.example"}};
     static const std::map<std::string_view, Json> vast = {
-        {"mail_instellingen_opslaan", {{"methode", "smtp"}, {"host", "127.0.0.1"}, {"poort", 1}, {"gebruiker", "u"}}},
-        {"mail_versturen", {{"cardsHandle", 1}, {"aan", "a@b.example"}}},
+        {"mail_instellingen_opslaan", smtp},
+        {"mail_testen", smtp},
+        {"mail_testmail", smtp},
+        {"mail_versturen", {{"cardsHandle", 1}, {"aan", "a@b.example"}, {"onderwerp", "Factuur"}}},
+        {"productafbeelding_mailen", {{"id", 1}, {"aan", "a@b.example"}, {"onderwerp", "Kabel"}}},
         {"peppol_opslaan", {{"bedrijf", 1}, {"sleutel", ""}}},
+        {"woo_opslaan", {{"bedrijf", 1}, {"url", "https://127.0.0.1:1"}}},
         {"peppol_bijwerken", {{"nu", true}}},
         {"mollie_bijwerken", {{"cardsHandle", 1}}},
         {"betaallink_intrekken", {{"cardsHandle", 1}, {"id", 1}}},
-        {"woo_producten_uitvoeren", {{"bedrijf", 1}, {"acties", Json::array({{{"soort", "voorraad"}, {"rij", 1}, {"voorraad", 3}}})}}},
+        {"bulkmail_start", {{"id", 1}}},
+        {"bulkmail_opnieuw", {{"id", 2}}},
+        {"bulkmail_testmail", bulk},
+        {"woo_producten_uitvoeren",
+         {{"bedrijf", 1}, {"acties", Json::array({{{"soort", "prijs"}, {"rij", 1}, {"richting", "naarWinkel"}}})}}},
     };
     if (auto it = vast.find(v.naam); it != vast.end()) return it->second;
     Json a = Json::object();
@@ -99,33 +118,57 @@ TEST(SleutelbosSlot, ElkeSleutelbosOpdrachtLaatAnderenDoor) {
         ::setenv(naam, "http://127.0.0.1:1", 1);
     NepGeheimdienst dienst;
     ASSERT_TRUE(dienst.starten(map)) << "dbus-daemon";
-    test::OpdrachtFrame f([](test::TestDb&) {}, [](ArmRegister& a) { alle_arms_registreren(a); });
+    // An own company, a customer and an open invoice of 121 euro.
+    test::OpdrachtFrame f(
+        [](test::TestDb& t) {
+            test::UblRijen r(t);
+            r.basis();
+            r.factuur(1);
+            r.regel(1, 100, 21);
+            r.totalen_zetten(1);
+        },
+        [](ArmRegister& a) { alle_arms_registreren(a); });
     f.diensten = diensten_bouwen();
     f.diensten.sleutelbos = Sleutelbos{SleutelbosSoort::secret_service};
     f.diensten.limieten.mollie_verbinden = 1000ms;
     f.diensten.limieten.mollie_totaal = 2000ms;
     const Sleutelbos& bos = f.diensten.sleutelbos;
 
-    // What the store and the file hold for each kind of secret.
+    // What the store and the file hold for each kind of secret: Mollie switched on, a Peppol key
+    // for the company, the own mail server signing in, a web shop with a linked product, a
+    // product image, a sending to follow at Peppol, and two bulk mails (one to start, one paused
+    // with a failed recipient).
     const std::string id(32, 'a');
+    const std::int64_t bedrijf = 1;
+    auto bewaard = [&](const std::string& doel, const std::string& geheim) {
+        auto b = sleutelbos_bewaren(bos, doel, geheim);
+        ASSERT_TRUE(b) << b.error();
+    };
     f.sql("INSERT OR IGNORE INTO mollie (ID, SleutelID) VALUES (1, '" + id + "')");
     f.sql("UPDATE mollie SET IsActief = 1, SleutelID = '" + id + "'");
-    ASSERT_TRUE(sleutelbos_bewaren(bos, "VELDORIX ZEV Mollie " + id, "test_abcdefghij0123456789"));
-    const std::int64_t bedrijf = std::stoll(f.waarde("SELECT MIN(CompanyID) FROM company"));
-    f.sql("INSERT INTO peppol (CompanyID, SleutelID) VALUES (" + std::to_string(bedrijf) + ", '" + id + "')");
-    ASSERT_TRUE(sleutelbos_bewaren(bos, "VELDORIX ZEV PEPPOL " + id, "pk_0123456789abcdefghijklmnop"));
-    f.sql("UPDATE email SET ProviderSelection = 1, SmtpHost = '127.0.0.1', SmtpPort = 1, SmtpUser = 'u'");
-    ASSERT_TRUE(sleutelbos_bewaren(bos, "VELDORIX ZEV SMTP u@127.0.0.1", "geheim"));
-    f.rij("woowinkels", {{"CompanyID", bedrijf}, {"SleutelID", id}, {"Url", "https://127.0.0.1:1"}});
-    ASSERT_TRUE(sleutelbos_bewaren(bos, "VELDORIX ZEV WooCommerce " + id, "ck_aaaaaaaaaaaaaaaaaaaa\ncs_bbbbbbbbbbbbbbbbbbbb"));
-    f.rij("cards", {{"CardsHandle", 1}, {"MasterID", 1}, {"CompanyID", bedrijf}, {"CardType", 0}, {"CardStatus", 0},
-                    {"CardID", 1}, {"FullCardID", "F1"}, {"CardDatum", "2024-05-01"}, {"TotaalBedragInclBTW", 100.0}});
+    bewaard("VELDORIX ZEV Mollie " + id, "test_abcdefghij0123456789");
+    f.sql("INSERT INTO peppol (CompanyID, SleutelID) VALUES (1, '" + id + "')");
+    bewaard(peppol_sleutel_doel(id), "pk_0123456789abcdefghijklmnop");
+    ASSERT_TRUE(mail_instellingen_lezen(f.staat->db));
+    f.sql("UPDATE email SET ProviderSelection = 1, SmtpHost = '127.0.0.1', SmtpPort = 1, SmtpUser = 'u', "
+          "AfzenderEmailAdres = 'wij@bedrijf.example', IsUseCompanyAfzender = 0");
+    bewaard("VELDORIX ZEV SMTP u@127.0.0.1", "geheim");
+    f.rij("woowinkels", {{"ID", 1}, {"CompanyID", bedrijf}, {"SleutelID", id}, {"Url", "https://127.0.0.1:1"}});
+    bewaard(woo_sleutel_doel(id), "ck_aaaaaaaaaaaaaaaaaaaa\ncs_bbbbbbbbbbbbbbbbbbbb");
+    f.rij("producten", {{"ProductID", 1}, {"Omschrijving", "Kabel"}, {"PrijsExclBTW", 10.0}, {"PrijsInclBTW", 12.1}});
+    f.rij("wooproducten", {{"ID", 1}, {"WinkelID", 1}, {"WooID", 10}, {"ProductID", 1}, {"Naam", "Kabel"}});
+    f.sql("INSERT INTO productafbeeldingen (ID, ProductID, Volgorde, Bestandsnaam, MimeType, Data) "
+          "VALUES (1, 1, 1, 'kabel.png', 'image/png', X'89504E470D0A1A0A')");
     f.sql("INSERT INTO peppolcards (CardsHandle, InvoiceID, IsSendToBugTracker, DateCreate) VALUES (1, 'm1', 0, "
           "julianday('now', 'localtime') - 2415018.5)");
-    f.sql("INSERT INTO peppolinvoices (CompanyID, InvoiceID, InvoiceFolder) VALUES (" + std::to_string(bedrijf) +
-          ", 'm1', 'OUTBOX')");
-    f.rij("bulkmails", {{"ID", 1}, {"Status", "gepauzeerd"}, {"Onderwerp", "Nieuws"}, {"Tekst", "Hallo"}});
-    f.rij("bulkmailontvangers", {{"BulkmailID", 1}, {"Email", "a@b.example"}, {"Status", "fout"}});
+    f.rij("peppolinvoices", {{"CompanyID", bedrijf}, {"InvoiceID", "m1"}, {"InvoiceFolder", "OUTBOX"}});
+    for (int i = 0; i < 2; ++i) {
+        const Json m = f.vraag("bulkmail_opslaan", {{"onderwerp", "Nieuws"}, {"tekst", "Hallo"},
+                                                    {"ontvangers", Json::array({{{"email", "a@b.example"}}})}});
+        ASSERT_TRUE(m.is_object()) << m;
+    }
+    f.sql("UPDATE bulkmails SET Status = 'gepauzeerd' WHERE ID = 2");
+    f.sql("UPDATE bulkmailontvangers SET Status = 'fout' WHERE BulkmailID = 2");
 
     std::vector<const Verklaring*> opdrachten;
     for (const auto& naam : f.arms.exacte_namen())
@@ -159,13 +202,21 @@ TEST(SleutelbosSlot, ElkeSleutelbosOpdrachtLaatAnderenDoor) {
     for (std::size_t i = 0; i < lopend.size(); ++i) {
         auto [r, duur] = lopend[i].get();
         const std::string naam(opdrachten[i]->naam);
-        if (!r) EXPECT_EQ(r.error().find("panicked"), std::string::npos) << naam << ": " << r.error();
+        if (!r) {
+            EXPECT_EQ(r.error().find("panicked"), std::string::npos) << naam << ": " << r.error();
+        }
         // Answered only after the store did: it reached the store with these rows.
         EXPECT_GE(duur, VERTRAGING) << naam << " did not wait for the credential store ("
                                     << (r ? r->dump() : r.error()) << ")";
     }
     klaar = true;
     ander.join();
+    // The sending threads of the bulk mails end before their database goes.
+    for (std::int64_t mail : {1, 2})
+        EXPECT_TRUE(test::afwachten([&] { return !bulkmail_loopt(database_identiteit(f.staat->db), mail); },
+                                    std::chrono::seconds(60)))
+            << "bulk mail " << mail << " still sending";
+    { auto slot = staat_vergrendelen(*f.staat); }
     EXPECT_GT(keren.load(), 50);
     EXPECT_LT(langste.load(), 100) << "another opdracht waited " << langste.load() << " ms";
     fs::remove_all(map);

@@ -67,7 +67,7 @@ void instellen(Db& db, const Instelling& i) {
 
 // A mail as an opdracht prepares it: the password from the store before the lock, then under it.
 Uitkomst<UitgaandeMail> voorbereiden(Db& db, const Sleutelbos& bos, const Json& args, bool test) {
-    auto v = smtp_wachtwoord_voorlezen(db, bos, &args);
+    auto v = smtp_wachtwoord_voorlezen(db, bos, test ? &args : nullptr);
     if (!v) return fout(v.error());
     return mail_voorbereiden(db, *v, args, test);
 }
