@@ -4,9 +4,9 @@
 // the earlier sendings add.
 #include <benchmark/benchmark.h>
 
-#include "peppol/peppol_sleutels.h"
 #include "hulp.h"
 #include "peppol/gereedheid.h"
+#include "peppol/peppol_sleutels.h"
 #include "peppol/ubl.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,12 +43,20 @@ public:
     NepGeheimdienst() = default;
     NepGeheimdienst(const NepGeheimdienst&) = delete;
     NepGeheimdienst& operator=(const NepGeheimdienst&) = delete;
-    ~NepGeheimdienst() { stoppen(); }
+    ~NepGeheimdienst() {
+        stoppen();
+        std::error_code ec;
+        std::filesystem::remove_all(map_, ec);
+    }
 
-    // Starts a private bus in `map` and the service on it, and points this process's session
-    // bus at it. False when dbus-daemon is missing or the service could not claim its name.
-    bool starten(const std::filesystem::path& map) {
-        if (!bus_.starten(map)) return false;
+    // Starts a private bus in a folder of its own (removed with the service) and the service on
+    // it, and points this process's session bus at it. False when dbus-daemon is missing or the
+    // service could not claim its name.
+    bool starten() {
+        map_ = std::filesystem::temp_directory_path() / ("vz_geheimdienst_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(map_);
+        std::filesystem::create_directories(map_);
+        if (!bus_.starten(map_)) return false;
         ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.adres().c_str(), 1);
         std::unique_lock l(m_);
         draad_ = std::thread([this] { draaien(); });
@@ -96,10 +105,16 @@ public:
         }
         return std::nullopt;
     }
-    // How many store calls (SearchItems, CreateItem, Delete) came in so far.
-    int oproepen() {
+    // The store calls (SearchItems, CreateItem, Delete) that wait for their delay now, and when
+    // the first of them is answered.
+    struct Wachtend {
+        std::size_t aantal = 0;
+        std::chrono::steady_clock::time_point eerste;
+    };
+    Wachtend wachtend() {
         std::lock_guard l(m_);
-        return oproepen_;
+        if (vertraagd_.empty()) return {};
+        return {vertraagd_.size(), *vertraagd_.begin()};
     }
 
 private:
@@ -218,13 +233,21 @@ private:
     // Runs `f` on the service's thread after the delay.
     void later(std::function<void()> f) {
         std::chrono::milliseconds v;
+        std::chrono::steady_clock::time_point wanneer;
         {
             std::lock_guard l(m_);
             v = vertraging_;
-            ++oproepen_;
+            wanneer = std::chrono::steady_clock::now() + v;
+            if (v.count() > 0) vertraagd_.insert(wanneer);
         }
         if (v.count() == 0) return f();
-        auto* p = new std::function<void()>(std::move(f));
+        auto* p = new std::function<void()>([this, wanneer, f = std::move(f)] {
+            {
+                std::lock_guard l(m_);
+                vertraagd_.erase(vertraagd_.find(wanneer));
+            }
+            f();
+        });
         GSource* bron = g_timeout_source_new(static_cast<guint>(v.count()));
         g_source_set_callback(
             bron,
@@ -466,6 +489,7 @@ private:
         return g_variant_builder_end(&b);
     }
 
+    std::filesystem::path map_;
     PriveBus bus_;
     std::thread draad_;
     GMainContext* ctx_ = nullptr;
@@ -484,7 +508,7 @@ private:
     std::vector<GDBusMethodInvocation*> vast_;
     std::vector<std::string> geschreven_;
     std::map<std::string, Item> items_;
-    int oproepen_ = 0;
+    std::multiset<std::chrono::steady_clock::time_point> vertraagd_;  // when each delayed call is answered
 };
 
 }  // namespace vz

@@ -135,40 +135,27 @@ std::optional<std::string> als_sleutel(const std::optional<std::string>& tekst) 
 Uitkomst<VoorgelezenSleutels> mollie_sleutel_voorlezen(DbToegang db, const Sleutelbos& bos) {
     auto plek = db.vergrendeld([](Db& d) { return sleutelplek_lezen(d); });
     if (!plek) return fout(plek.error());
-    const std::string doel = doelnaam(plek->inst);
     VoorgelezenSleutels vooraf;
-    if (als_sleutel(plek->oud)) {
-        // The file's copy as it stood when read under the target's lock: only that one is cleared.
-        std::optional<std::string> gelezen;
-        auto verhuisd = sleutel_overnemen(
-            bos, doel,
-            [&]() -> Uitkomst<std::optional<std::string>> {
-                auto p = db.vergrendeld([](Db& d) { return sleutelplek_lezen(d); });
-                if (!p) return fout(p.error());
-                gelezen = p->oud;
-                return als_sleutel(gelezen);
-            },
-            [&](const std::string&) -> Uitkomst<void> {
-                return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
-                    auto u = d.uitvoeren(
-                        "UPDATE mollie SET SleutelUitVeldorix = NULL WHERE ID = 1 AND SleutelUitVeldorix = ?1", *gelezen);
-                    if (!u) return fout(mollie_db_fout(u.error()));
-                    return gelukt();
-                });
+    auto l = vooraf.overnemen_of_lezen(
+        bos, doelnaam(plek->inst), als_sleutel(plek->oud).has_value(),
+        [&]() -> Uitkomst<std::optional<OudeSleutel>> {
+            auto p = db.vergrendeld([](Db& d) { return sleutelplek_lezen(d); });
+            if (!p) return fout(p.error());
+            auto s = als_sleutel(p->oud);
+            if (!s) return std::optional<OudeSleutel>();
+            return std::optional<OudeSleutel>(OudeSleutel{*p->oud, std::move(*s)});
+        },
+        [&](const std::string& kolom) {
+            return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+                auto u = d.uitvoeren("UPDATE mollie SET SleutelUitVeldorix = NULL WHERE ID = 1 AND SleutelUitVeldorix = ?1",
+                                     kolom);
+                if (!u) return fout(mollie_db_fout(u.error()));
+                return gelukt();
             });
-        if (!verhuisd) return fout(verhuisd.error());
-        if (*verhuisd) {
-            vooraf.zetten(doel, std::move(*verhuisd));
-            return vooraf;
-        }
-    }
-    if (auto l = vooraf.lezen(bos, doel); !l) return fout(l.error());
+        });
+    if (!l) return fout(l.error());
     return vooraf;
 }
-
-namespace {
-
-}  // namespace
 
 Uitkomst<Json> instellingen_antwoord(Db& db, const VoorgelezenSleutels& vooraf) {
     auto inst = mollie_tabel(db);

@@ -255,11 +255,46 @@ std::optional<std::string> oud_voor(const std::optional<OudWachtwoord>& oud, con
 // The password a sign-in to the own server needs (the only one bulk mail sends with).
 bool meldt_aan(const MailInstellingen& s) { return s.methode == 1 && !s.gebruiker.empty(); }
 
+// The password typed with settings (a save's or a test's), if any.
+std::optional<std::string> getypt_wachtwoord(const Json& args) {
+    if (!args.is_object()) return std::nullopt;
+    auto it = args.find("wachtwoord");
+    if (it == args.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+// Moves the column's password of an older version into the store under the target name of
+// `s`, once (sleutel_overnemen): only while the column still holds one that belongs to `s` and,
+// with `eigen_server`, while the stored settings use the own server. Gives the password moved,
+// or nothing (a save or another move came first). A store that refuses leaves it in the column,
+// where it still serves (smtp_wachtwoord_lezen).
+Uitkomst<std::optional<std::string>> oud_overnemen(DbToegang& db, const Sleutelbos& bos, const MailInstellingen& s,
+                                                   bool eigen_server) {
+    return sleutel_overnemen(
+        bos, smtp_sleutelnaam(s),
+        [&]() -> Uitkomst<std::optional<OudeSleutel>> {
+            auto o = db.vergrendeld([](Db& d) { return oud_wachtwoord_lezen(d); });
+            if (!o) return fout(o.error());
+            if (!*o || (eigen_server && !(*o)->eigen_server)) return std::optional<OudeSleutel>();
+            auto w = oud_voor(*o, s);
+            if (!w) return std::optional<OudeSleutel>();
+            return std::optional<OudeSleutel>(OudeSleutel{*w, *w});
+        },
+        [&](const std::string& kolom) {
+            return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+                auto u = d.uitvoeren("UPDATE email SET SmtpPassword = '' WHERE SmtpPassword = ?1", kolom);
+                if (!u) return fout(u.error());
+                return gelukt();
+            });
+        });
+}
+
 enum class Welke { opgeslagen, aanmelden, getypt };
 
 // The password of the stored settings (`aanmelden`: only when they sign in to the own server),
-// or of the settings typed in `getypt`; a password of an older version in the column moves into
-// the store on the way, unless a typed password takes its place.
+// or of the settings typed in `getypt`. A password of an older version in the column moves into
+// the store on the way the first time it is found while the own server is in use, unless a
+// typed password takes its place.
 Uitkomst<VoorgelezenSleutels> voorlezen(DbToegang& db, const Sleutelbos& bos, Welke welke, const Json* getypt) {
     std::optional<MailInstellingen> inst;
     std::optional<OudWachtwoord> oud;
@@ -282,31 +317,10 @@ Uitkomst<VoorgelezenSleutels> voorlezen(DbToegang& db, const Sleutelbos& bos, We
     if (!inst || inst->host.empty()) return vooraf;
     const std::string doel = smtp_sleutelnaam(*inst);
     if (auto l = vooraf.lezen(bos, doel); !l) return fout(l.error());
-    const bool wachtwoord_getypt = getypt && getypt->is_object() && getypt->contains("wachtwoord") &&
-                                   (*getypt)["wachtwoord"].is_string() &&
-                                   !(*getypt)["wachtwoord"].get_ref<const std::string&>().empty();
-    if (vooraf.geheim(doel) || wachtwoord_getypt || !oud || !oud->eigen_server || !oud_voor(oud, *inst)) return vooraf;
-    // A password of an older version moves into the store the first time it is found while the
-    // own server is in use; a store that refuses leaves it in the column, where it still serves
-    // (smtp_wachtwoord_lezen).
-    std::optional<std::string> gezien;
-    auto verhuisd = sleutel_overnemen(
-        bos, doel,
-        [&]() -> Uitkomst<std::optional<std::string>> {
-            auto o = db.vergrendeld([](Db& d) { return oud_wachtwoord_lezen(d); });
-            if (!o) return fout(o.error());
-            if (!*o || !(*o)->eigen_server) return std::optional<std::string>();
-            gezien = oud_voor(*o, *inst);
-            return gezien;
-        },
-        [&](const std::string&) -> Uitkomst<void> {
-            return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
-                auto u = d.uitvoeren("UPDATE email SET SmtpPassword = '' WHERE SmtpPassword = ?1", *gezien);
-                if (!u) return fout(u.error());
-                return gelukt();
-            });
-        });
-    if (verhuisd && *verhuisd) vooraf.zetten(doel, std::move(*verhuisd));
+    if (vooraf.geheim(doel) || (getypt && getypt_wachtwoord(*getypt)) || !oud || !oud->eigen_server ||
+        !oud_voor(oud, *inst))
+        return vooraf;
+    if (auto verhuisd = oud_overnemen(db, bos, *inst, true); verhuisd && *verhuisd) vooraf.zetten(doel, std::move(*verhuisd));
     return vooraf;
 }
 
@@ -373,11 +387,13 @@ Uitkomst<Json> mail_instellingen(Db& db, const VoorgelezenSleutels& vooraf, std:
 }
 
 Uitkomst<Json> mail_instellingen_opslaan(DbToegang db, const Sleutelbos& bos, const Json& args) {
-    // The passwords of the stored and of the typed settings, read before the lock.
+    // The password of the typed settings, read before the lock.
     auto vooraf = smtp_wachtwoord_voorlezen(db, bos, &args);
     if (!vooraf) return fout(vooraf.error());
     MailInstellingen oud, nieuw;
-    std::optional<std::string> wachtwoord;
+    const std::optional<std::string> getypt = getypt_wachtwoord(args);
+    // Where the password of the new settings comes from when none is typed.
+    bool in_de_sleutelbos = false, in_de_kolom = false;
     auto gelezen = db.vergrendeld([&](Db& d) -> Uitkomst<void> {
         auto o = mail_instellingen_lezen(d);
         if (!o) return fout(o.error());
@@ -385,27 +401,32 @@ Uitkomst<Json> mail_instellingen_opslaan(DbToegang db, const Sleutelbos& bos, co
         auto n = mail_instellingen_controleren(d, args);
         if (!n) return fout(n.error());
         nieuw = std::move(*n);
-        if (args.is_object() && args.contains("wachtwoord") && args["wachtwoord"].is_string() &&
-            !args["wachtwoord"].get_ref<const std::string&>().empty()) {
-            wachtwoord = args["wachtwoord"].get<std::string>();
-            return gelukt();
-        }
+        if (getypt) return gelukt();
+        in_de_sleutelbos = !nieuw.host.empty() && vooraf->geheim(smtp_sleutelnaam(nieuw)).has_value();
+        if (in_de_sleutelbos) return gelukt();
         auto w = smtp_wachtwoord_lezen(d, *vooraf, nieuw);
         if (!w) return fout(w.error());
-        wachtwoord = std::move(*w);
+        in_de_kolom = w->has_value();
         return gelukt();
     });
     if (!gelezen) return fout(gelezen.error());
-    // The column is only emptied when the password went into the credential store, so a
-    // password is never lost by a save without a user name. The store is written without the
-    // state lock, under its target's own lock, which the move of an older password takes too.
-    const bool bewaren = nieuw.methode == 1 && !nieuw.gebruiker.empty() && wachtwoord.has_value();
+    // The column is only emptied when the store holds the password, so a password is never lost
+    // by a save without a user name. The store is written without the state lock, under its
+    // target's own lock, held until the column is emptied: the move of an older password takes
+    // it too, and a password that another save typed meanwhile is never overwritten by one read
+    // before it (a password already in the store is not written again).
+    const bool aanmelden = nieuw.methode == 1 && !nieuw.gebruiker.empty();
     const std::string doel = smtp_sleutelnaam(nieuw);
+    const bool bewaren = aanmelden && (getypt || in_de_sleutelbos || in_de_kolom);
     std::optional<SleutelDoelSlot> doelslot;
-    if (bewaren) {
+    if (aanmelden && getypt) {
         doelslot.emplace(doel);
-        if (auto r = sleutelbos_bewaren(bos, doel, *wachtwoord); !r) return fout(r.error());
-        vooraf->zetten(doel, wachtwoord);
+        if (auto r = sleutelbos_bewaren(bos, doel, *getypt); !r) return fout(r.error());
+        vooraf->zetten(doel, getypt);
+    } else if (aanmelden && in_de_kolom) {
+        auto verhuisd = oud_overnemen(db, bos, nieuw, false);
+        if (!verhuisd) return fout(verhuisd.error());
+        if (*verhuisd) vooraf->zetten(doel, std::move(*verhuisd));
     }
     auto opgeslagen = db.vergrendeld([&](Db& d) -> Uitkomst<void> {
         auto r = d.uitvoeren(
@@ -419,10 +440,7 @@ Uitkomst<Json> mail_instellingen_opslaan(DbToegang db, const Sleutelbos& bos, co
     });
     if (!opgeslagen) return fout(opgeslagen.error());
     doelslot.reset();
-    if (!oud.host.empty() && smtp_sleutelnaam(oud) != doel) {
-        (void)sleutelbos_wissen(bos, smtp_sleutelnaam(oud));
-        vooraf->zetten(smtp_sleutelnaam(oud), std::nullopt);
-    }
+    if (!oud.host.empty() && smtp_sleutelnaam(oud) != doel) (void)sleutelbos_wissen(bos, smtp_sleutelnaam(oud));
     return db.vergrendeld(
         [&](Db& d) { return mail_instellingen(d, *vooraf, arg_geheel_getal_optie(args, "cardsHandle")); });
 }

@@ -11,9 +11,9 @@
 
 #include "db/db.h"
 #include "kern/diensten.h"
-#include "platform/sleutelbos.h"
 #include "kern/uitkomst.h"
 #include "mail/uitgaand.h"
+#include "platform/sleutelbos.h"
 
 namespace vz {
 

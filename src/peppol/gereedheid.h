@@ -15,8 +15,8 @@
 
 #include "db/db.h"
 #include "kern/diensten.h"
-#include "platform/sleutelbos.h"
 #include "kern/uitkomst.h"
+#include "platform/sleutelbos.h"
 
 namespace vz {
 

@@ -138,33 +138,25 @@ Uitkomst<std::vector<std::int64_t>> bedrijven_met_rij(Db& db) {
 // The key of one place into `vooraf`: a copy the file holds moves into the store first.
 Uitkomst<void> plek_voorlezen(DbToegang& db, const Sleutelbos& bos, const Sleutelplek& plek,
                               VoorgelezenSleutels& vooraf) {
-    if (als_sleutel(plek.oud)) {
-        std::optional<std::string> gelezen;
-        auto verhuisd = sleutel_overnemen(
-            bos, plek.doel,
-            [&]() -> Uitkomst<std::optional<std::string>> {
-                auto p = db.vergrendeld([&](Db& d) { return sleutelplek_lezen(d, plek.bedrijf); });
-                if (!p) return fout(p.error());
-                if (!*p || (*p)->doel != plek.doel) return std::optional<std::string>();
-                gelezen = (*p)->oud;
-                return als_sleutel(gelezen);
-            },
-            [&](const std::string&) -> Uitkomst<void> {
-                return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
-                    auto u = d.uitvoeren(
-                        "UPDATE peppol SET SleutelUitVeldorix = NULL WHERE CompanyID = ?1 AND SleutelUitVeldorix = ?2",
-                        plek.bedrijf, *gelezen);
-                    if (!u) return fout(peppol_dbfout(u.error()));
-                    return gelukt();
-                });
+    return vooraf.overnemen_of_lezen(
+        bos, plek.doel, als_sleutel(plek.oud).has_value(),
+        [&]() -> Uitkomst<std::optional<OudeSleutel>> {
+            auto p = db.vergrendeld([&](Db& d) { return sleutelplek_lezen(d, plek.bedrijf); });
+            if (!p) return fout(p.error());
+            if (!*p || (*p)->doel != plek.doel) return std::optional<OudeSleutel>();
+            auto s = als_sleutel((*p)->oud);
+            if (!s) return std::optional<OudeSleutel>();
+            return std::optional<OudeSleutel>(OudeSleutel{*(*p)->oud, std::move(*s)});
+        },
+        [&](const std::string& kolom) {
+            return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+                auto u = d.uitvoeren(
+                    "UPDATE peppol SET SleutelUitVeldorix = NULL WHERE CompanyID = ?1 AND SleutelUitVeldorix = ?2",
+                    plek.bedrijf, kolom);
+                if (!u) return fout(peppol_dbfout(u.error()));
+                return gelukt();
             });
-        if (!verhuisd) return fout(verhuisd.error());
-        if (*verhuisd) {
-            vooraf.zetten(plek.doel, std::move(*verhuisd));
-            return gelukt();
-        }
-    }
-    return vooraf.lezen(bos, plek.doel);
+        });
 }
 
 // The keys of the companies `welke` names (under the lock), read without it.

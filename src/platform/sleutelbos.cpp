@@ -301,17 +301,16 @@ SleutelDoelSlot::~SleutelDoelSlot() {
 }
 
 Uitkomst<std::optional<std::string>> sleutel_overnemen(
-    const Sleutelbos& bos, std::string_view doel,
-    const std::function<Uitkomst<std::optional<std::string>>()>& in_bestand,
-    const std::function<Uitkomst<void>(const std::string& gezet)>& uit_bestand) {
+    const Sleutelbos& bos, std::string_view doel, const std::function<Uitkomst<std::optional<OudeSleutel>>()>& in_bestand,
+    const std::function<Uitkomst<void>(const std::string& kolom)>& uit_bestand) {
     SleutelDoelSlot slot(doel);
-    // Read again under the target's lock: a save that came first has cleared the column.
+    // Read again under the target's lock: a save that came first has emptied the column.
     auto oud = in_bestand();
     if (!oud) return fout(oud.error());
     if (!*oud) return std::optional<std::string>();
-    if (auto b = sleutelbos_bewaren(bos, doel, **oud); !b) return fout(b.error());
-    if (auto u = uit_bestand(**oud); !u) return fout(u.error());
-    return oud;
+    if (auto b = sleutelbos_bewaren(bos, doel, (*oud)->sleutel); !b) return fout(b.error());
+    if (auto u = uit_bestand((*oud)->kolom); !u) return fout(u.error());
+    return std::optional<std::string>(std::move((*oud)->sleutel));
 }
 
 Uitkomst<void> VoorgelezenSleutels::lezen(const Sleutelbos& bos, const std::string& doel) {
@@ -319,6 +318,21 @@ Uitkomst<void> VoorgelezenSleutels::lezen(const Sleutelbos& bos, const std::stri
     if (!g) return fout(g.error());
     zetten(doel, std::move(*g));
     return gelukt();
+}
+
+Uitkomst<void> VoorgelezenSleutels::overnemen_of_lezen(
+    const Sleutelbos& bos, const std::string& doel, bool in_bestand_gezien,
+    const std::function<Uitkomst<std::optional<OudeSleutel>>()>& in_bestand,
+    const std::function<Uitkomst<void>(const std::string& kolom)>& uit_bestand) {
+    if (in_bestand_gezien) {
+        auto verhuisd = sleutel_overnemen(bos, doel, in_bestand, uit_bestand);
+        if (!verhuisd) return fout(verhuisd.error());
+        if (*verhuisd) {
+            zetten(doel, std::move(*verhuisd));
+            return gelukt();
+        }
+    }
+    return lezen(bos, doel);
 }
 
 SleutelbosSoort sleutelbos_soort(const Sleutelbos& bos) {

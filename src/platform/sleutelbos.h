@@ -74,16 +74,22 @@ private:
     std::shared_ptr<void> slot_;
 };
 
+// A copy of a key that the database file still holds: the column's text as it stands (the
+// column is only emptied while it still holds that text) and the key it gives (trimmed as its
+// module trims keys).
+struct OudeSleutel {
+    std::string kolom, sleutel;
+};
+
 // Moves the file's copy of a key into the store, once. Under the target's lock: `in_bestand`
 // reads the file's copy again (it takes the state lock itself; nothing when the column is empty
-// or blank, e.g. because a save came first), the store keeps it, and `uit_bestand` clears the
-// column (under the state lock, only while it still holds that copy). Gives the key moved, or
+// or blank, e.g. because a save came first), the store keeps its key, and `uit_bestand` empties
+// the column (under the state lock, only while it still holds `kolom`). Gives the key moved, or
 // nothing when there was none to move (the store's own entry then holds the key). A failure of
 // the store leaves the column as it was.
 Uitkomst<std::optional<std::string>> sleutel_overnemen(
-    const Sleutelbos& bos, std::string_view doel,
-    const std::function<Uitkomst<std::optional<std::string>>()>& in_bestand,
-    const std::function<Uitkomst<void>(const std::string& gezet)>& uit_bestand);
+    const Sleutelbos& bos, std::string_view doel, const std::function<Uitkomst<std::optional<OudeSleutel>>()>& in_bestand,
+    const std::function<Uitkomst<void>(const std::string& kolom)>& uit_bestand);
 
 // ---- Secrets read before the lock ---------------------------------------------------------
 
@@ -95,6 +101,12 @@ public:
     void zetten(std::string doel, std::optional<std::string> geheim) { sleutels_[std::move(doel)] = std::move(geheim); }
     // Reads `doel` from the store into this list (a failure of the store is the answer).
     Uitkomst<void> lezen(const Sleutelbos& bos, const std::string& doel);
+    // The same for a key of which the file held a copy when it was read under the lock
+    // (`in_bestand_gezien`): that copy moves into the store first (sleutel_overnemen), and is
+    // then the key read; else, or when a save came first, the store's entry.
+    Uitkomst<void> overnemen_of_lezen(const Sleutelbos& bos, const std::string& doel, bool in_bestand_gezien,
+                                      const std::function<Uitkomst<std::optional<OudeSleutel>>()>& in_bestand,
+                                      const std::function<Uitkomst<void>(const std::string& kolom)>& uit_bestand);
     std::optional<std::string> geheim(std::string_view doel) const {
         auto it = sleutels_.find(doel);
         return it == sleutels_.end() ? std::nullopt : it->second;

@@ -127,7 +127,7 @@ Uitkomst<std::optional<std::string>> oud_lezen(Db& db, std::int64_t winkel) {
     s->bind(1, winkel);
     auto r = s->stap();
     if (!r) return fout(woo_databasefout(r.error()));
-    if (!*r) return fout(woo_databasefout("no such row"));
+    if (!*r) return std::optional<std::string>();  // the shop went meanwhile
     return s->tekst_optie(0);
 }
 
@@ -159,33 +159,26 @@ Uitkomst<VoorgelezenSleutels> woo_sleutels_voorlezen(DbToegang db, const Sleutel
     if (!plekken) return fout(plekken.error());
     VoorgelezenSleutels vooraf;
     for (const auto& p : *plekken) {
-        if (als_sleutels(p.oud)) {
-            // Keys taken over from the older product: into the store now, out of the file.
-            std::optional<std::string> gezien;
-            auto verhuisd = sleutel_overnemen(
-                bos, p.doel,
-                [&]() -> Uitkomst<std::optional<std::string>> {
-                    auto o = db.vergrendeld([&](Db& d) { return oud_lezen(d, p.winkel); });
-                    if (!o) return fout(o.error());
-                    gezien = std::move(*o);
-                    return als_sleutels(gezien);
-                },
-                [&](const std::string&) -> Uitkomst<void> {
-                    return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
-                        auto u = d.uitvoeren(
-                            "UPDATE woowinkels SET SleutelUitVeldorix = NULL WHERE ID = ?1 AND SleutelUitVeldorix = ?2",
-                            p.winkel, *gezien);
-                        if (!u) return fout(woo_databasefout(u.error()));
-                        return gelukt();
-                    });
+        // Keys taken over from the older product: into the store now, out of the file.
+        auto l = vooraf.overnemen_of_lezen(
+            bos, p.doel, als_sleutels(p.oud).has_value(),
+            [&]() -> Uitkomst<std::optional<OudeSleutel>> {
+                auto o = db.vergrendeld([&](Db& d) { return oud_lezen(d, p.winkel); });
+                if (!o) return fout(o.error());
+                auto t = als_sleutels(*o);
+                if (!t) return std::optional<OudeSleutel>();
+                return std::optional<OudeSleutel>(OudeSleutel{**o, std::move(*t)});
+            },
+            [&](const std::string& kolom) {
+                return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+                    auto u = d.uitvoeren(
+                        "UPDATE woowinkels SET SleutelUitVeldorix = NULL WHERE ID = ?1 AND SleutelUitVeldorix = ?2",
+                        p.winkel, kolom);
+                    if (!u) return fout(woo_databasefout(u.error()));
+                    return gelukt();
                 });
-            if (!verhuisd) return fout(verhuisd.error());
-            if (*verhuisd) {
-                vooraf.zetten(p.doel, std::move(*verhuisd));
-                continue;
-            }
-        }
-        if (auto l = vooraf.lezen(bos, p.doel); !l) return fout(l.error());
+            });
+        if (!l) return fout(l.error());
     }
     return vooraf;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "geheimdienst.h"
+#include "gereedschap.h"
 #include "nepmollie.h"
 
 namespace vz {
@@ -13,11 +14,11 @@ namespace {
 
 TEST(MollieSleutel, VerhuisdeSleutelOverschrijftGeenNieuwe) {
     test::MollieFrame f;
-    const auto map = fs::temp_directory_path() / ("vz_mollie_verhuis_" + std::to_string(::getpid()));
-    fs::remove_all(map);
-    fs::create_directories(map);
+    // The service goes first at the end: it answers what it held back, so the calls still
+    // waiting for it end before their threads are awaited.
+    std::future<Json> lezen, opslaan;
     NepGeheimdienst dienst;
-    ASSERT_TRUE(dienst.starten(map)) << "dbus-daemon";
+    VZ_VEREIST(dienst.starten(), "dbus-daemon");
     f.diensten.sleutelbos = Sleutelbos{SleutelbosSoort::secret_service};
     const std::string oud = "live_oudeoudeoudeoudeoude1";
     f.sql("INSERT OR IGNORE INTO mollie (ID, SleutelID) VALUES (1, lower(hex(randomblob(16))))");
@@ -26,9 +27,9 @@ TEST(MollieSleutel, VerhuisdeSleutelOverschrijftGeenNieuwe) {
 
     // The move's write of the old key waits in the store; meanwhile the user saves a new key.
     dienst.vasthouden([&](const std::string&, const std::string& g) { return g == oud; });
-    auto lezen = std::async(std::launch::async, [&] { return f.vraag("mollie", {}); });
+    lezen = std::async(std::launch::async, [&] { return f.vraag("mollie", {}); });
     ASSERT_TRUE(dienst.wacht_op_vastgehouden(std::chrono::seconds(20))) << "the old key was not moved";
-    auto opslaan = std::async(std::launch::async, [&] { return f.vraag("mollie_opslaan", {{"sleutel", test::TESTSLEUTEL}}); });
+    opslaan = std::async(std::launch::async, [&] { return f.vraag("mollie_opslaan", {{"sleutel", test::TESTSLEUTEL}}); });
     // The save waits for the move to end (its target's lock), so its write does not come now.
     EXPECT_FALSE(dienst.wacht_op_schrijven(test::TESTSLEUTEL, std::chrono::seconds(2)));
     dienst.loslaten();
@@ -42,7 +43,6 @@ TEST(MollieSleutel, VerhuisdeSleutelOverschrijftGeenNieuwe) {
     const Json daarna = f.vraag("mollie", {});
     EXPECT_EQ(daarna["sleutelEind"], test::TESTSLEUTEL.substr(test::TESTSLEUTEL.size() - 4)) << daarna;
     EXPECT_EQ(daarna["modus"], "test");
-    fs::remove_all(map);
 }
 
 }  // namespace

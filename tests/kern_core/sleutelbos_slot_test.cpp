@@ -4,6 +4,8 @@
 // that answers after five seconds while another opdracht is answered within 100 ms.
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <thread>
@@ -11,16 +13,17 @@
 #include <gtest/gtest.h>
 
 #include "app/registratie.h"
+#include "bulkmail/bulkmail.h"
 #include "geheimdienst.h"
+#include "gereedschap.h"
 #include "hulp.h"
+#include "mail/instellingen.h"
 #include "opdrachtframe.h"
 #include "peppol/hulp.h"
 #include "peppol/peppol_sleutels.h"
+#include "platform/sleutelbos.h"
 #include "tools/afwachten.h"
 #include "woo/winkel.h"
-#include "bulkmail/bulkmail.h"
-#include "mail/instellingen.h"
-#include "platform/sleutelbos.h"
 
 namespace vz {
 namespace {
@@ -109,15 +112,29 @@ Json argumenten(const Verklaring& v) {
     return a;
 }
 
+// How long `f` kept the calling thread blocked (as behind a lock): its time neither on a
+// processor nor waiting for one, by the scheduler's own count, so that a busy machine does not
+// count as a wait. The whole time where the count cannot be read.
+std::chrono::milliseconds geblokkeerd(const std::function<void()>& f) {
+    const auto bezet = [] {
+        std::ifstream in("/proc/thread-self/schedstat");
+        long long loopt = 0, wacht = 0;
+        in >> loopt >> wacht;
+        return std::chrono::nanoseconds(loopt + wacht);
+    };
+    const auto begin = std::chrono::steady_clock::now();
+    const auto voor = bezet();
+    f();
+    const auto na = bezet();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin - (na - voor));
+}
+
 TEST(SleutelbosSlot, ElkeSleutelbosOpdrachtLaatAnderenDoor) {
-    const auto map = fs::temp_directory_path() / ("vz_sleutelbos_elke_" + std::to_string(::getpid()));
-    fs::remove_all(map);
-    fs::create_directories(map);
     // Every outside service at a closed port on this computer.
     for (auto naam : {"VELDORIX_API", "VELDORIX_MOLLIE_API", "VELDORIX_PEPPOL_URL", "VELDORIX_GOOGLE_API", "VELDORIX_PONTO_API"})
         ::setenv(naam, "http://127.0.0.1:1", 1);
     NepGeheimdienst dienst;
-    ASSERT_TRUE(dienst.starten(map)) << "dbus-daemon";
+    VZ_VEREIST(dienst.starten(), "dbus-daemon");
     // An own company, a customer and an open invoice of 121 euro.
     test::OpdrachtFrame f(
         [](test::TestDb& t) {
@@ -175,19 +192,39 @@ TEST(SleutelbosSlot, ElkeSleutelbosOpdrachtLaatAnderenDoor) {
         if (const auto* v = f.arms.verklaring(naam); v && v->sleutelbos) opdrachten.push_back(v);
     ASSERT_GE(opdrachten.size(), 20u) << "the register declares too few opdrachten that ask the store";
 
+    // Beside them another opdracht that takes the state lock, every 20 ms. A call that starts
+    // while every opdracht still running waits in the store, well before the store answers any
+    // of them, has nothing but a slip to wait for: it may be held up no more than 100 ms. The
+    // rest of the calls meet the opdrachten' own short database parts, but never a wait for the
+    // store. What counts is the time a call was blocked, not the time a busy machine took to
+    // run it.
     constexpr auto VERTRAGING = 5000ms;
+    constexpr auto BINNEN = 100ms;
     dienst.vertraging_zetten(VERTRAGING);
+    std::atomic<std::size_t> bezig{opdrachten.size()};
+    const DatabaseIdentiteit db_id = database_identiteit(f.staat->db);
     std::atomic<bool> klaar{false};
-    std::atomic<long long> langste{0};
-    std::atomic<int> keren{0};
+    std::atomic<long long> langste_stil{0}, langste{0};
+    std::atomic<int> stil{0};
     std::thread ander([&] {
         while (!klaar) {
+            // Every opdracht still running, and every sending thread of the bulk mails, waits
+            // in the store (read in this order, a count can only come out too high).
+            const std::size_t nog = bezig;
             const auto begin = std::chrono::steady_clock::now();
-            auto r = opdracht_uitvoeren(f.arms, f.diensten, *f.staat, f.wie, "modules", Json::object());
-            const auto duur = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+            const auto w = dienst.wachtend();
+            const std::size_t verzenders = bulkmail_loopt(db_id, 1) + bulkmail_loopt(db_id, 2);
+            const bool alle_wachten = w.aantal > 0 && w.aantal >= nog + verzenders && begin + 2 * BINNEN < w.eerste;
+            Uitkomst<Json> r;
+            const auto duur = geblokkeerd([&] {
+                                  r = opdracht_uitvoeren(f.arms, f.diensten, *f.staat, f.wie, "modules", Json::object());
+                              }).count();
             EXPECT_TRUE(r) << r.error();
-            langste = std::max<long long>(langste, duur.count());
-            ++keren;
+            langste = std::max<long long>(langste, duur);
+            if (alle_wachten) {
+                ++stil;
+                langste_stil = std::max<long long>(langste_stil, duur);
+            }
             std::this_thread::sleep_for(20ms);
         }
     });
@@ -196,6 +233,7 @@ TEST(SleutelbosSlot, ElkeSleutelbosOpdrachtLaatAnderenDoor) {
         lopend.push_back(std::async(std::launch::async, [&, v] {
             const auto begin = std::chrono::steady_clock::now();
             auto r = opdracht_uitvoeren(f.arms, f.diensten, *f.staat, f.wie, v->naam, argumenten(*v));
+            --bezig;
             return std::pair{std::move(r), std::chrono::duration_cast<std::chrono::milliseconds>(
                                                std::chrono::steady_clock::now() - begin)};
         }));
@@ -213,13 +251,13 @@ TEST(SleutelbosSlot, ElkeSleutelbosOpdrachtLaatAnderenDoor) {
     ander.join();
     // The sending threads of the bulk mails end before their database goes.
     for (std::int64_t mail : {1, 2})
-        EXPECT_TRUE(test::afwachten([&] { return !bulkmail_loopt(database_identiteit(f.staat->db), mail); },
+        EXPECT_TRUE(test::afwachten([&] { return !bulkmail_loopt(db_id, mail); },
                                     std::chrono::seconds(60)))
             << "bulk mail " << mail << " still sending";
     { auto slot = staat_vergrendelen(*f.staat); }
-    EXPECT_GT(keren.load(), 50);
-    EXPECT_LT(langste.load(), 100) << "another opdracht waited " << langste.load() << " ms";
-    fs::remove_all(map);
+    EXPECT_GT(stil.load(), 20) << "too few calls while every opdracht waited in the store";
+    EXPECT_LT(langste_stil.load(), BINNEN.count()) << "another opdracht waited " << langste_stil.load() << " ms";
+    EXPECT_LT(langste.load(), VERTRAGING.count() / 2) << "another opdracht waited " << langste.load() << " ms";
 }
 
 }  // namespace

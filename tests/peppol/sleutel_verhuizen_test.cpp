@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "geheimdienst.h"
+#include "gereedschap.h"
 #include "nep_peppyrus.h"
 
 namespace vz {
@@ -13,11 +14,11 @@ namespace {
 
 TEST(PeppolSleutel, VerhuisdeSleutelOverschrijftGeenNieuwe) {
     test::PeppolFrame p;
-    const auto map = fs::temp_directory_path() / ("vz_peppol_verhuis_" + std::to_string(::getpid()));
-    fs::remove_all(map);
-    fs::create_directories(map);
+    // The service goes first at the end: it answers what it held back, so the calls still
+    // waiting for it end before their threads are awaited.
+    std::future<Json> lezen, opslaan;
     NepGeheimdienst dienst;
-    ASSERT_TRUE(dienst.starten(map)) << "dbus-daemon";
+    VZ_VEREIST(dienst.starten(), "dbus-daemon");
     p.f.diensten.sleutelbos = Sleutelbos{SleutelbosSoort::secret_service};
     const std::string oud = "pk_oudeoudeoudeoudeoudeoude1";
     p.oude_sleutel(1, oud);
@@ -25,9 +26,9 @@ TEST(PeppolSleutel, VerhuisdeSleutelOverschrijftGeenNieuwe) {
 
     // The move's write of the old key waits in the store; meanwhile the user saves a new key.
     dienst.vasthouden([&](const std::string&, const std::string& g) { return g == oud; });
-    auto lezen = std::async(std::launch::async, [&] { return p.vraag("peppol_instellingen"); });
+    lezen = std::async(std::launch::async, [&] { return p.vraag("peppol_instellingen"); });
     ASSERT_TRUE(dienst.wacht_op_vastgehouden(std::chrono::seconds(20))) << "the old key was not moved";
-    auto opslaan = std::async(std::launch::async,
+    opslaan = std::async(std::launch::async,
                               [&] { return p.vraag("peppol_opslaan", {{"bedrijf", 1}, {"sleutel", test::PEPPOLSLEUTEL}}); });
     // The save waits for the move to end (its target's lock), so its write does not come now.
     EXPECT_FALSE(dienst.wacht_op_schrijven(test::PEPPOLSLEUTEL, std::chrono::seconds(2)));
@@ -42,7 +43,6 @@ TEST(PeppolSleutel, VerhuisdeSleutelOverschrijftGeenNieuwe) {
     ASSERT_TRUE(daarna.is_object()) << daarna;
     EXPECT_EQ(daarna["bedrijven"][0]["sleutelEind"], test::PEPPOLSLEUTEL.substr(test::PEPPOLSLEUTEL.size() - 4))
         << daarna;
-    fs::remove_all(map);
 }
 
 }  // namespace
