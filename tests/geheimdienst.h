@@ -1,6 +1,6 @@
 // A Secret Service of the test's own on a private session bus: what the credential store's
 // libsecret side talks to, answering as slowly as a keyring that waits for its user to unlock
-// it, and able to hold one write back until the test lets it go.
+// it, and able to hold chosen writes and reads back until the test lets them go.
 //
 // It speaks the part of the freedesktop Secret Service API that libsecret's password calls use,
 // over GDBus on a connection of its own (in a thread with its own main loop):
@@ -39,6 +39,9 @@ class NepGeheimdienst {
 public:
     // A write the test holds back: the target name ("doel") and the secret.
     using Vasthouden = std::function<bool(const std::string& doel, const std::string& geheim)>;
+    // A read the test holds back, by its target name: it answers what the service held when
+    // the read came, as a keyring that answers late does.
+    using LezenVasthouden = std::function<bool(const std::string& doel)>;
 
     NepGeheimdienst() = default;
     NepGeheimdienst(const NepGeheimdienst&) = delete;
@@ -72,7 +75,11 @@ public:
         std::lock_guard l(m_);
         vasthouden_ = std::move(v);
     }
-    // Until a write is held back, at most `hoogstens`.
+    void lezen_vasthouden(LezenVasthouden v) {
+        std::lock_guard l(m_);
+        lezen_vasthouden_ = std::move(v);
+    }
+    // Until a write or read is held back, at most `hoogstens`.
     bool wacht_op_vastgehouden(std::chrono::milliseconds hoogstens) {
         std::unique_lock l(m_);
         return cv_.wait_for(l, hoogstens, [&] { return !vast_.empty(); });
@@ -86,15 +93,16 @@ public:
             return false;
         });
     }
-    // Lets the held writes go, in the order they came, and holds no more.
+    // Lets the held writes and reads go, in the order they came, and holds no more.
     void loslaten() {
-        std::vector<GDBusMethodInvocation*> weg;
+        std::vector<std::function<void()>> weg;
         {
             std::lock_guard l(m_);
             vasthouden_ = {};
+            lezen_vasthouden_ = {};
             weg.swap(vast_);
         }
-        for (auto* i : weg) op_draad([this, i] { item_maken(i); });
+        for (auto& antwoord : weg) op_draad(std::move(antwoord));
     }
     // The secret stored under a target name, as the service holds it now.
     std::optional<std::string> geheim(const std::string& doel) {
@@ -354,13 +362,28 @@ private:
                 GVariantIter it;
                 g_variant_iter_init(&it, lijst);
                 const gchar* item = nullptr;
+                bool vast = false;
                 while (g_variant_iter_next(&it, "&o", &item)) {
                     std::lock_guard l(m_);
-                    if (auto x = items_.find(item); x != items_.end())
+                    if (auto x = items_.find(item); x != items_.end()) {
                         g_variant_builder_add(&b, "{o@(oayays)}", item, geheim_variant(sessie, x->second.geheim));
+                        auto d = x->second.attributen.find("doel");
+                        vast = vast || (lezen_vasthouden_ && d != x->second.attributen.end() && lezen_vasthouden_(d->second));
+                    }
                 }
                 g_variant_unref(lijst);
-                return g_dbus_method_invocation_return_value(i, g_variant_new("(@a{o(oayays)})", g_variant_builder_end(&b)));
+                GVariant* antwoord = g_variant_ref_sink(g_variant_new("(@a{o(oayays)})", g_variant_builder_end(&b)));
+                const auto beantwoorden = [i, antwoord] {
+                    g_dbus_method_invocation_return_value(i, antwoord);
+                    g_variant_unref(antwoord);
+                };
+                if (vast) {
+                    std::lock_guard l(m_);
+                    vast_.push_back(beantwoorden);
+                    cv_.notify_all();
+                    return;
+                }
+                return beantwoorden();
             }
         } else if (iface == "org.freedesktop.Secret.Collection") {
             if (methode == "CreateItem") {
@@ -385,7 +408,7 @@ private:
                     std::lock_guard l(m_);
                     geschreven_.push_back(geheim);
                     if (vasthouden_ && vasthouden_(doel, geheim)) {
-                        vast_.push_back(i);
+                        vast_.push_back([this, i] { item_maken(i); });
                         cv_.notify_all();
                         return;
                     }
@@ -505,7 +528,8 @@ private:
     bool gestart_ = false, klaar_ = false;
     std::chrono::milliseconds vertraging_{0};
     Vasthouden vasthouden_;
-    std::vector<GDBusMethodInvocation*> vast_;
+    LezenVasthouden lezen_vasthouden_;
+    std::vector<std::function<void()>> vast_;  // the answers held back, given on the service's thread
     std::vector<std::string> geschreven_;
     std::map<std::string, Item> items_;
     std::multiset<std::chrono::steady_clock::time_point> vertraagd_;  // when each delayed call is answered

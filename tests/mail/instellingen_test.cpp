@@ -1,11 +1,13 @@
 // The mail settings: the default row, the check of typed settings, the address test, the
 // SMTP password in the credential store and the sender of a mail.
 #include <fstream>
+#include <future>
 
 #include <gtest/gtest.h>
 
 #include "kern/taal.h"
 #include "mail/instellingen.h"
+#include "geheimdienst.h"
 #include "gereedschap.h"
 #include "omgeving.h"
 #include "sleutelring.h"
@@ -198,6 +200,39 @@ TEST(MailInstellingen, WachtwoordInDeSecretService) {
     const Sleutelbos bos{SleutelbosSoort::secret_service};
     VZ_VEREIST(sleutelring_klaar(bos), "a private keyring that answers");
     wachtwoord_rondgang(bos);
+}
+
+// Two saves side by side: one changes only the sender's name, the other types a new password.
+// The first read the old password from the store before the second stored the new one; it
+// never writes that back, so the password typed is the one kept, in the store and as read.
+TEST(MailInstellingen, GetyptWachtwoordWintVanEenOpslagZonder) {
+    NepGeheimdienst dienst;
+    VZ_VEREIST(dienst.starten(), "dbus-daemon");
+    const Sleutelbos bos{SleutelbosSoort::secret_service};
+    const std::string doel = "VELDORIX ZEV SMTP info@mail.example.nl";
+    TestDb t;
+    ASSERT_TRUE(opslaan(bos, t.db, smtp_args("mail.example.nl", "info", "oud")).is_object());
+    DatabaseStaat staat{t.pad.string(), std::move(t.db), {}, nullptr, {}};
+
+    // The first save's read of the password answers late, with the old one.
+    dienst.lezen_vasthouden([&, n = 0](const std::string& d) mutable { return d == doel && n++ == 0; });
+    auto naam = smtp_args("mail.example.nl", "info");
+    naam["afzenderNaam"] = "Bakkerij";
+    auto zonder = std::async(std::launch::async, [&] { return mail_instellingen_opslaan(staat, bos, naam); });
+    ASSERT_TRUE(dienst.wacht_op_vastgehouden(std::chrono::seconds(20))) << "the password was not read";
+    auto met = mail_instellingen_opslaan(staat, bos, smtp_args("mail.example.nl", "info", "nieuw"));
+    ASSERT_TRUE(met) << met.error();
+    dienst.loslaten();
+    auto z = zonder.get();
+    ASSERT_TRUE(z) << z.error();
+    EXPECT_EQ((*z)["afzenderNaam"], "Bakkerij");
+
+    EXPECT_EQ(dienst.geheim(doel), "nieuw");
+    auto m = mail_instellingen_lezen(staat.db);
+    ASSERT_TRUE(m);
+    auto w = wachtwoord_lezen(staat.db, bos, *m);
+    ASSERT_TRUE(w) << w.error();
+    EXPECT_EQ(*w, "nieuw");
 }
 
 TEST(MailInstellingen, OudWachtwoordVerhuistUitDeKolom) {
