@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "kern/base64.h"
 #include "kern/geheim.h"
@@ -262,6 +263,46 @@ bool browserprofiel_vrij_afwachten(const std::string& profielmap, std::chrono::m
         ::usleep(20'000);
     }
     return true;
+}
+
+namespace {
+
+// The whole of a small file of /proc (a stat line, a command line).
+std::string proc_lezen(const fs::path& pad) {
+    std::string uit;
+    if (FILE* f = std::fopen(pad.c_str(), "re")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) uit.append(buf, n);
+        std::fclose(f);
+    }
+    return uit;
+}
+
+}  // namespace
+
+std::vector<pid_t> browser_renderers(pid_t browser) {
+    std::map<pid_t, pid_t> ouder;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const std::string naam = e.path().filename().string();
+        if (naam.empty() || !std::all_of(naam.begin(), naam.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        // "pid (comm) state ppid ...": the name may hold spaces and brackets, the last ")" ends it.
+        const std::string stat = proc_lezen(e.path() / "stat");
+        const auto sluit = stat.rfind(')');
+        int pp = 0;
+        char toestand = 0;
+        if (sluit == std::string::npos || std::sscanf(stat.c_str() + sluit + 1, " %c %d", &toestand, &pp) != 2) continue;
+        ouder[static_cast<pid_t>(std::stol(naam))] = pp;
+    }
+    std::vector<pid_t> uit;
+    for (const auto& [pid, pp] : ouder) {
+        bool eronder = false;
+        for (pid_t q = pp; q > 1 && !eronder; q = ouder.contains(q) ? ouder[q] : 0) eronder = q == browser;
+        if (!eronder) continue;
+        if (proc_lezen("/proc/" + std::to_string(pid) + "/cmdline").find("--type=renderer") != std::string::npos)
+            uit.push_back(pid);
+    }
+    return uit;
 }
 
 Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOpties& o) {
