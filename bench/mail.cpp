@@ -67,7 +67,7 @@ BENCHMARK(BM_EmaillogPeer)->Unit(benchmark::kMillisecond);
 void BM_MailInstellingen(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto r = mail_instellingen(o.db, Sleutelbos{SleutelbosSoort::bestand}, 1);
+        auto r = mail_instellingen(o.db, *smtp_wachtwoord_voorlezen(o.db, Sleutelbos{SleutelbosSoort::bestand}), 1);
         if (!r) st.SkipWithError(r.error().c_str());
         benchmark::DoNotOptimize(r);
     }
@@ -91,7 +91,7 @@ void BM_VoorbereidenEnLoggen(benchmark::State& st) {
                     {"tekst", "<p>Bijgaand</p>"}, {"bijlageNaam", "factuur.pdf"}, {"bijlage", pdf_base64()},
                     {"algemeen", Json::array()}};
     for (auto _ : st) {
-        auto m = mail_voorbereiden(o.db, Sleutelbos{SleutelbosSoort::bestand}, args, false);
+        auto m = mail_voorbereiden(o.db, *smtp_wachtwoord_voorlezen(o.db, Sleutelbos{SleutelbosSoort::bestand}), args, false);
         if (!m) st.SkipWithError(m.error().c_str());
         else emaillog_schrijven(o.db, *m, std::nullopt, "bench");
         benchmark::DoNotOptimize(m);

@@ -6,6 +6,7 @@
 
 #include "hulp.h"
 #include "peppol/gereedheid.h"
+#include "peppol/peppol_sleutels.h"
 #include "peppol/ubl.h"
 
 namespace {
@@ -50,7 +51,7 @@ Omgeving& omgeving() {
 void BM_PeppolStand500(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto r = peppol_stand(o.db, Sleutelbos{SleutelbosSoort::bestand}, 1);
+        auto r = peppol_stand(o.db, *peppol_documentsleutel_voorlezen(o.db, Sleutelbos{SleutelbosSoort::bestand}, 1), 1);
         if (!r) st.SkipWithError(r.error().c_str());
         else if (!(*r)["probleem"].is_null()) st.SkipWithError((*r)["probleem"].dump().c_str());
         benchmark::DoNotOptimize(r);

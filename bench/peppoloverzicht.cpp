@@ -9,6 +9,7 @@
 
 #include "hulp.h"
 #include "peppol/overzicht.h"
+#include "peppol/peppol_sleutels.h"
 #include "uitgaven/peppolinbox.h"
 
 using namespace vz;
@@ -69,7 +70,9 @@ void PeppolOverzicht(benchmark::State& state) {
     Db& db = database();
     std::size_t uit = 0;
     for (auto _ : state) {
-        Json a = zeker(peppol_overzicht(db, Sleutelbos{SleutelbosSoort::bestand}));
+        // The keys as the opdracht reads them before its lock, then the overview under it.
+        auto vooraf = zeker(peppol_sleutels_voorlezen(db, Sleutelbos{SleutelbosSoort::bestand}));
+        Json a = zeker(peppol_overzicht(db, vooraf));
         uit = a["uit"].size();
         benchmark::DoNotOptimize(a);
     }

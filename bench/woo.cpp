@@ -185,7 +185,7 @@ EenBedrijf& een_bedrijf() {
 void BM_WooInstellingen(benchmark::State& st) {
     auto& e = een_bedrijf();
     for (auto _ : st) {
-        auto a = woo_instellingen_lezen(e.db, BOS);
+        auto a = woo_instellingen_lezen(e.db, *woo_sleutels_voorlezen(e.db, BOS));
         if (!a || (*a)["ingesteld"] != true) {
             st.SkipWithError(a ? "not ready" : a.error().c_str());
             return;

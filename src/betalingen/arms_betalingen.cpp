@@ -166,19 +166,25 @@ void registreer_betalingen(ArmRegister& r) {
                 .fouten = {Foutsoort::niet_gevonden},
                 .arm = arm_herinnering_registreer});
     const std::vector<Foutsoort> mollie_fouten{Foutsoort::niet_gevonden, Foutsoort::buitendienst};
-    r.opdracht({.naam = "mollie", .slot = Slotvorm::fase, .arm = arm_mollie});
+    r.opdracht({.naam = "mollie", .slot = Slotvorm::fase, .sleutelbos = true, .arm = arm_mollie});
     r.opdracht({.naam = "mollie_opslaan",
                 .args = {arg::waarde_optie("sleutel"), arg::waarde_optie("vanaf"), arg::waarde_optie("actief"),
                          arg::waarde_optie("qr")},
                 .slot = Slotvorm::fase,
                 .fouten = {Foutsoort::buitendienst},
+                .sleutelbos = true,
                 .arm = arm_mollie_opslaan});
-    r.opdracht({.naam = "mollie_testen", .slot = Slotvorm::fase, .fouten = {Foutsoort::buitendienst}, .arm = arm_mollie_testen});
+    r.opdracht({.naam = "mollie_testen",
+                .slot = Slotvorm::fase,
+                .fouten = {Foutsoort::buitendienst},
+                .sleutelbos = true,
+                .arm = arm_mollie_testen});
     r.opdracht({.naam = "mollie_bijwerken",
                 .args = {arg::waarde_optie("cardsHandle"), arg::vlag("stil")},
                 .slot = Slotvorm::fase,
                 .meldingen = {"factuur", "klant"},
                 .fouten = mollie_fouten,
+                .sleutelbos = true,
                 .arm = arm_mollie_bijwerken});
     r.opdracht({.naam = "betaallinks",
                 .args = {arg::geheel("cardsHandle")},
@@ -191,12 +197,14 @@ void registreer_betalingen(ArmRegister& r) {
                 .wachten = {Wachtsoort::document},
                 .meldingen = {"factuur", "klant"},
                 .fouten = mollie_fouten,
+                .sleutelbos = true,
                 .arm = arm_betaallink_maken});
     r.opdracht({.naam = "betaallink_intrekken",
                 .args = {arg::geheel("cardsHandle"), arg::geheel_optie("id")},
                 .slot = Slotvorm::fase,
                 .meldingen = {"factuur", "klant"},
                 .fouten = mollie_fouten,
+                .sleutelbos = true,
                 .arm = arm_betaallink_intrekken});
 }
 

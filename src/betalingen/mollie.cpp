@@ -122,70 +122,55 @@ Uitkomst<Sleutelplek> sleutelplek_lezen(Db& db) {
     return plek;
 }
 
-// The key from its place: a key still in the file goes into the store and then out of the file
-// through `uit_bestand`; else the store's.
-Uitkomst<std::optional<std::string>> sleutel_van_plek(const Sleutelplek& plek, const Sleutelbos& bos,
-                                                      const std::function<Uitkomst<void>()>& uit_bestand) {
-    if (plek.oud) {
-        std::string s = trim_blanco(*plek.oud);
-        if (!s.empty()) {
-            if (auto b = sleutelbos_bewaren(bos, doelnaam(plek.inst), s); !b) return fout(b.error());
-            if (auto u = uit_bestand(); !u) return fout(u.error());
-            return std::optional<std::string>(std::move(s));
-        }
-    }
-    auto gelezen = sleutelbos_lezen(bos, doelnaam(plek.inst));
-    if (!gelezen) return fout(gelezen.error());
-    if (!*gelezen) return std::optional<std::string>();
-    std::string s = trim_blanco(**gelezen);
-    if (s.empty()) return std::optional<std::string>();
-    return std::optional<std::string>(std::move(s));
-}
-
-Uitkomst<void> oude_sleutel_wissen(Db& db, const std::optional<std::string>& oud) {
-    if (!oud) return gelukt();
-    if (auto u = db.uitvoeren("UPDATE mollie SET SleutelUitVeldorix = NULL WHERE ID = 1 AND SleutelUitVeldorix = ?1", *oud);
-        !u)
-        return fout(mollie_db_fout(u.error()));
-    return gelukt();
-}
-
-// The settings and the key with the state lock held only for the database's part: the
-// credential store, which may wait for the user to unlock it, is asked without it, so that
-// every other opdracht goes on meanwhile.
-Uitkomst<std::pair<MollieInstellingen, std::optional<std::string>>> buiten_slot_lezen(DatabaseStaat& staat,
-                                                                                        const Sleutelbos& bos) {
-    Sleutelplek plek;
-    {
-        auto slot = mollie_slot(staat);
-        if (!slot) return fout(slot.error());
-        auto p = sleutelplek_lezen(staat.db);
-        if (!p) return fout(p.error());
-        plek = std::move(*p);
-    }
-    auto sleutel = sleutel_van_plek(plek, bos, [&]() -> Uitkomst<void> {
-        auto slot = mollie_slot(staat);
-        if (!slot) return fout(slot.error());
-        return oude_sleutel_wissen(staat.db, plek.oud);
-    });
-    if (!sleutel) return fout(sleutel.error());
-    return std::pair{std::move(plek.inst), std::move(*sleutel)};
+// The key as it stands trimmed: nothing when absent or blank.
+std::optional<std::string> als_sleutel(const std::optional<std::string>& tekst) {
+    if (!tekst) return std::nullopt;
+    std::string s = trim_blanco(*tekst);
+    if (s.empty()) return std::nullopt;
+    return s;
 }
 
 }  // namespace
 
-Uitkomst<Json> instellingen_antwoord(Db& db, const Sleutelbos& bos) {
+Uitkomst<VoorgelezenSleutels> mollie_sleutel_voorlezen(DbToegang db, const Sleutelbos& bos) {
+    auto plek = db.vergrendeld([](Db& d) { return sleutelplek_lezen(d); });
+    if (!plek) return fout(plek.error());
+    VoorgelezenSleutels vooraf;
+    auto l = vooraf.overnemen_of_lezen(
+        bos, doelnaam(plek->inst), als_sleutel(plek->oud).has_value(),
+        [&]() -> Uitkomst<std::optional<OudeSleutel>> {
+            auto p = db.vergrendeld([](Db& d) { return sleutelplek_lezen(d); });
+            if (!p) return fout(p.error());
+            auto s = als_sleutel(p->oud);
+            if (!s) return std::optional<OudeSleutel>();
+            return std::optional<OudeSleutel>(OudeSleutel{*p->oud, std::move(*s)});
+        },
+        [&](const std::string& kolom) {
+            return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+                auto u = d.uitvoeren("UPDATE mollie SET SleutelUitVeldorix = NULL WHERE ID = 1 AND SleutelUitVeldorix = ?1",
+                                     kolom);
+                if (!u) return fout(mollie_db_fout(u.error()));
+                return gelukt();
+            });
+        });
+    if (!l) return fout(l.error());
+    return vooraf;
+}
+
+Uitkomst<Json> instellingen_antwoord(Db& db, const VoorgelezenSleutels& vooraf) {
     auto inst = mollie_tabel(db);
     if (!inst) return fout(inst.error());
-    auto sleutel = mollie_sleutel_lezen(db, bos);
+    auto sleutel = mollie_sleutel_lezen(db, vooraf);
     if (!sleutel) return fout(sleutel.error());
     return instellingen_json(*inst, *sleutel);
 }
 
 Uitkomst<Json> mollie_instellingen(DatabaseStaat& staat, const Sleutelbos& bos) {
-    auto gelezen = buiten_slot_lezen(staat, bos);
-    if (!gelezen) return fout(gelezen.error());
-    return instellingen_json(gelezen->first, gelezen->second);
+    auto vooraf = mollie_sleutel_voorlezen(staat, bos);
+    if (!vooraf) return fout(vooraf.error());
+    auto slot = mollie_slot(staat);
+    if (!slot) return fout(slot.error());
+    return instellingen_antwoord(staat.db, *vooraf);
 }
 
 Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args, const Limieten& lim, const Sleutelbos& bos) {
@@ -203,50 +188,71 @@ Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args, const Limi
             if (!proef) return fout(proef.error());
         }
     }
+    // 3. The amount, checked before anything is stored.
+    std::optional<double> vanaf;
+    if (auto v = a.find("vanaf"); v != a.end() && v->is_number()) {
+        vanaf = v->get<double>();
+        if (!std::isfinite(*vanaf) || *vanaf < 0) return fout(std::string(tekst(ONGELDIG_VANAF)));
+        if (*vanaf == 0) vanaf = 0;  // minus zero
+    }
+    std::string doel;
+    {
+        auto slot = mollie_slot(staat);
+        if (!slot) return fout(slot.error());
+        auto inst = mollie_tabel(staat.db);
+        if (!inst) return fout(inst.error());
+        doel = doelnaam(*inst);
+    }
+    // 4. The key: stored or removed, without the state lock, under the lock of its target name,
+    // so that the move of a taken-over key comes wholly before or after and cannot bring it back.
+    VoorgelezenSleutels vooraf;
+    if (nieuwe_sleutel) {
+        SleutelDoelSlot doelslot(doel);
+        auto r = nieuwe_sleutel->empty() ? sleutelbos_wissen(bos, doel) : sleutelbos_bewaren(bos, doel, *nieuwe_sleutel);
+        if (!r) return fout(r.error());
+        auto slot = mollie_slot(staat);
+        if (!slot) return fout(slot.error());
+        if (auto u = staat.db.uitvoeren("UPDATE mollie SET SleutelUitVeldorix = NULL WHERE ID = 1"); !u)
+            return fout(mollie_db_fout(u.error()));
+        vooraf.zetten(doel, nieuwe_sleutel->empty() ? std::nullopt : nieuwe_sleutel);
+    } else {
+        auto v = mollie_sleutel_voorlezen(staat, bos);
+        if (!v) return fout(v.error());
+        vooraf = std::move(*v);
+    }
     auto slot = mollie_slot(staat);
     if (!slot) return fout(slot.error());
     Db& db = staat.db;
     auto inst = mollie_tabel(db);
     if (!inst) return fout(inst.error());
-    // 3. The amount.
-    double vanaf = inst->vanaf;
-    if (auto v = a.find("vanaf"); v != a.end() && v->is_number()) {
-        vanaf = v->get<double>();
-        if (!std::isfinite(vanaf) || vanaf < 0) return fout(std::string(tekst(ONGELDIG_VANAF)));
-        if (vanaf == 0) vanaf = 0;  // minus zero
-    }
-    // 4. The key: stored or removed; a taken-over key cannot come back afterwards.
-    if (nieuwe_sleutel) {
-        auto r = nieuwe_sleutel->empty() ? sleutelbos_wissen(bos, doelnaam(*inst))
-                                         : sleutelbos_bewaren(bos, doelnaam(*inst), *nieuwe_sleutel);
-        if (!r) return fout(r.error());
-        if (auto u = db.uitvoeren("UPDATE mollie SET SleutelUitVeldorix = NULL WHERE ID = 1"); !u)
-            return fout(mollie_db_fout(u.error()));
-    }
     // 5. Switching on needs a key.
     bool actief = inst->actief;
     if (auto v = a.find("actief"); v != a.end() && v->is_boolean()) actief = v->get<bool>();
     if (actief) {
-        auto sleutel = mollie_sleutel_lezen(db, bos);
+        auto sleutel = mollie_sleutel_lezen(db, vooraf);
         if (!sleutel) return fout(sleutel.error());
         if (!*sleutel) return fout(std::string(tekst(EERST_SLEUTEL)));
     }
     bool qr = inst->qr;
     if (auto v = a.find("qr"); v != a.end() && v->is_boolean()) qr = v->get<bool>();
-    vanaf = decimaal_afronden(vanaf, 2);
+    const double bedrag = decimaal_afronden(vanaf.value_or(inst->vanaf), 2);
     if (auto u = db.uitvoeren("UPDATE mollie SET IsActief = ?1, GebruikVanaf = ?2, IsToonQr = ?3 WHERE ID = 1", actief,
-                              vanaf, qr);
+                              bedrag, qr);
         !u)
         return fout(mollie_db_fout(u.error()));
-    return instellingen_antwoord(db, bos);
+    return instellingen_antwoord(db, vooraf);
 }
 
 Uitkomst<Json> mollie_testen(DatabaseStaat& staat, const Limieten& lim, const Sleutelbos& bos) {
     std::optional<std::string> sleutel;
     {
-        auto s = buiten_slot_lezen(staat, bos);
+        auto vooraf = mollie_sleutel_voorlezen(staat, bos);
+        if (!vooraf) return fout(vooraf.error());
+        auto slot = mollie_slot(staat);
+        if (!slot) return fout(slot.error());
+        auto s = mollie_sleutel_lezen(staat.db, *vooraf);
         if (!s) return fout(s.error());
-        sleutel = std::move(s->second);
+        sleutel = std::move(*s);
     }
     if (!sleutel) return fout(geen_sleutel_tekst());
     auto proef = mollie_ophalen(mollie_api_adres() + "/payment-links?limit=2", *sleutel, lim);
@@ -288,10 +294,12 @@ Uitkomst<MollieInstellingen> mollie_tabel(Db& db) {
     return inst;
 }
 
-Uitkomst<std::optional<std::string>> mollie_sleutel_lezen(Db& db, const Sleutelbos& bos) {
+Uitkomst<std::optional<std::string>> mollie_sleutel_lezen(Db& db, const VoorgelezenSleutels& vooraf) {
     auto plek = sleutelplek_lezen(db);
     if (!plek) return fout(plek.error());
-    return sleutel_van_plek(*plek, bos, [&]() { return oude_sleutel_wissen(db, plek->oud); });
+    // A key the file still holds works as it is; the next read before the lock moves it.
+    if (auto oud = als_sleutel(plek->oud)) return oud;
+    return als_sleutel(vooraf.geheim(doelnaam(plek->inst)));
 }
 
 std::string mollie_modus(std::string_view sleutel) {

@@ -35,6 +35,8 @@
 #include "db/db.h"
 #include "db/staat.h"
 #include "kern/diensten.h"
+#include "kern/slot.h"
+#include "platform/sleutelbos.h"
 
 namespace vz {
 
@@ -85,10 +87,11 @@ struct MollieUitkomst {
 // mollie_opslaan, mollie_testen, betaallinks, betaallink_maken, betaallink_intrekken,
 // mollie_bijwerken. Each request to Mollie runs within the time-outs of `lim`
 // (mollie_verbinden, mollie_totaal); the key is kept in `bos`.
+// The credential store (which may wait for its user to unlock it) is only ever asked without
+// the state lock: the operations below that take a `Db&` get the key read beforehand.
 // The settings as the screen shows them; the caller holds the state lock.
-Uitkomst<Json> instellingen_antwoord(Db& db, const Sleutelbos& bos);
-// The same for the opdracht mollie: the state lock is held for the database's part only, the
-// credential store (which may wait for the user to unlock it) is asked without it.
+Uitkomst<Json> instellingen_antwoord(Db& db, const VoorgelezenSleutels& vooraf);
+// The same for the opdracht mollie.
 Uitkomst<Json> mollie_instellingen(DatabaseStaat& staat, const Sleutelbos& bos);
 // Stores {sleutel, vanaf, actief, qr}: a given key is checked for its form and tried at Mollie
 // before anything is stored. Locks by itself, never across the request.
@@ -107,9 +110,14 @@ Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<st
 // Makes sure of the settings row, then reads the settings. Failure "Mollie: " and the
 // database's text.
 Uitkomst<MollieInstellingen> mollie_tabel(Db& db);
-// The key (trimmed), nothing, or a failure. A key still in `SleutelUitVeldorix` is moved into the
-// credential store first (a refused save keeps it in the column); one of only blanks stays.
-Uitkomst<std::optional<std::string>> mollie_sleutel_lezen(Db& db, const Sleutelbos& bos);
+// The key from the credential store, read without the state lock (which it takes for the
+// database's part only). A key still in `SleutelUitVeldorix` is moved into the store first, once
+// (sleutel_overnemen: a key the user saves meanwhile wins; a refused save keeps it in the column);
+// one of only blanks stays.
+Uitkomst<VoorgelezenSleutels> mollie_sleutel_voorlezen(DbToegang db, const Sleutelbos& bos);
+// Under the state lock: the key (trimmed) as read beforehand, nothing, or a failure. A key the
+// column still holds is that key (the next read before the lock moves it).
+Uitkomst<std::optional<std::string>> mollie_sleutel_lezen(Db& db, const VoorgelezenSleutels& vooraf);
 // "test", "live" or "" by the key's prefix.
 std::string mollie_modus(std::string_view sleutel);
 std::string mollie_api_adres();

@@ -418,8 +418,13 @@ Uitkomst<Json> betaallinks_antwoord(Db& db, std::int64_t cards_handle) {
                 {"geenLink", *reden ? Json(**reden) : Json()}};
 }
 
-Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t handle, bool stil, bool nieuw,
-                                          const Limieten& lim, const Sleutelbos& bos) {
+namespace {
+
+// betaallink_maken with the key read beforehand (`vooraf`), or without it (null): then, where the
+// key is needed, nothing is the answer before anything was written, and the caller reads the key
+// without the state lock and runs it again.
+Uitkomst<std::optional<MollieUitkomst>> maken(DatabaseStaat& staat, std::int64_t handle, bool stil, bool nieuw,
+                                              const Limieten& lim, const VoorgelezenSleutels* vooraf) {
     auto slot = mollie_slot(staat);
     if (!slot) return fout(slot.error());
     Db& db = staat.db;
@@ -432,7 +437,8 @@ Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t han
     if (*reden) {
         std::optional<std::string> sleutel;
         if (inst->actief && f->soort == 0 && (f->status == 4 || f->openstaand < NIETS_OPEN)) {
-            auto s = mollie_sleutel_lezen(db, bos);
+            if (!vooraf) return std::nullopt;
+            auto s = mollie_sleutel_lezen(db, *vooraf);
             if (!s) return fout(s.error());
             sleutel = *s;
         }
@@ -463,7 +469,8 @@ Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t han
         (*a)["gemaakt"] = false;
         return MollieUitkomst{{}, std::move(*a)};
     }
-    auto sleutel = mollie_sleutel_lezen(db, bos);
+    if (!vooraf) return std::nullopt;
+    auto sleutel = mollie_sleutel_lezen(db, *vooraf);
     if (!sleutel) return fout(sleutel.error());
     if (!*sleutel) return fout(geen_sleutel_tekst());
     slot->vrijgeven();
@@ -500,10 +507,27 @@ Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t han
     return MollieUitkomst{{{handle, f->klant_id}}, std::move(*ant)};
 }
 
+}  // namespace
+
+Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t handle, bool stil, bool nieuw,
+                                          const Limieten& lim, const Sleutelbos& bos) {
+    auto zonder = maken(staat, handle, stil, nieuw, lim, nullptr);
+    if (!zonder) return fout(zonder.error());
+    if (*zonder) return std::move(**zonder);
+    auto vooraf = mollie_sleutel_voorlezen(staat, bos);
+    if (!vooraf) return fout(vooraf.error());
+    auto met = maken(staat, handle, stil, nieuw, lim, &*vooraf);
+    if (!met) return fout(met.error());
+    if (!*met) return fout(geen_sleutel_tekst());  // not met: with the key at hand it always answers
+    return std::move(**met);
+}
+
 Uitkomst<MollieUitkomst> betaallink_intrekken(DatabaseStaat& staat, std::int64_t handle, std::int64_t id,
                                               const Limieten& lim, const Sleutelbos& bos) {
     std::string mollie_id, sleutel;
     std::int64_t klant = 0;
+    auto vooraf = mollie_sleutel_voorlezen(staat, bos);
+    if (!vooraf) return fout(vooraf.error());
     {
         auto slot = mollie_slot(staat);
         if (!slot) return fout(slot.error());
@@ -517,7 +541,7 @@ Uitkomst<MollieUitkomst> betaallink_intrekken(DatabaseStaat& staat, std::int64_t
         if (!*r) return weigering(LINK_WEG);
         mollie_id = st->tekst(0);
         if (st->tekst(1) != "open" || !mollie_id.starts_with("pl_")) return weigering(ALLEEN_OPEN);
-        auto s = mollie_sleutel_lezen(db, bos);
+        auto s = mollie_sleutel_lezen(db, *vooraf);
         if (!s) return fout(s.error());
         if (!*s) return fout(geen_sleutel_tekst());
         sleutel = **s;
@@ -571,6 +595,24 @@ Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<st
                                           const Limieten& lim, const Sleutelbos& bos) {
     std::vector<std::pair<std::int64_t, std::string>> links;  // (document, MollieID)
     std::optional<std::string> sleutel;
+    // The key is read (without the lock) only when links are on or one invoice is asked for:
+    // the refresh of every half hour leaves a store alone that Mollie does not need.
+    VoorgelezenSleutels vooraf;
+    {
+        bool nodig = handle.has_value();
+        if (!nodig) {
+            auto slot = mollie_slot(staat);
+            if (!slot) return fout(slot.error());
+            auto inst = mollie_tabel(staat.db);
+            if (!inst) return fout(inst.error());
+            nodig = inst->actief;
+        }
+        if (nodig) {
+            auto v = mollie_sleutel_voorlezen(staat, bos);
+            if (!v) return fout(v.error());
+            vooraf = std::move(*v);
+        }
+    }
     {
         auto slot = mollie_slot(staat);
         if (!slot) return fout(slot.error());
@@ -587,7 +629,7 @@ Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<st
             if (!*r) break;
             links.emplace_back(st->geheel(0), st->tekst(1));
         }
-        auto s = mollie_sleutel_lezen(db, bos);
+        auto s = mollie_sleutel_lezen(db, vooraf);
         if (!s) return fout(s.error());
         if (inst->actief || handle) sleutel = *s;
         if (!sleutel && inst->actief && !stil) return fout(geen_sleutel_tekst());

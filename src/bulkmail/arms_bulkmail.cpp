@@ -170,6 +170,8 @@ Uitkomst<Json> arm_voorbeeld(Opdracht& op) {
 }
 
 Uitkomst<Json> arm_testmail(Opdracht& op) {
+    auto vooraf = smtp_aanmeldwachtwoord_voorlezen(op.staat, op.diensten.sleutelbos);
+    if (!vooraf) return fout(vooraf.error());
     auto mail = op.vergrendeld([&](Db& db) -> Uitkomst<UitgaandeMail> {
         const BulkmailInhoud inhoud = bulkmail_inhoud_uit_args(op.args);
         if (auto c = bulkmail_inhoud_controleren(inhoud); !c) return fout(c.error());
@@ -190,7 +192,7 @@ Uitkomst<Json> arm_testmail(Opdracht& op) {
             if (!b) return fout(b.error());
             for (auto& [naam, bytes] : *b) bijlagen.push_back({std::move(naam), std::move(bytes)});
         }
-        auto m = bulkmail_mail_opbouwen(db, op.diensten.sleutelbos, inhoud, ontvanger, std::move(bijlagen), aan);
+        auto m = bulkmail_mail_opbouwen(db, *vooraf, inhoud, ontvanger, std::move(bijlagen), aan);
         if (!m) return fout(m.error());
         m->onderwerp = "[Test] " + m->onderwerp;
         return m;
@@ -246,13 +248,14 @@ void registreer_bulkmail(ArmRegister& r) {
     r.opdracht({.naam = "bulkmail_bijlage_weg", .args = {id, arg::tekst_optie("naam")}, .slot = S::handler,
                 .tabellen = mails, .meldingen = melding, .arm = arm_bijlage_weg});
     r.opdracht({.naam = "bulkmail_start", .args = {id}, .slot = S::fase, .tabellen = mails, .meldingen = melding,
-                .fouten = {Foutsoort::buitendienst}, .arm = arm_start});
+                .fouten = {Foutsoort::buitendienst}, .sleutelbos = true, .arm = arm_start});
     r.opdracht({.naam = "bulkmail_pauze", .args = {id}, .slot = S::handler, .tabellen = mails, .meldingen = melding,
                 .arm = arm_pauze});
     r.opdracht({.naam = "bulkmail_opnieuw", .args = {id}, .slot = S::fase, .tabellen = mails, .meldingen = melding,
-                .fouten = {Foutsoort::buitendienst}, .arm = arm_opnieuw});
+                .fouten = {Foutsoort::buitendienst}, .sleutelbos = true, .arm = arm_opnieuw});
     r.opdracht({.naam = "bulkmail_testmail", .args = {arg::object_optie("ontvanger"), arg::tekst_optie("aan"), id},
-                .slot = S::fase, .tabellen = mails, .fouten = {Foutsoort::buitendienst}, .arm = arm_testmail});
+                .slot = S::fase, .tabellen = mails, .fouten = {Foutsoort::buitendienst}, .sleutelbos = true,
+                .arm = arm_testmail});
     r.opdracht({.naam = "bulkmail_voorbeeld", .args = {arg::object_optie("ontvanger"), id}, .slot = S::handler,
                 .tabellen = mails, .arm = arm_voorbeeld});
     r.opdracht({.naam = "emailafmelden", .args = {arg::lijst_optie("emails"), arg::tekst_optie("reden")},

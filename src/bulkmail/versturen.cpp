@@ -227,6 +227,8 @@ Verloop ronde(Start& s) {
     }
     std::vector<std::string> mislukt;
     for (;;) {
+        // The password as the settings have it now, from the credential store without the lock.
+        auto vooraf = smtp_aanmeldwachtwoord_voorlezen(st, s.bos);
         Vergrendeling slot(s);
         if (!slot) return Verloop::klaar;
         Db& db = st.db;
@@ -264,7 +266,11 @@ Verloop ronde(Start& s) {
         }
         // The attachments join the mail once the lock is let go: copying megabytes for every
         // recipient would hold up every other opdracht.
-        auto mail = bulkmail_mail_opbouwen(db, s.bos, inhoud, o.o, {}, o.o.email);
+        if (!vooraf) {
+            pauzeren(db, s.id, vooraf.error());
+            return einde();
+        }
+        auto mail = bulkmail_mail_opbouwen(db, *vooraf, inhoud, o.o, {}, o.o.email);
         if (!mail) {
             pauzeren(db, s.id, mail.error());
             return einde();
@@ -352,7 +358,7 @@ std::string bulkmail_methode_melding() {
          "oder einen eigenen Mailserver. Ein E-Mail-Programm kann nicht Hunderte E-Mails auf einmal versenden."}));
 }
 
-Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const Sleutelbos& bos, const BulkmailInhoud& inhoud,
+Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const VoorgelezenSleutels& vooraf, const BulkmailInhoud& inhoud,
                                                const BulkmailOntvanger& ontvanger, std::vector<MailBijlage> bijlagen,
                                                const std::string& adres) {
     const IngevuldeMail ingevuld = bulkmail_invullen(db, inhoud, ontvanger);
@@ -374,10 +380,9 @@ Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const Sleutelbos& bos, co
                  "Es gibt keine Absenderadresse: Tragen Sie sie unter Einstellungen → E-Mail ein oder als "
                  "E-Mail-Adresse unter Einstellungen → Firmendaten."})));
     }
-    // Only a server that signs in needs the password; the credential store is not asked
-    // otherwise (this runs under the state lock for every recipient).
+    // Only a server that signs in needs the password.
     if (inst->methode == 1 && !inst->gebruiker.empty()) {
-        auto ww = smtp_wachtwoord_lezen(db, bos, *inst);
+        auto ww = smtp_wachtwoord_lezen(db, vooraf, *inst);
         if (!ww) return fout(ww.error());
         m.wachtwoord = std::move(*ww);
         if (!m.wachtwoord)
@@ -401,6 +406,8 @@ Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const Sleutelbos& bos, co
 Uitkomst<Json> bulkmail_start(DatabaseStaat& staat, const Sleutelbos& bos, const Aanroeper& wie, std::int64_t id,
                               BulkmailTempo tempo) {
     const Taal taal = huidige_taal();  // the request's, else the program-wide default
+    auto vooraf = smtp_aanmeldwachtwoord_voorlezen(staat, bos);
+    if (!vooraf) return fout(vooraf.error());
     auto slot = staat_vergrendelen(staat);
     if (!slot) return fout(slot.error());
     Db& db = staat.db;
@@ -443,7 +450,7 @@ Uitkomst<Json> bulkmail_start(DatabaseStaat& staat, const Sleutelbos& bos, const
     auto inst = mail_instellingen_lezen(db);
     if (!inst) return fout(inst.error());
     if (inst->methode != 1 && inst->methode != 5) return fout(bulkmail_methode_melding());
-    if (auto m = bulkmail_mail_opbouwen(db, bos, *inhoud, (*eerste)->o, {}, (*eerste)->o.email); !m)
+    if (auto m = bulkmail_mail_opbouwen(db, *vooraf, *inhoud, (*eerste)->o, {}, (*eerste)->o.email); !m)
         return fout(m.error());
     auto stempel = bulkmail_tijdstempel(db);
     if (!stempel) return fout(stempel.error());

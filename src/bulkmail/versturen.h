@@ -17,6 +17,7 @@
 #include "db/staat.h"
 #include "kern/dispatcher.h"
 #include "mail/uitgaand.h"
+#include "platform/sleutelbos.h"
 
 namespace vz {
 
@@ -32,13 +33,15 @@ struct BulkmailTempo {
 Uitkomst<void> bulkmail_inhoud_controleren(const BulkmailInhoud& inhoud);
 // The refusal of every sending method but the own SMTP server and the mail service.
 std::string bulkmail_methode_melding();
-// One recipient's mail, addressed to `adres`, from the sender of the mail's own company.
-Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const Sleutelbos& bos, const BulkmailInhoud& inhoud,
+// One recipient's mail, addressed to `adres`, from the sender of the mail's own company, with
+// the mail server's password as read before the lock (smtp_aanmeldwachtwoord_voorlezen).
+Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const VoorgelezenSleutels& vooraf, const BulkmailInhoud& inhoud,
                                                const BulkmailOntvanger& ontvanger, std::vector<MailBijlage> bijlagen,
                                                const std::string& adres);
 
 // The opdracht `bulkmail_start`: takes the state lock itself; the progress of the mail, or
-// the refusal (which changes nothing). The sending thread keeps `bos` for its passwords.
+// the refusal (which changes nothing). The sending thread keeps `bos` for its passwords, which
+// it reads before it takes the lock for each recipient.
 Uitkomst<Json> bulkmail_start(DatabaseStaat& staat, const Sleutelbos& bos, const Aanroeper& wie, std::int64_t id,
                               BulkmailTempo tempo = {});
 // The opdracht `bulkmail_opnieuw`: the failed recipients wait again, then the start.

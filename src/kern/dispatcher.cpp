@@ -183,6 +183,10 @@ void ArmRegister::exact(std::string_view naam, Arm arm, std::initializer_list<Wa
 }
 
 void ArmRegister::opdracht(Verklaring v) {
+    if (v.sleutelbos && v.slot == Slotvorm::handler)
+        throw std::logic_error(fmt::format("{} vraagt de sleutelbos, maar houdt het slot van de database voor de hele "
+                                           "handler vast",
+                                           v.naam));
     std::uint32_t bits = 0;
     for (auto w : v.wachten) bits |= 1u << static_cast<unsigned>(w);
     const std::string naam(v.naam);
@@ -324,6 +328,9 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diens
             if (auto r = args_toetsen(*treffer.verklaring, args); !r) return fout(r.error());
         Db::draad_opslagfout_wissen();
         Uitkomst<Json> antwoord;
+        std::optional<DraadOpdracht> draad;
+        std::optional<DraadOpdrachtMarkering> markering;
+        if (treffer.verklaring) markering.emplace(draad.emplace(DraadOpdracht{naam, treffer.verklaring->sleutelbos}));
         if (treffer.verklaring && treffer.verklaring->slot == Slotvorm::handler) {
             auto slot = staat_vergrendelen(staat);
             if (!slot) return fout(slot.error());
@@ -333,6 +340,7 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diens
         } else {
             antwoord = (*treffer.arm)(op);
         }
+        markering.reset();
         if (!antwoord) antwoord = fout(opslag_of(antwoord.error()));
         if (treffer.verklaring) verklaring_nagaan(*treffer.verklaring, antwoord, op.meldingen);
         if (!antwoord) return antwoord;

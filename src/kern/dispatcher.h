@@ -261,13 +261,20 @@ struct Verklaring {
     // The kinds of failure the handler may give beyond those any opdracht can meet
     // (ongeldig, geweigerd, niet_aangemeld, opslag and fout).
     std::vector<Foutsoort> fouten = {};
+    // The handler reads or writes the credential store (platform/sleutelbos.h), whose keyring
+    // may wait for its user for as long as the user takes: it does so without the state lock,
+    // so such an opdracht never holds the lock for the whole handler (the register refuses
+    // Slotvorm::handler with it). In the test build the store fails a call made under the
+    // state lock, or from the handler of an opdracht that does not say this.
+    bool sleutelbos = false;
     Arm arm = {};
 };
 
 class ArmRegister {
 public:
     // Declares an opdracht. A second declaration of the same name is kept out and remembered
-    // (dubbel), so a test can name it.
+    // (dubbel), so a test can name it. A declaration that asks the credential store under the
+    // lock for the whole handler is a fault of the program (std::logic_error).
     void opdracht(Verklaring v);
     // The declaration of a name; nullptr when unknown.
     const Verklaring* verklaring(std::string_view naam) const;

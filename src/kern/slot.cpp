@@ -15,4 +15,16 @@ Uitkomst<StaatSlot> staat_vergrendelen(DatabaseStaat& staat) { return staat_verg
 
 std::string vergiftigd_slot_tekst() { return VERGIFTIGD_SLOT; }
 
+namespace {
+
+thread_local const DraadOpdracht* lopend = nullptr;
+
+}  // namespace
+
+const DraadOpdracht* draad_opdracht() { return lopend; }
+
+DraadOpdrachtMarkering::DraadOpdrachtMarkering(const DraadOpdracht& o) : vorige_(lopend) { lopend = &o; }
+
+DraadOpdrachtMarkering::~DraadOpdrachtMarkering() { lopend = vorige_; }
+
 }  // namespace vz

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "db/staat.h"
 #include "kern/uitkomst.h"
@@ -48,5 +49,49 @@ Uitkomst<StaatSlot> staat_vergrendelen(DatabaseStaat& staat);
 
 // The failure of taking a poisoned lock as its text (the lock is already released).
 std::string vergiftigd_slot_tekst();
+
+// The database for work in parts that asks the credential store between them: an open
+// database's state, whose lock each part takes, or a connection the caller holds alone (a test,
+// a tool), which needs none.
+class DbToegang {
+public:
+    DbToegang(DatabaseStaat& staat) : staat_(&staat), db_(&staat.db) {}  // NOLINT: both convert
+    DbToegang(Db& db) : db_(&db) {}                                         // NOLINT
+    // f(Db&) under the state lock (at once for a connection of the caller's); a poisoned lock
+    // gives its text without calling f.
+    template <class F>
+    auto vergrendeld(F&& f) -> decltype(f(std::declval<Db&>())) {
+        if (!staat_) return f(*db_);
+        auto slot = staat_vergrendelen(*staat_);
+        if (!slot) return fout(slot.error());
+        return f(*db_);
+    }
+
+private:
+    DatabaseStaat* staat_ = nullptr;
+    Db* db_;
+};
+
+// The declared opdracht whose handler the calling thread runs in the frame: its name, and
+// whether its declaration says that it asks the credential store (Verklaring::sleutelbos).
+// Nothing outside a handler run by the frame (a background job, a direct command, a handler
+// a test calls by hand). The credential store checks it (platform/sleutelbos.h).
+struct DraadOpdracht {
+    std::string_view naam;
+    bool sleutelbos = false;
+};
+const DraadOpdracht* draad_opdracht();
+
+// Marks the calling thread as running `o` for its lifetime (the frame, around a handler).
+class DraadOpdrachtMarkering {
+public:
+    explicit DraadOpdrachtMarkering(const DraadOpdracht& o);
+    DraadOpdrachtMarkering(const DraadOpdrachtMarkering&) = delete;
+    DraadOpdrachtMarkering& operator=(const DraadOpdrachtMarkering&) = delete;
+    ~DraadOpdrachtMarkering();
+
+private:
+    const DraadOpdracht* vorige_;
+};
 
 }  // namespace vz

@@ -16,13 +16,17 @@ Arm met_id(F handler) {
     return [handler](Opdracht& op) { return handler(op.db(), op.geheel("id")); };
 }
 
+// The password is read from the credential store before the lock is taken.
 Uitkomst<Json> arm_mail_instellingen(Opdracht& op) {
-    return mail_instellingen(op.db(), op.diensten.sleutelbos, op.geheel_optie("cardsHandle"));
+    auto vooraf = smtp_wachtwoord_voorlezen(op.staat, op.diensten.sleutelbos);
+    if (!vooraf) return fout(vooraf.error());
+    const auto h = op.geheel_optie("cardsHandle");
+    return op.vergrendeld([&](Db& db) { return mail_instellingen(db, *vooraf, h); });
 }
 
-// The settings' fields are the module's to read.
+// The settings' fields are the module's to read; it takes the lock itself.
 Uitkomst<Json> arm_mail_instellingen_opslaan(Opdracht& op) {
-    return mail_instellingen_opslaan(op.db(), op.diensten.sleutelbos, op.args);
+    return mail_instellingen_opslaan(op.staat, op.diensten.sleutelbos, op.args);
 }
 
 // So are the log's filters.
@@ -47,9 +51,10 @@ Uitkomst<Json> arm_algemene_documenten_standaard(Opdracht& op) {
 
 void registreer_mail(ArmRegister& r) {
     using S = Slotvorm;
-    r.opdracht({.naam = "mail_instellingen", .args = {arg::geheel_optie("cardsHandle")}, .slot = S::handler,
-                .arm = arm_mail_instellingen});
-    r.opdracht({.naam = "mail_instellingen_opslaan", .slot = S::handler, .arm = arm_mail_instellingen_opslaan});
+    r.opdracht({.naam = "mail_instellingen", .args = {arg::geheel_optie("cardsHandle")}, .slot = S::fase,
+                .sleutelbos = true, .arm = arm_mail_instellingen});
+    r.opdracht({.naam = "mail_instellingen_opslaan", .slot = S::fase, .sleutelbos = true,
+                .arm = arm_mail_instellingen_opslaan});
     r.opdracht({.naam = "emaillog", .slot = S::handler, .arm = arm_emaillog});
     r.opdracht({.naam = "algemene_documenten", .slot = S::handler, .arm = arm_algemene_documenten});
     r.opdracht({.naam = "algemeen_document", .args = {arg::geheel("id")}, .slot = S::handler,

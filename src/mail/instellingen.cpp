@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <limits>
+#include <vector>
 
 #include "db/hulp.h"
 #include "kern/argumenten.h"
+#include "kern/slot.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "mail/algemeen.h"
@@ -221,33 +223,124 @@ std::string smtp_sleutelnaam(const MailInstellingen& s) {
     return "VELDORIX ZEV SMTP " + bijgeknipt(s.gebruiker) + "@" + naar_kleine_letters(witruimte_bijknippen(s.host));
 }
 
-Uitkomst<std::optional<std::string>> smtp_wachtwoord_lezen(Db& db, const Sleutelbos& bos, const MailInstellingen& s) {
-    if (s.host.empty()) return std::optional<std::string>();
-    const std::string doel = smtp_sleutelnaam(s);
-    auto bewaard = sleutelbos_lezen(bos, doel);
-    if (!bewaard) return fout(bewaard.error());
-    if (*bewaard) return *bewaard;
+namespace {
 
-    std::string host, gebruiker, ww;
+// A password of an older version in the column, as the stored settings had it.
+struct OudWachtwoord {
+    std::string host, gebruiker, wachtwoord;
     bool eigen_server = false;
-    {
-        auto q = db.prepare(
-            "SELECT IFNULL(SmtpHost, ''), IFNULL(SmtpUser, ''), IFNULL(SmtpPassword, ''), "
-            "IFNULL(ProviderSelection, 5) = 1 FROM email LIMIT 1");
-        if (!q) return fout(q.error());
-        auto r = q->stap();
-        if (!r) return fout(r.error());
-        if (!*r) return std::optional<std::string>();
-        host = bijgeknipt(q->tekst(0)), gebruiker = bijgeknipt(q->tekst(1)), ww = q->tekst(2);
-        eigen_server = q->geheel(3) != 0;
-    }
-    if (ww.empty() || gebruiker != s.gebruiker || kleine_letters_ascii(host) != kleine_letters_ascii(s.host))
-        return std::optional<std::string>();
-    // A password of an older version is moved out of the database the first time it is
-    // found while the own server is in use; the column is only emptied once the
-    // credential store holds it.
-    if (eigen_server && sleutelbos_bewaren(bos, doel, ww)) (void)db.uitvoeren("UPDATE email SET SmtpPassword = ''");
-    return std::optional<std::string>(std::move(ww));
+};
+
+Uitkomst<std::optional<OudWachtwoord>> oud_wachtwoord_lezen(Db& db) {
+    auto q = db.prepare(
+        "SELECT IFNULL(SmtpHost, ''), IFNULL(SmtpUser, ''), IFNULL(SmtpPassword, ''), "
+        "IFNULL(ProviderSelection, 5) = 1 FROM email LIMIT 1");
+    if (!q) return fout(q.error());
+    auto r = q->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return std::optional<OudWachtwoord>();
+    return std::optional<OudWachtwoord>(
+        OudWachtwoord{bijgeknipt(q->tekst(0)), bijgeknipt(q->tekst(1)), q->tekst(2), q->geheel(3) != 0});
+}
+
+// The column's password when it belongs to the settings `s`: the same user and host as the
+// credential store's target name has them (trimmed, the host in any case).
+std::optional<std::string> oud_voor(const std::optional<OudWachtwoord>& oud, const MailInstellingen& s) {
+    if (!oud || oud->wachtwoord.empty() || oud->gebruiker != bijgeknipt(s.gebruiker) ||
+        kleine_letters_ascii(oud->host) != kleine_letters_ascii(bijgeknipt(s.host)))
+        return std::nullopt;
+    return oud->wachtwoord;
+}
+
+// The password a sign-in to the own server needs (the only one bulk mail sends with).
+bool meldt_aan(const MailInstellingen& s) { return s.methode == 1 && !s.gebruiker.empty(); }
+
+// The password typed with settings (a save's or a test's), if any.
+std::optional<std::string> getypt_wachtwoord(const Json& args) {
+    if (!args.is_object()) return std::nullopt;
+    auto it = args.find("wachtwoord");
+    if (it == args.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+// Moves the column's password of an older version into the store under the target name of
+// `s`, once (sleutel_overnemen): only while the column still holds one that belongs to `s` and,
+// with `eigen_server`, while the stored settings use the own server. Gives the password moved,
+// or nothing (a save or another move came first). A store that refuses leaves it in the column,
+// where it still serves (smtp_wachtwoord_lezen).
+Uitkomst<std::optional<std::string>> oud_overnemen(DbToegang& db, const Sleutelbos& bos, const MailInstellingen& s,
+                                                   bool eigen_server) {
+    return sleutel_overnemen(
+        bos, smtp_sleutelnaam(s),
+        [&]() -> Uitkomst<std::optional<OudeSleutel>> {
+            auto o = db.vergrendeld([](Db& d) { return oud_wachtwoord_lezen(d); });
+            if (!o) return fout(o.error());
+            if (!*o || (eigen_server && !(*o)->eigen_server)) return std::optional<OudeSleutel>();
+            auto w = oud_voor(*o, s);
+            if (!w) return std::optional<OudeSleutel>();
+            return std::optional<OudeSleutel>(OudeSleutel{*w, *w});
+        },
+        [&](const std::string& kolom) {
+            return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+                auto u = d.uitvoeren("UPDATE email SET SmtpPassword = '' WHERE SmtpPassword = ?1", kolom);
+                if (!u) return fout(u.error());
+                return gelukt();
+            });
+        });
+}
+
+enum class Welke { opgeslagen, aanmelden, getypt };
+
+// The password of the stored settings (`aanmelden`: only when they sign in to the own server),
+// or of the settings typed in `getypt`. A password of an older version in the column moves into
+// the store on the way the first time it is found while the own server is in use, unless a
+// typed password takes its place.
+Uitkomst<VoorgelezenSleutels> voorlezen(DbToegang& db, const Sleutelbos& bos, Welke welke, const Json* getypt) {
+    std::optional<MailInstellingen> inst;
+    std::optional<OudWachtwoord> oud;
+    auto gelezen = db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+        if (welke == Welke::getypt) {
+            // Typed settings that do not pass their check need no password: their save or test fails.
+            if (auto t = mail_instellingen_controleren(d, *getypt)) inst = std::move(*t);
+        } else {
+            auto m = mail_instellingen_lezen(d);
+            if (!m) return fout(m.error());
+            if (welke == Welke::opgeslagen || meldt_aan(*m)) inst = std::move(*m);
+        }
+        auto o = oud_wachtwoord_lezen(d);
+        if (!o) return fout(o.error());
+        oud = std::move(*o);
+        return gelukt();
+    });
+    if (!gelezen) return fout(gelezen.error());
+    VoorgelezenSleutels vooraf;
+    if (!inst || inst->host.empty()) return vooraf;
+    const std::string doel = smtp_sleutelnaam(*inst);
+    if (auto l = vooraf.lezen(bos, doel); !l) return fout(l.error());
+    if (vooraf.geheim(doel) || (getypt && getypt_wachtwoord(*getypt)) || !oud || !oud->eigen_server ||
+        !oud_voor(oud, *inst))
+        return vooraf;
+    if (auto verhuisd = oud_overnemen(db, bos, *inst, true); verhuisd && *verhuisd) vooraf.zetten(doel, std::move(*verhuisd));
+    return vooraf;
+}
+
+}  // namespace
+
+Uitkomst<VoorgelezenSleutels> smtp_wachtwoord_voorlezen(DbToegang db, const Sleutelbos& bos, const Json* getypt) {
+    return voorlezen(db, bos, getypt ? Welke::getypt : Welke::opgeslagen, getypt);
+}
+
+Uitkomst<VoorgelezenSleutels> smtp_aanmeldwachtwoord_voorlezen(DbToegang db, const Sleutelbos& bos) {
+    return voorlezen(db, bos, Welke::aanmelden, nullptr);
+}
+
+Uitkomst<std::optional<std::string>> smtp_wachtwoord_lezen(Db& db, const VoorgelezenSleutels& vooraf,
+                                                           const MailInstellingen& s) {
+    if (s.host.empty()) return std::optional<std::string>();
+    if (auto bewaard = vooraf.geheim(smtp_sleutelnaam(s))) return bewaard;
+    auto oud = oud_wachtwoord_lezen(db);
+    if (!oud) return fout(oud.error());
+    return oud_voor(*oud, s);
 }
 
 Afzender afzender_kiezen(const MailInstellingen& s, std::string_view bedrijf_naam, std::string_view bedrijf_email) {
@@ -270,10 +363,10 @@ Afzender afzender_van_bedrijf(Db& db, const MailInstellingen& s, std::optional<s
     return afzender_uit(db, s, "SELECT CompanyID FROM company WHERE CompanyID = ?1", bedrijf);
 }
 
-Uitkomst<Json> mail_instellingen(Db& db, const Sleutelbos& bos, std::optional<std::int64_t> cards_handle) {
+Uitkomst<Json> mail_instellingen(Db& db, const VoorgelezenSleutels& vooraf, std::optional<std::int64_t> cards_handle) {
     auto m = mail_instellingen_lezen(db);
     if (!m) return fout(m.error());
-    auto ww = smtp_wachtwoord_lezen(db, bos, *m);
+    auto ww = smtp_wachtwoord_lezen(db, vooraf, *m);
     auto afz = afzender_van_document(db, *m, cards_handle);
     auto algemeen = algemene_documenten(db);
     return Json{{"methode", m->methode == 1 ? "smtp" : m->methode == 5 ? "veldorix" : "mailprogramma"},
@@ -293,38 +386,63 @@ Uitkomst<Json> mail_instellingen(Db& db, const Sleutelbos& bos, std::optional<st
                 {"algemeen", algemeen ? *algemeen : Json{{"documenten", Json::array()}, {"standaard", false}}}};
 }
 
-Uitkomst<Json> mail_instellingen_opslaan(Db& db, const Sleutelbos& bos, const Json& args) {
-    auto oud = mail_instellingen_lezen(db);
-    if (!oud) return fout(oud.error());
-    auto nieuw = mail_instellingen_controleren(db, args);
-    if (!nieuw) return fout(nieuw.error());
-
-    std::optional<std::string> wachtwoord;
-    if (args.is_object() && args.contains("wachtwoord") && args["wachtwoord"].is_string() &&
-        !args["wachtwoord"].get_ref<const std::string&>().empty()) {
-        wachtwoord = args["wachtwoord"].get<std::string>();
-    } else {
-        auto w = smtp_wachtwoord_lezen(db, bos, *nieuw);
+Uitkomst<Json> mail_instellingen_opslaan(DbToegang db, const Sleutelbos& bos, const Json& args) {
+    // The password of the typed settings, read before the lock.
+    auto vooraf = smtp_wachtwoord_voorlezen(db, bos, &args);
+    if (!vooraf) return fout(vooraf.error());
+    MailInstellingen oud, nieuw;
+    const std::optional<std::string> getypt = getypt_wachtwoord(args);
+    // Where the password of the new settings comes from when none is typed.
+    bool in_de_sleutelbos = false, in_de_kolom = false;
+    auto gelezen = db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+        auto o = mail_instellingen_lezen(d);
+        if (!o) return fout(o.error());
+        oud = std::move(*o);
+        auto n = mail_instellingen_controleren(d, args);
+        if (!n) return fout(n.error());
+        nieuw = std::move(*n);
+        if (getypt) return gelukt();
+        in_de_sleutelbos = !nieuw.host.empty() && vooraf->geheim(smtp_sleutelnaam(nieuw)).has_value();
+        if (in_de_sleutelbos) return gelukt();
+        auto w = smtp_wachtwoord_lezen(d, *vooraf, nieuw);
         if (!w) return fout(w.error());
-        wachtwoord = std::move(*w);
+        in_de_kolom = w->has_value();
+        return gelukt();
+    });
+    if (!gelezen) return fout(gelezen.error());
+    // The column is only emptied when the store holds the password, so a password is never lost
+    // by a save without a user name. The store is written without the state lock, under its
+    // target's own lock, held until the column is emptied: the move of an older password takes
+    // it too, and a password that another save typed meanwhile is never overwritten by one read
+    // before it (a password already in the store is not written again).
+    const bool aanmelden = nieuw.methode == 1 && !nieuw.gebruiker.empty();
+    const std::string doel = smtp_sleutelnaam(nieuw);
+    const bool bewaren = aanmelden && (getypt || in_de_sleutelbos || in_de_kolom);
+    std::optional<SleutelDoelSlot> doelslot;
+    if (aanmelden && getypt) {
+        doelslot.emplace(doel);
+        if (auto r = sleutelbos_bewaren(bos, doel, *getypt); !r) return fout(r.error());
+        vooraf->zetten(doel, getypt);
+    } else if (aanmelden && in_de_kolom) {
+        auto verhuisd = oud_overnemen(db, bos, nieuw, false);
+        if (!verhuisd) return fout(verhuisd.error());
+        if (*verhuisd) vooraf->zetten(doel, std::move(*verhuisd));
     }
-    // The column is only emptied when the password went into the credential store, so a
-    // password is never lost by a save without a user name.
-    const bool bewaren = nieuw->methode == 1 && !nieuw->gebruiker.empty() && wachtwoord.has_value();
-    if (bewaren)
-        if (auto r = sleutelbos_bewaren(bos, smtp_sleutelnaam(*nieuw), *wachtwoord); !r) return fout(r.error());
-
-    auto r = db.uitvoeren(
-        "UPDATE email SET ProviderSelection = ?1, SmtpHost = ?2, SmtpPort = ?3, SmtpUser = ?4, EmailUseSSL = ?5, "
-        "AfzenderNaam = ?6, AfzenderEmailAdres = ?7, IsUseCompanyAfzender = ?8, IsSendCopyToSelf = ?9, "
-        "IsSendCopyToSelfEmailAddress = ?10, SmtpPassword = CASE WHEN ?11 THEN '' ELSE SmtpPassword END",
-        nieuw->methode, nieuw->host, nieuw->poort, nieuw->gebruiker, nieuw->ssl, nieuw->afzender_naam,
-        nieuw->afzender_email, nieuw->bedrijf_afzender, nieuw->kopie, nieuw->kopie_adres, bewaren);
-    if (!r) return fout(r.error());
-
-    if (!oud->host.empty() && smtp_sleutelnaam(*oud) != smtp_sleutelnaam(*nieuw))
-        (void)sleutelbos_wissen(bos, smtp_sleutelnaam(*oud));
-    return mail_instellingen(db, bos, arg_geheel_getal_optie(args, "cardsHandle"));
+    auto opgeslagen = db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+        auto r = d.uitvoeren(
+            "UPDATE email SET ProviderSelection = ?1, SmtpHost = ?2, SmtpPort = ?3, SmtpUser = ?4, EmailUseSSL = ?5, "
+            "AfzenderNaam = ?6, AfzenderEmailAdres = ?7, IsUseCompanyAfzender = ?8, IsSendCopyToSelf = ?9, "
+            "IsSendCopyToSelfEmailAddress = ?10, SmtpPassword = CASE WHEN ?11 THEN '' ELSE SmtpPassword END",
+            nieuw.methode, nieuw.host, nieuw.poort, nieuw.gebruiker, nieuw.ssl, nieuw.afzender_naam,
+            nieuw.afzender_email, nieuw.bedrijf_afzender, nieuw.kopie, nieuw.kopie_adres, bewaren);
+        if (!r) return fout(r.error());
+        return gelukt();
+    });
+    if (!opgeslagen) return fout(opgeslagen.error());
+    doelslot.reset();
+    if (!oud.host.empty() && smtp_sleutelnaam(oud) != doel) (void)sleutelbos_wissen(bos, smtp_sleutelnaam(oud));
+    return db.vergrendeld(
+        [&](Db& d) { return mail_instellingen(d, *vooraf, arg_geheel_getal_optie(args, "cardsHandle")); });
 }
 
 }  // namespace vz

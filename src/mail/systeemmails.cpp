@@ -163,8 +163,8 @@ Uitkomst<std::string> mail_testen(const UitgaandeMail& mail) {
     return tekst_format(VERBONDEN_AANGEMELD, {{"h", s.host}, {"g", gebruiker}});
 }
 
-Uitkomst<UitgaandeMail> mail_testmail(Db& db, const Sleutelbos& bos, const Json& args) {
-    auto m = mail_voorbereiden(db, bos, args, true);
+Uitkomst<UitgaandeMail> mail_testmail(Db& db, const VoorgelezenSleutels& vooraf, const Json& args) {
+    auto m = mail_voorbereiden(db, vooraf, args, true);
     if (!m) return m;
     const auto methode = m->instellingen.methode;
     if (methode != 1 && methode != 5) return fout(std::string(tekst(ALLEEN_ZELF)));

@@ -13,6 +13,7 @@
 #include "kern/diensten.h"
 #include "kern/uitkomst.h"
 #include "mail/uitgaand.h"
+#include "platform/sleutelbos.h"
 
 namespace vz {
 
@@ -38,6 +39,6 @@ inline constexpr std::size_t SUPPORTZIP_MAX = 7'815'170;
 inline constexpr std::chrono::milliseconds TEST_LEESTIJD = std::chrono::seconds(20);
 Uitkomst<std::string> mail_testen(const UitgaandeMail& mail);
 // The test mail from the settings as typed, to `aan` or else the sender address.
-Uitkomst<UitgaandeMail> mail_testmail(Db& db, const Sleutelbos& bos, const Json& args);
+Uitkomst<UitgaandeMail> mail_testmail(Db& db, const VoorgelezenSleutels& vooraf, const Json& args);
 
 }  // namespace vz

@@ -3,6 +3,7 @@
 #include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "mail/afleveren.h"
+#include "mail/instellingen.h"
 #include "mail/logboek.h"
 #include "mail/systeemmails.h"
 #include "mail/voorbereiden.h"
@@ -23,8 +24,12 @@ Uitkomst<void> nog_in_aanmaak(const Diensten& diensten, Db& db, std::int64_t han
 
 Uitkomst<Json> arm_mail_versturen(Opdracht& op) { return mail_versturen_uitvoeren(op, op.args, true, true); }
 
+// The password of the stored and of the typed settings comes from the credential store before
+// the lock is taken.
 Uitkomst<Json> arm_mail_testen(Opdracht& op) {
-    auto m = op.vergrendeld([&](Db& db) { return mail_voorbereiden(db, op.diensten.sleutelbos, op.args, true); });
+    auto vooraf = smtp_wachtwoord_voorlezen(op.staat, op.diensten.sleutelbos, &op.args);
+    if (!vooraf) return fout(vooraf.error());
+    auto m = op.vergrendeld([&](Db& db) { return mail_voorbereiden(db, *vooraf, op.args, true); });
     if (!m) return fout(m.error());
     auto t = mail_testen(*m);
     if (!t) return fout(t.error());
@@ -32,7 +37,9 @@ Uitkomst<Json> arm_mail_testen(Opdracht& op) {
 }
 
 Uitkomst<Json> arm_mail_testmail(Opdracht& op) {
-    auto m = op.vergrendeld([&](Db& db) { return mail_testmail(db, op.diensten.sleutelbos, op.args); });
+    auto vooraf = smtp_wachtwoord_voorlezen(op.staat, op.diensten.sleutelbos, &op.args);
+    if (!vooraf) return fout(vooraf.error());
+    auto m = op.vergrendeld([&](Db& db) { return mail_testmail(db, *vooraf, op.args); });
     if (!m) return fout(m.error());
     if (auto a = mail_afleveren(*m); !a) return fout(a.error());
     return verstuurd_antwoord(*m);
@@ -61,7 +68,9 @@ Uitkomst<Json> mail_versturen_uitvoeren(Opdracht& op, const Json& args, bool doc
         auto c = op.vergrendeld([&](Db& db) { return nog_in_aanmaak(op.diensten, db, *handle, op.aanroeper.sessie); });
         if (!c) return fout(c.error());
     }
-    auto m = op.vergrendeld([&](Db& db) { return mail_voorbereiden(db, op.diensten.sleutelbos, args, false); });
+    auto vooraf = smtp_wachtwoord_voorlezen(op.staat, op.diensten.sleutelbos);
+    if (!vooraf) return fout(vooraf.error());
+    auto m = op.vergrendeld([&](Db& db) { return mail_voorbereiden(db, *vooraf, args, false); });
     if (!m) return fout(m.error());
     if (auto a = mail_afleveren_en_loggen(op, *m); !a) return fout(a.error());
     if (melden && m->cards_handle) op.melden("factuur", *m->cards_handle);
@@ -77,10 +86,12 @@ void registreer_mail_versturen(ArmRegister& r) {
                 .wachten = {Wachtsoort::document},
                 .meldingen = {"factuur"},
                 .fouten = {Foutsoort::buitendienst},
+                .sleutelbos = true,
                 .arm = arm_mail_versturen});
-    r.opdracht({.naam = "mail_testen", .slot = Slotvorm::fase, .fouten = {Foutsoort::buitendienst}, .arm = arm_mail_testen});
+    r.opdracht({.naam = "mail_testen", .slot = Slotvorm::fase, .fouten = {Foutsoort::buitendienst},
+                .sleutelbos = true, .arm = arm_mail_testen});
     r.opdracht({.naam = "mail_testmail", .slot = Slotvorm::fase, .fouten = {Foutsoort::buitendienst},
-                .arm = arm_mail_testmail});
+                .sleutelbos = true, .arm = arm_mail_testmail});
 }
 
 }  // namespace vz

@@ -130,7 +130,7 @@ std::vector<std::string> adressen_splitsen(std::string_view tekst) {
     return uit;
 }
 
-Uitkomst<UitgaandeMail> mail_voorbereiden(Db& db, const Sleutelbos& bos, const Json& args, bool testmodus) {
+Uitkomst<UitgaandeMail> mail_voorbereiden(Db& db, const VoorgelezenSleutels& vooraf, const Json& args, bool testmodus) {
     UitgaandeMail m;
     auto inst = testmodus ? mail_instellingen_controleren(db, args) : mail_instellingen_lezen(db);
     if (!inst) return fout(inst.error());
@@ -139,7 +139,7 @@ Uitkomst<UitgaandeMail> mail_voorbereiden(Db& db, const Sleutelbos& bos, const J
     if (testmodus && !getypt.empty()) {
         m.wachtwoord = getypt;
     } else {
-        auto ww = smtp_wachtwoord_lezen(db, bos, m.instellingen);
+        auto ww = smtp_wachtwoord_lezen(db, vooraf, m.instellingen);
         if (!ww) return fout(ww.error());
         m.wachtwoord = std::move(*ww);
     }

@@ -15,6 +15,7 @@
 #include "kern/diensten.h"
 #include "kern/uitkomst.h"
 #include "mail/uitgaand.h"
+#include "platform/sleutelbos.h"
 
 namespace vz {
 
@@ -30,7 +31,7 @@ std::string adressen_samenvoegen(const std::vector<std::string>& adressen);
 // the method must send by itself, the recipients must be there and plausible, a blind copy
 // is added when asked. Test mode: the settings and password as typed on the settings
 // screen, no recipient checks and no blind copy. The first refusal is the answer.
-Uitkomst<UitgaandeMail> mail_voorbereiden(Db& db, const Sleutelbos& bos, const Json& args, bool testmodus);
+Uitkomst<UitgaandeMail> mail_voorbereiden(Db& db, const VoorgelezenSleutels& vooraf, const Json& args, bool testmodus);
 
 // "{a} is not a valid email address." in the request's language.
 std::string ongeldig_adres_tekst(std::string_view adres);

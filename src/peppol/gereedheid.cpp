@@ -41,7 +41,7 @@ std::string tekst_van(const pugi::xml_node& n) { return std::string(witruimte_bi
 
 }  // namespace
 
-Uitkomst<PeppolAfzender> peppol_document_controleren(Db& db, const Sleutelbos& bos, std::int64_t handle) {
+Uitkomst<PeppolAfzender> peppol_document_controleren(Db& db, const VoorgelezenSleutels& vooraf, std::int64_t handle) {
     std::optional<std::int64_t> bedrijf;
     {
         auto s = db.prepare("SELECT CardType, CardStatus, CompanyID FROM cards WHERE CardsHandle = ?1");
@@ -66,7 +66,7 @@ Uitkomst<PeppolAfzender> peppol_document_controleren(Db& db, const Sleutelbos& b
         if (!r) return fout(peppol_dbfout(r.error()));
         if (*r && !s->is_null(0)) uit.bedrijfsnaam = s->tekst(0);
     }
-    auto k = peppol_sleutel_lezen(db, bos, *bedrijf);
+    auto k = peppol_sleutel_lezen(db, vooraf, *bedrijf);
     if (!k) return fout(k.error());
     uit.sleutel = std::move(*k);
     return uit;
@@ -122,8 +122,8 @@ Uitkomst<Json> peppol_eerder_lezen(Db& db, std::int64_t handle) {
     return uit;
 }
 
-Uitkomst<Json> peppol_stand(Db& db, const Sleutelbos& bos, std::int64_t handle) {
-    auto afzender = peppol_document_controleren(db, bos, handle);
+Uitkomst<Json> peppol_stand(Db& db, const VoorgelezenSleutels& vooraf, std::int64_t handle) {
+    auto afzender = peppol_document_controleren(db, vooraf, handle);
     if (!afzender)
         return Json{{"kan", false}, {"ingesteld", false}, {"probleem", afzender.error()}, {"eerder", Json::array()}};
     Json probleem = nullptr;

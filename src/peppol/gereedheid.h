@@ -16,6 +16,7 @@
 #include "db/db.h"
 #include "kern/diensten.h"
 #include "kern/uitkomst.h"
+#include "platform/sleutelbos.h"
 
 namespace vz {
 
@@ -40,8 +41,9 @@ struct UblPartijen {
 };
 
 // The document exists, is an invoice (credit notes included) that is neither being made,
-// scheduled nor a draft, and has a company; gives that company and its key.
-Uitkomst<PeppolAfzender> peppol_document_controleren(Db& db, const Sleutelbos& bos, std::int64_t handle);
+// scheduled nor a draft, and has a company; gives that company and its key, as read before the
+// lock (peppol_documentsleutel_voorlezen).
+Uitkomst<PeppolAfzender> peppol_document_controleren(Db& db, const VoorgelezenSleutels& vooraf, std::int64_t handle);
 
 // `partij` is "AccountingSupplierParty" or "AccountingCustomerParty"; prefixes are ignored.
 UblPartij ubl_partij_lezen(const pugi::xml_document& doc, std::string_view partij);
@@ -53,6 +55,6 @@ Uitkomst<Json> peppol_eerder_lezen(Db& db, std::int64_t handle);
 
 // {kan, ingesteld, bedrijf, klant, probleem, eerder}; only a failure to read the earlier
 // sendings fails it, every document problem lands in "probleem".
-Uitkomst<Json> peppol_stand(Db& db, const Sleutelbos& bos, std::int64_t handle);
+Uitkomst<Json> peppol_stand(Db& db, const VoorgelezenSleutels& vooraf, std::int64_t handle);
 
 }  // namespace vz

@@ -40,10 +40,12 @@ struct Item {
 
 Uitkomst<PeppolUitkomst> peppol_ophalen(DatabaseStaat& staat, const Sleutelbos& bos, const PeppolKlok& klok) {
     std::vector<PeppolInboxSleutel> bedrijven;
+    auto vooraf = peppol_sleutels_voorlezen(staat, bos);
+    if (!vooraf) return fout(vooraf.error());
     {
         auto slot = peppol_staat_vergrendelen(staat);
         if (!slot) return fout(slot.error());
-        auto b = peppol_inboxsleutels(staat.db, bos);
+        auto b = peppol_inboxsleutels(staat.db, *vooraf);
         if (!b) return fout(b.error());
         bedrijven = std::move(*b);
     }

@@ -411,12 +411,12 @@ void opgelost_en_ordenen(std::vector<Rij>& rijen) {
     std::stable_sort(rijen.begin(), rijen.end(), [](const Rij& a, const Rij& b) { return a.v.tijd > b.v.tijd; });
 }
 
-Uitkomst<bool> ingesteld_bepalen(Db& db, const Sleutelbos& bos, const std::vector<PeppolBedrijf>& bedrijven) {
+Uitkomst<bool> ingesteld_bepalen(Db& db, const VoorgelezenSleutels& vooraf, const std::vector<PeppolBedrijf>& bedrijven) {
     auto er = tabel_bestaat(db, "peppol");
     if (!er) return fout(er.error());
     if (!*er) return false;
     for (const auto& b : bedrijven) {
-        auto k = peppol_sleutel_lezen(db, bos, b.id);
+        auto k = peppol_sleutel_lezen(db, vooraf, b.id);
         if (k && *k) return true;
     }
     return false;
@@ -430,7 +430,7 @@ Json bedrijven_lijst(const std::vector<PeppolBedrijf>& bedrijven) {
 
 }  // namespace
 
-Uitkomst<Json> peppol_overzicht(Db& db, const Sleutelbos& bos) {
+Uitkomst<Json> peppol_overzicht(Db& db, const VoorgelezenSleutels& vooraf) {
     std::vector<Uitgaand> uit;
     auto r = uitgaande_lezen(db, [&](const Stmt& s, const Bron& b) {
         uit.push_back({volgorde_lezen(s, dagnummer_lezen(db, s, b)), uitgaande_rij(db, s, b)});
@@ -448,7 +448,7 @@ Uitkomst<Json> peppol_overzicht(Db& db, const Sleutelbos& bos) {
     if (!in) return fout(in.error());
     auto bedrijven = peppol_bedrijven_lezen(db);
     if (!bedrijven) return fout(bedrijven.error());
-    auto ingesteld = ingesteld_bepalen(db, bos, *bedrijven);
+    auto ingesteld = ingesteld_bepalen(db, vooraf, *bedrijven);
     if (!ingesteld) return fout(ingesteld.error());
     return Json{{"uit", std::move(uitlijst)},
                 {"in", std::move(*in)},
@@ -489,7 +489,7 @@ Uitkomst<std::pair<std::int64_t, std::int64_t>> uit_totalen(Db& db) {
 
 }  // namespace
 
-Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, PeppolVerborgen verborgen,
+Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const VoorgelezenSleutels& vooraf, PeppolVerborgen verborgen,
                                            std::optional<std::int64_t> eerste, bool totalen) {
     // The rows' texts go into one buffer as they are read; ordering needs them all first.
     std::vector<UitgaandeTekst> uit;
@@ -521,7 +521,7 @@ Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, Peppol
     auto bedrijven = peppol_bedrijven_lezen(db);
     if (!bedrijven) return fout(bedrijven.error());
     const std::string lijst = json_schrijven(bedrijven_lijst(*bedrijven));
-    const auto ingesteld_er = ingesteld_bepalen(db, bos, *bedrijven);
+    const auto ingesteld_er = ingesteld_bepalen(db, vooraf, *bedrijven);
     if (!ingesteld_er) return fout(ingesteld_er.error());
     const bool ingesteld = *ingesteld_er;
 
@@ -564,16 +564,21 @@ void registreer_peppol_overzicht(ArmRegister& r) {
     // may not see.
     r.opdracht({.naam = "peppol_overzicht",
                 .args = {arg::geheel_optie("eerste"), arg::vlag("totalen")},
-                .slot = Slotvorm::handler,
+                .slot = Slotvorm::fase,
+                .sleutelbos = true,
                 .arm = [](Opdracht& op) -> Uitkomst<Json> {
-                    Db& db = op.db();
-                    auto actief = actieve_gebruiker_bestaat(db);
-                    if (!actief) return fout(actief.error());
-                    std::optional<Rechten> rol;
-                    if (*actief)
-                        if (auto g = sessie_gebruiker(op.staat.pad, op.aanroeper)) rol = rol_rechten_lezen(db, g->id);
-                    return peppol_overzicht_geschreven(db, op.diensten.sleutelbos, peppol_verborgen(*actief, rol),
-                                                       op.geheel_optie("eerste"), op.waar("totalen"));
+                    // Whether Peppol is set up needs the keys, read before the lock.
+                    auto vooraf = peppol_sleutels_voorlezen(op.staat, op.diensten.sleutelbos);
+                    if (!vooraf) return fout(vooraf.error());
+                    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+                        auto actief = actieve_gebruiker_bestaat(db);
+                        if (!actief) return fout(actief.error());
+                        std::optional<Rechten> rol;
+                        if (*actief)
+                            if (auto g = sessie_gebruiker(op.staat.pad, op.aanroeper)) rol = rol_rechten_lezen(db, g->id);
+                        return peppol_overzicht_geschreven(db, *vooraf, peppol_verborgen(*actief, rol),
+                                                           op.geheel_optie("eerste"), op.waar("totalen"));
+                    });
                 }});
 }
 

@@ -9,12 +9,15 @@
 #include "gebruikers/rechten.h"
 #include "kern/dispatcher.h"
 #include "kern/uitkomst.h"
+#include "platform/sleutelbos.h"
 
 namespace vz {
 
 // {uit, in, ingesteld, bedrijven}: the reply of `peppol_overzicht` before the rights filter.
-// `uit` is newest first; a failed sending that went out again later is `opgelost`.
-Uitkomst<Json> peppol_overzicht(Db& db, const Sleutelbos& bos);
+// `uit` is newest first; a failed sending that went out again later is `opgelost`. Whether
+// Peppol is set up (`ingesteld`) comes from the keys read before the lock
+// (peppol_sleutels_voorlezen).
+Uitkomst<Json> peppol_overzicht(Db& db, const VoorgelezenSleutels& vooraf);
 
 // The same reply as a written answer (kern/jsontekst.h), the lists in `verborgen` left empty
 // with their "…Verborgen" true: byte for byte the text of peppol_overzicht_filteren's tree.
@@ -22,7 +25,7 @@ Uitkomst<Json> peppol_overzicht(Db& db, const Sleutelbos& bos);
 // whole list's `uit` (the same rows, `opgelost` included), and with `totalen` true
 // "uitTotalen" {aantal, mislukt} counts the whole list's outgoing rows and its failures not
 // resolved; the other keys as without it.
-Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, PeppolVerborgen verborgen = {},
+Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const VoorgelezenSleutels& vooraf, PeppolVerborgen verborgen = {},
                                            std::optional<std::int64_t> eerste = std::nullopt, bool totalen = false);
 
 // The statement over the sendings with their newest state and sender (for the query-plan check).

@@ -32,13 +32,26 @@ void gewijzigd_melden(Opdracht& op, const Json& antwoord) {
                 op.melden("factuur", e.get<std::int64_t>());
 }
 
+// The keys come from the credential store before the lock is taken for the database's part: a
+// keyring that waits for its user to unlock it holds no other opdracht meanwhile.
 Uitkomst<Json> arm_stand(Opdracht& op) {
-    return peppol_stand(op.db(), op.diensten.sleutelbos, op.geheel("cardsHandle"));
+    const std::int64_t h = op.geheel("cardsHandle");
+    auto vooraf = peppol_documentsleutel_voorlezen(op.staat, op.diensten.sleutelbos, h);
+    if (!vooraf) return fout(vooraf.error());
+    return op.vergrendeld([&](Db& db) { return peppol_stand(db, *vooraf, h); });
 }
 
-Uitkomst<Json> arm_instellingen(Opdracht& op) { return peppol_instellingen(op.db(), op.diensten.sleutelbos); }
+Uitkomst<Json> arm_instellingen(Opdracht& op) {
+    auto vooraf = peppol_sleutels_voorlezen(op.staat, op.diensten.sleutelbos);
+    if (!vooraf) return fout(vooraf.error());
+    return op.vergrendeld([&](Db& db) { return peppol_instellingen(db, *vooraf); });
+}
 
-Uitkomst<Json> arm_inbox_ingesteld(Opdracht& op) { return peppolinbox_ingesteld(op.db(), op.diensten.sleutelbos); }
+Uitkomst<Json> arm_inbox_ingesteld(Opdracht& op) {
+    auto vooraf = peppol_sleutels_voorlezen(op.staat, op.diensten.sleutelbos);
+    if (!vooraf) return fout(vooraf.error());
+    return op.vergrendeld([&](Db& db) { return peppolinbox_ingesteld(db, *vooraf); });
+}
 
 // The arms below take and release the lock themselves, so that none holds it while it waits
 // for the access point.
@@ -118,25 +131,26 @@ void registreer_peppyrus(ArmRegister& r) {
     // and 12.0 are refused with "<key> ontbreekt".
     const auto handle = arg::geheel_strikt("cardsHandle");
     const auto bedrijf = arg::geheel_strikt("bedrijf");
-    r.opdracht({.naam = "peppol_instellingen", .slot = S::handler, .arm = arm_instellingen});
+    r.opdracht({.naam = "peppol_instellingen", .slot = S::fase, .sleutelbos = true, .arm = arm_instellingen});
     r.opdracht({.naam = "peppol_opslaan", .args = {bedrijf, arg::tekst_optie("sleutel")}, .slot = S::fase,
-                .fouten = {F::buitendienst}, .arm = arm_opslaan});
+                .fouten = {F::buitendienst}, .sleutelbos = true, .arm = arm_opslaan});
     r.opdracht({.naam = "peppol_controleren", .args = {bedrijf}, .slot = S::fase, .fouten = {F::buitendienst},
-                .arm = arm_controleren});
-    r.opdracht({.naam = "peppol_stand", .args = {handle}, .slot = S::handler, .arm = arm_stand});
-    r.opdracht({.naam = "peppolinbox_ingesteld", .slot = S::handler, .arm = arm_inbox_ingesteld});
+                .sleutelbos = true, .arm = arm_controleren});
+    r.opdracht({.naam = "peppol_stand", .args = {handle}, .slot = S::fase, .sleutelbos = true, .arm = arm_stand});
+    r.opdracht({.naam = "peppolinbox_ingesteld", .slot = S::fase, .sleutelbos = true, .arm = arm_inbox_ingesteld});
     r.opdracht({.naam = "peppol_ophalen", .slot = S::fase, .meldingen = {"peppolinbox"}, .fouten = {F::buitendienst},
-                .arm = arm_ophalen});
+                .sleutelbos = true, .arm = arm_ophalen});
     r.opdracht({.naam = "peppol_status", .args = {handle}, .slot = S::fase, .meldingen = {"factuur"},
-                .fouten = {F::buitendienst}, .arm = arm_status});
+                .fouten = {F::buitendienst}, .sleutelbos = true, .arm = arm_status});
     r.opdracht({.naam = "peppol_bijwerken", .args = {arg::vlag("nu")}, .slot = S::fase, .meldingen = {"factuur"},
-                .fouten = {F::buitendienst}, .arm = arm_bijwerken});
+                .fouten = {F::buitendienst}, .sleutelbos = true, .arm = arm_bijwerken});
     r.opdracht({.naam = "peppol_versturen",
                 .args = {handle, arg::tekst_optie("pdfNaam"), arg::tekst_optie("pdf")},
                 .slot = S::fase,
                 .wachten = {Wachtsoort::document},
                 .meldingen = {"factuur"},
                 .fouten = {F::buitendienst},
+                .sleutelbos = true,
                 .arm = arm_versturen});
 }
 

@@ -1,5 +1,7 @@
 #include "peppol/peppol_sleutels.h"
 
+#include <functional>
+
 #include "db/hulp.h"
 #include "bedrijf/validators.h"
 #include "kern/slot.h"
@@ -86,7 +88,17 @@ Uitkomst<void> gecontroleerd_zetten(Db& db, std::int64_t bedrijf, const std::str
 
 std::string peppol_sleutel_doel(std::string_view sleutel_id) { return productversie_tekst("PEPPOL", sleutel_id); }
 
-Uitkomst<std::optional<PeppolSleutelplek>> peppol_sleutelplek_lezen(Db& db, std::int64_t bedrijf) {
+namespace {
+
+// Where a company's key is kept: the store's target, and a key still in the file's column.
+struct Sleutelplek {
+    std::int64_t bedrijf = 0;
+    std::string doel;
+    std::optional<std::string> oud;
+};
+
+// Nothing when the company has no key id (or the file no Peppol table).
+Uitkomst<std::optional<Sleutelplek>> sleutelplek_lezen(Db& db, std::int64_t bedrijf) {
     auto er = tabel_bestaat(db, "peppol");
     if (!er) return fout(peppol_dbfout(er.error()));
     if (!*er) return std::nullopt;
@@ -96,42 +108,108 @@ Uitkomst<std::optional<PeppolSleutelplek>> peppol_sleutelplek_lezen(Db& db, std:
     auto r = s->stap();
     if (!r) return fout(peppol_dbfout(r.error()));
     if (!*r || s->is_null(0)) return std::nullopt;
-    return PeppolSleutelplek{bedrijf, peppol_sleutel_doel(s->tekst(0)), s->tekst_optie(1)};
+    return Sleutelplek{bedrijf, peppol_sleutel_doel(s->tekst(0)), s->tekst_optie(1)};
 }
 
-Uitkomst<void> peppol_oude_sleutel_wissen(Db& db, const PeppolSleutelplek& plek) {
-    if (!plek.oud) return gelukt();
-    auto u = db.uitvoeren("UPDATE peppol SET SleutelUitVeldorix = NULL WHERE CompanyID = ?1 AND SleutelUitVeldorix = ?2",
-                          plek.bedrijf, *plek.oud);
-    if (!u) return fout(peppol_dbfout(u.error()));
-    return gelukt();
+std::optional<std::string> als_sleutel(const std::optional<std::string>& tekst) {
+    if (!tekst) return std::nullopt;
+    std::string s = bijgeknipt(*tekst);
+    if (s.empty()) return std::nullopt;
+    return s;
 }
 
-Uitkomst<std::optional<std::string>> peppol_sleutel_lezen(Db& db, const Sleutelbos& bos, std::int64_t bedrijf) {
-    auto plek = peppol_sleutelplek_lezen(db, bedrijf);
+// The companies with a Peppol row; none without the table.
+Uitkomst<std::vector<std::int64_t>> bedrijven_met_rij(Db& db) {
+    std::vector<std::int64_t> uit;
+    auto er = tabel_bestaat(db, "peppol");
+    if (!er) return fout(peppol_dbfout(er.error()));
+    if (!*er) return uit;
+    auto s = db.prepare("SELECT CompanyID FROM peppol ORDER BY CompanyID");
+    if (!s) return fout(peppol_dbfout(s.error()));
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(peppol_dbfout(r.error()));
+        if (!*r) break;
+        uit.push_back(s->geheel(0));
+    }
+    return uit;
+}
+
+// The key of one place into `vooraf`: a copy the file holds moves into the store first.
+Uitkomst<void> plek_voorlezen(DbToegang& db, const Sleutelbos& bos, const Sleutelplek& plek,
+                              VoorgelezenSleutels& vooraf) {
+    return vooraf.overnemen_of_lezen(
+        bos, plek.doel, als_sleutel(plek.oud).has_value(),
+        [&]() -> Uitkomst<std::optional<OudeSleutel>> {
+            auto p = db.vergrendeld([&](Db& d) { return sleutelplek_lezen(d, plek.bedrijf); });
+            if (!p) return fout(p.error());
+            if (!*p || (*p)->doel != plek.doel) return std::optional<OudeSleutel>();
+            auto s = als_sleutel((*p)->oud);
+            if (!s) return std::optional<OudeSleutel>();
+            return std::optional<OudeSleutel>(OudeSleutel{*(*p)->oud, std::move(*s)});
+        },
+        [&](const std::string& kolom) {
+            return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+                auto u = d.uitvoeren(
+                    "UPDATE peppol SET SleutelUitVeldorix = NULL WHERE CompanyID = ?1 AND SleutelUitVeldorix = ?2",
+                    plek.bedrijf, kolom);
+                if (!u) return fout(peppol_dbfout(u.error()));
+                return gelukt();
+            });
+        });
+}
+
+// The keys of the companies `welke` names (under the lock), read without it.
+Uitkomst<VoorgelezenSleutels> voorlezen(DbToegang db, const Sleutelbos& bos,
+                                        const std::function<Uitkomst<std::vector<std::int64_t>>(Db&)>& welke) {
+    auto plekken = db.vergrendeld([&](Db& d) -> Uitkomst<std::vector<Sleutelplek>> {
+        std::vector<Sleutelplek> uit;
+        auto bedrijven = welke(d);
+        if (!bedrijven) return fout(bedrijven.error());
+        for (auto b : *bedrijven) {
+            auto p = sleutelplek_lezen(d, b);
+            if (!p) return fout(p.error());
+            if (*p) uit.push_back(std::move(**p));
+        }
+        return uit;
+    });
+    if (!plekken) return fout(plekken.error());
+    VoorgelezenSleutels vooraf;
+    for (const auto& p : *plekken)
+        if (auto r = plek_voorlezen(db, bos, p, vooraf); !r) return fout(r.error());
+    return vooraf;
+}
+
+}  // namespace
+
+Uitkomst<VoorgelezenSleutels> peppol_sleutels_voorlezen(DbToegang db, const Sleutelbos& bos,
+                                                        std::optional<std::vector<std::int64_t>> bedrijven) {
+    return voorlezen(db, bos, [&](Db& d) -> Uitkomst<std::vector<std::int64_t>> {
+        if (bedrijven) return *bedrijven;
+        return bedrijven_met_rij(d);
+    });
+}
+
+Uitkomst<VoorgelezenSleutels> peppol_documentsleutel_voorlezen(DbToegang db, const Sleutelbos& bos,
+                                                               std::int64_t handle) {
+    return voorlezen(db, bos, [&](Db& d) -> Uitkomst<std::vector<std::int64_t>> {
+        auto s = d.prepare("SELECT CompanyID FROM cards WHERE CardsHandle = ?1 AND CompanyID IS NOT NULL");
+        if (!s) return fout(peppol_dbfout(s.error()));
+        s->bind(1, handle);
+        auto r = s->stap();
+        if (!r) return fout(peppol_dbfout(r.error()));
+        if (!*r) return std::vector<std::int64_t>{};
+        return std::vector<std::int64_t>{s->geheel(0)};
+    });
+}
+
+Uitkomst<std::optional<std::string>> peppol_sleutel_lezen(Db& db, const VoorgelezenSleutels& vooraf,
+                                                          std::int64_t bedrijf) {
+    auto plek = sleutelplek_lezen(db, bedrijf);
     if (!plek) return fout(plek.error());
     if (!*plek) return std::nullopt;
-    return peppol_sleutel_van_plek(**plek, bos, [&db](const PeppolSleutelplek& p) { return peppol_oude_sleutel_wissen(db, p); });
-}
-
-Uitkomst<std::optional<std::string>> peppol_sleutel_van_plek(const PeppolSleutelplek& plek, const Sleutelbos& bos,
-                                                            const PeppolOudWissen& uit_bestand) {
-    const std::string& doel = plek.doel;
-    if (plek.oud) {
-        std::string sleutel = bijgeknipt(*plek.oud);
-        if (!sleutel.empty()) {
-            // A key the upgrade could not move yet: into the store now, out of the file.
-            if (auto b = sleutelbos_bewaren(bos, doel, sleutel); !b) return fout(b.error());
-            if (auto u = uit_bestand(plek); !u) return fout(u.error());
-            return sleutel;
-        }
-    }
-    auto g = sleutelbos_lezen(bos, doel);
-    if (!g) return fout(g.error());
-    if (!*g) return std::nullopt;
-    std::string sleutel = bijgeknipt(**g);
-    if (sleutel.empty()) return std::nullopt;
-    return sleutel;
+    if (auto oud = als_sleutel((*plek)->oud)) return oud;
+    return als_sleutel(vooraf.geheim((*plek)->doel));
 }
 
 Uitkomst<std::string> peppol_sleutel_id(Db& db, std::int64_t bedrijf) {
@@ -242,7 +320,7 @@ Uitkomst<Json> peppol_sleutel_controleren(const PeppolBedrijf& bedrijf, std::str
     return Json{{"organisatie", std::move(org)}, {"handelsnaam", handelsnaam}};
 }
 
-Uitkomst<std::vector<PeppolInboxSleutel>> peppol_inboxsleutels(Db& db, const Sleutelbos& bos) {
+Uitkomst<std::vector<PeppolInboxSleutel>> peppol_inboxsleutels(Db& db, const VoorgelezenSleutels& vooraf) {
     std::vector<PeppolInboxSleutel> uit;
     for (std::string_view tabel : {"peppol", "peppolinbox"}) {
         auto er = tabel_bestaat(db, tabel);
@@ -262,7 +340,7 @@ Uitkomst<std::vector<PeppolInboxSleutel>> peppol_inboxsleutels(Db& db, const Sle
         }
     }
     for (auto& [id, naam] : rijen) {
-        auto k = peppol_sleutel_lezen(db, bos, id);
+        auto k = peppol_sleutel_lezen(db, vooraf, id);
         if (!k) return fout(k.error());
         if (!*k) continue;
         // Two companies on one account are fetched once, under the lower CompanyID.
@@ -273,12 +351,12 @@ Uitkomst<std::vector<PeppolInboxSleutel>> peppol_inboxsleutels(Db& db, const Sle
     return uit;
 }
 
-Uitkomst<Json> peppol_instellingen(Db& db, const Sleutelbos& bos) {
+Uitkomst<Json> peppol_instellingen(Db& db, const VoorgelezenSleutels& vooraf) {
     auto bedrijven = peppol_bedrijven_lezen(db);
     if (!bedrijven) return fout(bedrijven.error());
     Json lijst = Json::array();
     for (const auto& b : *bedrijven) {
-        auto k = peppol_sleutel_lezen(db, bos, b.id);
+        auto k = peppol_sleutel_lezen(db, vooraf, b.id);
         if (!k) return fout(k.error());
         auto g = gecontroleerd_lezen(db, b.id);
         if (!g) return fout(g.error());
@@ -293,8 +371,8 @@ Uitkomst<Json> peppol_instellingen(Db& db, const Sleutelbos& bos) {
     return Json{{"bedrijven", std::move(lijst)}};
 }
 
-Uitkomst<Json> peppolinbox_ingesteld(Db& db, const Sleutelbos& bos) {
-    auto l = peppol_inboxsleutels(db, bos);
+Uitkomst<Json> peppolinbox_ingesteld(Db& db, const VoorgelezenSleutels& vooraf) {
+    auto l = peppol_inboxsleutels(db, vooraf);
     if (!l) return fout(l.error());
     return Json(!l->empty());
 }
@@ -302,13 +380,15 @@ Uitkomst<Json> peppolinbox_ingesteld(Db& db, const Sleutelbos& bos) {
 Uitkomst<Json> peppol_controleren(DatabaseStaat& staat, const Sleutelbos& bos, std::int64_t bedrijf) {
     PeppolBedrijf b;
     std::string sleutel;
+    auto vooraf = peppol_sleutels_voorlezen(staat, bos, std::vector<std::int64_t>{bedrijf});
+    if (!vooraf) return fout(vooraf.error());
     {
         auto slot = peppol_staat_vergrendelen(staat);
         if (!slot) return fout(slot.error());
         auto gelezen = peppol_bedrijf_lezen(staat.db, bedrijf);
         if (!gelezen) return fout(gelezen.error());
         b = std::move(*gelezen);
-        auto k = peppol_sleutel_lezen(staat.db, bos, bedrijf);
+        auto k = peppol_sleutel_lezen(staat.db, *vooraf, bedrijf);
         if (!k) return fout(k.error());
         if (!*k) return fout(std::string(tekst(GEEN_SLEUTEL)));
         sleutel = std::move(**k);
@@ -323,18 +403,47 @@ Uitkomst<Json> peppol_controleren(DatabaseStaat& staat, const Sleutelbos& bos, s
     return antwoord;
 }
 
+namespace {
+
+// The settings as the screen shows them, with every company's key read without the lock.
+Uitkomst<Json> instellingen_na_slot(DatabaseStaat& staat, const Sleutelbos& bos) {
+    auto vooraf = peppol_sleutels_voorlezen(staat, bos);
+    if (!vooraf) return fout(vooraf.error());
+    auto slot = peppol_staat_vergrendelen(staat);
+    if (!slot) return fout(slot.error());
+    return peppol_instellingen(staat.db, *vooraf);
+}
+
+// Stores the key (or removes it, for an empty one) and what the database says of it, without
+// the state lock for the store, under the lock of its target name: a taken-over key that moves
+// meanwhile cannot overwrite it (sleutel_overnemen).
+Uitkomst<void> sleutel_vastleggen(DatabaseStaat& staat, const Sleutelbos& bos, std::int64_t bedrijf,
+                                  const std::string& sleutel, const std::string& btw) {
+    std::string doel;
+    {
+        auto slot = peppol_staat_vergrendelen(staat);
+        if (!slot) return fout(slot.error());
+        auto id = peppol_sleutel_id(staat.db, bedrijf);
+        if (!id) return fout(id.error());
+        doel = peppol_sleutel_doel(*id);
+    }
+    SleutelDoelSlot doelslot(doel);
+    auto w = sleutel.empty() ? sleutelbos_wissen(bos, doel) : sleutelbos_bewaren(bos, doel, sleutel);
+    if (!w) return fout(w.error());
+    auto slot = peppol_staat_vergrendelen(staat);
+    if (!slot) return fout(slot.error());
+    return gecontroleerd_zetten(staat.db, bedrijf, btw);
+}
+
+}  // namespace
+
 Uitkomst<Json> peppol_opslaan(DatabaseStaat& staat, const Sleutelbos& bos, std::int64_t bedrijf,
                               std::string_view gegeven) {
     const std::string sleutel = bijgeknipt(gegeven);
     if (sleutel.empty()) {
         // Removal: the row and its SleutelID stay, so a later key lands under the same name.
-        auto slot = peppol_staat_vergrendelen(staat);
-        if (!slot) return fout(slot.error());
-        auto id = peppol_sleutel_id(staat.db, bedrijf);
-        if (!id) return fout(id.error());
-        if (auto w = sleutelbos_wissen(bos, peppol_sleutel_doel(*id)); !w) return fout(w.error());
-        if (auto u = gecontroleerd_zetten(staat.db, bedrijf, ""); !u) return fout(u.error());
-        auto inst = peppol_instellingen(staat.db, bos);
+        if (auto v = sleutel_vastleggen(staat, bos, bedrijf, "", ""); !v) return fout(v.error());
+        auto inst = instellingen_na_slot(staat, bos);
         if (!inst) return inst;
         return Json{{"weg", true}, {"instellingen", std::move(*inst)}};
     }
@@ -349,13 +458,8 @@ Uitkomst<Json> peppol_opslaan(DatabaseStaat& staat, const Sleutelbos& bos, std::
     }
     auto antwoord = peppol_sleutel_controleren(b, sleutel);
     if (!antwoord) return antwoord;
-    auto slot = peppol_staat_vergrendelen(staat);
-    if (!slot) return fout(slot.error());
-    auto id = peppol_sleutel_id(staat.db, bedrijf);
-    if (!id) return fout(id.error());
-    if (auto w = sleutelbos_bewaren(bos, peppol_sleutel_doel(*id), sleutel); !w) return fout(w.error());
-    if (auto u = gecontroleerd_zetten(staat.db, bedrijf, btw_vergelijkvorm(b.btw)); !u) return fout(u.error());
-    auto inst = peppol_instellingen(staat.db, bos);
+    if (auto v = sleutel_vastleggen(staat, bos, bedrijf, sleutel, btw_vergelijkvorm(b.btw)); !v) return fout(v.error());
+    auto inst = instellingen_na_slot(staat, bos);
     if (!inst) return inst;
     (*antwoord)["instellingen"] = std::move(*inst);
     return antwoord;

@@ -7,13 +7,13 @@
 // time it is read, and the column becomes NULL. Removing a key keeps the row and its
 // `SleutelID`, so a later key lands under the same name.
 //
-// The readers run on the caller's connection under the caller's lock. The two opdrachten
-// that ask the access point (`peppol_controleren`, `peppol_opslaan`) take the database state
-// themselves: they read under the lock, release it for the request and lock again to store.
+// The readers run on the caller's connection under the caller's lock, with the keys read from
+// the credential store before it. The two opdrachten that ask the access point
+// (`peppol_controleren`, `peppol_opslaan`) take the database state themselves: they read under
+// the lock, release it for the request and the credential store, and lock again to store.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +22,9 @@
 #include "db/db.h"
 #include "db/staat.h"
 #include "kern/diensten.h"
+#include "kern/slot.h"
 #include "kern/uitkomst.h"
+#include "platform/sleutelbos.h"
 
 namespace vz {
 
@@ -42,26 +44,24 @@ struct PeppolBedrijf {
 // The credential-store target of a SleutelID.
 std::string peppol_sleutel_doel(std::string_view sleutel_id);
 
-// The company's key (trimmed), nothing when there is none, or a message.
-Uitkomst<std::optional<std::string>> peppol_sleutel_lezen(Db& db, const Sleutelbos& bos, std::int64_t bedrijf);
+// The keys are read from the credential store (which may wait for its user to unlock it)
+// without the state lock, for the companies chosen, before the work under the lock that uses
+// them: peppol_sleutels_voorlezen takes the lock itself for the database's part only. A key that
+// the file still holds in `SleutelUitVeldorix` moves into the store there, once (sleutel_overnemen:
+// a key the user saves meanwhile wins).
+// The companies: those named, or (nothing) every one with a Peppol row.
+Uitkomst<VoorgelezenSleutels> peppol_sleutels_voorlezen(DbToegang db, const Sleutelbos& bos,
+                                                        std::optional<std::vector<std::int64_t>> bedrijven = std::nullopt);
+// The key of the company of a document (none when the document or its company is gone).
+Uitkomst<VoorgelezenSleutels> peppol_documentsleutel_voorlezen(DbToegang db, const Sleutelbos& bos,
+                                                               std::int64_t handle);
 
-// The same in two steps, for a caller that must not hold the state lock while the credential
-// store answers (it may wait for the user to unlock it): where the key is kept, read from the
-// database under the lock; then the key from there, without the lock.
-struct PeppolSleutelplek {
-    std::int64_t bedrijf = 0;
-    std::string doel;                // the credential store's target
-    std::optional<std::string> oud;  // a key still in the file's column (SleutelUitVeldorix)
-};
-// Nothing when the company has no key id (or the file no Peppol table).
-Uitkomst<std::optional<PeppolSleutelplek>> peppol_sleutelplek_lezen(Db& db, std::int64_t bedrijf);
-// Empties the file's column of a key that went into the store, only while it still holds it.
-Uitkomst<void> peppol_oude_sleutel_wissen(Db& db, const PeppolSleutelplek& plek);
-// The key from its place. A key still in the file goes into the store first and then out of
-// the file through `uit_bestand` (peppol_oude_sleutel_wissen under whatever lock it takes).
-using PeppolOudWissen = std::function<Uitkomst<void>(const PeppolSleutelplek&)>;
-Uitkomst<std::optional<std::string>> peppol_sleutel_van_plek(const PeppolSleutelplek& plek, const Sleutelbos& bos,
-                                                            const PeppolOudWissen& uit_bestand);
+// Under the state lock: the company's key (trimmed) as read beforehand, nothing when there is
+// none, or a message. A key the file still holds is that key (the next read before the lock
+// moves it).
+Uitkomst<std::optional<std::string>> peppol_sleutel_lezen(Db& db, const VoorgelezenSleutels& vooraf,
+                                                          std::int64_t bedrijf);
+
 // The company's SleutelID; makes the row with a fresh one when there is none.
 Uitkomst<std::string> peppol_sleutel_id(Db& db, std::int64_t bedrijf);
 
@@ -88,12 +88,13 @@ struct PeppolInboxSleutel {
     std::string naam;
     std::string sleutel;
 };
-Uitkomst<std::vector<PeppolInboxSleutel>> peppol_inboxsleutels(Db& db, const Sleutelbos& bos);
+Uitkomst<std::vector<PeppolInboxSleutel>> peppol_inboxsleutels(Db& db, const VoorgelezenSleutels& vooraf);
 
 // The opdrachten. `peppol_instellingen` and `peppolinbox_ingesteld` run under the caller's
-// lock; the other two take the state lock themselves, never across a request.
-Uitkomst<Json> peppol_instellingen(Db& db, const Sleutelbos& bos);
-Uitkomst<Json> peppolinbox_ingesteld(Db& db, const Sleutelbos& bos);
+// lock with every company's key read beforehand; the other two take the state lock
+// themselves, never across a request nor a call of the credential store.
+Uitkomst<Json> peppol_instellingen(Db& db, const VoorgelezenSleutels& vooraf);
+Uitkomst<Json> peppolinbox_ingesteld(Db& db, const VoorgelezenSleutels& vooraf);
 Uitkomst<Json> peppol_controleren(DatabaseStaat& staat, const Sleutelbos& bos, std::int64_t bedrijf);
 Uitkomst<Json> peppol_opslaan(DatabaseStaat& staat, const Sleutelbos& bos, std::int64_t bedrijf,
                               std::string_view sleutel);

@@ -10,6 +10,7 @@
 #include "peppol/adresboek.h"
 #include "peppol/gereedheid.h"
 #include "peppol/peppol_client.h"
+#include "peppol/peppol_sleutels.h"
 #include "peppol/ubl.h"
 #include "uitgaven/ubl_lezen.h"
 #include "verkoop/documentopslag.h"
@@ -112,10 +113,12 @@ Uitkomst<Json> peppol_versturen(DatabaseStaat& staat, const Sleutelbos& bos, std
     PeppolAfzender bedrijf;
     std::string sleutel;
     UblPartijen partijen;
+    auto vooraf = peppol_documentsleutel_voorlezen(staat, bos, handle);
+    if (!vooraf) return fout(vooraf.error());
     {
         auto slot = peppol_staat_vergrendelen(staat);
         if (!slot) return fout(slot.error());
-        auto a = peppol_document_controleren(staat.db, bos, handle);
+        auto a = peppol_document_controleren(staat.db, *vooraf, handle);
         if (!a) return fout(a.error());
         bedrijf = std::move(*a);
         if (!bedrijf.sleutel) return fout(tekst_format(GEEN_SLEUTEL, {{"b", bedrijf.bedrijfsnaam}}));

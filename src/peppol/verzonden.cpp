@@ -1,5 +1,6 @@
 #include "peppol/verzonden.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -71,10 +72,12 @@ PeppolAntwoord<PeppolBerichtStand> peppol_bericht_lezen(const PeppolKlant& klant
 Uitkomst<Json> peppol_status(DatabaseStaat& staat, const Sleutelbos& bos, std::int64_t handle) {
     PeppolAfzender afzender;
     std::vector<std::string> berichten;
+    auto vooraf = peppol_documentsleutel_voorlezen(staat, bos, handle);
+    if (!vooraf) return fout(vooraf.error());
     {
         auto slot = peppol_staat_vergrendelen(staat);
         if (!slot) return fout(slot.error());
-        auto a = peppol_document_controleren(staat.db, bos, handle);
+        auto a = peppol_document_controleren(staat.db, *vooraf, handle);
         if (!a) return fout(a.error());
         afzender = std::move(*a);
         auto eerder = peppol_eerder_lezen(staat.db, handle);
@@ -124,8 +127,8 @@ Uitkomst<Json> peppol_bijwerken(DatabaseStaat& staat, const Sleutelbos& bos, boo
         std::int64_t bedrijf;
     };
     std::vector<Rij> rijen;
-    // Under the lock only the database: which sendings, and where each company's key is kept.
-    std::map<std::int64_t, std::optional<PeppolSleutelplek>> plekken;
+    // Under the lock only the database: which sendings, and then each company's key as read
+    // without it, so that a store that waits for the user to unlock it holds no other opdracht.
     {
         auto slot = peppol_staat_vergrendelen(staat);
         if (!slot) return fout(slot.error());
@@ -149,28 +152,22 @@ Uitkomst<Json> peppol_bijwerken(DatabaseStaat& staat, const Sleutelbos& bos, boo
             if (!*r) break;
             rijen.push_back(Rij{s->geheel(0), s->tekst(1), s->tekst(2), s->geheel(3)});
         }
-        for (const auto& rij : rijen) {
-            if (plekken.contains(rij.bedrijf)) continue;
-            auto p = peppol_sleutelplek_lezen(db, rij.bedrijf);
-            if (!p) return fout(p.error());
-            plekken[rij.bedrijf] = std::move(*p);
-        }
     }
-    // The keys from the credential store without the lock: a store that waits for the user to
-    // unlock it holds no other opdracht meanwhile.
+    if (rijen.empty()) return Json{{"gekeken", 0}, {"gewijzigd", Json::array()}};
+    std::vector<std::int64_t> bedrijven;
+    for (const auto& rij : rijen)
+        if (std::find(bedrijven.begin(), bedrijven.end(), rij.bedrijf) == bedrijven.end()) bedrijven.push_back(rij.bedrijf);
+    auto vooraf = peppol_sleutels_voorlezen(staat, bos, bedrijven);
+    if (!vooraf) return fout(vooraf.error());
     std::map<std::int64_t, std::optional<std::string>> sleutels;
-    for (const auto& [bedrijf, plek] : plekken) {
-        if (!plek) {
-            sleutels[bedrijf] = std::nullopt;
-            continue;
+    {
+        auto slot = peppol_staat_vergrendelen(staat);
+        if (!slot) return fout(slot.error());
+        for (auto bedrijf : bedrijven) {
+            auto k = peppol_sleutel_lezen(staat.db, *vooraf, bedrijf);
+            if (!k) return fout(k.error());
+            sleutels[bedrijf] = std::move(*k);
         }
-        auto k = peppol_sleutel_van_plek(*plek, bos, [&staat](const PeppolSleutelplek& p) -> Uitkomst<void> {
-            auto slot = peppol_staat_vergrendelen(staat);
-            if (!slot) return fout(slot.error());
-            return peppol_oude_sleutel_wissen(staat.db, p);
-        });
-        if (!k) return fout(k.error());
-        sleutels[bedrijf] = std::move(*k);
     }
     for (const auto& rij : rijen)
         if (const auto& k = sleutels[rij.bedrijf]) werk.push_back(Werk{rij.handle, rij.bericht, rij.map, *k});

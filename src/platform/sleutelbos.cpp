@@ -11,11 +11,14 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
 #include "kern/base64.h"
 #include "kern/crypto.h"
+#include "kern/logring.h"
+#include "kern/slot.h"
 #include "kern/taal.h"
 #include "platform/bestanden.h"
 #include "platform/schrijven.h"
@@ -249,7 +252,88 @@ Uitkomst<void> bestand_wissen(const std::string& doel) {
 std::once_flag automatisch_gekozen;
 SleutelbosSoort automatisch_resultaat = SleutelbosSoort::bestand;
 
+// A call that would keep the state lock, or an opdracht that does not say it asks the store.
+// The test build (VZ_SLEUTELBOS_CONTROLE, set where the tests are built) makes it a fault of
+// the program; a user's program writes it to the log and carries on.
+void nagaan(std::string_view wat) {
+    std::string slip;
+    if (staat_slot_op_draad()) {
+        slip = fmt::format("de sleutelbos wordt gevraagd ({}) terwijl de draad het slot van de database vasthoudt", wat);
+        if (const auto* o = draad_opdracht()) slip += fmt::format(" (opdracht {})", o->naam);
+    } else if (const auto* o = draad_opdracht(); o && !o->sleutelbos) {
+        slip = fmt::format("opdracht {} vraagt de sleutelbos ({}) maar verklaart dat niet", o->naam, wat);
+    }
+    if (slip.empty()) return;
+#ifdef VZ_SLEUTELBOS_CONTROLE
+    throw std::logic_error(slip);
+#else
+    logregel_schrijven(slip);
+#endif
+}
+
+// The locks of the target names that someone holds or waits for; an entry goes with its last
+// holder.
+std::mutex doelen_mutex;
+std::map<std::string, std::shared_ptr<std::mutex>, std::less<>> doelen;
+
 }  // namespace
+
+SleutelDoelSlot::SleutelDoelSlot(std::string_view doel) : doel_(doel) {
+    nagaan("doelslot");
+    std::shared_ptr<std::mutex> m;
+    {
+        std::lock_guard l(doelen_mutex);
+        auto& plek = doelen[doel_];
+        if (!plek) plek = std::make_shared<std::mutex>();
+        m = plek;
+    }
+    m->lock();
+    slot_ = std::move(m);
+}
+
+SleutelDoelSlot::~SleutelDoelSlot() {
+    auto m = std::static_pointer_cast<std::mutex>(slot_);
+    m->unlock();
+    slot_.reset();
+    std::lock_guard l(doelen_mutex);
+    // Held here and in the table only: nobody else holds or waits for it.
+    if (auto it = doelen.find(doel_); it != doelen.end() && it->second.use_count() == 2) doelen.erase(it);
+}
+
+Uitkomst<std::optional<std::string>> sleutel_overnemen(
+    const Sleutelbos& bos, std::string_view doel, const std::function<Uitkomst<std::optional<OudeSleutel>>()>& in_bestand,
+    const std::function<Uitkomst<void>(const std::string& kolom)>& uit_bestand) {
+    SleutelDoelSlot slot(doel);
+    // Read again under the target's lock: a save that came first has emptied the column.
+    auto oud = in_bestand();
+    if (!oud) return fout(oud.error());
+    if (!*oud) return std::optional<std::string>();
+    if (auto b = sleutelbos_bewaren(bos, doel, (*oud)->sleutel); !b) return fout(b.error());
+    if (auto u = uit_bestand((*oud)->kolom); !u) return fout(u.error());
+    return std::optional<std::string>(std::move((*oud)->sleutel));
+}
+
+Uitkomst<void> VoorgelezenSleutels::lezen(const Sleutelbos& bos, const std::string& doel) {
+    auto g = sleutelbos_lezen(bos, doel);
+    if (!g) return fout(g.error());
+    zetten(doel, std::move(*g));
+    return gelukt();
+}
+
+Uitkomst<void> VoorgelezenSleutels::overnemen_of_lezen(
+    const Sleutelbos& bos, const std::string& doel, bool in_bestand_gezien,
+    const std::function<Uitkomst<std::optional<OudeSleutel>>()>& in_bestand,
+    const std::function<Uitkomst<void>(const std::string& kolom)>& uit_bestand) {
+    if (in_bestand_gezien) {
+        auto verhuisd = sleutel_overnemen(bos, doel, in_bestand, uit_bestand);
+        if (!verhuisd) return fout(verhuisd.error());
+        if (*verhuisd) {
+            zetten(doel, std::move(*verhuisd));
+            return gelukt();
+        }
+    }
+    return lezen(bos, doel);
+}
 
 SleutelbosSoort sleutelbos_soort(const Sleutelbos& bos) {
     if (bos.soort != SleutelbosSoort::automatisch) return bos.soort;
@@ -260,17 +344,20 @@ SleutelbosSoort sleutelbos_soort(const Sleutelbos& bos) {
 }
 
 Uitkomst<void> sleutelbos_bewaren(const Sleutelbos& bos, std::string_view doel, std::string_view geheim) {
+    nagaan("bewaren");
     std::string d(doel);
     return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_bewaren(d, geheim)
                                                                      : bestand_bewaren(d, geheim);
 }
 
 Uitkomst<std::optional<std::string>> sleutelbos_lezen(const Sleutelbos& bos, std::string_view doel) {
+    nagaan("lezen");
     std::string d(doel);
     return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_lezen(d) : bestand_lezen_geheim(d);
 }
 
 Uitkomst<void> sleutelbos_wissen(const Sleutelbos& bos, std::string_view doel) {
+    nagaan("wissen");
     std::string d(doel);
     return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_wissen(d) : bestand_wissen(d);
 }

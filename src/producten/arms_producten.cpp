@@ -233,6 +233,7 @@ void registreer_producten(ArmRegister& r) {
                 .args = {arg::geheel("id")},
                 .slot = Slotvorm::fase,
                 .fouten = {Foutsoort::niet_gevonden, Foutsoort::buitendienst},
+                .sleutelbos = true,  // the mail's password
                 .arm = arm_afbeelding_mailen});
 }
 

@@ -111,7 +111,7 @@ std::string woo_vanaf_standaard(const std::optional<std::string>& datum, std::in
     return buf;
 }
 
-Uitkomst<Json> woo_instellingen_lezen(Db& db, const Sleutelbos& bos) {
+Uitkomst<Json> woo_instellingen_lezen(Db& db, const VoorgelezenSleutels& vooraf) {
     std::vector<std::pair<std::int64_t, std::string>> bedrijven;
     {
         auto s = db.prepare(
@@ -131,7 +131,7 @@ Uitkomst<Json> woo_instellingen_lezen(Db& db, const Sleutelbos& bos) {
         Json winkel = nullptr;
         auto w = woo_gereed_controleren(db, id);
         if (w) {
-            auto k = woo_sleutel_overnemen(db, bos, *w);
+            auto k = woo_sleutel_overnemen(db, vooraf, *w);
             if (!k) return fout(k.error());
             auto s = db.prepare("SELECT WinkelNaam, Gecontroleerd FROM woowinkels WHERE ID = ?1");
             if (!s) return fout(woo_databasefout(s.error()));
@@ -162,7 +162,18 @@ Uitkomst<Json> woo_instellingen_lezen(Db& db, const Sleutelbos& bos) {
     return Json{{"bedrijven", std::move(lijst)}, {"ingesteld", ingesteld}};
 }
 
-Uitkomst<Json> woo_instellingen(Opdracht& op) { return woo_instellingen_lezen(op.db(), op.diensten.sleutelbos); }
+namespace {
+
+// The settings with every shop's keys, read from the credential store before the lock.
+Uitkomst<Json> instellingen_na_slot(Opdracht& op) {
+    auto vooraf = woo_sleutels_voorlezen(op.staat, op.diensten.sleutelbos);
+    if (!vooraf) return fout(vooraf.error());
+    return op.vergrendeld([&](Db& db) { return woo_instellingen_lezen(db, *vooraf); });
+}
+
+}  // namespace
+
+Uitkomst<Json> woo_instellingen(Opdracht& op) { return instellingen_na_slot(op); }
 
 Uitkomst<Json> woo_opslaan(Opdracht& op) {
     // 1-9: every check before anything is written, and the test before the lock.
@@ -235,31 +246,47 @@ Uitkomst<Json> woo_opslaan(Opdracht& op) {
         if (auto c = tx.commit(); !c) return fout(woo_databasefout(c.error()));
     }
 
-    // 17: the keys into the credential store (the settings stay saved when that fails).
+    slot->vrijgeven();
+
+    // 17: the keys into the credential store (the settings stay saved when that fails), without
+    // the state lock, under the lock of their target name, which the move of keys taken over
+    // from the older product takes too: those can no longer overwrite these.
     if (test) {
-        if (auto b = sleutelbos_bewaren(op.diensten.sleutelbos, woo_sleutel_doel(winkel.sleutel_id), sleutel + "\n" + geheim); !b)
-            return fout(b.error());
+        const std::string doel = woo_sleutel_doel(winkel.sleutel_id);
+        SleutelDoelSlot doelslot(doel);
+        if (auto b = sleutelbos_bewaren(op.diensten.sleutelbos, doel, sleutel + "\n" + geheim); !b) return fout(b.error());
         const std::string naam =
             test->contains("winkelNaam") ? (*test)["winkelNaam"].get<std::string>() : std::string();
-        auto u = db.uitvoeren(
+        auto weer = woo_vergrendelen(op.staat);
+        if (!weer) return fout(weer.error());
+        auto u = op.staat.db.uitvoeren(
             "UPDATE woowinkels SET SleutelUitVeldorix = NULL, Gecontroleerd = ?2, WinkelNaam = ?3 WHERE ID = ?1",
             winkel.id, datumtijd_tekst(), naam);
         if (!u) return fout(woo_databasefout(u.error()));
-        woo_logboek_schrijven(db, winkel.id, datumtijd_tekst(), "verbinding", true, 0,
+        woo_logboek_schrijven(op.staat.db, winkel.id, datumtijd_tekst(), "verbinding", true, 0,
                               tekst_format(OPGESLAGEN, {{"u", url}}), woo_test_details(*test), op.aanroeper.naam);
     }
-    return woo_instellingen_lezen(db, op.diensten.sleutelbos);
+    return instellingen_na_slot(op);
 }
 
 Uitkomst<Json> woo_sleutels_wissen(Opdracht& op) {
-    Db& db = op.db();
-    auto w = woo_gereed_controleren(db, op.geheel_optie("bedrijf"));
+    auto w = op.vergrendeld([&](Db& db) { return woo_gereed_controleren(db, op.geheel_optie("bedrijf")); });
     if (!w) return fout(w.error());
-    if (auto d = sleutelbos_wissen(op.diensten.sleutelbos, woo_sleutel_doel(w->sleutel_id)); !d) return fout(d.error());
-    auto u = db.uitvoeren("UPDATE woowinkels SET SleutelUitVeldorix = NULL, Gecontroleerd = NULL WHERE ID = ?1", w->id);
-    if (!u) return fout(woo_databasefout(u.error()));
-    woo_logboek_schrijven(db, w->id, datumtijd_tekst(), "verbinding", true, 0, tekst(VERWIJDERD), {}, op.aanroeper.naam);
-    return woo_instellingen_lezen(db, op.diensten.sleutelbos);
+    {
+        // The store without the state lock, under the keys' own lock (as a save takes it).
+        SleutelDoelSlot doelslot(woo_sleutel_doel(w->sleutel_id));
+        if (auto d = sleutelbos_wissen(op.diensten.sleutelbos, woo_sleutel_doel(w->sleutel_id)); !d) return fout(d.error());
+        auto u = op.vergrendeld([&](Db& db) -> Uitkomst<void> {
+            auto r = db.uitvoeren("UPDATE woowinkels SET SleutelUitVeldorix = NULL, Gecontroleerd = NULL WHERE ID = ?1",
+                                  w->id);
+            if (!r) return fout(woo_databasefout(r.error()));
+            woo_logboek_schrijven(db, w->id, datumtijd_tekst(), "verbinding", true, 0, tekst(VERWIJDERD), {},
+                                  op.aanroeper.naam);
+            return gelukt();
+        });
+        if (!u) return fout(u.error());
+    }
+    return instellingen_na_slot(op);
 }
 
 }  // namespace vz

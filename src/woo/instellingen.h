@@ -8,13 +8,15 @@
 
 #include "db/db.h"
 #include "kern/uitkomst.h"
+#include "platform/sleutelbos.h"
 #include "woo/woo.h"
 
 namespace vz {
 
 // "woo_instellingen": every own company with its shop (or null) and whether any shop is ready.
-// A key still waiting in the database moves into the credential store on the way.
-Uitkomst<Json> woo_instellingen_lezen(Db& db, const Sleutelbos& bos);
+// The keys come from the credential store before the lock (woo_sleutels_voorlezen, where a key
+// still waiting in the database moves into the store).
+Uitkomst<Json> woo_instellingen_lezen(Db& db, const VoorgelezenSleutels& vooraf);
 Uitkomst<Json> woo_instellingen(Opdracht& op);
 
 // "woo_opslaan": checks everything first, tests new keys against the shop without the lock,

@@ -391,10 +391,29 @@ Uitkomst<Json> woo_producten_uitvoeren(Opdracht& op) {
     if (acties.empty()) return fout(std::string(tekst(NIETS)));
     const std::string begin = datumtijd_tekst();
 
-    // Under the lock: what goes to the shop.
+    // Under the lock: what goes to the shop; the keys, when something goes there, from the
+    // credential store without the lock, and then the connection under it.
     WooWinkel winkel;
     Winkelgroepen groepen;
     std::optional<WooVerbinding> verbinding;
+    {
+        auto slot = woo_vergrendelen(a.staat);
+        if (!slot) return fout(slot.error());
+        auto w = woo_gereed_controleren(a.staat.db, a.bedrijf);
+        if (!w) return fout(w.error());
+        auto g = winkelupdates_verzamelen(a.staat.db, *w, acties);
+        if (!g) return fout(g.error());
+        groepen = std::move(*g);
+        if (!groepen.empty())
+            if (auto ad = woo_adres_controleren(*w); !ad) return fout(ad.error());
+        winkel = std::move(*w);
+    }
+    VoorgelezenSleutels vooraf;
+    if (!groepen.empty()) {
+        auto v = woo_sleutels_voorlezen(a.staat, a.bos, winkel.id);
+        if (!v) return fout(v.error());
+        vooraf = std::move(*v);
+    }
     {
         auto slot = woo_vergrendelen(a.staat);
         if (!slot) return fout(slot.error());
@@ -407,7 +426,7 @@ Uitkomst<Json> woo_producten_uitvoeren(Opdracht& op) {
         groepen = std::move(*g);
         // Keys only when something goes to the shop: own-side actions work without them.
         if (!groepen.empty()) {
-            auto v = woo_sleutels_lezen(db, a.bos, winkel);
+            auto v = woo_sleutels_lezen(db, vooraf, winkel);
             if (!v) return fout(v.error());
             verbinding = std::move(*v);
         }

@@ -71,11 +71,22 @@ Uitkomst<WooWinkel> woo_gereed_controleren(Db& db, std::optional<std::int64_t> b
 
 Uitkomst<WooWinkelVerbinding> woo_winkel_verbinden(DatabaseStaat& staat, const Sleutelbos& bos,
                                                    std::optional<std::int64_t> bedrijf) {
+    std::int64_t winkel = 0;
+    {
+        auto slot = woo_vergrendelen(staat);
+        if (!slot) return fout(slot.error());
+        auto w = woo_gereed_controleren(staat.db, bedrijf);
+        if (!w) return fout(w.error());
+        if (auto a = woo_adres_controleren(*w); !a) return fout(a.error());
+        winkel = w->id;
+    }
+    auto vooraf = woo_sleutels_voorlezen(staat, bos, winkel);
+    if (!vooraf) return fout(vooraf.error());
     auto slot = woo_vergrendelen(staat);
     if (!slot) return fout(slot.error());
     auto w = woo_gereed_controleren(staat.db, bedrijf);
     if (!w) return fout(w.error());
-    auto k = woo_sleutels_lezen(staat.db, bos, *w);
+    auto k = woo_sleutels_lezen(staat.db, *vooraf, *w);
     if (!k) return fout(k.error());
     return WooWinkelVerbinding{std::move(*w), std::move(*k)};
 }
@@ -101,39 +112,97 @@ std::optional<WooSleutels> woo_sleutels_ontleden(std::string_view tekst) {
     return k;
 }
 
-Uitkomst<std::optional<WooSleutels>> woo_sleutel_overnemen(Db& db, const Sleutelbos& bos, const WooWinkel& winkel) {
+namespace {
+
+// Where a shop's keys are kept: the store's target, and keys still waiting in the column.
+struct Sleutelplek {
+    std::int64_t winkel = 0;
+    std::string doel;
     std::optional<std::string> oud;
-    {
-        auto s = db.prepare("SELECT SleutelUitVeldorix FROM woowinkels WHERE ID = ?1");
-        if (!s) return fout(woo_databasefout(s.error()));
-        s->bind(1, winkel.id);
-        auto r = s->stap();
-        if (!r) return fout(woo_databasefout(r.error()));
-        if (!*r) return fout(woo_databasefout("no such row"));
-        oud = s->tekst_optie(0);
-    }
-    const std::string doel = woo_sleutel_doel(winkel.sleutel_id);
-    if (oud) {
-        std::string_view tekst = witruimte_bijknippen(*oud);
-        if (!tekst.empty()) {
-            // A key taken over from the older product: into the store now, out of the file.
-            if (auto b = sleutelbos_bewaren(bos, doel, tekst); !b) return fout(b.error());
-            auto u = db.uitvoeren("UPDATE woowinkels SET SleutelUitVeldorix = NULL WHERE ID = ?1", winkel.id);
-            if (!u) return fout(woo_databasefout(u.error()));
-            return woo_sleutels_ontleden(tekst);
-        }
-    }
-    auto g = sleutelbos_lezen(bos, doel);
-    if (!g) return fout(g.error());
-    if (!*g) return std::optional<WooSleutels>{};
-    return woo_sleutels_ontleden(**g);
+};
+
+Uitkomst<std::optional<std::string>> oud_lezen(Db& db, std::int64_t winkel) {
+    auto s = db.prepare("SELECT SleutelUitVeldorix FROM woowinkels WHERE ID = ?1");
+    if (!s) return fout(woo_databasefout(s.error()));
+    s->bind(1, winkel);
+    auto r = s->stap();
+    if (!r) return fout(woo_databasefout(r.error()));
+    if (!*r) return std::optional<std::string>();  // the shop went meanwhile
+    return s->tekst_optie(0);
 }
 
-Uitkomst<WooVerbinding> woo_sleutels_lezen(Db& db, const Sleutelbos& bos, const WooWinkel& winkel) {
+std::optional<std::string> als_sleutels(const std::optional<std::string>& oud) {
+    if (!oud) return std::nullopt;
+    std::string_view t = witruimte_bijknippen(*oud);
+    if (t.empty()) return std::nullopt;
+    return std::string(t);
+}
+
+}  // namespace
+
+Uitkomst<VoorgelezenSleutels> woo_sleutels_voorlezen(DbToegang db, const Sleutelbos& bos,
+                                                     std::optional<std::int64_t> winkel) {
+    auto plekken = db.vergrendeld([&](Db& d) -> Uitkomst<std::vector<Sleutelplek>> {
+        std::vector<Sleutelplek> uit;
+        auto s = d.prepare(
+            "SELECT ID, SleutelID, SleutelUitVeldorix FROM woowinkels WHERE ?1 IS NULL OR ID = ?1 ORDER BY ID");
+        if (!s) return fout(woo_databasefout(s.error()));
+        s->binden(winkel);
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(woo_databasefout(r.error()));
+            if (!*r) break;
+            uit.push_back(Sleutelplek{s->geheel(0), woo_sleutel_doel(s->tekst(1)), s->tekst_optie(2)});
+        }
+        return uit;
+    });
+    if (!plekken) return fout(plekken.error());
+    VoorgelezenSleutels vooraf;
+    for (const auto& p : *plekken) {
+        // Keys taken over from the older product: into the store now, out of the file.
+        auto l = vooraf.overnemen_of_lezen(
+            bos, p.doel, als_sleutels(p.oud).has_value(),
+            [&]() -> Uitkomst<std::optional<OudeSleutel>> {
+                auto o = db.vergrendeld([&](Db& d) { return oud_lezen(d, p.winkel); });
+                if (!o) return fout(o.error());
+                auto t = als_sleutels(*o);
+                if (!t) return std::optional<OudeSleutel>();
+                return std::optional<OudeSleutel>(OudeSleutel{**o, std::move(*t)});
+            },
+            [&](const std::string& kolom) {
+                return db.vergrendeld([&](Db& d) -> Uitkomst<void> {
+                    auto u = d.uitvoeren(
+                        "UPDATE woowinkels SET SleutelUitVeldorix = NULL WHERE ID = ?1 AND SleutelUitVeldorix = ?2",
+                        p.winkel, kolom);
+                    if (!u) return fout(woo_databasefout(u.error()));
+                    return gelukt();
+                });
+            });
+        if (!l) return fout(l.error());
+    }
+    return vooraf;
+}
+
+Uitkomst<std::optional<WooSleutels>> woo_sleutel_overnemen(Db& db, const VoorgelezenSleutels& vooraf,
+                                                           const WooWinkel& winkel) {
+    auto oud = oud_lezen(db, winkel.id);
+    if (!oud) return fout(oud.error());
+    if (auto t = als_sleutels(*oud)) return woo_sleutels_ontleden(*t);
+    auto g = vooraf.geheim(woo_sleutel_doel(winkel.sleutel_id));
+    if (!g) return std::optional<WooSleutels>{};
+    return woo_sleutels_ontleden(*g);
+}
+
+Uitkomst<void> woo_adres_controleren(const WooWinkel& winkel) {
     if (winkel.url.empty()) return fout(std::string(tekst(GEEN_ADRES)));
     // An address kept as "http://" from older data would send the keys in the clear.
     if (winkel.url.starts_with("http://") && !woo_lokaal_adres(winkel.url)) return fout(woo_https_melding());
-    auto k = woo_sleutel_overnemen(db, bos, winkel);
+    return gelukt();
+}
+
+Uitkomst<WooVerbinding> woo_sleutels_lezen(Db& db, const VoorgelezenSleutels& vooraf, const WooWinkel& winkel) {
+    if (auto a = woo_adres_controleren(winkel); !a) return fout(a.error());
+    auto k = woo_sleutel_overnemen(db, vooraf, winkel);
     if (!k) return fout(k.error());
     if (!*k) return fout(std::string(tekst(GEEN_SLEUTELS)));
     return woo_verbinding_maken(winkel.url, (*k)->sleutel, (*k)->geheim);

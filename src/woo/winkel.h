@@ -17,7 +17,9 @@
 #include "db/db.h"
 #include "db/staat.h"
 #include "kern/diensten.h"
+#include "kern/slot.h"
 #include "kern/uitkomst.h"
+#include "platform/sleutelbos.h"
 #include "woo/client.h"
 
 namespace vz {
@@ -46,8 +48,9 @@ struct WooWinkelVerbinding {
     WooWinkel winkel;
     WooVerbinding verbinding;
 };
-// Under the state lock for just these reads: the shop of `bedrijf` (or the first) and its
-// connection with the keys. Handlers that then talk to the shop do so unlocked.
+// The shop of `bedrijf` (or the first) and its connection with the keys: the state lock for just
+// the database's reads, the credential store without it. Handlers that then talk to the shop
+// do so unlocked.
 Uitkomst<WooWinkelVerbinding> woo_winkel_verbinden(DatabaseStaat& staat, const Sleutelbos& bos,
                                                    std::optional<std::int64_t> bedrijf);
 
@@ -57,13 +60,23 @@ Uitkomst<WooWinkel> woo_winkel_laden(Db& db, std::int64_t winkel);
 // The credential-store name of a shop's keys.
 std::string woo_sleutel_doel(std::string_view sleutel_id);
 
-// The keys of the shop on this computer, or none; a key waiting in the column moves into the
-// credential store first.
-Uitkomst<std::optional<WooSleutels>> woo_sleutel_overnemen(Db& db, const Sleutelbos& bos, const WooWinkel& winkel);
+// Without the state lock (which it takes for the database's part only): the keys of every shop
+// (or of the shop with that ID) from the credential store. A key waiting in the column moves
+// into the store there, once (sleutel_overnemen: keys the user saves meanwhile win).
+Uitkomst<VoorgelezenSleutels> woo_sleutels_voorlezen(DbToegang db, const Sleutelbos& bos,
+                                                     std::optional<std::int64_t> winkel = std::nullopt);
 
-// The connection context of a shop: its address must be set, and an http address must point
-// at this computer (keys never travel in the clear); then the keys must be there.
-Uitkomst<WooVerbinding> woo_sleutels_lezen(Db& db, const Sleutelbos& bos, const WooWinkel& winkel);
+// Under the state lock: the keys of the shop on this computer as read beforehand, or none; a key
+// still waiting in the column is that key (the next read before the lock moves it).
+Uitkomst<std::optional<WooSleutels>> woo_sleutel_overnemen(Db& db, const VoorgelezenSleutels& vooraf,
+                                                           const WooWinkel& winkel);
+
+// The shop's address must be set, and an http address must point at this computer (keys never
+// travel in the clear). Checked before any key is read.
+Uitkomst<void> woo_adres_controleren(const WooWinkel& winkel);
+// The connection context of a shop: its address passes woo_adres_controleren, then the keys
+// must be there.
+Uitkomst<WooVerbinding> woo_sleutels_lezen(Db& db, const VoorgelezenSleutels& vooraf, const WooWinkel& winkel);
 
 // The key text in the credential's form (key, line feed, secret), or none when a half is empty.
 std::optional<WooSleutels> woo_sleutels_ontleden(std::string_view tekst);

@@ -53,6 +53,7 @@ void registreer_woo(ArmRegister& r) {
                 .slot = Slotvorm::fase,
                 .tabellen = {"woowinkels", "woologboek"},
                 .fouten = {F::buitendienst},
+                .sleutelbos = true,
                 .arm = woo_testen});
     r.opdracht({.naam = "woo_opslaan",
                 .args = {arg::geheel_strikt("bedrijf"), arg::tekst_optie("url"), arg::tekst_optie("sleutel"),
@@ -63,6 +64,7 @@ void registreer_woo(ArmRegister& r) {
                 .tabellen = {"woowinkels", "woologboek"},
                 .meldingen = {"woo"},
                 .fouten = {F::buitendienst},
+                .sleutelbos = true,
                 .arm = met_woo_melding(woo_opslaan)});
     r.opdracht({.naam = "woo_ophalen",
                 .args = {arg::geheel_optie("bedrijf"), arg::vlag("alles")},
@@ -71,6 +73,7 @@ void registreer_woo(ArmRegister& r) {
                              "woologboek"},
                 .meldingen = {"woo"},
                 .fouten = {F::buitendienst},
+                .sleutelbos = true,
                 .arm = met_woo_melding(woo_ophalen)});
     r.opdracht({.naam = "woo_logboek",
                 .args = {arg::geheel_optie("bedrijf")},
@@ -102,8 +105,9 @@ void registreer_woo(ArmRegister& r) {
                 .meldingen = {"woo"},
                 .arm = met_woo_melding(woo_afhandelen)});
     r.opdracht({.naam = "woo_instellingen",
-                .slot = Slotvorm::handler,
+                .slot = Slotvorm::fase,
                 .tabellen = {"woowinkels"},
+                .sleutelbos = true,
                 .arm = woo_instellingen});
     r.opdracht({.naam = "woo_bestellingen",
                 .args = {arg::geheel_optie("bedrijf"), arg::tekst_optie("filter")},
@@ -119,9 +123,10 @@ void registreer_woo(ArmRegister& r) {
                 .arm = met_woo_melding(woo_klant_koppelen)});
     r.opdracht({.naam = "woo_sleutels_wissen",
                 .args = {arg::geheel_strikt("bedrijf")},
-                .slot = Slotvorm::handler,
+                .slot = Slotvorm::fase,
                 .tabellen = {"woowinkels", "woologboek"},
                 .meldingen = {"woo"},
+                .sleutelbos = true,
                 .arm = met_woo_melding(woo_sleutels_wissen)});
     r.opdracht({.naam = "woo_product_koppelen",
                 .args = {arg::geheel_strikt("rij"), arg::geheel_optie("productId")},
@@ -135,6 +140,7 @@ void registreer_woo(ArmRegister& r) {
                 .tabellen = {"woowinkels", "wooproducten", "woologboek"},
                 .meldingen = {"woo"},
                 .fouten = {F::buitendienst},
+                .sleutelbos = true,
                 .arm = met_woo_melding(woo_producten_voorbeeld)});
     r.opdracht({.naam = "woo_producten_uitvoeren",
                 .args = {arg::waarde_optie("acties"), arg::geheel_optie("bedrijf")},
@@ -142,6 +148,7 @@ void registreer_woo(ArmRegister& r) {
                 .tabellen = {"woowinkels", "wooproducten", "woologboek"},
                 .meldingen = {"product", "woo"},
                 .fouten = {F::buitendienst},
+                .sleutelbos = true,
                 .arm = met_woo_melding(woo_producten_uitvoeren)});
 }
 

@@ -1,11 +1,13 @@
 // The mail settings: the default row, the check of typed settings, the address test, the
 // SMTP password in the credential store and the sender of a mail.
 #include <fstream>
+#include <future>
 
 #include <gtest/gtest.h>
 
 #include "kern/taal.h"
 #include "mail/instellingen.h"
+#include "geheimdienst.h"
 #include "gereedschap.h"
 #include "omgeving.h"
 #include "sleutelring.h"
@@ -29,6 +31,13 @@ Json opslaan(const Sleutelbos& bos, Db& db, Json args) {
     return r ? *r : Json(r.error());
 }
 
+// The password as an opdracht reads it: from the store before the lock, then under it.
+Uitkomst<std::optional<std::string>> wachtwoord_lezen(Db& db, const Sleutelbos& bos, const MailInstellingen& m) {
+    auto v = smtp_wachtwoord_voorlezen(db, bos);
+    if (!v) return fout(v.error());
+    return smtp_wachtwoord_lezen(db, *v, m);
+}
+
 Json smtp_args(std::string host, std::string gebruiker, std::string wachtwoord = "") {
     Json a{{"methode", "smtp"}, {"host", host}, {"poort", 587}, {"gebruiker", gebruiker}};
     if (!wachtwoord.empty()) a["wachtwoord"] = wachtwoord;
@@ -43,7 +52,7 @@ std::optional<std::string> bewaard(const Sleutelbos& bos, const std::string& doe
 
 TEST(MailInstellingen, LegeTabelKrijgtDeStandaardrij) {
     test::TestDb t;
-    auto a = mail_instellingen(t.db, BESTAND, std::nullopt);
+    auto a = mail_instellingen(t.db, *smtp_wachtwoord_voorlezen(t.db, BESTAND), std::nullopt);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["methode"], "veldorix");
     EXPECT_EQ((*a)["poort"], 587);
@@ -193,6 +202,39 @@ TEST(MailInstellingen, WachtwoordInDeSecretService) {
     wachtwoord_rondgang(bos);
 }
 
+// Two saves side by side: one changes only the sender's name, the other types a new password.
+// The first read the old password from the store before the second stored the new one; it
+// never writes that back, so the password typed is the one kept, in the store and as read.
+TEST(MailInstellingen, GetyptWachtwoordWintVanEenOpslagZonder) {
+    NepGeheimdienst dienst;
+    VZ_VEREIST(dienst.starten(), "dbus-daemon");
+    const Sleutelbos bos{SleutelbosSoort::secret_service};
+    const std::string doel = "VELDORIX ZEV SMTP info@mail.example.nl";
+    TestDb t;
+    ASSERT_TRUE(opslaan(bos, t.db, smtp_args("mail.example.nl", "info", "oud")).is_object());
+    DatabaseStaat staat{t.pad.string(), std::move(t.db), {}, nullptr, {}};
+
+    // The first save's read of the password answers late, with the old one.
+    dienst.lezen_vasthouden([&, n = 0](const std::string& d) mutable { return d == doel && n++ == 0; });
+    auto naam = smtp_args("mail.example.nl", "info");
+    naam["afzenderNaam"] = "Bakkerij";
+    auto zonder = std::async(std::launch::async, [&] { return mail_instellingen_opslaan(staat, bos, naam); });
+    ASSERT_TRUE(dienst.wacht_op_vastgehouden(std::chrono::seconds(20))) << "the password was not read";
+    auto met = mail_instellingen_opslaan(staat, bos, smtp_args("mail.example.nl", "info", "nieuw"));
+    ASSERT_TRUE(met) << met.error();
+    dienst.loslaten();
+    auto z = zonder.get();
+    ASSERT_TRUE(z) << z.error();
+    EXPECT_EQ((*z)["afzenderNaam"], "Bakkerij");
+
+    EXPECT_EQ(dienst.geheim(doel), "nieuw");
+    auto m = mail_instellingen_lezen(staat.db);
+    ASSERT_TRUE(m);
+    auto w = wachtwoord_lezen(staat.db, bos, *m);
+    ASSERT_TRUE(w) << w.error();
+    EXPECT_EQ(*w, "nieuw");
+}
+
 TEST(MailInstellingen, OudWachtwoordVerhuistUitDeKolom) {
     PriveSleutelbos sb;
     TestDb t;
@@ -201,7 +243,7 @@ TEST(MailInstellingen, OudWachtwoordVerhuistUitDeKolom) {
     auto m = mail_instellingen_lezen(t.db);
     ASSERT_TRUE(m);
     m->host = "mail.example.nl";
-    auto w = smtp_wachtwoord_lezen(t.db, sb.bos, *m);
+    auto w = wachtwoord_lezen(t.db, sb.bos, *m);
     ASSERT_TRUE(w) << w.error();
     EXPECT_EQ(*w, "legacy");
     EXPECT_EQ(bewaard(sb.bos, "VELDORIX ZEV SMTP info@mail.example.nl"), "legacy");
@@ -210,7 +252,7 @@ TEST(MailInstellingen, OudWachtwoordVerhuistUitDeKolom) {
     // Another user name finds nothing in the column.
     ASSERT_TRUE(t.db.exec("UPDATE email SET SmtpPassword = 'legacy'"));
     m->gebruiker = "Info";
-    w = smtp_wachtwoord_lezen(t.db, sb.bos, *m);
+    w = wachtwoord_lezen(t.db, sb.bos, *m);
     ASSERT_TRUE(w);
     EXPECT_EQ(*w, std::nullopt);
     EXPECT_EQ(t.tekst("SELECT SmtpPassword FROM email"), "legacy");
@@ -230,7 +272,7 @@ TEST(MailInstellingen, KapotteSleutelbosLaatAllesStaan) {
     // Reading fails too; the legacy column stays where it is.
     auto m = mail_instellingen_lezen(t.db);
     ASSERT_TRUE(m);
-    EXPECT_FALSE(smtp_wachtwoord_lezen(t.db, sb.bos, *m));
+    EXPECT_FALSE(wachtwoord_lezen(t.db, sb.bos, *m));
     EXPECT_EQ(t.tekst("SELECT SmtpPassword FROM email"), "legacy");
 }
 
@@ -267,10 +309,10 @@ TEST(MailInstellingen, AfzenderVanHetBedrijfVanHetDocument) {
     t.rij("companyemail", {{"CompanyID", 8}, {"AfzenderEmailNaam", " Team Twee "}, {"AfzenderEmailAdres", "twee@x.nl"}});
     t.rij("companyemail", {{"CompanyID", 8}, {"AfzenderEmailNaam", "Later"}, {"AfzenderEmailAdres", "later@x.nl"}});
     t.rij("cards", {{"CardsHandle", 41}, {"CompanyID", 8}});
-    auto a = mail_instellingen(t.db, sb.bos, 41);
+    auto a = mail_instellingen(t.db, *smtp_wachtwoord_voorlezen(t.db, sb.bos), 41);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["afzender"], Json({{"naam", "Team Twee"}, {"email", "twee@x.nl"}}));
-    a = mail_instellingen(t.db, sb.bos, 999);
+    a = mail_instellingen(t.db, *smtp_wachtwoord_voorlezen(t.db, sb.bos), 999);
     EXPECT_EQ((*a)["afzender"], Json({{"naam", "Eerste BV"}, {"email", "een@x.nl"}}));
     EXPECT_EQ((*a)["bedrijven"].size(), 2u);
     EXPECT_EQ((*a)["bedrijven"][1], Json({{"id", 8}, {"bedrijf", "Tweede BV"}, {"naam", "Team Twee"},

@@ -23,6 +23,7 @@
 #include "mail/arms_mail.h"
 #include "mail/systeemmails.h"
 #include "mail/versturen.h"
+#include "mail/instellingen.h"
 #include "mail/voorbereiden.h"
 #include "omgeving.h"
 #include "opdrachtframe.h"
@@ -62,6 +63,13 @@ void instellen(Db& db, const Instelling& i) {
         "IsSendCopyToSelfEmailAddress = ?7",
         i.methode, i.host, i.poort, i.gebruiker, i.afzender, std::int64_t{i.kopie}, i.kopie_adres);
     ASSERT_TRUE(r) << r.error();
+}
+
+// A mail as an opdracht prepares it: the password from the store before the lock, then under it.
+Uitkomst<UitgaandeMail> voorbereiden(Db& db, const Sleutelbos& bos, const Json& args, bool test) {
+    auto v = smtp_wachtwoord_voorlezen(db, bos, test ? &args : nullptr);
+    if (!v) return fout(v.error());
+    return mail_voorbereiden(db, *v, args, test);
 }
 
 struct Taal_EN {
@@ -115,7 +123,7 @@ TEST(MailVoorbereiden, WeigeringenEnTestmodus) {
     };
     for (const auto& g : gevallen) {
         instellen(t.db, g.inst);
-        auto m = mail_voorbereiden(t.db, sleutels.bos, g.args, g.test);
+        auto m = voorbereiden(t.db, sleutels.bos, g.args, g.test);
         if (*g.fout) {
             ASSERT_FALSE(m) << g.args.dump() << " " << g.fout;
             EXPECT_EQ(m.error(), g.fout);
@@ -133,7 +141,7 @@ TEST(MailVoorbereiden, RecordVanDeArgumenten) {
     for (int id = 1; id <= 3; ++id)
         t.rij("companydocuments", {{"UniquePK", id}, {"FileName", "voorwaarden" + std::to_string(id) + ".pdf"},
                                    {"CompanyDocument", "doc"}});
-    auto m = mail_voorbereiden(t.db, sleutels.bos,
+    auto m = voorbereiden(t.db, sleutels.bos,
                                {{"aan", "a@b.nl; <c@d.nl>"},
                                 {"onderwerp", "  Factuur 7 "},
                                 {"tekst", "<p>Hallo</p>"},
@@ -157,11 +165,11 @@ TEST(MailVoorbereiden, RecordVanDeArgumenten) {
     EXPECT_EQ(m->bijlagen[1].bytes, std::vector<std::uint8_t>{'A'});
 
     // The sender among the recipients in other capitals: no blind copy.
-    auto zelf = mail_voorbereiden(t.db, sleutels.bos, {{"aan", "a@b.nl, WIJ@Bedrijf.NL"}}, false);
+    auto zelf = voorbereiden(t.db, sleutels.bos, {{"aan", "a@b.nl, WIJ@Bedrijf.NL"}}, false);
     ASSERT_TRUE(zelf) << zelf.error();
     EXPECT_TRUE(zelf->bcc.empty());
     // Test mode never adds one.
-    auto test = mail_voorbereiden(t.db, sleutels.bos, {{"aan", "a@b.nl"}, {"methode", "veldorix"}}, true);
+    auto test = voorbereiden(t.db, sleutels.bos, {{"aan", "a@b.nl"}, {"methode", "veldorix"}}, true);
     ASSERT_TRUE(test) << test.error();
     EXPECT_TRUE(test->bcc.empty());
 }

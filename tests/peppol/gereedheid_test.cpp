@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "peppol/peppol_sleutels.h"
 #include "hulp.h"
 #include "nep_peppyrus.h"
 #include "peppol/gereedheid.h"
@@ -24,7 +25,9 @@ struct StandDb : UblDb {
             ", lower(hex(randomblob(16))), 'pk_0123456789abcdefghijklmnop')");
     }
     Json stand(std::int64_t h) {
-        auto a = met_taal(NL, [&] { return peppol_stand(db, omgeving.bos, h); });
+        auto a = met_taal(NL, [&] { auto v = peppol_documentsleutel_voorlezen(db, omgeving.bos, h);
+            if (!v) return Uitkomst<Json>(fout(v.error()));
+            return peppol_stand(db, *v, h); });
         return a ? *a : Json(a.error());
     }
 };
@@ -56,7 +59,9 @@ TEST(PeppolStand, DocumentControle) {
 
     // A credit note is an invoice with status 4 and passes the check.
     d.eenvoudig(7, {{"CardStatus", 4}});
-    auto a = peppol_document_controleren(d.db, d.omgeving.bos, 7);
+    auto v = peppol_documentsleutel_voorlezen(d.db, d.omgeving.bos, 7);
+    ASSERT_TRUE(v) << v.error();
+    auto a = peppol_document_controleren(d.db, *v, 7);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(a->bedrijfId, 1);
     EXPECT_EQ(a->bedrijfsnaam, "Acme");

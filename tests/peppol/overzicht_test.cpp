@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "peppol/peppol_sleutels.h"
 #include "../gebruikers/omgeving.h"
 #include "hulp.h"
 #include "kern/jsontekst.h"
@@ -47,7 +48,7 @@ struct OverzichtDb : UblDb {
                                  {"Fout", fout}});
     }
     Json overzicht() {
-        auto a = met_taal(NL, [&] { return peppol_overzicht(db, Sleutelbos{SleutelbosSoort::bestand}); });
+        auto a = met_taal(NL, [&] { return peppol_overzicht(db, VoorgelezenSleutels{}); });
         EXPECT_TRUE(a) << (a ? "" : a.error());
         return a ? *a : Json();
     }
@@ -204,7 +205,7 @@ TEST(PeppolOverzicht, MomentZoalsDatetimeHemGeeft) {
     ASSERT_EQ(verwacht.size(), std::size(momenten) + 1 + 12 * 5 * 3);
     auto boom = d.uit();
     const Sleutelbos bos{SleutelbosSoort::bestand};
-    auto geschreven = met_taal(NL, [&] { return peppol_overzicht_geschreven(d.db, bos); });
+    auto geschreven = met_taal(NL, [&] { return peppol_overzicht_geschreven(d.db, *peppol_sleutels_voorlezen(d.db, bos)); });
     ASSERT_TRUE(geschreven) << geschreven.error();
     const Json tekst = Json::parse(json_schrijven(*geschreven));
     ASSERT_EQ(tekst["uit"].size(), verwacht.size());
@@ -226,11 +227,11 @@ TEST(PeppolOverzicht, MomentZoalsDatetimeHemGeeft) {
 TEST(PeppolOverzicht, GeschrevenAntwoordIsDeTekstVanDeBoom) {
     auto vergelijk = [](Db& db, const char* geval) {
         const Sleutelbos bos{SleutelbosSoort::bestand};
-        auto boom = met_taal(NL, [&] { return peppol_overzicht(db, bos); });
+        auto boom = met_taal(NL, [&] { return peppol_overzicht(db, *peppol_sleutels_voorlezen(db, bos)); });
         ASSERT_TRUE(boom) << geval << boom.error();
         const PeppolVerborgen gevallen[] = {{}, {true, false}, {false, true}, {true, true}};
         for (const auto& v : gevallen) {
-            auto geschreven = met_taal(NL, [&] { return peppol_overzicht_geschreven(db, bos, v); });
+            auto geschreven = met_taal(NL, [&] { return peppol_overzicht_geschreven(db, *peppol_sleutels_voorlezen(db, bos), v); });
             ASSERT_TRUE(geschreven) << geval << geschreven.error();
             ASSERT_NE(geschreven_json(*geschreven), nullptr) << geval;
             // The tree as the rights filter leaves it with these lists hidden.
@@ -300,7 +301,7 @@ TEST(PeppolOverzicht, EersteSchermIsDeKopVanDeHeleLijst) {
     d.sql("PRAGMA foreign_keys = OFF; DELETE FROM cards WHERE CardsHandle = 5; PRAGMA foreign_keys = ON;");
     const Sleutelbos bos{SleutelbosSoort::bestand};
     auto lees = [&](std::optional<std::int64_t> eerste, bool totalen) {
-        auto a = met_taal(NL, [&] { return peppol_overzicht_geschreven(d.db, bos, {}, eerste, totalen); });
+        auto a = met_taal(NL, [&] { return peppol_overzicht_geschreven(d.db, *peppol_sleutels_voorlezen(d.db, bos), {}, eerste, totalen); });
         EXPECT_TRUE(a) << (a ? "" : a.error());
         return a ? Json::parse(json_schrijven(*a)) : Json();
     };

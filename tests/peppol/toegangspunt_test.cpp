@@ -291,8 +291,10 @@ TEST(PeppolSleutels, InboxsleutelsEenmaalPerAccount) {
     p.oude_sleutel(2, PEPPOLSLEUTEL);
     p.oude_sleutel(1, PEPPOLSLEUTEL);
     {
+        auto v = peppol_sleutels_voorlezen(*p.f.staat, p.f.diensten.sleutelbos);
+        ASSERT_TRUE(v) << v.error();
         auto slot = staat_vergrendelen(*p.f.staat);
-        auto l = peppol_inboxsleutels(p.f.staat->db, p.f.diensten.sleutelbos);
+        auto l = peppol_inboxsleutels(p.f.staat->db, *v);
         ASSERT_TRUE(l) << l.error();
         ASSERT_EQ(l->size(), 1u);
         EXPECT_EQ((*l)[0].bedrijf, 1);

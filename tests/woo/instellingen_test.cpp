@@ -287,7 +287,7 @@ TEST(WooInstellingen, ZonderTabellen) {
           "PRAGMA foreign_keys = ON");
     // The completion of the schema makes them at every opening; a file without them is a
     // failure of the read, not an empty list, and nothing is made here.
-    auto a = woo_instellingen_lezen(w.db(), w.sleutelbos.bos);
+    auto a = woo_instellingen_lezen(w.db(), *woo_sleutels_voorlezen(w.db(), w.sleutelbos.bos));
     ASSERT_FALSE(a);
     EXPECT_NE(a.error().find("no such table"), std::string::npos) << a.error();
     EXPECT_EQ(w.getal("SELECT count(*) FROM sqlite_master WHERE name LIKE 'woo%'"), 0);

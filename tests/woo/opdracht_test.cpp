@@ -113,7 +113,7 @@ TEST(WooOpdracht, OudeTabelBijHetAanvullenOmgezetNaastDeZeven) {
     // That address would carry the keys in the clear: refused before any key is read.
     auto winkel = woo_gereed_controleren(w.db(), std::nullopt);
     ASSERT_TRUE(winkel) << winkel.error();
-    auto v = met_taal(NL, [&] { return woo_sleutels_lezen(w.db(), w.sleutelbos.bos, *winkel); });
+    auto v = met_taal(NL, [&] { return woo_winkel_verbinden(*w.staat, w.sleutelbos.bos, std::nullopt); });
     ASSERT_FALSE(v);
     EXPECT_TRUE(v.error().starts_with("Het winkeladres moet met https:// beginnen")) << v.error();
     EXPECT_EQ(w.tekst("SELECT SleutelUitVeldorix FROM woowinkels WHERE CompanyID = 3"), "ck_oud\ncs_oud");

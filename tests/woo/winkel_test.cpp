@@ -71,7 +71,7 @@ TEST(WooWinkel, SleutelsUitDeSleutelbos) {
         return met_taal(NL, [&]() -> Uitkomst<WooVerbinding> {
             auto s = woo_gereed_controleren(w.db(), bedrijf);
             if (!s) return fout(s.error());
-            return woo_sleutels_lezen(w.db(), w.sleutelbos.bos, *s);
+            return woo_sleutels_lezen(w.db(), *woo_sleutels_voorlezen(w.db(), w.sleutelbos.bos), *s);
         });
     };
     auto drie = w.winkel(3, "");
@@ -114,7 +114,7 @@ TEST(WooWinkel, SleutelUitDeDatabaseVerhuist) {
     ASSERT_TRUE(sleutelbos_bewaren(w.sleutelbos.bos, doel, "ck_ander\ncs_ander"));
     auto s = woo_gereed_controleren(w.db(), 7);
     ASSERT_TRUE(s) << s.error();
-    auto v = woo_sleutels_lezen(w.db(), w.sleutelbos.bos, *s);
+    auto v = woo_sleutels_lezen(w.db(), *woo_sleutels_voorlezen(w.db(), w.sleutelbos.bos), *s);
     ASSERT_TRUE(v) << v.error();
     EXPECT_EQ(v->sleutel, "ck_oud");
     EXPECT_EQ(v->geheim, "cs_oud");
@@ -124,7 +124,7 @@ TEST(WooWinkel, SleutelUitDeDatabaseVerhuist) {
     ASSERT_TRUE(bos && *bos);
     EXPECT_EQ(**bos, "ck_oud \n cs_oud");
     // The next read takes the store.
-    auto k = woo_sleutel_overnemen(w.db(), w.sleutelbos.bos, *s);
+    auto k = woo_sleutel_overnemen(w.db(), *woo_sleutels_voorlezen(w.db(), w.sleutelbos.bos), *s);
     ASSERT_TRUE(k && *k);
     EXPECT_EQ((*k)->geheim, "cs_oud");
 }
