@@ -253,6 +253,7 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
     v->opties_ = std::move(o);
     BrowserOpties b;
     b.profielmap = v->opties_.profielmap;
+    b.eigen_profiel = v->opties_.eigen_profiel;
     b.verborgen = v->opties_.verborgen;
     b.app_venster = !v->opties_.verborgen;
     b.app_titel = v->opties_.titel;
@@ -286,8 +287,11 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
     if (auto r = p.vraag("Target.setDiscoverTargets", {{"discover", true}}); !r) return fout(r.error());
     // The pipe's reader thread already delivers events, which read target_ and sessie_: both
     // are set under the lock.
+    // Until a deadline, as every command has one: a count of looks would run out sooner the
+    // busier the computer is.
     std::string doel;
-    for (int poging = 0; poging < 200 && doel.empty(); ++poging) {
+    const auto eind = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
         auto doelen = p.vraag("Target.getTargets");
         if (!doelen) return fout(doelen.error());
         for (const auto& t : (*doelen)["targetInfos"]) {
@@ -296,7 +300,8 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
                 break;
             }
         }
-        if (doel.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!doel.empty() || std::chrono::steady_clock::now() >= eind) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (doel.empty()) return fout("Chromium opende geen venster");
     {

@@ -79,6 +79,9 @@ using InvokeHandler = std::function<void(const std::string& naam, Json args, Dir
 struct VensterOpties {
     bool verborgen = false;      // headless
     std::string profielmap;      // the browser's user-data folder
+    // The profile is this process's alone (BrowserOpties::eigen_profiel): a browser an earlier
+    // run left on it is ended rather than refused.
+    bool eigen_profiel = false;
     std::string titel;           // the window's title from its first page on
     std::string klasse = "VELDORIX ZEV";  // the X window class (visible window only)
     int breedte = 1440, hoogte = 880;

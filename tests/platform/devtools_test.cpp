@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include "gereedschap.h"
+#include "tools/variabele.h"
+
 using namespace vz;
+using namespace std::chrono_literals;
 
 TEST(Devtools, UitgezetteFunctiesInEenSchakelaar) {
     // Chromium reads only the last --disable-features, so a caller's list must join ours.
@@ -79,6 +83,159 @@ TEST(Devtools, EenVorigeBrowserOpHetProfielLaatEerstLos) {
     oogster.join();
     EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "a lock left by an ended process";
     fs::remove_all(map);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own under the temporary folder, gone afterwards.
+struct Profielen {
+    fs::path map = fs::temp_directory_path() / ("vz-profielen-" + std::to_string(::getpid()));
+    Profielen() {
+        fs::remove_all(map);
+        fs::create_directories(map);
+    }
+    ~Profielen() {
+        std::error_code ec;
+        fs::remove_all(map, ec);
+    }
+};
+
+std::string slotdoel(pid_t pid) {
+    char host[256] = {};
+    (void)::gethostname(host, sizeof host - 1);
+    return std::string(host) + "-" + std::to_string(pid);
+}
+
+void slot_zetten(const fs::path& profiel, const std::string& doel) {
+    std::error_code ec;
+    fs::remove(profiel / "SingletonLock", ec);
+    fs::create_symlink(doel, profiel / "SingletonLock");
+}
+
+bool leeft_nog(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+}  // namespace
+
+// A browser still on the profile is ended only once it is proven a browser of ours on that very
+// profile: a process of another kind, or a browser on another profile, that the lock names is
+// left alone. What was ended went within the limit; no lock, or a lock of an ended process,
+// leaves nothing to end.
+TEST(Devtools, AlleenDeEigenVorigeBrowserWordtGestopt) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Profielen p;
+    BrowserOpties a, b;
+    a.profielmap = (p.map / "a").string();
+    b.profielmap = (p.map / "b").string();
+    auto pa = DevtoolsPijp::starten(a);
+    ASSERT_TRUE(pa) << pa.error();
+    auto pb = DevtoolsPijp::starten(b);
+    ASSERT_TRUE(pb) << pb.error();
+    const std::string slot_a = slotdoel((*pa)->pid());
+    ASSERT_TRUE(vz::test::afwachten([&] { return fs::is_symlink(fs::path(a.profielmap) / "SingletonLock"); }, 30s));
+    ASSERT_EQ(fs::read_symlink(fs::path(a.profielmap) / "SingletonLock").string(), slot_a);
+
+    // A child that lives until it is told to end, as any other program would.
+    int pijp[2];
+    ASSERT_EQ(::pipe(pijp), 0);
+    const pid_t ander = ::fork();
+    ASSERT_GE(ander, 0);
+    if (ander == 0) {
+        ::close(pijp[1]);
+        char c;
+        (void)::read(pijp[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(pijp[0]);
+
+    struct Geval {
+        const char* wat;
+        std::string doel;
+    };
+    const Geval laten[] = {
+        {"a process that is no browser", slotdoel(ander)},
+        {"the browser of another profile", slotdoel((*pb)->pid())},
+    };
+    for (const auto& g : laten) {
+        SCOPED_TRACE(g.wat);
+        slot_zetten(a.profielmap, g.doel);
+        EXPECT_FALSE(browserprofiel_vrijmaken(a.profielmap, 10s));
+    }
+    EXPECT_TRUE(leeft_nog(ander));
+    EXPECT_TRUE((*pb)->open());
+    EXPECT_TRUE((*pa)->open());
+    ::close(pijp[1]);
+    ::waitpid(ander, nullptr, 0);
+    slot_zetten(a.profielmap, slotdoel(ander));
+    EXPECT_TRUE(browserprofiel_vrijmaken(a.profielmap, 0ms)) << "a lock of an ended process";
+
+    // Its own lock back: the browser of the profile is ended, the other one runs on.
+    slot_zetten(a.profielmap, slot_a);
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(browserprofiel_vrijmaken(a.profielmap, 10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 10s);
+    EXPECT_TRUE(vz::test::afwachten([&] { return !(*pa)->open(); }, 10s)) << "its pipe closed with it";
+    EXPECT_TRUE((*pb)->open());
+    EXPECT_TRUE(browserprofiel_vrijmaken(a.profielmap, 0ms)) << "nothing left on it";
+    fs::remove(fs::path(b.profielmap) / "SingletonLock");
+    EXPECT_TRUE(browserprofiel_vrijmaken(b.profielmap, 0ms)) << "no lock";
+    EXPECT_TRUE((*pb)->open());
+}
+
+// On a profile of our own, a browser that refused it because another held it (Chromium's exit
+// 21, here a stand-in that says so once) is started again; on any other profile that is the
+// start's failure.
+TEST(Devtools, EigenProfielBezetProbeertNogEens) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto echt = chromium_pad();
+    ASSERT_TRUE(echt);
+    Profielen p;
+    fs::create_directories(p.map / "bin");
+    const fs::path teller = p.map / "starts";
+    std::ofstream(p.map / "bin/chromium")
+        << "#!/bin/sh\nn=$(cat '" << teller.string() << "' 2>/dev/null || echo 0)\necho $((n + 1)) > '" << teller.string()
+        << "'\nif [ \"$n\" = 0 ]; then echo 'Failed to create a ProcessSingleton for your profile directory.' >&2; exit 21; "
+           "fi\nexec '"
+        << *echt << "' \"$@\"\n";
+    fs::permissions(p.map / "bin/chromium", fs::perms::owner_all);
+    vz::test::Omgeving pad("PATH", (p.map / "bin").string() + ":" + std::getenv("PATH"));
+    for (bool eigen : {false, true}) {
+        SCOPED_TRACE(eigen ? "own profile" : "another profile");
+        fs::remove(teller);
+        BrowserOpties o;
+        o.profielmap = (p.map / (eigen ? "eigen" : "ander")).string();
+        o.eigen_profiel = eigen;
+        auto pijp = DevtoolsPijp::starten(o);
+        EXPECT_EQ(pijp.has_value(), eigen) << (pijp ? std::string() : pijp.error());
+        if (!pijp) {
+            EXPECT_NE(pijp.error().find("(exit 21)"), std::string::npos) << pijp.error();
+        }
+        std::ifstream in(teller);
+        int starts = 0;
+        in >> starts;
+        EXPECT_EQ(starts, eigen ? 2 : 1);
+    }
+}
+
+// A close while another one is closing the browser returns only once the browser is gone.
+TEST(Devtools, SluitenTegelijkWachtOpDeBrowser) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Profielen p;
+    BrowserOpties o;
+    o.profielmap = (p.map / "profiel").string();
+    auto pijp = DevtoolsPijp::starten(o);
+    ASSERT_TRUE(pijp) << pijp.error();
+    const pid_t pid = (*pijp)->pid();
+    std::atomic<int> nog_levend{0};
+    auto sluiten = [&] {
+        (*pijp)->sluiten();
+        if (leeft_nog(pid)) ++nog_levend;
+    };
+    std::thread eerste(sluiten), tweede(sluiten);
+    eerste.join();
+    tweede.join();
+    EXPECT_EQ(nog_levend.load(), 0);
 }
 
 // A JSON text that travels as a string value is quoted by hand in one pass; it must read back
