@@ -239,6 +239,7 @@ std::optional<VensterStand> venster_stand_lezen(std::string_view tekst) {
 Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
     if (!o.verborgen && !beeldscherm_aanwezig()) return fout(std::string(tekst(GEEN_BEELDSCHERM)));
     std::unique_ptr<Venster> v(new Venster());
+    v->bereik_->venster = v.get();
     if (!o.verborgen && !o.standbestand.empty()) {
         // A missing or unreadable file is a first start: the size of the options.
         std::ifstream in(o.standbestand, std::ios::binary);
@@ -332,6 +333,11 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
 
 Venster::~Venster() {
     sluiten();
+    {
+        // Answers under way end first; they meet a closed pipe, so they end soon.
+        std::unique_lock l(bereik_->m);
+        bereik_->venster = nullptr;
+    }
     // The pipe's readers may still call back into this window, and those callbacks use pijp_:
     // end them while pijp_ still points at the pipe (reset() clears the pointer before the
     // pipe's destructor would wait for them).
@@ -777,9 +783,10 @@ void Venster::binding(const Json& params) {
             h = invoke_;
         }
         auto eenmaal = std::make_shared<std::atomic<bool>>(false);
-        DirectAntwoord antwoord = [this, context, nummer, eenmaal](Uitkomst<Json> u) {
+        DirectAntwoord antwoord = [bereik = bereik_, context, nummer, eenmaal](Uitkomst<Json> u) {
             if (eenmaal->exchange(true)) return;
-            antwoorden(context, nummer, std::move(u));
+            std::shared_lock l(bereik->m);
+            if (bereik->venster) bereik->venster->antwoorden(context, nummer, std::move(u));
         };
         if (!h) {
             antwoord(fout("Command " + naam + " not found", Foutsoort::ongeldig));

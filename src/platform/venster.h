@@ -41,6 +41,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -194,6 +195,14 @@ private:
 
     VensterOpties opties_;
     std::unique_ptr<DevtoolsPijp> pijp_;
+    // What an invoke's answer reaches the window by. An answer may come from another thread
+    // after the window went (a call whose page or caller gave up waiting): the window's end
+    // waits for the answers under way and leaves the later ones no window to reach.
+    struct Bereik {
+        std::shared_mutex m;
+        Venster* venster = nullptr;
+    };
+    std::shared_ptr<Bereik> bereik_ = std::make_shared<Bereik>();
     std::string target_, sessie_;
     std::shared_ptr<const InvokeHandler> invoke_;
     std::function<bool(std::string_view)> geheim_;  // set once, before the page can ask
