@@ -290,10 +290,11 @@ bool leeft(pid_t pid) {
 std::string programma_van(pid_t pid) {
     std::error_code ec;
     std::string exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
+    if (ec) return {};
     // A program replaced by an update while it runs is still the same program.
     constexpr std::string_view WEG = " (deleted)";
     if (exe.ends_with(WEG)) exe.resize(exe.size() - WEG.size());
-    return ec ? std::string() : exe;
+    return exe;
 }
 
 bool zelfde_map(const std::string& a, const std::string& b) {
@@ -317,9 +318,9 @@ bool eigen_vorige_browser(pid_t pid, const std::string& profielmap) {
         return false;
     // The Chromium we would start ourselves.
     const auto chromium = chromium_pad();
+    const std::string programma = programma_van(pid);
     std::error_code ec;
-    if (!chromium || programma_van(pid).empty() || programma_van(pid) != fs::weakly_canonical(*chromium, ec).string())
-        return false;
+    if (!chromium || programma.empty() || programma != fs::weakly_canonical(*chromium, ec).string()) return false;
     // The browser itself (its helpers name their --type) on this very folder.
     const std::string regel = proc_lezen(pid, "cmdline");
     bool op_profiel = false;
@@ -385,7 +386,8 @@ bool browserprofiel_vrijmaken(const std::string& profielmap, std::chrono::millis
                            " houdt het vast en is geen browser van ons; niet gestopt");
         return false;
     }
-    logregel_schrijven("browserprofiel " + profielmap + ": browser " + std::to_string(*pid) + " van een vorige run gestopt");
+    logregel_schrijven("browserprofiel " + profielmap + ": browser " + std::to_string(*pid) +
+                       " van een vorige run wordt gestopt");
     (void)::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0u);
     if (einde_afwachten(pidfd, begin + hoogstens / 2)) return true;
     (void)::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0u);
