@@ -480,8 +480,8 @@ TEST_F(SchermTest, TerugzettenNaHerstart) {
         }
     EXPECT_EQ(veilig, 1);
     EXPECT_TRUE(fs::is_regular_file(backups / naam)) << "the backup stays";
-    // A restarted run the tool had to kill leaves its browser ending on its own: wait for it
-    // to let go of its profile before the folder goes.
+    // The restarted run closes its browser as the tool stops it: wait until the browser has let
+    // go of its profile before the folder goes.
     const fs::path slot = map / "local/nl.veldorix.zev/EBWebView/SingletonLock";
     std::error_code ec;
     for (int i = 0; i < 200 && fs::exists(fs::symlink_status(slot, ec)); ++i)
