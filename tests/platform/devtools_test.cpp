@@ -37,54 +37,6 @@ TEST(Devtools, UitgezetteFunctiesInEenSchakelaar) {
     EXPECT_NE(std::find(a.begin(), a.end(), "--lang=nl"), a.end());
 }
 
-// A browser of an earlier run that is still ending holds its profile: the next start waits
-// for it, and only for a live process of this computer.
-TEST(Devtools, EenVorigeBrowserOpHetProfielLaatEerstLos) {
-    namespace fs = std::filesystem;
-    const fs::path map = fs::temp_directory_path() / ("vz-profiel-" + std::to_string(::getpid()));
-    fs::remove_all(map);
-    fs::create_directories(map);
-    char host[256] = {};
-    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
-    const auto slot = [&](const std::string& doel) {
-        fs::remove(map / "SingletonLock");
-        fs::create_symlink(doel, map / "SingletonLock");
-    };
-    using std::chrono::milliseconds;
-    EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "no lock";
-
-    // A child that lives until it is told to end; reaped at once, as an ended browser is.
-    int pijp[2];
-    ASSERT_EQ(::pipe(pijp), 0);
-    const pid_t kind = ::fork();
-    ASSERT_GE(kind, 0);
-    if (kind == 0) {
-        ::close(pijp[1]);
-        char c;
-        (void)::read(pijp[0], &c, 1);
-        ::_exit(0);
-    }
-    ::close(pijp[0]);
-    std::thread oogster([kind] { ::waitpid(kind, nullptr, 0); });
-
-    slot(std::string("andere-computer-") + std::to_string(kind));
-    EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "another computer's lock";
-    slot(std::string(host) + "-" + std::to_string(kind));
-    const auto begin = std::chrono::steady_clock::now();
-    EXPECT_FALSE(browserprofiel_vrij_afwachten(map.string(), milliseconds(100))) << "a live browser past the deadline";
-    EXPECT_GE(std::chrono::steady_clock::now() - begin, milliseconds(100));
-
-    // The browser ends while the next start waits for it.
-    auto wachten = std::async(std::launch::async, [&] {
-        return browserprofiel_vrij_afwachten(map.string(), std::chrono::seconds(30));
-    });
-    ::close(pijp[1]);
-    EXPECT_TRUE(wachten.get()) << "the browser ended";
-    oogster.join();
-    EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "a lock left by an ended process";
-    fs::remove_all(map);
-}
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -116,7 +68,58 @@ void slot_zetten(const fs::path& profiel, const std::string& doel) {
 
 bool leeft_nog(pid_t pid) { return ::kill(pid, 0) == 0; }
 
+// A child that lives until `los`, the writing end of its pipe, is closed, as any other program
+// would; -1 when none could be made.
+pid_t wachtend_kind(int& los) {
+    int pijp[2];
+    if (::pipe(pijp) != 0) return -1;
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        ::close(pijp[1]);
+        char c;
+        (void)::read(pijp[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(pijp[0]);
+    los = pijp[1];
+    return kind;
+}
+
 }  // namespace
+
+// A browser of an earlier run that is still ending holds its profile: the next start waits
+// for it, and only for a live process of this computer.
+TEST(Devtools, EenVorigeBrowserOpHetProfielLaatEerstLos) {
+    const fs::path map = fs::temp_directory_path() / ("vz-profiel-" + std::to_string(::getpid()));
+    fs::remove_all(map);
+    fs::create_directories(map);
+    const auto slot = [&](const std::string& doel) { slot_zetten(map, doel); };
+    using std::chrono::milliseconds;
+    EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "no lock";
+
+    // A child that lives until it is told to end; reaped at once, as an ended browser is.
+    int los = -1;
+    const pid_t kind = wachtend_kind(los);
+    ASSERT_GE(kind, 0);
+    std::thread oogster([kind] { ::waitpid(kind, nullptr, 0); });
+
+    slot(std::string("andere-computer-") + std::to_string(kind));
+    EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "another computer's lock";
+    slot(slotdoel(kind));
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(browserprofiel_vrij_afwachten(map.string(), milliseconds(100))) << "a live browser past the deadline";
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, milliseconds(100));
+
+    // The browser ends while the next start waits for it.
+    auto wachten = std::async(std::launch::async, [&] {
+        return browserprofiel_vrij_afwachten(map.string(), std::chrono::seconds(30));
+    });
+    ::close(los);
+    EXPECT_TRUE(wachten.get()) << "the browser ended";
+    oogster.join();
+    EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "a lock left by an ended process";
+    fs::remove_all(map);
+}
 
 // A browser still on the profile is ended only once it is proven a browser of ours on that very
 // profile: a process of another kind, or a browser on another profile, that the lock names is
@@ -136,18 +139,9 @@ TEST(Devtools, AlleenDeEigenVorigeBrowserWordtGestopt) {
     ASSERT_TRUE(vz::test::afwachten([&] { return fs::is_symlink(fs::path(a.profielmap) / "SingletonLock"); }, 30s));
     ASSERT_EQ(fs::read_symlink(fs::path(a.profielmap) / "SingletonLock").string(), slot_a);
 
-    // A child that lives until it is told to end, as any other program would.
-    int pijp[2];
-    ASSERT_EQ(::pipe(pijp), 0);
-    const pid_t ander = ::fork();
+    int los = -1;
+    const pid_t ander = wachtend_kind(los);
     ASSERT_GE(ander, 0);
-    if (ander == 0) {
-        ::close(pijp[1]);
-        char c;
-        (void)::read(pijp[0], &c, 1);
-        ::_exit(0);
-    }
-    ::close(pijp[0]);
 
     struct Geval {
         const char* wat;
@@ -165,7 +159,7 @@ TEST(Devtools, AlleenDeEigenVorigeBrowserWordtGestopt) {
     EXPECT_TRUE(leeft_nog(ander));
     EXPECT_TRUE((*pb)->open());
     EXPECT_TRUE((*pa)->open());
-    ::close(pijp[1]);
+    ::close(los);
     ::waitpid(ander, nullptr, 0);
     slot_zetten(a.profielmap, slotdoel(ander));
     EXPECT_TRUE(browserprofiel_vrijmaken(a.profielmap, 0ms)) << "a lock of an ended process";
