@@ -397,11 +397,12 @@ bool browserprofiel_vrijmaken(const std::string& profielmap, std::chrono::millis
 namespace {
 
 // A browser of an earlier run can still be ending when the program starts again (a restart, a
-// run that was killed): it is given the time our own close gives a browser before it kills it
-// (`sluiten`). One still there after that is closed by nobody, and on a profile of our own it
-// is ended; on any other the wait is longer, and the browser is then started anyway and says
-// why it will not run.
-constexpr std::chrono::seconds VORIGE_EIGEN_WACHTEN{5}, VORIGE_WACHTEN{10}, VORIGE_STOPPEN{10};
+// run that was killed). On a profile of our own it is given a moment to end by itself (a close
+// under way, begun by its program or by the end of its pipe, takes well under a second) and is
+// then asked to end as a close would ask it (SIGTERM), killed when it does not. On any other
+// profile it is only waited for, and past that wait the browser is started anyway and says why
+// it will not run.
+constexpr std::chrono::seconds VORIGE_EIGEN_WACHTEN{2}, VORIGE_WACHTEN{10}, VORIGE_STOPPEN{10};
 // Chromium's exit code for a profile that another browser holds.
 constexpr int PROFIEL_BEZET = 21;
 
