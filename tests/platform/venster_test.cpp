@@ -107,9 +107,10 @@ std::set<int> nakomelingen(int wortel) {
 class VensterTest : public ::testing::Test {
 protected:
     // The deadline of what a test waits for: long, since a sanitizer on a loaded machine makes
-    // the page many times slower (a list of 40 000 rows took over 30 s under AddressSanitizer at
-    // load 140), and a deadline that passes says only that the machine was slow.
-    static constexpr std::chrono::seconds TERMIJN{120};
+    // the page's calls many times slower (answers of some megabytes took over two minutes under
+    // ThreadSanitizer at load 100), and a deadline that passes says only that the machine was
+    // slow.
+    static constexpr std::chrono::seconds TERMIJN{300};
     test::TijdelijkeOmgeving omgeving;
     std::unique_ptr<Venster> venster;
     std::thread lus;
@@ -582,10 +583,8 @@ TEST_F(VensterTest, KwaadaardigeBerichtenKrijgenAntwoord) {
       const echo = await window.veldorix.invoke('echo', {i: 1});
       // A 70 MiB message takes a while under a sanitizer on a busy machine (42 s seen under
       // ThreadSanitizer with every core in use).
-      await wachtOp(() => Object.keys(antwoorden).length >= 6, 150000).catch(() => {});
-      return {antwoorden: Object.keys(antwoorden).sort(), fouten, echo};)",
-                  // the page's own wait above runs up to 150 s
-                  170s);
+      await wachtOp(() => Object.keys(antwoorden).length >= 6, 280000).catch(() => {});
+      return {antwoorden: Object.keys(antwoorden).sort(), fouten, echo};)");  // the page's own wait ends first
     EXPECT_EQ(j["antwoorden"], Json::parse(R"(["1001","1002","1003","1004","1005","1007"])"));
     EXPECT_EQ(j["fouten"][0]["s"], "\xEF\xBF\xBD");
     EXPECT_NE(j["fouten"][1].get<std::string>().find("512"), std::string::npos) << j["fouten"][1];
