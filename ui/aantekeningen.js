@@ -110,15 +110,61 @@ const Aantekeningen = (() => {
 
   // Asks for the code (or the recovery code); true after an unlock. A locked vault shows
   // nothing of its notes: the window is emptied first, so that the dialog covers an empty
-  // window, and after the unlock the list is asked again.
-  function slot() {
+  // window, and after the unlock the list is asked again. A lock of the window's own
+  // (`vernieuwen`: { vragen }) first has the page begin afresh (`opnieuwBeginnen`), and the
+  // dialog then shows in the new page; a lock met by an opdracht does not, as that opdracht
+  // runs again after the unlock.
+  function slot(vernieuwen = null) {
     if (slotOpen) return slotOpen;
     const gewist = inhoudWissen();
-    slotOpen = slotDialoog().then(open => {
+    slotOpen = (async () => {
+      if (gewist && vernieuwen && !(await opnieuwBeginnen(vernieuwen.vragen))) return false;
+      const open = await slotDialoog();
       if (open && gewist && st) opnieuw();
       return open;
-    }).finally(() => { slotOpen = null; });
+    })().finally(() => { slotOpen = null; });
     return slotOpen;
+  }
+
+  // ---- beginning afresh ------------------------------------------------------------------
+
+  // The notes the window showed leave copies in the page's process, also in memory it freed,
+  // which a core dump, swap or a hibernation image would keep. When the window locks, the page
+  // therefore begins afresh in a renderer of its own (the shell's `paginaVernieuwen`), and the
+  // new page opens the window again on the same customer, locked, above the customer form when
+  // it was opened from there (VERNIEUWD in session storage: no content, only where). The window
+  // goes first: the questions about unsaved work elsewhere (`vragen`, the user's lock) show
+  // where that work is, the customer form under this window among them. The idle lock leaves
+  // the page as it is while any holds work. True when the page stays with the window still
+  // there (its lock dialog follows); false when the window went and the page stayed, the user
+  // keeping work elsewhere.
+  const VERNIEUWD = 'aantekeningen.vernieuwd';
+  async function opnieuwBeginnen(vragen) {
+    if (!st) return true;
+    if (!vragen && onopgeslagenWerk(st.wrap)) return true;
+    const plek = { klantId: st.klantId, klantkaart: !!(st.klantId && window.KlantForm && KlantForm.isOpen()) };
+    try { sessionStorage.setItem(VERNIEUWD, JSON.stringify(plek)); } catch (e) { return true; }
+    sluiten(true);
+    await paginaVernieuwen(vragen);
+    try { sessionStorage.removeItem(VERNIEUWD); } catch (e) { /* no storage */ }
+    return false;
+  }
+  function naHetVernieuwen() {
+    let plek = null;
+    try {
+      plek = JSON.parse(sessionStorage.getItem(VERNIEUWD) || 'null');
+      sessionStorage.removeItem(VERNIEUWD);
+    } catch (e) { plek = null; }
+    if (!plek || typeof plek !== 'object') return;
+    const klantId = Number(plek.klantId) > 0 ? Number(plek.klantId) : null;
+    const verder = async () => {
+      try {
+        if (klantId && plek.klantkaart && window.KlantForm) await KlantForm.open(klantId);
+        await open(klantId);
+      } catch (e) { toast(foutTekst(e), 5000); }
+    };
+    if (window.vzKlaar) verder();
+    else document.addEventListener('vz-klaar', verder, { once: true });
   }
 
   // Takes every opened note's title and text off the page and out of the window's memory: the
@@ -165,6 +211,7 @@ const Aantekeningen = (() => {
     const dlg = Dialoog.open({
       titel: t('Aantekeningen vergrendeld', 'Notes locked', 'Notizen gesperrt'),
       klasse: 'ant-slot',
+      werk: false,
       inhoud: el('div', {}, uitleg, code, hcode, el('div', { klasse: 'ant-link' }, link)),
       knoppen: [
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },
@@ -213,6 +260,8 @@ const Aantekeningen = (() => {
     const dlg = Dialoog.open({
       titel: t('Kies een nieuwe code', 'Choose a new code', 'Neuen Code wählen'),
       klasse: 'ant-nacode',
+      // A code typed is no work to keep: it is typed again.
+      werk: false,
       inhoud: el('div', {}, el('p', { tekst: t('Je hebt de herstelcode gebruikt. Kies nu een nieuwe code; de herstelcode blijft geldig.', 'You used the recovery code. Choose a new code now; the recovery code stays valid.', 'Sie haben den Wiederherstellungscode verwendet. Wählen Sie jetzt einen neuen Code; der Wiederherstellungscode bleibt gültig.') }), velden.knoop),
       knoppen: [
         { tekst: t('Later', 'Later', 'Später'), annuleer: true, klasse: 'ant-later' },
@@ -242,6 +291,7 @@ const Aantekeningen = (() => {
     const dlg = Dialoog.open({
       titel: t('Je herstelcode', 'Your recovery code', 'Ihr Wiederherstellungscode'),
       klasse: 'ant-herstel',
+      werk: false,
       inhoud: el('div', {},
         el('p', { tekst: t('Bewaar deze herstelcode op een veilige plek, los van deze computer. Zonder de code of de herstelcode kan niemand de aantekeningen meer lezen, ook wij niet. De herstelcode wordt maar één keer getoond.',
           'Keep this recovery code in a safe place, away from this computer. Without the code or the recovery code nobody can read the notes any more, not even us. The recovery code is shown only once.',
@@ -378,9 +428,10 @@ const Aantekeningen = (() => {
       titel: t('Beveiliging van de aantekeningen', 'Security of the notes', 'Sicherheit der Notizen'),
       klasse: 'ant-beveiliging',
       inhoud,
-      knoppen: [
-        { tekst: t('Sluiten', 'Close', 'Schließen'), annuleer: true },
-        ...(opslaanNodig ? [{ tekst: t('Opslaan', 'Save', 'Speichern'), standaard: true, klasse: 'ant-bev-opslaan', actie: async () => {
+      // The lock time and the access are its work; a code is typed again, and goes with its own button.
+      werk: opslaanNodig ? {
+        velden: '.ant-minuten, .ant-alle, .ant-som, .ant-wp',
+        opslaan: async () => {
           const args = {};
           if (s.versleuteld) args.vergrendelen = Math.trunc(Number(minuten.value));
           if (toegangInfo) args.toegang = toegangInfo.alleRadio.checked ? null : toegangInfo.vinkjes.filter(([v]) => v.checked).map(([, w]) => ({ id: w.id, naam: w.naam }));
@@ -388,7 +439,11 @@ const Aantekeningen = (() => {
           if (st) st.status = a;
           toast(t('Opgeslagen', 'Saved', 'Gespeichert'));
           return true;
-        } }] : []),
+        },
+      } : false,
+      knoppen: [
+        { tekst: t('Sluiten', 'Close', 'Schließen'), annuleer: true },
+        ...(opslaanNodig ? [{ tekst: t('Opslaan', 'Save', 'Speichern'), standaard: true, klasse: 'ant-bev-opslaan', opslaan: true }] : []),
       ],
     });
     return dlg.klaar;
@@ -420,7 +475,7 @@ const Aantekeningen = (() => {
   async function logboek() {
     const rijen = await vraag('aantekeningen_logboek', {});
     const houder = el('div', { klasse: 'ant-loggrid' });
-    const dlg = Dialoog.open({ titel: t('Logboek van de aantekeningen', 'Notes audit log', 'Protokoll der Notizen'), klasse: 'ant-log', inhoud: houder,
+    const dlg = Dialoog.open({ titel: t('Logboek van de aantekeningen', 'Notes audit log', 'Protokoll der Notizen'), klasse: 'ant-log', inhoud: houder, werk: false,
       knoppen: [{ tekst: t('Sluiten', 'Close', 'Schließen'), standaard: true }] });
     const grid = new Grid(houder, {
       id: 'aantekeninglog', key: 'i',
@@ -476,6 +531,17 @@ const Aantekeningen = (() => {
           el('div', { klasse: 'ant-bewerk' }))),
       opAnnuleren: () => { sluiten(); },
       bijSluiten: gesloten,
+      // The open note saves itself after a pause in the typing: a close of the window saves what
+      // it holds at once, and asks only when that save did not go through.
+      werk: {
+        zelf: true,
+        velden: '.ant-bewerk',
+        heeftWerk: () => !!(st && st.open && st.vuil && !st.open.verwijderd),
+        opslaan: async () => {
+          try { await opslaan(); } catch (e) { return false; }
+          return !(st && st.open && st.vuil);
+        },
+      },
     });
     st = { dlg, wrap: dlg.element, klantId, klant: null, status, rijen: [], soorten: [], prullenbak: false, meer: false, totaal: 0,
       open: null, vuil: false, gestopt: false, zoekHier: true, keten: Promise.resolve(), vraagNr: 0, actief: Date.now(), klok: null, klaar: false };
@@ -492,7 +558,7 @@ const Aantekeningen = (() => {
     q('.ant-excel').addEventListener('click', () => naarExcel());
     q('.ant-logknop').addEventListener('click', () => { opslaan().then(logboek).catch(e => toast(foutTekst(e), 5000)); });
     q('.ant-bevknop').addEventListener('click', () => { opslaan().then(beveiliging).then(() => { if (st) knoppenBijwerken(); }).catch(e => toast(foutTekst(e), 5000)); });
-    q('.ant-sluitknop').addEventListener('click', () => vergrendelen());
+    q('.ant-sluitknop').addEventListener('click', () => vergrendelen(true));
     q('.ant-lijst').addEventListener('scroll', () => {
       const l = q('.ant-lijst');
       if (l.scrollTop + l.clientHeight > l.scrollHeight - 300) meerTekenen();
@@ -860,7 +926,7 @@ const Aantekeningen = (() => {
     const ul = el('ol', { klasse: 'ant-versies-lijst' }, item({ moment: f.moment, soort: f.soort, titel: f.titel, kaal: Rijk.kaal(f.tekst) }, true),
       lijst.length ? lijst.map(v => item(v, false)) : el('li', { klasse: 'muted', tekst: t('Geen eerdere versies.', 'No earlier versions.', 'Keine früheren Versionen.') }));
     if (!st || st.open !== o) return;
-    const dlg = Dialoog.open({ titel: t('Versies', 'Versions', 'Versionen'), klasse: 'ant-versiedlg', inhoud: ul, knoppen: [{ tekst: t('Sluiten', 'Close', 'Schließen'), standaard: true }],
+    const dlg = Dialoog.open({ titel: t('Versies', 'Versions', 'Versionen'), klasse: 'ant-versiedlg', inhoud: ul, werk: false, knoppen: [{ tekst: t('Sluiten', 'Close', 'Schließen'), standaard: true }],
       bijSluiten: () => { if (st && st.versieDlg === dlg) st.versieDlg = null; } });
     st.versieDlg = dlg;
     ul.addEventListener('click', async e => {
@@ -892,26 +958,30 @@ const Aantekeningen = (() => {
     const werkmap = { bladen: [{ naam: t('Aantekeningen', 'Notes', 'Notizen'), kolommen: kol.map(k => ({ titel: k[0], soort: k[1], breedte: k[2] })),
       rijen: rijen.map(r => [r.moment, ...(alle ? [r.klant || ''] : []), r.soort, r.titel, r.kaal, r.vastgezet ? ja : '', r.gewijzigdDoor]) }] };
     try {
-      const pad = await invoke('excel_bewaar', { naam: naam.replace(/[\\/:*?"<>|]/g, '-'), werkmap, taal: TAAL });
+      // The notes' content: the program handles the workbook as a secret ("geheim" first, where
+      // the bridge reads it from the request's first bytes).
+      const pad = await invoke('excel_bewaar', { geheim: true, naam: naam.replace(/[\\/:*?"<>|]/g, '-'), werkmap, taal: TAAL });
       if (pad) toast(t('Opgeslagen: {p}', 'Saved: {p}', 'Gespeichert: {p}', { p: pad }), 4000);
     } catch (e) { toast(foutTekst(e), 5000); }
   }
 
   // ---- locking ---------------------------------------------------------------------------
 
-  async function vergrendelen() {
+  // `vragen`: the user's own lock, which asks about unsaved work elsewhere before the page
+  // begins afresh; the idle lock does not ask.
+  async function vergrendelen(vragen) {
     if (!st) return;
     try { await opslaan(); } catch (e) { /* the text stays on screen */ }
     try { const s = await api('aantekeningen_vergrendel', {}); if (st) st.status = s; } catch (e) { toast(foutTekst(e), 5000); return; }
     if (!st) return;
-    if (await slot()) { if (st) await laad(); } else sluiten(true);
+    if (await slot({ vragen })) { if (st) await laad(); } else sluiten(true);
   }
   function stilteControleren() {
     if (!st || slotOpen) return;
     const s = st.status || {};
     if (!s.versleuteld) return;
     const minuten = Number(s.vergrendelen) > 0 ? Number(s.vergrendelen) : 15;
-    if (Date.now() - st.actief >= minuten * 60000) vergrendelen();
+    if (Date.now() - st.actief >= minuten * 60000) vergrendelen(false);
   }
 
   // ---- notices and closing ---------------------------------------------------------------
@@ -940,7 +1010,7 @@ const Aantekeningen = (() => {
     const eigen = st;
     if (!dwingend) {
       try { await opslaan(); } catch (e) {
-        const ja = await bevestig(t('De aantekening kon niet worden opgeslagen: {f}\nToch sluiten? Je wijzigingen gaan dan verloren.', 'The note could not be saved: {f}\nClose anyway? Your changes will be lost.', 'Die Notiz konnte nicht gespeichert werden: {f}\nTrotzdem schließen? Ihre Änderungen gehen dann verloren.', { f: foutTekst(e) }), { gevaar: true });
+        const ja = await bevestig(t('De aantekening kon niet worden opgeslagen: {f}\nToch sluiten? Je wijzigingen gaan dan verloren.', 'The note could not be saved: {f}\nClose anyway? Your changes will be lost.', 'Die Notiz konnte nicht gespeichert werden: {f}\nTrotzdem schließen? Ihre Änderungen gehen dann verloren.', { f: foutTekst(e) }), { weggooien: true });
         if (!ja) return;
       }
     }
@@ -951,14 +1021,17 @@ const Aantekeningen = (() => {
     st = null;
   }
 
+  naHetVernieuwen();
+
   return {
     open,
     sluiten: () => sluiten(),
     isOpen: () => !!st,
     beveiliging,
-    // For tests: the window's state.
+    // For tests: the window's state, its lock dialog and its idle check.
     _staat: () => st,
     _slot: slot,
+    _stilteControleren: stilteControleren,
   };
 })();
 window.Aantekeningen = Aantekeningen;

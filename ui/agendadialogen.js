@@ -91,6 +91,11 @@
       if (dlg) dlg.sluit();
       dlg = dialoogOpenen('agDlg', titel, {
         bijSluiten: () => { dlg = null; s = null; naarUren(); },
+        // The appointment as the form holds it, against the one it drew.
+        werk: {
+          heeftWerk: () => { if (!s || s.laden || s.fout) return false; lezen(); return JSON.stringify(s.a) !== s.schoon; },
+          opslaan: bewaren,
+        },
         opAnnuleren: (bron, d) => {
           if (bron === 'achtergrond' && s && !s.laden && !s.fout) { lezen(); if (JSON.stringify(s.a) !== s.schoon) return; }
           d.sluit();
@@ -358,16 +363,21 @@
       }
     }
 
-    async function opslaan() {
-      if (!s || s.bezig) return;
+    // The save of the form, through the shell, which then knows whether it went through.
+    function opslaan() {
+      return dlg ? dlg.werk.opslaan() : Promise.resolve(false);
+    }
+    // True once the appointment is stored (the dialog closes), false when it was refused.
+    async function bewaren() {
+      if (!s || s.bezig) return false;
       const onjuist = veldenNazien(dlg.body);
-      if (onjuist) { melding(onjuist); return; }
+      if (onjuist) { melding(onjuist); return false; }
       lezen();
       const a = s.a;
       const DATUM = /^\d{4}-\d{2}-\d{2}/;
-      if (!String(a.titel || '').trim()) { melding(t('Geef de afspraak een onderwerp', 'Give the appointment a subject', 'Geben Sie dem Termin einen Betreff')); veldVan('titel').focus(); return; }
-      if (!DATUM.test(a.start) || !DATUM.test(a.eind)) { melding(t('Vul een geldige begin- en einddatum in', 'Enter a valid start and end date', 'Geben Sie ein gültiges Beginn- und Enddatum ein')); return; }
-      if (a.eind < a.start) { melding(t('Het einde ligt vóór het begin', 'The end is before the start', 'Das Ende liegt vor dem Beginn')); return; }
+      if (!String(a.titel || '').trim()) { melding(t('Geef de afspraak een onderwerp', 'Give the appointment a subject', 'Geben Sie dem Termin einen Betreff')); veldVan('titel').focus(); return false; }
+      if (!DATUM.test(a.start) || !DATUM.test(a.eind)) { melding(t('Vul een geldige begin- en einddatum in', 'Enter a valid start and end date', 'Geben Sie ein gültiges Beginn- und Enddatum ein')); return false; }
+      if (a.eind < a.start) { melding(t('Het einde ligt vóór het begin', 'The end is before the start', 'Das Ende liegt vor dem Beginn')); return false; }
       const args = { titel: a.titel, locatie: a.locatie, notitie: a.notitie, start: a.start,
         eind: a.heleDag ? isoDag(plusDagen(lokaal(a.eind), -1)) : a.eind, heleDag: a.heleDag, label: a.label, herinnering: a.herinnering };
       if (s.nieuw) bewaar('agenda.herinner', JSON.stringify(a.herinnering));
@@ -391,12 +401,13 @@
               'You are changing the recurrence or the start of the series. The {n} occurrences that were moved or removed on their own will then be lost.',
               'Sie ändern die Wiederholung oder den Beginn der Serie. Die {n} einzeln verschobenen oder entfernten Termine entfallen dann.', { n }),
           { titel: t('Reeks wijzigen', 'Edit series', 'Serie bearbeiten'), ja: t('Opslaan', 'Save', 'Speichern') });
-          if (!ja || !dlg) return;
+          if (!ja || !dlg) return false;
         }
       }
-      await bezig(() => api('afspraak_opslaan', args));
+      return bezig(() => api('afspraak_opslaan', args));
     }
-    // A save or removal: the buttons held while it runs; success closes and reloads.
+    // A save or removal: the buttons held while it runs; success closes and reloads. True when
+    // it went through.
     async function bezig(verzoek) {
       const mij = dlg;
       s.bezig = true;
@@ -405,14 +416,15 @@
       try {
         await verzoek();
       } catch (e) {
-        if (dlg !== mij) return;
+        if (dlg !== mij) return false;
         s.bezig = false;
         knoppen.forEach(k => { k.disabled = false; });
         melding(foutTekst(e));
-        return;
+        return false;
       }
       if (dlg === mij) dlg.sluit();
       opnieuw();
+      return true;
     }
 
     async function verwijderen() {
@@ -459,6 +471,8 @@
       nieuwRij = null;
       dlg = dialoogOpenen('agInstDlg', t('Agenda-instellingen', 'Calendar settings', 'Kalendereinstellungen'), {
         bijSluiten: () => { dlg = null; naarUren(); },
+        // Every choice here takes effect at once; only a new label is work until it is added.
+        werk: { velden: '.agd-nieuw', opslaan: toevoegen },
       });
       tekenen();
       // "Klaar" takes the focus; the list stays at its top.
@@ -493,8 +507,8 @@
           el('input', { type: 'color', name: 'nieuwKleur', value: kleurGeldig(nieuw.kleur) ? nieuw.kleur : KLEUREN[0], title: t('Kleur kiezen', 'Choose colour', 'Farbe wählen'),
             'aria-label': t('Kleur van het nieuwe label', 'Colour of the new label', 'Farbe des neuen Labels') }),
           el('input', { type: 'text', name: 'nieuwNaam', maxlength: 40, value: nieuw.naam, placeholder: t('Nieuw label', 'New label', 'Neues Label'), disabled: vol,
-            onkeydown: e => { if (e.key === 'Enter') { e.preventDefault(); toevoegen(); } } }),
-          el('button', { type: 'button', klasse: 'btn small agd-toevoegen', tekst: t('Toevoegen', 'Add', 'Hinzufügen'), disabled: vol, onclick: toevoegen })),
+            onkeydown: e => { if (e.key === 'Enter') { e.preventDefault(); dlg.werk.opslaan(); } } }),
+          el('button', { type: 'button', klasse: 'btn small agd-toevoegen', tekst: t('Toevoegen', 'Add', 'Hinzufügen'), disabled: vol, onclick: () => dlg.werk.opslaan() })),
         labelFout ? el('div', { klasse: 'err agd-labelfout', tekst: labelFout }) : null,
         el('div', { klasse: 'muted agd-uitleg', tekst: t('Een label anders noemen of een andere kleur geven, geldt meteen voor alle afspraken met dat label.',
           'Renaming a label or giving it another colour applies at once to all appointments with that label.', 'Ein Label umbenennen oder umfärben gilt sofort für alle Termine mit diesem Label.') }),
@@ -551,11 +565,13 @@
       if (nieuw && dlg) dlg.body.querySelector('[name="nieuwNaam"]').focus();
       if (!labelFout && nieuwRij && !nieuwRij.naam) nieuwRij = null;
     }
-    function toevoegen() {
+    // True once the new label is there.
+    async function toevoegen() {
       const r = dlg.body.querySelector('.agd-nieuw');
       const naam = r.querySelector('[name="nieuwNaam"]');
-      if (!naam.value.trim()) { naam.focus(); return; }
-      actie('agenda_label_opslaan', { naam: naam.value.trim(), kleur: r.querySelector('[name="nieuwKleur"]').value }, true);
+      if (!naam.value.trim()) { naam.focus(); return false; }
+      await actie('agenda_label_opslaan', { naam: naam.value.trim(), kleur: r.querySelector('[name="nieuwKleur"]').value }, true);
+      return !labelFout;
     }
     function schuif(labels, i, r) {
       const ids = labels.map(l => l.id);
@@ -622,6 +638,8 @@
       st = { bezig: false, laden: false, lijst: [], fout: '' };
       dlg = dialoogOpenen('agGoogleDlg', t('Google Agenda', 'Google Calendar', 'Google Kalender'), {
         bijSluiten: () => { dlg = null; naarUren(); },
+        // The calendars ticked are shown at once.
+        werk: false,
         opAnnuleren: (bron, d) => {
           if (st.bezig) {
             if (bron === 'achtergrond') return;
@@ -804,6 +822,8 @@
         kies, o: afdrukOpties(), bezig: false, fout: '' };
       dlg = dialoogOpenen('agAfdrukDlg', t('Agenda afdrukken', 'Print calendar', 'Kalender drucken'), {
         bijSluiten: () => { dlg = null; naarUren(); },
+        // Its choices are those of one printout: nothing to keep.
+        werk: false,
         opAnnuleren: (bron, d) => { if (bron === 'achtergrond' && st.bezig) return; d.sluit(); },
       });
       dlg.element.addEventListener('keydown', e => {

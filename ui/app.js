@@ -33,13 +33,11 @@ const invoke = (window.veldorix && window.veldorix.invoke)
 // them. Screen tests wait for it instead of for a time.
 const _bezig = new Map();
 let _bezigVolgend = 0;
-// How many of them answered and how many failed (a save is told from a failed one by it).
-const _brugUitkomsten = { gelukt: 0, mislukt: 0 };
 function bezigTot(belofte, wat) {
   const n = ++_bezigVolgend;
   _bezig.set(n, wat);
   const klaar = () => { _bezig.delete(n); };
-  return belofte.then(v => { _brugUitkomsten.gelukt++; klaar(); return v; }, e => { _brugUitkomsten.mislukt++; klaar(); throw e; });
+  return belofte.then(v => { klaar(); return v; }, e => { klaar(); throw e; });
 }
 // A timer of the shell's own, counted until it has run or is cleared.
 function klokZetten(f, ms, wat = 'klok') {
@@ -152,7 +150,8 @@ function zetTaal(taal) {
   herladen();
 }
 // The page loads again because the program wants it (another language, another user): the
-// close guard of unsaved work (`werkBewaken`) does not hold it back, as it holds a close.
+// close guard of unsaved work (the work areas' `beforeunload`) does not hold it back, as it
+// holds a close.
 function herladen() {
   _sluitenMag = true;
   location.reload();
@@ -805,19 +804,25 @@ function statusTekst(tekst) {
 // ---------------------------------------------------------------------------------------
 // The one dialog
 //
-// Dialoog.open({ titel, inhoud, knoppen, klasse, bijSluiten }) shows a modal <dialog> (the
-// browser keeps the rest of the page inert and puts it in the top layer) with the title, a
-// close cross, the content (a Node or a VeiligHtml) and a row of buttons:
-//   { tekst, standaard, annuleer, actie: async dlg => … }
+// Dialoog.open({ titel, inhoud, knoppen, klasse, bijSluiten, werk }) shows a modal <dialog>
+// (the browser keeps the rest of the page inert and puts it in the top layer) with the title,
+// a close cross, the content (a Node or a VeiligHtml) and a row of buttons:
+//   { tekst, standaard, annuleer, actie: async dlg => … }   or   { tekst, standaard, opslaan: true }
 // A button with an `actie` runs it (its buttons disabled meanwhile) and closes the dialog
 // with what it returns, unless that is `false`; a failure is shown in the dialog, which stays.
-// A cancel button without an `actie` closes it with undefined, as Escape, the cross and a click
-// on the backdrop do (a dialog that must be answered gives `opAnnuleren(bron, dlg)` instead,
-// bron 'escape', 'kruis' or 'achtergrond'). Enter in a one-line field takes the default button.
-// A button may also carry `klasse` and `id`.
+// A cancel button without an `actie` closes it with undefined; so do Escape, the cross and a
+// click on the backdrop, but while the dialog holds work they ask first whether to throw it
+// away (a dialog that must be answered gives `opAnnuleren(bron, dlg)` instead, bron 'escape',
+// 'kruis' or 'achtergrond'). Enter in a one-line field takes the default button. A button may
+// also carry `klasse` and `id`.
+// `werk` is the dialog's declaration of its work (see "Work areas" below; its element is the
+// dialog and its name the title it shows, unless it names one), or `false` for a dialog that
+// holds none; every dialog gives one. A button with `opslaan: true` runs the declaration's save
+// (through the shell, `dlg.werk.opslaan()`) as its action: the dialog closes with true once it
+// answered saved, and stays with the typed values after a refusal.
 // `klasse` goes on the <dialog> beside "dlg". The answer: { element (the <dialog>), body,
-// kop, voet, kruis, titel, sluit(waarde), fout(melding), klaar }; `klaar` resolves with the
-// value given to `sluit`, after `bijSluiten(waarde, dlg)` ran. The focus goes back to where
+// kop, voet, kruis, titel, werk, sluit(waarde), fout(melding), klaar }; `klaar` resolves with
+// the value given to `sluit`, after `bijSluiten(waarde, dlg)` ran. The focus goes back to where
 // it was. Screens keep no Escape handler of their own for a dialog.
 const Dialoog = (() => {
   const open = [];  // the open dialogs, the top one last
@@ -851,7 +856,39 @@ const Dialoog = (() => {
     element.addEventListener('close', () => window.removeEventListener('resize', zet));
   }
 
-  function openen({ titel = '', inhoud = null, knoppen = [], klasse = '', bijSluiten = null, opAnnuleren = null } = {}) {
+  // The buttons of dialog `dlg` (see Dialoog.open).
+  function knoppenMaken(knoppen, dlg) {
+    const knopEls = knoppen.map(k => {
+      const b = el('button', { type: 'button', klasse: 'btn' + (k.standaard ? ' primary' : '') + (k.klasse ? ' ' + k.klasse : ''), id: k.id, tekst: k.tekst });
+      // The save button of the dialog's declaration runs its save, and the dialog closes once it
+      // answered saved.
+      const actie = k.opslaan ? () => dlg.werk.opslaan() : k.actie;
+      b.addEventListener('click', async () => {
+        if (typeof actie !== 'function') { dlg.sluit(undefined); return; }
+        // A refused value (a date that is no date, a number a screen marked) is never taken
+        // as empty or as the old value: the action waits, and the message names the field.
+        const onjuist = k.annuleer ? '' : veldenNazien(dlg.body);
+        if (onjuist) { dlg.fout(onjuist); return; }
+        const uit = knopEls.filter(x => !x.disabled);
+        uit.forEach(x => { x.disabled = true; });
+        dlg.fout('');
+        let waarde;
+        try {
+          waarde = await actie(dlg);
+        } catch (e) {
+          dlg.fout(e);
+          waarde = false;
+        }
+        uit.forEach(x => { x.disabled = false; });
+        if (waarde !== false) dlg.sluit(k.annuleer && waarde === undefined ? undefined : waarde);
+      });
+      if (k.standaard) b.dataset.standaard = '';
+      return b;
+    });
+    return knopEls;
+  }
+
+  function openen({ titel = '', inhoud = null, knoppen = [], klasse = '', bijSluiten = null, opAnnuleren = null, werk } = {}) {
     const vorige = document.activeElement;
     const kruis = el('button', { type: 'button', klasse: 'x', 'aria-label': t('Sluiten', 'Close', 'Schließen'), title: t('Sluiten', 'Close', 'Schließen'), tekst: '×' });
     const titelEl = el('span', { klasse: 'dlg-titel', tekst: titel });
@@ -867,13 +904,18 @@ const Dialoog = (() => {
 
     let dicht = false;
     let klaarMet;
+    // Its name in a question is the title it shows when asked (a dialog may set it later).
+    const getoondeTitel = () => titelEl.textContent.trim() || element.getAttribute('aria-label') || '';
+    const verklaring = werk === false ? { geenWerk: true } : werk && typeof werk === 'object' ? werk : { onverklaard: true };
     const dlg = {
       element, body, kop, voet, kruis,
       titel: titelEl,
+      werk: werkvak(Object.assign({ naam: getoondeTitel }, verklaring, { element })),
       klaar: new Promise(r => { klaarMet = r; }),
       sluit(waarde) {
         if (dicht) return;
         dicht = true;
+        dlg.werk();
         const i = open.indexOf(dlg);
         if (i >= 0) open.splice(i, 1);
         if (element.open) element.close();
@@ -890,38 +932,25 @@ const Dialoog = (() => {
       },
     };
 
-    const knopEls = knoppen.map(k => {
-      const b = el('button', { type: 'button', klasse: 'btn' + (k.standaard ? ' primary' : '') + (k.klasse ? ' ' + k.klasse : ''), id: k.id, tekst: k.tekst });
-      b.addEventListener('click', async () => {
-        if (typeof k.actie !== 'function') { dlg.sluit(undefined); return; }
-        // A refused value (a date that is no date, a number a screen marked) is never taken
-        // as empty or as the old value: the action waits, and the message names the field.
-        const onjuist = k.annuleer ? '' : veldenNazien(body);
-        if (onjuist) { dlg.fout(onjuist); return; }
-        const uit = knopEls.filter(x => !x.disabled);
-        uit.forEach(x => { x.disabled = true; });
-        dlg.fout('');
-        let waarde;
-        try {
-          waarde = await k.actie(dlg);
-        } catch (e) {
-          dlg.fout(e);
-          waarde = false;
-        }
-        uit.forEach(x => { x.disabled = false; });
-        if (waarde !== false) dlg.sluit(k.annuleer && waarde === undefined ? undefined : waarde);
-      });
-      if (k.standaard) b.dataset.standaard = '';
-      return b;
-    });
+    const knopEls = knoppenMaken(knoppen, dlg);
     voet.append(...knopEls);
     if (!knopEls.length) voet.hidden = true;
 
-    // Escape, the cross and the backdrop cancel: the dialog closes with undefined, or, for a
-    // dialog that must be answered, `opAnnuleren(bron, dlg)` decides.
-    const annuleren = bron => {
-      if (typeof opAnnuleren === 'function') opAnnuleren(bron, dlg);
-      else dlg.sluit(undefined);
+    // Escape, the cross and the backdrop cancel: the dialog closes with undefined, after the
+    // question whether to throw its work away when it holds some, or, for a dialog that must be
+    // answered, `opAnnuleren(bron, dlg)` decides.
+    let vraagt = false;
+    const annuleren = async bron => {
+      if (typeof opAnnuleren === 'function') { opAnnuleren(bron, dlg); return; }
+      if (dlg.werk.heeftWerk()) {
+        if (vraagt) return;
+        vraagt = true;
+        let weg = false;
+        try { weg = await dlg.werk.vragen(); } catch (e) { weg = false; }
+        vraagt = false;
+        if (!weg) return;
+      }
+      dlg.sluit(undefined);
     };
     kruis.addEventListener('click', () => annuleren('kruis'));
     // Escape: the browser's cancel; when it may not be held back it closes the dialog itself.
@@ -989,66 +1018,269 @@ const Dialoog = (() => {
 })();
 
 // A modal question; resolves true for the yes-button, false for the other button, Escape,
-// the cross or a click beside the box. The yes-button has the focus.
+// the cross or a click beside the box. The yes-button has the focus, unless the question says
+// that its yes throws the user's work away (`weggooien`: unsaved changes, a running timer):
+// then the other button keeps the work and is the default with the focus, so that Enter or
+// Space, pressed out of habit, keeps editing; the yes-button is then drawn as a danger.
 function bevestig(tekst, opties = {}) {
-  const { ja = t('Ja', 'Yes', 'Ja'), nee = t('Annuleren', 'Cancel', 'Abbrechen'), gevaar = false, titel = '' } = opties;
+  const { ja = t('Ja', 'Yes', 'Ja'), nee = t('Annuleren', 'Cancel', 'Abbrechen'), gevaar = false, titel = '', weggooien = false } = opties;
   const dlg = Dialoog.open({
     titel,
-    klasse: 'bevestig bevestig-wrap',
+    klasse: 'bevestig bevestig-wrap' + (weggooien ? ' weggooien' : ''),
+    werk: false,
     inhoud: el('div', { klasse: 'bevestig-tekst', tekst }),
     knoppen: [
-      { tekst: nee, annuleer: true, klasse: 'nee' },
-      { tekst: ja, standaard: true, klasse: 'ja' + (gevaar ? ' gevaar' : ''), actie: () => true },
+      { tekst: nee, annuleer: true, standaard: weggooien, klasse: 'nee' },
+      { tekst: ja, standaard: !weggooien, klasse: 'ja' + (gevaar || weggooien ? ' gevaar' : ''), actie: () => true },
     ],
   });
-  dlg.voet.querySelector('.ja').focus();
+  dlg.voet.querySelector(weggooien ? '.nee' : '.ja').focus();
   return dlg.klaar.then(v => v === true);
 }
 
 // ---------------------------------------------------------------------------------------
-// Closing the window with unsaved work
+// Work areas: the unsaved work of every dialog, settings page and panel, as each declares it
 //
-// Every dialog and every settings page is watched by the shell itself (`werkvakken`, below). A
-// dialog or panel with a question of its own registers it: `werkBewaken({ heeftWerk, vragen,
-// element })` (the answer ends the registration). `heeftWerk()` says whether a close would
-// lose work now; `vragen()` asks the dialog's own question, as its Escape does, and resolves
-// true when the user discards the work ("Weggooien"), false to keep it ("Verder bewerken");
-// `element()` gives the dialog it asks for, which the shell then does not ask about again.
-// While any holds work the page holds the browser's close back (its `beforeunload`); the back
-// end then sends "venster-sluiten", each holder asks in turn, then each work area, and only
-// when every one was discarded does the page close the window, after the calls the
-// discarding made.
-const _werkhouders = new Set();
+// Every area that can hold work (a settings page, a dialog with editable fields, a panel)
+// declares it with one call, `werkvak(verklaring)`; a dialog declares it through the option
+// `werk` of `Dialoog.open` (`werk: false` for one that holds none), a settings page through its
+// section of the settings frame. The shell never guesses a save from buttons or answers: an
+// area's work counts as saved only when its own save answered so. The declaration:
+//   naam         what the close question calls the area: a text or a function that gives one
+//                (a dialog's default is the title it shows)
+//   element      its element, or a function that gives it (a dialog's own is the <dialog>)
+//   opslaan()    its save, the one its own save button runs through the answer's `opslaan`:
+//                resolves true once the work is stored and false when it was refused (a
+//                failure it throws is a refusal too, and is thrown on to the caller)
+//   heeftWerk()  the area's own account of unsaved work. Without it the work is what the user
+//                changed (typed, chose, ticked: the browser's own input, never a value a screen
+//                set) in its fields since the last save that answered true: each such field's
+//                value now against its value before the change, the field found again by its id,
+//                name or `data-sleutel` when the page drew it anew, and counted unsaved when it
+//                can no longer be found
+//   velden       a CSS selector of its work fields, or of the parts of it that hold them; without
+//                it every field of the area but search fields and those under `data-geen-werk`
+//   zelf         it saves by itself (after a pause in the typing): `opslaan()` runs the pending
+//                save at once, and a close of the window runs it before it asks
+//   vragen()     a question of its own (as its Escape asks it): resolves true when the user
+//                discards the work, false to keep it; without it (or when it gives null) the
+//                shell asks
+//   geenWerk     it holds no work: a sign-in, an unlock, choices that take effect at once
+// A dialog or page that comes without a declaration is a fault: it is watched by its fields,
+// without a save, said on the console and named to the screen tests (`vzWerkvakken.onverklaard()`).
+// The answer is the function that ends the declaration (a dialog's ends when it closes); it
+// carries `opslaan()`, the area's save through the shell, `basis()`, by which the area says that
+// its fields hold stored values now (after it read and drew them anew), and `heeftWerk()` and
+// `vragen()`, the account and the question a close of the area goes by.
+//
+// The close of the window: while an area holds work or a save of one is under way, the page
+// holds the browser's close back (its `beforeunload`); the back end then sends
+// "venster-sluiten". The saves under way are awaited, every area that saves by itself runs its
+// pending save, and then each area that still holds work asks, the dialog on top first, with
+// its own question or in the shell's words with its name ("Weggooien" / "Verder bewerken", the
+// keeping answer focused). Only when every one was discarded does the page close the window,
+// after the calls the discarding made. A close asked again while a question is open starts over
+// (the earlier round ends without closing), so a question left unanswered never blocks a later
+// close.
+const _werkvakken = new Set();
+const _onverklaard = [];    // the dialogs and pages that came without a declaration, for the tests
 let _sluitenMag = false;
-function werkBewaken(houder) {
-  _werkhouders.add(houder);
-  return () => { _werkhouders.delete(houder); };
+const _GEEN_WERKVELD = new Set(['search', 'button', 'submit', 'reset', 'file', 'hidden', 'image']);
+const _VELD_WEG = Symbol('weg');  // the value of a changed field that is no longer on the page
+
+function werkvak(verklaring) {
+  const vak = { verklaring, veranderd: new Map(), lopend: null };
+  if (verklaring.onverklaard) {
+    _onverklaard.push(_werkvakNaam(vak) || '?');
+    console.error('Werkvak zonder verklaring: ' + (_werkvakNaam(vak) || '?'));
+  }
+  _werkvakken.add(vak);
+  const einde = () => { _werkvakken.delete(vak); };
+  einde.opslaan = () => _werkvakOpslaan(vak);
+  einde.basis = () => { vak.veranderd.clear(); };
+  einde.heeftWerk = () => _werkvakHeeftWerk(vak);
+  einde.vragen = () => _werkvakVragen(vak);
+  return einde;
 }
-function _metWerk() {
-  return [..._werkhouders].filter(h => { try { return !!h.heeftWerk(); } catch (e) { return false; } });
+
+function _vakElement(vak) {
+  const e = vak.verklaring.element;
+  let uit = null;
+  try { uit = typeof e === 'function' ? e() : e; } catch (err) { uit = null; }
+  return uit && uit.nodeType === 1 ? uit : null;
 }
+function _werkvakNaam(vak) {
+  const n = vak.verklaring.naam;
+  let uit = '';
+  try { uit = typeof n === 'function' ? n() : n; } catch (e) { uit = ''; }
+  return String(uit || '').trim();
+}
+
+// A field of the page: an input, select or textarea, or the root of an editable text.
+function _werkveldVan(doel) {
+  if (!doel || !doel.closest || doel.closest('[data-geen-werk]')) return null;
+  if (doel.tagName === 'TEXTAREA' || doel.tagName === 'SELECT') return doel;
+  if (doel.tagName === 'INPUT') return _GEEN_WERKVELD.has(String(doel.type).toLowerCase()) ? null : doel;
+  if (!doel.isContentEditable) return null;
+  let r = doel;
+  while (r.parentElement && r.parentElement.isContentEditable) r = r.parentElement;
+  return r;
+}
+// The innermost declared area that holds `n`, with its element.
+function _werkvakVan(n) {
+  let beste = null, besteEl = null;
+  for (const vak of _werkvakken) {
+    const e = _vakElement(vak);
+    if (e && e.contains(n) && (!besteEl || besteEl.contains(e))) { beste = vak; besteEl = e; }
+  }
+  return beste;
+}
+// Whether field `v` is work of `vak` (whose element is `root`).
+function _isWerkveld(vak, root, v) {
+  const s = vak.verklaring.velden;
+  if (!s) return true;
+  const deel = v.closest(s);
+  return !!deel && root.contains(deel);
+}
+// How a field is found again after its page drew it anew: its id, name or `data-sleutel`
+// (a box of a group by its value too); null for a field without one.
+function _veldSleutel(v) {
+  const a = n => v.getAttribute(n);
+  if (a('id')) return '[id="' + CSS.escape(a('id')) + '"]';
+  if (a('data-sleutel')) return '[data-sleutel="' + CSS.escape(a('data-sleutel')) + '"]';
+  if (!a('name')) return null;
+  const naam = '[name="' + CSS.escape(a('name')) + '"]';
+  return v.type === 'checkbox' ? naam + '[value="' + CSS.escape(v.value) + '"]' : naam;
+}
+// A field's value: a radio group's chosen value, a box ticked or not, the text of the others.
+function _veldWaarde(v) {
+  if (v.tagName === 'INPUT' && v.type === 'radio') {
+    if (!v.name) return v.checked;
+    const groep = v.form || v.closest('dialog') || document;
+    const gekozen = [...groep.querySelectorAll('input[type="radio"]')].find(r => r.name === v.name && r.checked);
+    return gekozen ? gekozen.value : '';
+  }
+  if (v.tagName === 'INPUT' && v.type === 'checkbox') return v.checked;
+  if (v.tagName === 'SELECT' && v.multiple) return [...v.selectedOptions].map(o => o.value).join('\n');
+  if (v.tagName === 'INPUT' || v.tagName === 'SELECT' || v.tagName === 'TEXTAREA') return v.value;
+  return v.innerHTML;
+}
+// The value now of a changed field of an area (its own element, else the one the page drew in
+// its place), or _VELD_WEG.
+function _veldNu(root, sleutel, wijziging) {
+  let v = wijziging.veld;
+  if (!v.isConnected || !root || !root.contains(v)) v = typeof sleutel === 'string' && root ? root.querySelector(sleutel) : null;
+  return v ? _veldWaarde(v) : _VELD_WEG;
+}
+
+// The value a field has before the user changes it, taken anew while it is unchanged.
+const _veldBasis = new WeakMap();
+function _veldBasisNemen(e) {
+  const v = _werkveldVan(e.target);
+  const vak = v && _werkvakVan(v);
+  if (!vak || vak.veranderd.has(_veldSleutel(v) || v)) return;
+  _veldBasis.set(v, _veldWaarde(v));
+}
+document.addEventListener('focusin', _veldBasisNemen, true);
+document.addEventListener('beforeinput', e => { if (e.isTrusted) _veldBasisNemen(e); }, true);
+function _veldVeranderd(e) {
+  if (!e.isTrusted) return;
+  const v = _werkveldVan(e.target);
+  const vak = v && _werkvakVan(v);
+  if (!vak) return;
+  const v0 = vak.verklaring;
+  if (v0.geenWerk || typeof v0.heeftWerk === 'function' || !_isWerkveld(vak, _vakElement(vak), v)) return;
+  const sleutel = _veldSleutel(v) || v;
+  const oud = vak.veranderd.get(sleutel);
+  if (oud) oud.veld = v;
+  else vak.veranderd.set(sleutel, { veld: v, basis: _veldBasis.has(v) ? _veldBasis.get(v) : undefined });
+}
+document.addEventListener('input', _veldVeranderd, true);
+document.addEventListener('change', _veldVeranderd, true);
+
+function _werkvakHeeftWerk(vak) {
+  const v = vak.verklaring;
+  if (v.geenWerk || !_werkvakken.has(vak)) return false;
+  if (typeof v.heeftWerk === 'function') {
+    try { return !!v.heeftWerk(); } catch (e) { console.error(e); return false; }
+  }
+  const root = _vakElement(vak);
+  if (!root) return false;
+  for (const [sleutel, w] of vak.veranderd) {
+    const nu = _veldNu(root, sleutel, w);
+    if (nu === _VELD_WEG || nu !== w.basis) return true;
+  }
+  return false;
+}
+
+// The area's save through the shell: its fields count as stored once it answered true (a save
+// may empty or redraw them itself, as an "add" does).
+function _werkvakOpslaan(vak) {
+  const v = vak.verklaring;
+  if (typeof v.opslaan !== 'function') return Promise.resolve(false);
+  const loopt = (async () => {
+    const goed = (await v.opslaan()) === true;
+    if (goed) vak.veranderd.clear();
+    return goed;
+  })();
+  vak.lopend = loopt;
+  const klaar = () => { if (vak.lopend === loopt) vak.lopend = null; };
+  loopt.then(klaar, klaar);
+  return loopt;
+}
+
+// The areas that would lose work now: the dialog on top first, then down the page.
+function _werkvakkenMetWerk() {
+  return [..._werkvakken].filter(_werkvakHeeftWerk).sort((a, b) => {
+    const ea = _vakElement(a), eb = _vakElement(b);
+    if (!ea || !eb) return ea ? -1 : eb ? 1 : 0;
+    return ea.compareDocumentPosition(eb) & Node.DOCUMENT_POSITION_FOLLOWING ? 1 : -1;
+  });
+}
+
+// The question for an area with work: its own, or the shell's in its name. True: discard.
+function _werkvakVragen(vak) {
+  const eigen = typeof vak.verklaring.vragen === 'function' ? vak.verklaring.vragen() : null;
+  if (eigen) return eigen;
+  const naam = _werkvakNaam(vak);
+  const tekst = naam ? t('De wijzigingen in “{n}” zijn nog niet opgeslagen. Wijzigingen weggooien?',
+    'The changes in “{n}” have not been saved. Discard changes?', 'Die Änderungen in „{n}“ sind noch nicht gespeichert. Änderungen verwerfen?', { n: naam })
+    : t('De wijzigingen zijn nog niet opgeslagen. Wijzigingen weggooien?', 'The changes have not been saved. Discard changes?',
+      'Die Änderungen sind noch nicht gespeichert. Änderungen verwerfen?');
+  return bevestig(tekst, { titel: naam, ja: t('Weggooien', 'Discard', 'Verwerfen'), nee: t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten'), weggooien: true });
+}
+
 window.addEventListener('beforeunload', e => {
-  if (_sluitenMag || (!_metWerk().length && !_werkvakkenMetWerk().length)) return;
+  if (_sluitenMag || ![..._werkvakken].some(v => v.lopend || _werkvakHeeftWerk(v))) return;
   e.preventDefault();
   e.returnValue = '';
 });
-// A close asked again while a question is still open starts over (the earlier round ends
-// without closing), so a question left unanswered never blocks a later close.
-let _sluitRonde = 0;
-async function _vensterSluitvraag() {
-  const ronde = ++_sluitRonde;
-  for (const h of _metWerk()) {
-    if (!h.heeftWerk()) continue;
-    let weg = false;
-    try { weg = await h.vragen(); } catch (e) { weg = false; }
-    if (!weg || ronde !== _sluitRonde) return;
-  }
+// Waits for the promises, at most `ms`.
+function _uiterlijk(beloften, ms) {
+  let klok = null;
+  return Promise.race([Promise.allSettled(beloften), new Promise(r => { klok = setTimeout(r, ms); })]).finally(() => clearTimeout(klok));
+}
+// The round of a close: the saves under way are awaited (each decides for itself), every area
+// that saves by itself saves what it holds now, then each area that still holds work asks;
+// true when the user let every one go, false at the first kept, or once `nogAan()` no longer
+// holds.
+async function _werkLatenGaan(nogAan = () => true) {
+  await _uiterlijk([..._werkvakken].map(v => v.lopend).filter(Boolean), 15000);
+  const zelf = [..._werkvakken].filter(v => v.verklaring.zelf && _werkvakHeeftWerk(v));
+  await _uiterlijk(zelf.map(v => _werkvakOpslaan(v).catch(() => false)), 15000);
+  if (!nogAan()) return false;
   for (const vak of _werkvakkenMetWerk()) {
     if (!_werkvakHeeftWerk(vak)) continue;
     let weg = false;
     try { weg = await _werkvakVragen(vak); } catch (e) { weg = false; }
-    if (!weg || ronde !== _sluitRonde) return;
+    if (!weg || !nogAan()) return false;
   }
+  return true;
+}
+let _sluitRonde = 0;
+async function _vensterSluitvraag() {
+  const ronde = ++_sluitRonde;
+  if (!(await _werkLatenGaan(() => ronde === _sluitRonde))) return;
   // What the discarding asked of the back end (releasing a lock, throwing a new document
   // away) is answered before the window goes, within a few seconds.
   const tot = Date.now() + 3000;
@@ -1060,129 +1292,45 @@ async function _vensterSluitvraag() {
 }
 luister('venster-sluiten', () => { _vensterSluitvraag(); });
 
+// The register as the screen tests read it: each area with its name, element, whether it holds
+// work, how it is declared, its work fields as they stand, and its save; `onverklaard()` names
+// the dialogs and pages that came without a declaration.
+window.vzWerkvakken = Object.assign(() => [..._werkvakken].map(vak => {
+  const v = vak.verklaring, root = _vakElement(vak);
+  const velden = () => (root ? [...root.querySelectorAll('input, select, textarea, [contenteditable]:not([contenteditable="false"])')]
+    .filter(e => _werkveldVan(e) === e && _isWerkveld(vak, root, e)) : []);
+  return {
+    naam: _werkvakNaam(vak), element: root, werk: _werkvakHeeftWerk(vak), geenWerk: !!v.geenWerk, zelf: !!v.zelf,
+    eigenAccount: typeof v.heeftWerk === 'function', eigenVraag: typeof v.vragen === 'function', onverklaard: !!v.onverklaard,
+    velden, opslaan: typeof v.opslaan === 'function' ? () => _werkvakOpslaan(vak) : null, lopend: !!vak.lopend,
+  };
+}), { onverklaard: () => _onverklaard.slice() });
 // ---------------------------------------------------------------------------------------
-// Work areas: the unsaved work that the shell sees itself
+// The page begun afresh
 //
-// Every dialog of the shell (`Dialoog`) and every element marked `data-werkvak` (each settings
-// page) is a work area. One with a save button (a `primary` one, as a dialog's default button
-// is, or one whose text says it saves) holds unsaved work once the user changed one of its
-// fields (typed, chose, ticked: the browser's own input, never a value a screen set) and has
-// not saved it since: a click on its save button after which a bridge call answered, none
-// failed and none of the changed fields is marked refused; or the field drawn anew, which is
-// what a page does with what it saved or discarded. A page that keeps its own account says so
-// with `werkvakGewijzigd(element, aan)`: what it counts as unsaved is unsaved, whatever its
-// fields say (the page may count a field that the shell does not see). The close of the window
-// asks for each such area in its own words: its name (`data-naam`, else the dialog's title)
-// with "Weggooien" and "Verder bewerken". Search fields and those under `data-geen-werk` are
-// no work, nor is a dialog that asks a password, nor an area that a holder of `werkBewaken`
-// asks about itself (its `element`).
-const _veldBasis = new WeakMap();        // a field -> its value before the user changed it
-const _veranderdeVelden = new Set();     // the fields the user changed since their area was saved
-const _GEEN_WERKVELD = new Set(['search', 'button', 'submit', 'reset', 'file', 'hidden', 'image']);
-const _werkvakVan = n => (n && n.closest ? n.closest('dialog.dlg, [data-werkvak]') : null);
-// The field of an event's target: an input, select, textarea, or the root of an editable text.
-function _werkveldVan(doel) {
-  if (!doel || !doel.closest || doel.closest('[data-geen-werk]')) return null;
-  if (doel.tagName === 'TEXTAREA' || doel.tagName === 'SELECT') return doel;
-  if (doel.tagName === 'INPUT') return _GEEN_WERKVELD.has(String(doel.type).toLowerCase()) ? null : doel;
-  if (!doel.isContentEditable) return null;
-  let r = doel;
-  while (r.parentElement && r.parentElement.isContentEditable) r = r.parentElement;
-  return r;
+// A screen whose content must leave nothing behind in the page's process, also not in memory
+// the page freed (the notes once locked), has the program end the page's renderer and load the
+// page anew in a fresh one: `paginaVernieuwen(vragen)`. What the screen wants to find again it
+// has put in session storage first. No work goes without the user's say: with `vragen` the
+// round of the window's close runs first (pending saves, then each area with work asks in its
+// own words); without it the page stays as it is while one holds work or is saving. Resolves
+// false when the page stays (work kept, outside the program's window, or the program could not
+// begin afresh); otherwise the page goes and it never resolves. `onopgeslagenWerk(behalve)`
+// tells whether any area holds work or is saving, but for those within or around the element
+// `behalve` (the asking screen's own, whose work it saved).
+const _inElkaar = (a, b) => !!(a && b && a.nodeType === 1 && b.nodeType === 1 && (a === b || a.contains(b) || b.contains(a)));
+function onopgeslagenWerk(behalve) {
+  return [..._werkvakken].some(v => (v.lopend || _werkvakHeeftWerk(v)) && !_inElkaar(behalve, _vakElement(v)));
 }
-function _veldWaarde(v) {
-  if (v.tagName === 'INPUT' && (v.type === 'checkbox' || v.type === 'radio')) return v.checked;
-  if (v.tagName === 'SELECT' && v.multiple) return [...v.selectedOptions].map(o => o.value).join('\n');
-  if (v.tagName === 'INPUT' || v.tagName === 'SELECT' || v.tagName === 'TEXTAREA') return v.value;
-  return v.innerHTML;
-}
-// The value a field has before the user changes it, taken anew while it is unchanged.
-function _veldBasisNemen(e) {
-  const v = _werkveldVan(e.target);
-  if (v && !_veranderdeVelden.has(v)) _veldBasis.set(v, _veldWaarde(v));
-}
-document.addEventListener('focusin', _veldBasisNemen, true);
-document.addEventListener('beforeinput', e => { if (e.isTrusted) _veldBasisNemen(e); }, true);
-const _veldVeranderd = e => {
-  if (!e.isTrusted) return;
-  const v = _werkveldVan(e.target);
-  if (!v || !_werkvakVan(v)) return;
-  if (!_veldBasis.has(v)) _veldBasis.set(v, undefined);
-  _veranderdeVelden.add(v);
-};
-document.addEventListener('input', _veldVeranderd, true);
-document.addEventListener('change', _veldVeranderd, true);
-
-// A save button: a `primary` one, a dialog's default one, or one that says it saves.
-const _OPSLAANWOORD = new RegExp(t('opslaan|bewaren', 'save', 'speichern'), 'i');
-const _isOpslaanKnop = k => k.matches('button.primary, button[data-standaard]') || _OPSLAANWOORD.test(k.textContent);
-const _opslaanKnop = vak => [...vak.querySelectorAll('button')].find(_isOpslaanKnop) || null;
-function _werkvakHeeftWerk(vak) {
-  if (!vak.isConnected) return false;
-  if (vak.dataset.onopgeslagen === 'ja') return true;
-  // A dialog that asks a password (a sign-in, an unlock) holds no work to keep.
-  if (!_opslaanKnop(vak) || (vak.tagName === 'DIALOG' && vak.querySelector('input[type="password"]'))) return false;
-  for (const v of [..._veranderdeVelden]) {
-    if (!v.isConnected) { _veranderdeVelden.delete(v); continue; }
-    if (_werkvakVan(v) === vak && _veldWaarde(v) !== _veldBasis.get(v)) return true;
-  }
+async function paginaVernieuwen(vragen) {
+  if (!invoke) return false;
+  if (onopgeslagenWerk(null) && (!vragen || !(await _werkLatenGaan()))) return false;
+  // The window's close guard does not hold the new load back.
+  _sluitenMag = true;
+  try { await invoke('__venster_vernieuwen', {}); } catch (e) { /* the page stays */ }
+  _sluitenMag = false;
   return false;
 }
-// A page's own account of its area: unsaved work (`aan`) or none.
-function werkvakGewijzigd(element, aan) {
-  if (element && element.dataset) element.dataset.onopgeslagen = aan ? 'ja' : 'nee';
-}
-function _eigenVraagVoor(vak) {
-  for (const h of _werkhouders) {
-    let e = null;
-    try { e = typeof h.element === 'function' ? h.element() : h.element; } catch (err) { e = null; }
-    if (e && e.nodeType === 1 && (vak === e || vak.contains(e) || e.contains(vak))) return true;
-  }
-  return false;
-}
-// The areas that would lose work now, in the order of the page.
-function _werkvakkenMetWerk() {
-  const vakken = new Set(document.querySelectorAll('[data-onopgeslagen="ja"]'));
-  for (const v of _veranderdeVelden) { const w = v.isConnected ? _werkvakVan(v) : null; if (w) vakken.add(w); }
-  return [...vakken].filter(w => !_eigenVraagVoor(w) && _werkvakHeeftWerk(w))
-    .sort((a, b) => (a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1));
-}
-// An area's name: its own (`data-naam`), else its dialog's title, else the title it shows.
-function _werkvakNaam(vak) {
-  if (vak.dataset.naam) return vak.dataset.naam;
-  if (vak.tagName !== 'DIALOG') return '';
-  const kop = [...vak.querySelectorAll('.dlg-titel, .titel, h1, h2, h3')].find(e => e.textContent.trim());
-  return String(vak.getAttribute('aria-label') || (kop ? kop.textContent : '')).trim();
-}
-function _werkvakVragen(vak) {
-  const naam = _werkvakNaam(vak);
-  const tekst = naam ? t('De wijzigingen in “{n}” zijn nog niet opgeslagen. Wijzigingen weggooien?',
-    'The changes in “{n}” have not been saved. Discard changes?', 'Die Änderungen in „{n}“ sind noch nicht gespeichert. Änderungen verwerfen?', { n: naam })
-    : t('De wijzigingen zijn nog niet opgeslagen. Wijzigingen weggooien?', 'The changes have not been saved. Discard changes?',
-      'Die Änderungen sind noch nicht gespeichert. Änderungen verwerfen?');
-  return bevestig(tekst, { titel: naam, ja: t('Weggooien', 'Discard', 'Verwerfen'), nee: t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten'), gevaar: true });
-}
-
-// A click on an area's save button: once the calls it made have answered, the fields changed
-// before it count as saved, unless a call failed or the area marks one of them refused.
-document.addEventListener('click', e => {
-  const knop = e.target && e.target.closest ? e.target.closest('button') : null;
-  const vak = knop ? _werkvakVan(knop) : null;
-  if (!vak || !_isOpslaanKnop(knop)) return;
-  const velden = [..._veranderdeVelden].filter(v => _werkvakVan(v) === vak);
-  if (!velden.length) return;
-  const voor = { ..._brugUitkomsten };
-  const tot = Date.now() + 15000;
-  const roepen = () => [..._bezig.keys()].some(k => typeof k === 'number');
-  (async () => {
-    do await new Promise(r => setTimeout(r, 20)); while (roepen() && Date.now() < tot);
-    if (roepen() || _brugUitkomsten.mislukt !== voor.mislukt || _brugUitkomsten.gelukt === voor.gelukt) return;
-    const fout = vak.querySelector('.dlg-fout:not([hidden])');
-    if (fout && fout.textContent.trim()) return;
-    if (velden.some(v => v.isConnected && (v.matches('[aria-invalid="true"], .veld-fout') || v.closest('.fout')))) return;
-    for (const v of velden) { if (v.isConnected) _veldBasis.set(v, _veldWaarde(v)); _veranderdeVelden.delete(v); }
-  })();
-}, true);
 
 // ---------------------------------------------------------------------------------------
 // Own companies: the own-company columns show only when there is more than one.

@@ -151,7 +151,7 @@ const Backup = (() => {
       el('span', { id: 'bkGewijzigd', klasse: 'grijs', hidden: !anders() }, t('Niet opgeslagen wijzigingen', 'Unsaved changes', 'Nicht gespeicherte Änderungen')),
       el('button', { type: 'button', klasse: 'btn', id: 'bkWeg', disabled: !anders() || bezig, onclick: () => { invoer = uitData(data); render(); } },
         t('Wijzigingen weggooien', 'Discard changes', 'Änderungen verwerfen')),
-      el('button', { type: 'button', klasse: 'btn primary', id: 'bkOpslaan', disabled: !anders() || bezig, onclick: opslaan }, t('Opslaan', 'Save', 'Speichern'))));
+      el('button', { type: 'button', klasse: 'btn primary', id: 'bkOpslaan', disabled: !anders() || bezig, onclick: () => Instellingen.opslaan('backup') }, t('Opslaan', 'Save', 'Speichern'))));
 
     uit.push(el('h4', {}, t('Laatste backup', 'Last backup', 'Letzte Sicherung')));
     const l = d.laatste;
@@ -218,15 +218,20 @@ const Backup = (() => {
   }
 
   // --- actions ---------------------------------------------------------------------------------
+  // True once the settings are stored (or nothing was changed), false when refused.
   async function opslaan() {
-    if (!anders() || bezig) return;
+    if (!anders()) return true;
+    if (bezig) return false;
     bezig = true; render();
+    let goed = false;
     try {
       await invoke('backup_opslaan', { aan: !!invoer.aan, map: String(invoer.map).trim(), aantal: getal(invoer.aantal), tussendoor: getal(invoer.tussendoor), taal: TAAL });
+      goed = true;
       await ververs();
       toast(t('Opgeslagen voor deze computer', 'Saved for this computer', 'Für diesen Computer gespeichert'));
     } catch (e) { toast(foutTekst(e), 6000); }
     bezig = false; render();
+    return goed && !anders();
   }
 
   async function nu() {
@@ -300,10 +305,12 @@ const Backup = (() => {
       titel: t('Backup naar VELDORIX-support', 'Backup to VELDORIX support', 'Sicherung an den VELDORIX-Support'),
       klasse: 'backup-support',
       inhoud,
+      // The message typed is work until it goes out with the permission given.
+      werk: { velden: '#bkProbleem, #bkAntwoord', opslaan: async () => vak.checked },
       knoppen: [
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },
-        { tekst: t('Versturen', 'Send', 'Senden'), standaard: true, id: 'bkVersturen', actie: () => {
-          if (!vak.checked) return false;
+        { tekst: t('Versturen', 'Send', 'Senden'), standaard: true, id: 'bkVersturen', actie: async d => {
+          if (!await d.werk.opslaan()) return false;
           return { bericht: tekst.value, antwoord: antwoord.value.trim() };
         } },
       ],
@@ -378,10 +385,10 @@ const Backup = (() => {
       if (!(e.ctrlKey || e.metaKey) || (e.key !== 's' && e.key !== 'S')) return;
       if (!zichtbaar() || dialoogOpen() || !data || data.modus === 'werkplek') return;
       e.preventDefault();
-      opslaan();
+      Instellingen.opslaan('backup');
     });
   }
 
-  return { toon, gewijzigd: anders, naarSupport, mb };
+  return { toon, gewijzigd: anders, naarSupport, mb, werk: { heeftWerk: anders, opslaan } };
 })();
 window.Backup = Backup;

@@ -492,6 +492,8 @@ const Bank = (() => {
         ? t('Koppelen aan een factuur', 'Link to an invoice', 'Mit einer Rechnung verknüpfen')
         : t('Koppelen aan een uitgave', 'Link to an expense', 'Mit einer Ausgabe verknüpfen'),
       klasse: 'bank-dlg',
+      // A choice in a list to search: nothing to keep.
+      werk: false,
       inhoud: html`<div class="dlg-sub">${[isoTekst(r.datum), fmtMoney(r.bedrag, r.valuta), r.naam].filter(Boolean).join(' · ')}</div>
 <div class="bank-dlg-oms">${r.omschrijving || ''}</div>
 <input type="search" class="fld bank-dlg-zoek">

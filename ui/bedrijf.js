@@ -154,7 +154,8 @@ const Bedrijf = (() => {
       E('p', { klasse: 'uitleg', tekst: t('Je eigen gegevens op facturen, offertes en brieven', 'Your own details on invoices, quotations and letters', 'Ihre eigenen Daten auf Rechnungen, Angeboten und Schreiben') })];
     const keuzeRij = E('div', { klasse: 'frow', style: 'align-items:flex-end' });
     if (antwoord.bedrijven.length > 1 || (nieuw && antwoord.bedrijven.length > 0)) {
-      const keuze = E('select', { klasse: 'fld', id: 'bedrKeuze' });
+      // The choice of the company shown is no work of the form.
+      const keuze = E('select', { klasse: 'fld', id: 'bedrKeuze', 'data-geen-werk': true });
       for (const b of antwoord.bedrijven) keuze.append(E('option', { value: String(b.id), tekst: b.naam || '—' }));
       if (nieuw) keuze.append(E('option', { value: 'nieuw', tekst: t('Nieuw bedrijf (nog niet opgeslagen)', 'New company (not saved yet)', 'Neue Firma (noch nicht gespeichert)') }));
       keuze.value = nieuw ? 'nieuw' : String(invoer.id);
@@ -177,7 +178,7 @@ const Bedrijf = (() => {
     }
     form.append(E('div', { klasse: 'inst-balk' },
       E('button', { type: 'button', klasse: 'btn', id: 'bedrWeggooien', onclick: weggooien }),
-      E('button', { type: 'button', klasse: 'btn primary', id: 'bedrOpslaan', tekst: t('Opslaan', 'Save', 'Speichern'), onclick: opslaan }),
+      E('button', { type: 'button', klasse: 'btn primary', id: 'bedrOpslaan', tekst: t('Opslaan', 'Save', 'Speichern'), onclick: () => Instellingen.opslaan('bedrijf') }),
       E('span', { id: 'bedrStatus', klasse: 'muted' })),
       // The notice of old numbers in texts comes under the buttons: where it appears while
       // the user goes on typing, it moves no field.
@@ -519,7 +520,7 @@ const Bedrijf = (() => {
   // ---- actions ----
   function verliesBevestigen() {
     return bevestig(t('De wijzigingen in de bedrijfsgegevens zijn nog niet opgeslagen. Toch doorgaan?', 'The changes to the company details are not saved yet. Continue anyway?', 'Die Änderungen an den Firmendaten sind noch nicht gespeichert. Trotzdem fortfahren?'),
-      { ja: t('Niet opslaan', 'Don’t save', 'Nicht speichern'), gevaar: true });
+      { ja: t('Niet opslaan', 'Don’t save', 'Nicht speichern'), weggooien: true });
   }
   async function nieuwBedrijf() {
     if (gewijzigd() && !await verliesBevestigen()) return;
@@ -545,26 +546,30 @@ const Bedrijf = (() => {
     teken();
     controleer();
   }
+  // True once the company is stored (or nothing was changed), false when refused.
   async function opslaan() {
-    if (!antwoord || bezig || !gewijzigd()) return;
+    if (!antwoord || bezig) return false;
+    if (!gewijzigd()) return true;
     klokWissen(controleKlok);
     try { controle = await api('bedrijf_controle', Object.assign(formulier(), { landCode: landCode() })); } catch (e) { controle = { fouten: {}, meldingen: {}, waarden: {} }; }
     meldingenTekenen();
     if (heeftFouten()) {
       knoppen();
       toast(t('Verbeter eerst wat rood is.', 'First correct what is red.', 'Korrigieren Sie zuerst das Rote.'), 4000);
-      return;
+      return false;
     }
     const wasNieuw = nieuw;
     const f = formulier();
     if (wasNieuw) delete f.id;
-    await opdrachtMetAntwoord('bedrijf_opslaan', f, wasNieuw ? t('Bedrijf toegevoegd', 'Company added', 'Firma hinzugefügt')
+    return opdrachtMetAntwoord('bedrijf_opslaan', f, wasNieuw ? t('Bedrijf toegevoegd', 'Company added', 'Firma hinzugefügt')
       : t('Bedrijfsgegevens opgeslagen', 'Company details saved', 'Firmendaten gespeichert'));
   }
-  // Saving or deleting: busy meanwhile; the answer is the company to show next.
+  // Saving or deleting: busy meanwhile; the answer is the company to show next. True when it
+  // went through.
   async function opdrachtMetAntwoord(cmd, args, melding) {
     bezig = true;
     knoppen();
+    let goed = false;
     try {
       antwoord = await api(cmd, args);
       invoer = invoerVan(antwoord.bedrijf);
@@ -572,6 +577,7 @@ const Bedrijf = (() => {
       vorige = null;
       if (typeof bedrijvenGeteld === 'function') bedrijvenGeteld(antwoord.bedrijven.length);
       toast(melding);
+      goed = true;
     } catch (e) {
       toast(String(e), 6000);
     } finally {
@@ -579,6 +585,7 @@ const Bedrijf = (() => {
     }
     teken();
     await controleer();
+    return goed;
   }
   async function verwijder() {
     if (nieuw || !antwoord.bedrijf) return;
@@ -591,6 +598,6 @@ const Bedrijf = (() => {
     await opdrachtMetAntwoord('bedrijf_verwijderen', { companyId: invoer.id }, t('Bedrijf verwijderd', 'Company deleted', 'Firma gelöscht'));
   }
 
-  return { toon, gewijzigd, opslaan, normNaam, lijkt };
+  return { toon, gewijzigd, normNaam, lijkt, werk: { heeftWerk: gewijzigd, opslaan } };
 })();
 window.Bedrijf = Bedrijf;

@@ -83,10 +83,11 @@ const Betalingen = (() => {
     st.data = d;
     if (dialoog) { const oud = dialoog; dialoog = null; oud.sluit(); }
     // Opened after a window it was asked from (the invoice view), so it stands on top of it.
-    dialoog = Dialoog.open({ klasse: 'betdlg', titel: ' ', bijSluiten: () => gesloten(mijn) });
+    // A payment typed is work until it is registered.
+    dialoog = Dialoog.open({ klasse: 'betdlg', titel: ' ', bijSluiten: () => gesloten(mijn), werk: { velden: '.bet-form', opslaan: () => registreer(false) } });
     wrap = dialoog.element;
     wrap.addEventListener('keydown', e => {
-      if (e.key === 'Enter' && e.target.matches && e.target.matches('.bet-form input')) { e.preventDefault(); registreer(false); }
+      if (e.key === 'Enter' && e.target.matches && e.target.matches('.bet-form input')) { e.preventDefault(); dialoog.werk.opslaan(); }
     });
     teken(d.factuur.openstaand);
     const eerste = veld('bedrag');
@@ -132,7 +133,7 @@ const Betalingen = (() => {
       const lijstEl = wrap.querySelector('#betWijzen');
       for (const w of d.wijzen || []) { const o = document.createElement('option'); o.value = w; lijstEl.appendChild(o); }
       veld('bedrag').addEventListener('input', uitleg);
-      dlg().querySelector('[data-a=registreer]').onclick = () => registreer(false);
+      dlg().querySelector('[data-a=registreer]').onclick = () => dialoog.werk.opslaan();
       dlg().querySelector('[data-a=volledig]').onclick = () => registreer(true);
       uitleg();
     }
@@ -164,11 +165,12 @@ const Betalingen = (() => {
     if (el) el.textContent = tekst || '';
   }
 
+  // True once the payment is registered, false when it was refused.
   async function registreer(volledig) {
-    if (!st || st.bezig || !st.data || st.data.nietBetaalbaar) return;
+    if (!st || st.bezig || !st.data || st.data.nietBetaalbaar) return false;
     // The date counts for both ways of registering; the typed amount only for the typed one.
     const datumFout = veldOngeldig(veld('datum'));
-    if (datumFout) { melding(veldMarkeren(veld('datum'), datumFout)); veld('datum').focus(); return; }
+    if (datumFout) { melding(veldMarkeren(veld('datum'), datumFout)); veld('datum').focus(); return false; }
     const args = { cardsHandle: st.handle, datum: veld('datum').value, via: veld('via').value };
     if (!volledig) {
       const getypt = veld('bedrag').value;
@@ -177,10 +179,10 @@ const Betalingen = (() => {
         // The typed text stays, marked, and the message names the field.
         melding(veldMarkeren(veld('bedrag'), t('dit is geen bedrag; typ bijvoorbeeld 121,50.', 'this is not an amount; type for example 121.50.', 'das ist kein Betrag; geben Sie zum Beispiel 121,50 ein.')));
         veld('bedrag').focus();
-        return;
+        return false;
       }
-      if (n === null || !(n > 0)) { melding(t('Vul een bedrag groter dan 0 in.', 'Enter an amount greater than 0.', 'Geben Sie einen Betrag größer als 0 ein.')); return; }
-      if (n > Number(st.data.factuur.openstaand) + 0.005) return;
+      if (n === null || !(n > 0)) { melding(t('Vul een bedrag groter dan 0 in.', 'Enter an amount greater than 0.', 'Geben Sie einen Betrag größer als 0 ein.')); return false; }
+      if (n > Number(st.data.factuur.openstaand) + 0.005) return false;
       args.bedrag = n;
     }
     st.bezig = true;
@@ -197,9 +199,9 @@ const Betalingen = (() => {
         uitleg();
         melding(fout(e));
       }
-      return;
+      return false;
     }
-    if (!st || st.handle !== handle) return;
+    if (!st || st.handle !== handle) return true;
     st.bezig = false;
     st.gewijzigd = true;
     st.data = d;
@@ -207,12 +209,13 @@ const Betalingen = (() => {
     if (open < 0.00999) {
       toast(t('Factuur {nr} is betaald', 'Invoice {nr} is paid', 'Rechnung {nr} ist bezahlt', { nr: d.factuur.nummer }), 3000);
       sluit();
-      return;
+      return true;
     }
     toast(t('Betaling geregistreerd; nog {b} open', 'Payment registered; {b} still outstanding', 'Zahlung erfasst; noch {b} offen', { b: geld(open, d) }), 3000);
     teken(open);
     veld('bedrag').focus();
     veld('bedrag').select();
+    return true;
   }
 
   async function verwijder(id) {

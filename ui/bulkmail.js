@@ -199,23 +199,26 @@ const Bulkmail = (() => {
     if (!vuil || !bewerkbaar()) return true;
     return bevestig(t('De wijzigingen aan deze e-mail zijn nog niet opgeslagen. Toch doorgaan?',
       'The changes to this email have not been saved. Continue anyway?',
-      'Die Änderungen an dieser E-Mail sind noch nicht gespeichert. Trotzdem fortfahren?'), { ja: t('Doorgaan', 'Continue', 'Fortfahren') });
+      'Die Änderungen an dieser E-Mail sind noch nicht gespeichert. Trotzdem fortfahren?'), { ja: t('Doorgaan', 'Continue', 'Fortfahren'), weggooien: true });
   }
 
-  // A close of the window asks about the unsaved mail, with "Weggooien" and "Verder bewerken".
-  werkBewaken({
+  // The mail being written is the window's work, by its own account; a close of the window asks
+  // about it, with "Weggooien" and "Verder bewerken".
+  const werk = {
     heeftWerk: () => !!(dlg && mail && vuil && bewerkbaar()),
-    element: () => dlg && dlg.element,
+    velden: '.bm-opstellen',
+    opslaan: async () => !!(await opslaan()),
     vragen: () => bevestig(t('De wijzigingen aan deze e-mail zijn nog niet opgeslagen. Wijzigingen weggooien?',
       'The changes to this email have not been saved. Discard changes?',
       'Die Änderungen an dieser E-Mail sind noch nicht gespeichert. Änderungen verwerfen?'),
-    { ja: t('Weggooien', 'Discard', 'Verwerfen'), nee: t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten'), gevaar: true }),
-  });
+    { ja: t('Weggooien', 'Discard', 'Verwerfen'), nee: t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten'), weggooien: true }),
+  };
 
   function bouwen() {
     dlg = Dialoog.open({
       titel: t('Bulkmail', 'Bulk email', 'Serienmail'),
       klasse: 'bm-dlg',
+      werk,
       inhoud: el('div', { klasse: 'bm-romp' },
         el('div', { klasse: 'bm-links' },
           el('div', { klasse: 'bm-balk bm-lijstbalk' },
@@ -523,9 +526,9 @@ const Bulkmail = (() => {
       titel: t('Los adres toevoegen', 'Add a single address', 'Einzeladresse hinzufügen'),
       klasse: 'bm-losdlg',
       inhoud: el('div', { klasse: 'bm-veld' }, t('E-mailadres', 'Email address', 'E-Mail-Adresse'), adres, t('Naam', 'Name', 'Name'), naam),
-      knoppen: [
-        { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },
-        { tekst: t('Toevoegen', 'Add', 'Hinzufügen'), standaard: true, klasse: 'bm-los-ok', actie: () => {
+      // The address is stored once it stands among the mail's recipients.
+      werk: {
+        opslaan: async () => {
           const a = adres.value.trim();
           if (!adresPlausibel(a)) throw t('{a} is geen geldig e-mailadres.', '{a} is not a valid email address.', '{a} ist keine gültige E-Mail-Adresse.', { a });
           filter.extra = filter.extra.filter(x => String(x.email).trim().toLowerCase() !== a.toLowerCase());
@@ -533,7 +536,11 @@ const Bulkmail = (() => {
           gewijzigd();
           ontvangersTekenen();
           return true;
-        } },
+        },
+      },
+      knoppen: [
+        { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },
+        { tekst: t('Toevoegen', 'Add', 'Hinzufügen'), standaard: true, klasse: 'bm-los-ok', opslaan: true },
       ],
     });
   }
@@ -575,7 +582,7 @@ const Bulkmail = (() => {
         el('div', { klasse: 'bm-fouten' }),
         el('div', { klasse: 'bm-rij' },
           el('label', { klasse: 'bm-veld' }, t('Testmail naar', 'Test email to', 'Testmail an'),
-            el('input', { type: 'email', klasse: 'bm-testaan', placeholder: t('het adres van de afzender', 'the sender’s address', 'die Adresse des Absenders') })),
+            el('input', { type: 'email', klasse: 'bm-testaan', 'data-geen-werk': true, placeholder: t('het adres van de afzender', 'the sender’s address', 'die Adresse des Absenders') })),
           el('button', { type: 'button', klasse: 'btn small bm-testknop', tekst: t('Testmail versturen', 'Send test email', 'Testmail senden'), onclick: testmail }))),
       el('div', { klasse: 'bm-voorbeeld' },
         el('div', { klasse: 'bm-rij' }, el('b', { tekst: t('Voorbeeld', 'Preview', 'Vorschau') }),
@@ -836,9 +843,8 @@ const Bulkmail = (() => {
     Dialoog.open({
       titel: t('Als sjabloon opslaan', 'Save as template', 'Als Vorlage speichern'),
       inhoud: el('label', { klasse: 'bm-veld' }, t('Naam van het sjabloon', 'Name of the template', 'Name der Vorlage'), naam),
-      knoppen: [
-        { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },
-        { tekst: t('Opslaan', 'Save', 'Speichern'), standaard: true, klasse: 'bm-sjabloon-ok', actie: async () => {
+      werk: {
+        opslaan: async () => {
           if (!naam.value.trim()) throw t('Geef het sjabloon een naam.', 'Give the template a name.', 'Geben Sie der Vorlage einen Namen.');
           // The template takes the content on the screen: the draft is saved first.
           const a = await opslaan();
@@ -848,7 +854,11 @@ const Bulkmail = (() => {
           await lijstLaden();
           rechtsTekenen();
           return true;
-        } },
+        },
+      },
+      knoppen: [
+        { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },
+        { tekst: t('Opslaan', 'Save', 'Speichern'), standaard: true, klasse: 'bm-sjabloon-ok', opslaan: true },
       ],
     });
   }
@@ -1024,15 +1034,21 @@ const Bulkmail = (() => {
       inhoud: el('div', {}, el('p', { klasse: 'muted', tekst: t('Deze adressen krijgen geen bulkmail meer; facturen en herinneringen gaan er wel heen.',
         'These addresses no longer get bulk email; invoices and reminders still go there.', 'Diese Adressen erhalten keine Serienmails mehr; Rechnungen und Mahnungen gehen weiterhin dorthin.') }),
       el('div', { klasse: 'bm-rij' }, adressen, reden, el('button', { type: 'button', klasse: 'btn small primary bm-afm-erbij', tekst: t('Afmelden', 'Unsubscribe', 'Abmelden'),
-        onclick: async () => {
+        onclick: () => afm.werk.opslaan() })), tabel),
+      // The addresses typed are the window's work until they are unsubscribed.
+      werk: {
+        velden: '.bm-rij',
+        opslaan: async () => {
           const lijstA = adressen.value.split(/[\s,;]+/).map(x => x.trim()).filter(Boolean);
-          if (!lijstA.length) return;
+          if (!lijstA.length) return false;
           afm.fout('');
           try {
             await na((await api('emailafmelden', { emails: lijstA, reden: reden.value.trim() })).afmeldingen);
             adressen.value = '';
-          } catch (e) { afm.fout(e); }
-        } })), tabel),
+            return true;
+          } catch (e) { afm.fout(e); return false; }
+        },
+      },
       knoppen: [{ tekst: t('Sluiten', 'Close', 'Schließen'), annuleer: true }],
     });
     tekenen();

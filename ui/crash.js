@@ -156,7 +156,7 @@ dialog.dlg.crash-dlg:not(.met-titel) > .dlg-lijf { padding-right: 0; }
     // kind, so a report can still be read and decided on.
     let dlg;
     if (typeof Dialoog !== 'undefined') {
-      dlg = Dialoog.open({ klasse: 'crash-dlg', inhoud, bijSluiten: a => sluiten(a === 'versturen' ? 'versturen' : 'weigeren') });
+      dlg = Dialoog.open({ klasse: 'crash-dlg', inhoud, werk: false, bijSluiten: a => sluiten(a === 'versturen' ? 'versturen' : 'weigeren') });
     } else {
       const kaal = maak('dialog', 'crash-dlg');
       kaal.append(inhoud);

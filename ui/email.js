@@ -54,21 +54,25 @@ const MailInst = (() => {
     if (a && a.algemeen && Array.isArray(a.algemeen.documenten)) algemeen = a.algemeen;
   }
 
+  // True once the settings are stored, false when refused (the reason stands on the page).
   async function opslaan() {
-    if (!invoer || bezig) return;
+    if (!invoer || bezig) return false;
     bezig = true;
     opslaanFout = '';
     staatZetten();
+    let goed = false;
     try {
       overnemen(await api('mail_instellingen_opslaan', invoer));
       toast(t('E-mailinstellingen opgeslagen', 'Email settings saved', 'E-Mail-Einstellungen gespeichert'), 3000);
       document.dispatchEvent(new CustomEvent('mailinstellingen'));
+      goed = true;
     } catch (e) {
       opslaanFout = foutTekst(e);
     } finally {
       bezig = false;
     }
     render();
+    return goed;
   }
   function terugzetten() {
     if (!data) return;
@@ -237,7 +241,7 @@ const MailInst = (() => {
         el('span', { klasse: 'ml-status', hidden: !anders() }, t('Niet opgeslagen wijzigingen', 'Unsaved changes', 'Nicht gespeicherte Änderungen')),
         el('button', { type: 'button', klasse: 'btn', id: 'mlTerug', disabled: bezig || !anders(), onclick: terugzetten },
           t('Wijzigingen weggooien', 'Discard changes', 'Änderungen verwerfen')),
-        el('button', { type: 'button', klasse: 'btn primary', id: 'mlOpslaan', disabled: bezig || !anders(), onclick: opslaan },
+        el('button', { type: 'button', klasse: 'btn primary', id: 'mlOpslaan', disabled: bezig || !anders(), onclick: () => Instellingen.opslaan('email') },
           t('Opslaan', 'Save', 'Speichern'))),
       el('p', { klasse: 'ml-fout ml-rood' }, opslaanFout),
       direct ? testDeel() : null);
@@ -378,7 +382,8 @@ const MailInst = (() => {
       tr.ondblclick = e => { if (e.target.tagName !== 'INPUT') openen(d); };
       return tr;
     });
-    const kaart = el('div', { klasse: 'ml-kaart ad-kaart', id: 'adKaart' },
+    // What this card changes is stored at once: it is no work of the page.
+    const kaart = el('div', { klasse: 'ml-kaart ad-kaart', id: 'adKaart', 'data-geen-werk': true },
       el('h4', {}, t('Algemene documenten', 'General documents', 'Allgemeine Dokumente')),
       el('p', { klasse: 'muted' }, t('Bestanden die je bij een factuur, offerte of order kunt meesturen, voor alle bedrijven. Je vinkt ze aan bij het mailen; met "standaard meesturen" gaan ze ook mee met herinneringen per e-mail, en in een bulkmail voeg je ze toe met "+ Algemeen document".',
         'Files you can send along with an invoice, quote or order, for all companies. You tick them when emailing; with "send along by default" they also go with reminders by email, and in a bulk email you add them with "+ General document".',
@@ -431,6 +436,6 @@ const MailInst = (() => {
     '.ad-acties{white-space:nowrap}';
   document.head.appendChild(stijl);
 
-  return { toon, opslaan, gewijzigd: anders };
+  return { toon, gewijzigd: anders, werk: { heeftWerk: anders, opslaan } };
 })();
 window.MailInst = MailInst;

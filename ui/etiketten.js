@@ -265,7 +265,13 @@ dialog.etikdlg > .dlg-lijf { flex: 1; min-height: 0; display: flex; flex-directi
 
   function venster() {
     stijl();
-    dlg = Dialoog.open({ klasse: 'etikdlg', opAnnuleren: annuleren, bijSluiten: opgeruimd });
+    // The choices of the window are stored as they are made; an open format editor is its work.
+    dlg = Dialoog.open({ klasse: 'etikdlg', opAnnuleren: annuleren, bijSluiten: opgeruimd, werk: {
+      naam: () => t('Etiketten', 'Labels', 'Etiketten'),
+      velden: '[data-e]',
+      heeftWerk: () => !!(st && st.editor && JSON.stringify(zonderFout(st.editor)) !== st.editorBegin),
+      opslaan: editorOpslaan,
+    } });
     dlg.kruis.title = t('Sluiten (Esc)', 'Close (Esc)', 'Schließen (Esc)');
     const e = dlg.element;
     e.id = 'etikDlg';
@@ -910,6 +916,7 @@ ${knop('allesWeg', t('Alles weghalen', 'Remove all', 'Alle entfernen'))}</div>`;
     } else {
       st.editor = { ...LEEG_VEL, fout: '' };
     }
+    st.editorBegin = JSON.stringify(zonderFout(st.editor));
     tekenPaneel();
     const n = $('etENaam');
     if (n) { n.focus(); n.select(); }
@@ -980,7 +987,7 @@ ${vel ? html`<button type="button" class="et-link" data-a="marges">${t('Marges u
         tekenEditor();
         return true;
       }
-      case 'eOpslaan': editorOpslaan(); return true;
+      case 'eOpslaan': dlg.werk.opslaan(); return true;
       case 'eVerwijderen': editorVerwijderen(); return true;
       case 'eAnnuleren': editorDicht(); return true;
       default: return false;
@@ -1006,9 +1013,11 @@ ${vel ? html`<button type="button" class="et-link" data-a="marges">${t('Marges u
     s.start = 1; s.overslaan = [];
     return true;
   }
+  // True once the format is stored, false when refused.
   async function editorOpslaan() {
     const s = st;
-    const ed = s.editor;
+    const ed = s && s.editor;
+    if (!ed) return false;
     ed.fout = '';
     tekenEditorMelding();
     let id;
@@ -1017,20 +1026,21 @@ ${vel ? html`<button type="button" class="et-link" data-a="marges">${t('Marges u
       const l = await api('etiket_vellen', {});
       if (st === s) s.vellen = Array.isArray(l && l.vellen) ? l.vellen : [];
     });
-    if (!gelukt) return;
+    if (!gelukt) return false;
     s.inst[s.soort].velId = id;
     try {
       const i = await api('etiket_instellingen_opslaan', { soort: s.soort, velId: id });
-      if (st !== s) return;
+      if (st !== s) return true;
       s.inst = i;
     } catch (e) {
-      if (st !== s) return;
+      if (st !== s) return true;
       // The format itself is saved; only making it the kind's format failed.
       s.msg = foutTekst(e); s.fout = true;
     }
     tekenPaneel();
     vraag(0);
     toast(t('Etiketformaat opgeslagen', 'Label format saved', 'Etikettenformat gespeichert'));
+    return true;
   }
   async function editorVerwijderen() {
     const s = st;

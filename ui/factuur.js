@@ -109,6 +109,13 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     stijl();
     venD = Dialoog.open({
       klasse: 'fd-venster',
+      // The editor keeps its own account of its changes, saves with its own button, and a close
+      // of the window asks what Escape asks.
+      werk: {
+        heeftWerk: () => !!(st.ed && st.ed.gewijzigd),
+        vragen: () => new Promise(klaar => annuleer(klaar)),
+        opslaan: async () => { await opslaan(); return !st.ed; },
+      },
       opAnnuleren: (bron, d) => {
         if (st.kiesWeg) st.kiesWeg();
         else if (st.ed) { if (st.ed.setPaneel) setSluiten(); else annuleer(); }
@@ -730,7 +737,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     st.ed = {
       handle: st.handle, versie: d.versie, gewijzigd: false, vraagNr: 0, antwoord: null, verouderd: true, melding: '', meldingFout: false,
       nieuw, kop: kopInvoer, regels, keuzes, standaardPct, sets: [], setPaneel: false, opslaan: false, vrij, editor: editorVk, werkplek,
-      klantBedrijf: !!Number(k.KlantIsBedrijf), vraag: null,
+      klantBedrijf: !!Number(k.KlantIsBedrijf), vraag: null, weggehaald: [],
     };
     if (nieuw && !regels.length && werkplek.regelBijLeeg !== false) st.ed.regels.push(nieuweRegel(false));
     tekenEdit();
@@ -867,10 +874,12 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const d = Dialoog.open({
       titel: t('Naam van het sjabloon', 'Name of the template', 'Name der Vorlage'),
       inhoud: inp,
+      // The name is work until the template is saved under it.
+      werk: { opslaan: async () => !!inp.value.trim() },
       knoppen: [
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true, klasse: 'nee' },
         { tekst: t('Bewaren', 'Save', 'Speichern'), standaard: true, klasse: 'ja',
-          actie: () => { const v = inp.value.trim(); if (v) return v.slice(0, 30); inp.focus(); return false; } },
+          actie: async dd => { if (await dd.werk.opslaan()) return inp.value.trim().slice(0, 30); inp.focus(); return false; } },
       ],
     });
     return d.klaar.then(v => v || null);
@@ -912,7 +921,8 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const wegTitel = t('Verwijderen', 'Delete', 'Löschen');
     const subtotaalTekst = t('subtotaal van verborgen regels (niet te wijzigen)', 'subtotal of hidden lines (cannot be changed)', 'Zwischensumme verborgener Zeilen (nicht änderbar)');
     const rijen = ed.regels.map((r, i) => {
-      const pijlen = html`<td style="white-space:nowrap"><button class="btn small" data-r="op"${i === 0 ? ' disabled' : ''}>↑</button><button class="btn small" data-r="neer"${i === n - 1 ? ' disabled' : ''}>↓</button><button class="btn small" data-r="weg" title="${wegTitel}">×</button></td>`;
+      // A line's own buttons are for the pointer: Tab goes from field to field, line after line.
+      const pijlen = html`<td style="white-space:nowrap"><button class="btn small" data-r="op" tabindex="-1"${i === 0 ? ' disabled' : ''}>↑</button><button class="btn small" data-r="neer" tabindex="-1"${i === n - 1 ? ' disabled' : ''}>↓</button><button class="btn small" data-r="weg" tabindex="-1" title="${wegTitel}">×</button></td>`;
       const vinkje = geleverd ? html`<td>${r.tekst || r.cardLineType === 1 ? '' : html`<input type="checkbox" data-f="isGeleverd"${r.isGeleverd ? ' checked' : ''}>`}</td>` : '';
       if (r.tekst) return html`<tr data-i="${i}">${vinkje}<td colspan="8">${veilig(Rijk.veld(r.omschrijving, 'data-f="omschrijving"'))}</td>${pijlen}</tr>`;
       if (r.cardLineType === 1) {
@@ -936,17 +946,16 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     });
     tbody.addEventListener('keydown', e => {
       if (e.key === 'Enter' && e.target.dataset && e.target.dataset.f === 'productCode') { e.preventDefault(); codeOpzoeken(Number(e.target.closest('tr').dataset.i)); }
+      if (e.key === 'Tab' && !e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) tabNaVolgendeRegel(e);
     });
     tbody.addEventListener('click', e => {
       const b = e.target.closest('[data-r]');
       if (!b) return;
       const i = Number(b.closest('tr').dataset.i);
-      if (b.dataset.r === 'weg') ed.regels.splice(i, 1);
-      else {
-        const j = b.dataset.r === 'op' ? i - 1 : i + 1;
-        if (j < 0 || j >= ed.regels.length) return;
-        [ed.regels[i], ed.regels[j]] = [ed.regels[j], ed.regels[i]];
-      }
+      if (b.dataset.r === 'weg') { regelWeg(i); return; }
+      const j = b.dataset.r === 'op' ? i - 1 : i + 1;
+      if (j < 0 || j >= ed.regels.length) return;
+      [ed.regels[i], ed.regels[j]] = [ed.regels[j], ed.regels[i]];
       tekenRegels();
       gewijzigd(true);
     });
@@ -954,6 +963,60 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     vak.querySelector('[data-a=plusTekst]').onclick = () => regelErbij(true);
     vak.querySelector('[data-a=plusSet]').onclick = setPaneel;
     tekenBedragen();
+  }
+
+  // The fields of a line in their order (a text line's field is its text box, not the buttons
+  // of its toolbar).
+  const regelVelden = tr => [...tr.querySelectorAll('input:not([disabled]), select:not([disabled]), .rtekst[contenteditable="true"]')];
+  // Tab in a line's last field goes to the next line's first field, past any line without
+  // fields, and from the last line to "+ Regel".
+  function tabNaVolgendeRegel(e) {
+    const tr = e.target.closest('tr[data-i]');
+    const velden = tr ? regelVelden(tr) : [];
+    const laatste = velden[velden.length - 1];
+    if (!laatste || !(laatste === e.target || laatste.contains(e.target))) return;
+    let volgende = null;
+    for (let r = tr.nextElementSibling; r && !volgende; r = r.nextElementSibling) volgende = regelVelden(r)[0] || null;
+    volgende = volgende || dlg().querySelector('.fd-regelsvak [data-a=plusRegel]');
+    if (!volgende) return;
+    e.preventDefault();
+    volgende.focus();
+  }
+
+  // A removed line can be put back, from the footer, at the place it had: the newest removal
+  // first, for as long as the editing lasts.
+  function regelWeg(i) {
+    const ed = st.ed;
+    const [regel] = ed.regels.splice(i, 1);
+    if (!regel) return;
+    ed.weggehaald.push({ regel, plaats: i });
+    tekenRegels();
+    gewijzigd(true);
+    terugTekenen(true);
+  }
+  function regelTerug() {
+    const ed = st.ed;
+    const w = ed && ed.weggehaald.pop();
+    if (!w) return;
+    const plaats = Math.min(w.plaats, ed.regels.length);
+    ed.regels.splice(plaats, 0, w.regel);
+    tekenRegels();
+    gewijzigd(true);
+    terugTekenen(false);
+    const tr = dlg().querySelector('.fd-regels tr[data-i="' + plaats + '"]');
+    const veld = tr && regelVelden(tr)[0];
+    if (veld) veld.focus();
+  }
+  function terugTekenen(focus) {
+    const voet = dlg().querySelector('.fd-voet');
+    if (!voet) return;
+    let vak = voet.querySelector('.fd-terug');
+    if (!vak) { vak = el('span', { klasse: 'fd-terug' }); voet.insertBefore(vak, voet.querySelector('.fd-vraag')); }
+    const w = st.ed.weggehaald[st.ed.weggehaald.length - 1];
+    if (!w) { vak.replaceChildren(); return; }
+    const knop = el('button', { type: 'button', klasse: 'btn small fd-terugknop', tekst: t('Ongedaan maken', 'Undo', 'Rückgängig machen'), onclick: regelTerug });
+    vak.replaceChildren(el('span', { tekst: t('Regel {n} verwijderd', 'Line {n} removed', 'Zeile {n} entfernt', { n: w.plaats + 1 }) }), ' ', knop);
+    if (focus) knop.focus();
   }
 
   function regelErbij(tekst) {
@@ -1350,13 +1413,6 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     ed.vraag = vak;
     vak.querySelector('[data-v=nee]').focus();
   }
-
-  // A close of the window asks what Escape asks.
-  werkBewaken({
-    heeftWerk: () => !!(st.ed && st.ed.gewijzigd),
-    vragen: () => new Promise(klaar => annuleer(klaar)),
-    element: () => venD && venD.element,
-  });
 
   function editEinde() {
     const ed = st.ed;

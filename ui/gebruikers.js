@@ -154,9 +154,11 @@ button.merk:disabled { cursor: default; }
     wrap.append(doos);
     document.body.append(wrap);
     scherm = wrap;
+    // A sign-in holds no work to keep.
+    const werkEinde = werkvak({ naam: t('Aanmelden', 'Sign in', 'Anmelden'), element: wrap, geenWerk: true });
     let sluiten;
     schermKlaar = new Promise(r => { sluiten = r; });
-    const dicht = () => { wrap.remove(); scherm = null; sluiten(); };
+    const dicht = () => { werkEinde(); wrap.remove(); scherm = null; sluiten(); };
     // What the pages share: the box they are drawn in, how the screen closes, the user name typed.
     const aanm = { doos, dicht, login: '', pagina2: () => pagina2() };
     try { aanm.login = localStorage.getItem('laatsteLogin') || ''; } catch (e) { /* no storage */ }
@@ -354,6 +356,8 @@ button.merk:disabled { cursor: default; }
       const afmelden = async () => { try { await api('afmelden', {}); } catch (e) { /* reload anyway */ } herladen(); };
       // A password that must change is not put aside: the cross signs out, Escape does nothing.
       const { doos, sluit } = dialoog('wwDlg', titel, {
+        // A password typed is no work to keep: it is typed again.
+        werk: false,
         bijSluiten: () => klaar(),
         opAnnuleren: gedwongen ? bron => { if (bron === 'kruis') afmelden(); } : null,
       });
@@ -606,7 +610,9 @@ button.merk:disabled { cursor: default; }
 
   function gebruikerDialoog(g) {
     const eerste = !lijst.gebruikers.some(x => x.actief);
-    const { doos, sluit } = dialoog('gebrDlg', g ? g.naam : t('Nieuwe gebruiker', 'New user', 'Neuer Benutzer'));
+    let bewaren = async () => false;
+    // Every field of the user is work until the user is stored.
+    const { dlg, doos, sluit } = dialoog('gebrDlg', g ? g.naam : t('Nieuwe gebruiker', 'New user', 'Neuer Benutzer'), { werk: { opslaan: () => bewaren() } });
     const naam = el('input', { id: 'gdNaam', value: g ? g.naam : '' });
     const login = el('input', { id: 'gdLogin', value: g ? g.loginNaam : '' });
     const email = el('input', { id: 'gdEmail', type: 'email', value: g ? g.email || '' : '' });
@@ -646,19 +652,20 @@ button.merk:disabled { cursor: default; }
       fout, el('div', { klasse: 'dlg-f' }, weg, annuleer, opslaan));
     doos.append(form);
     annuleer.onclick = sluit;
-    form.onsubmit = async ev => {
-      ev.preventDefault();
+    form.onsubmit = ev => { ev.preventDefault(); dlg.werk.opslaan(); };
+    // True once the user is stored (the dialog closes), false when refused.
+    bewaren = async () => {
       if (w1.value !== w2.value) {
         fout.textContent = t('De twee wachtwoorden zijn niet gelijk.', 'The two passwords are not the same.', 'Die beiden Passwörter sind nicht gleich.');
-        return;
+        return false;
       }
       const gebr = { naam: naam.value.trim(), loginNaam: login.value.trim(), email: email.value.trim(), rolId: Number(rol.value),
         moetWijzigen: moet.checked, actief: g ? actief.checked : true };
       if (g) gebr.id = g.id;
       if (w1.value !== '' || !g) gebr.wachtwoord = w1.value;
-      if (await wijzigen(opslaan, 'gebruiker_opslaan', { gebruiker: gebr }, sluit, fout) && eerste) {
-        toast(t('Je bent aangemeld als {n}', 'You are signed in as {n}', 'Sie sind angemeldet als {n}', { n: gebr.naam }), 3500);
-      }
+      if (!await wijzigen(opslaan, 'gebruiker_opslaan', { gebruiker: gebr }, sluit, fout)) return false;
+      if (eerste) toast(t('Je bent aangemeld als {n}', 'You are signed in as {n}', 'Sie sind angemeldet als {n}', { n: gebr.naam }), 3500);
+      return true;
     };
     if (weg) {
       verwijderKnop(weg, t('Gebruiker {n} verwijderen? Het logboek blijft bewaard. Uitzetten (Actief uit) kan ook.',
@@ -670,7 +677,9 @@ button.merk:disabled { cursor: default; }
 
   function rolDialoog(r) {
     const onderdelen = lijst.onderdelen || [];
-    const { doos, sluit } = dialoog('rolDlg', r ? r.naam : t('Nieuwe rol', 'New role', 'Neue Rolle'));
+    let bewaren = async () => false;
+    // The role's name and rights are work until the role is stored.
+    const { dlg, doos, sluit } = dialoog('rolDlg', r ? r.naam : t('Nieuwe rol', 'New role', 'Neue Rolle'), { werk: { opslaan: () => bewaren() } });
     const naam = el('input', { id: 'rdNaam', value: r ? r.naam : '' });
     const fout = el('div', { klasse: 'fout', id: 'rdFout' });
     const annuleer = el('button', { klasse: 'btn', type: 'button', tekst: t('Annuleren', 'Cancel', 'Abbrechen') });
@@ -716,8 +725,9 @@ button.merk:disabled { cursor: default; }
     form.append(fout, el('div', { klasse: 'dlg-f' }, weg, annuleer, opslaan));
     doos.append(form);
     annuleer.onclick = sluit;
-    form.onsubmit = async ev => {
-      ev.preventDefault();
+    form.onsubmit = ev => { ev.preventDefault(); dlg.werk.opslaan(); };
+    // True once the role is stored (the dialog closes), false when refused.
+    bewaren = async () => {
       const rol = { naam: naam.value.trim() };
       if (r) rol.id = r.id;
       if (!beh) {
@@ -728,7 +738,7 @@ button.merk:disabled { cursor: default; }
         }
         rol.rechten = { onderdelen: o, omzet: omzet.checked, export: exp.checked };
       }
-      await wijzigen(opslaan, 'rol_opslaan', { rol }, sluit, fout);
+      return wijzigen(opslaan, 'rol_opslaan', { rol }, sluit, fout);
     };
     if (weg) verwijderKnop(weg, t('Rol {n} verwijderen?', 'Delete role {n}?', 'Rolle {n} löschen?', { n: r.naam }), 'rol_verwijderen', r.id, sluit, fout);
     naam.focus();
@@ -736,6 +746,8 @@ button.merk:disabled { cursor: default; }
 
   return {
     NIET, start, verlopen, pas, mag, niveau, beheerder, magOmzet, magExport, eersteTab, toon, rolSamenvatting,
+    // The settings page lists users and roles; their dialogs hold the work.
+    werk: false,
     get st() { return st; },
   };
 })();

@@ -192,6 +192,8 @@ const Herinneringen = (() => {
     dialoog = Dialoog.open({
       titel: t('Herinneringen versturen', 'Send reminders', 'Mahnungen versenden'),
       klasse: 'herinneringen hr-dlg',
+      // Its choices are those of one sending: nothing to keep.
+      werk: false,
       inhoud: html`<div class="hr-lijstdeel"><div class="dlg-sub hr-sub"></div><div class="hr-balk"><label class="hr-vink"><input type="checkbox" class="hr-alleen" checked> <span class="hr-alleen-l"></span></label><button type="button" class="btn small hr-alle" hidden></button><span class="hr-vul"></span><span class="hr-schema muted"></span><button type="button" class="btn small hr-schemaknop"></button></div><div class="hr-meldingen"></div><div class="hr-tabel"></div><div class="hr-uitslag" hidden></div><div class="dlg-f"><span class="hr-status muted"></span><span class="hr-vul"></span><button type="button" class="btn hr-excel"></button><button type="button" class="btn hr-sluit"></button><button type="button" class="btn primary hr-verstuur"></button></div></div><div class="hr-voorbeeld" hidden><div class="hr-vb-kop"><div><div class="hr-vb-titel"></div><div class="hr-vb-wie muted"></div></div><button type="button" class="btn small hr-terug"></button></div><iframe class="hr-vb-frame" sandbox="allow-same-origin"></iframe></div>`,
       // While sending nothing closes it; Escape in a letter's preview goes back to the list.
       opAnnuleren: bron => {
@@ -700,7 +702,7 @@ const Herinneringen = (() => {
     const bewaar = el('button', 'btn small primary hr-inst-bewaar', t('Opslaan', 'Save', 'Speichern'));
     herstel.type = bewaar.type = 'button';
     herstel.onclick = () => { veldenVullen(); gewijzigdZetten(); };
-    bewaar.onclick = schemaOpslaan;
+    bewaar.onclick = () => Instellingen.opslaan('herinneringen');
     knoppen.append(status, herstel, bewaar);
     vorm.append(knoppen);
     p.append(vorm);
@@ -708,7 +710,9 @@ const Herinneringen = (() => {
     p.append(el('h3', '', t('Op deze werkplek', 'On this workstation', 'An diesem Arbeitsplatz')));
     const viaRij = el('label', 'hr-inst-rij');
     viaRij.append(el('span', 'hr-inst-l', t('Standaard versturen via', 'Send by default via', 'Standardmäßig senden über')));
+    // The choices of this workstation are stored at once: no work of the page.
     const via = el('select', 'fld hr-inst-via');
+    via.dataset.geenWerk = '';
     for (const v of ['email', 'pdf', 'afdrukken']) {
       const o = el('option', '', VIANAAM[v]());
       o.value = v;
@@ -721,6 +725,7 @@ const Herinneringen = (() => {
       'Without an email address, email becomes a PDF. Printing goes to the default printer.', 'Ohne E-Mail-Adresse wird E-Mail zu PDF. Gedruckt wird auf dem Standarddrucker.')));
     const vraagRij = el('label', 'hr-inst-vink');
     const vraag = el('input', 'hr-inst-vraag');
+    vraag.dataset.geenWerk = '';
     vraag.type = 'checkbox';
     vraag.checked = vraagAan();
     vraag.onchange = () => { opslag('herVraagStart', vraag.checked ? '1' : '0'); toast(t('Opgeslagen voor deze werkplek', 'Saved for this workstation', 'Für diesen Arbeitsplatz gespeichert')); };
@@ -745,25 +750,34 @@ const Herinneringen = (() => {
     if (!p || !schema) return;
     p.querySelectorAll('.hr-inst-veld').forEach(inp => { inp.value = String(schema[inp.dataset.k] ?? ''); });
   }
+  // The schedule's fields as they stand differ from the schedule read.
+  function schemaAnders() {
+    const p = paneel();
+    if (!p || !schema) return false;
+    return [...p.querySelectorAll('.hr-inst-veld')].some(inp => inp.value !== String(schema[inp.dataset.k] ?? ''));
+  }
   function gewijzigdZetten() {
     const p = paneel();
     if (!p || !schema) return;
-    const anders = [...p.querySelectorAll('.hr-inst-veld')].some(inp => inp.value !== String(schema[inp.dataset.k] ?? ''));
+    const anders = schemaAnders();
     p.querySelector('.hr-inst-status').textContent = anders ? t('Niet-opgeslagen wijzigingen', 'Unsaved changes', 'Ungespeicherte Änderungen') : '';
     p.querySelector('.hr-inst-herstel').disabled = !anders;
   }
+  // True once the schedule is stored, false when refused.
   async function schemaOpslaan() {
     const p = paneel();
+    if (!p || !schema) return false;
     const args = {};
     p.querySelectorAll('.hr-inst-veld').forEach(inp => {
       const v = inp.value.trim();
       args[inp.dataset.k] = v === '' ? (inp.dataset.k === 'dagenNaVerval' ? null : 0) : Number(v);
     });
-    try { schema = await api('herinnering_schema_opslaan', args); } catch (e) { toast(foutTekst(e), 6000); return; }
+    try { schema = await api('herinnering_schema_opslaan', args); } catch (e) { toast(foutTekst(e), 6000); return false; }
     veldenVullen();
     gewijzigdZetten();
     toast(t('Schema opgeslagen', 'Schedule saved', 'Plan gespeichert'));
     tel();
+    return true;
   }
 
   // ---- start --------------------------------------------------------------------------
@@ -827,6 +841,6 @@ const Herinneringen = (() => {
   lijstVolgt('herinneringen.telling', ['factuur', 'bank'], { open: () => !wrap, laad: () => telStraks(), wacht: 0 });
 
   // `ververs` is the name the payment and payment-link screens call after a change.
-  return { open, vanFactuur, laad, ververs: laad, toon, tel };
+  return { open, vanFactuur, laad, ververs: laad, toon, tel, werk: { heeftWerk: schemaAnders, opslaan: schemaOpslaan } };
 })();
 window.Herinneringen = Herinneringen;

@@ -62,6 +62,8 @@ const Imp = (() => {
       dlg = Dialoog.open({
         titel: t('Gegevens overnemen', 'Import data', 'Daten übernehmen'),
         klasse: 'imp',
+        // A choice of what to take over: nothing to keep.
+        werk: false,
         // While the takeover runs it cannot be put aside.
         opAnnuleren: () => sluit(),
         bijSluiten: () => { dlg = null; },

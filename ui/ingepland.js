@@ -562,10 +562,11 @@ const Ingepland = (() => {
   // ---------------------------------------------------------------------------------------
   // The due dialog
 
-  // A dialog of this screen; `magDicht()` says whether it may close now (not while it works).
-  function dialoog(klasse, titel, magDicht = () => true) {
+  // A dialog of this screen; `magDicht()` says whether it may close now (not while it works),
+  // `werk` is its declaration of its work (see Dialoog.open).
+  function dialoog(klasse, titel, werk, magDicht = () => true) {
     const d = Dialoog.open({
-      titel, klasse,
+      titel, klasse, werk,
       opAnnuleren: () => { if (magDicht()) d.sluit(); },
       bijSluiten: () => { if (zichtbaar()) gridFocus(); },
     });
@@ -584,7 +585,8 @@ const Ingepland = (() => {
     if (dialoogOpen()) return;
     const keuzes = rij.map(r => (Number(r.regels) > 0 ? 'maken' : 'later'));
     let loopt = false;
-    const dlg = dialoog('ip-beurtdlg', t('Ingeplande facturen aan de beurt', 'Scheduled invoices due', 'Geplante Rechnungen fällig'), () => !loopt);
+    // Its choices are those of one run: nothing to keep.
+    const dlg = dialoog('ip-beurtdlg', t('Ingeplande facturen aan de beurt', 'Scheduled invoices due', 'Geplante Rechnungen fällig'), false, () => !loopt);
     const lijf = dlg.body;
     const valuta = rij[0].valuta;
     zetHtml(lijf, html`<div class="dlg-sub"></div><table class="ip-beurttabel"><tbody></tbody></table><div class="dlg-f"><span class="ip-voortgang muted"></span><button type="button" class="btn ip-annuleer"></button><button type="button" class="btn primary ip-bevestig"></button></div>`);
@@ -739,7 +741,9 @@ const Ingepland = (() => {
 
   function schemaDialoog(o) {
     const p = o.planning || null;
-    const dlg = dialoog('ip-schemadlg', p ? t('Planning wijzigen', 'Change schedule', 'Planung ändern') : t('Nieuwe planning', 'New schedule', 'Neue Planung'));
+    let bewaren = async () => false;
+    const dlg = dialoog('ip-schemadlg', p ? t('Planning wijzigen', 'Change schedule', 'Planung ändern') : t('Nieuwe planning', 'New schedule', 'Neue Planung'),
+      { opslaan: () => bewaren() });
     const lijf = dlg.body;
     const eenheidOpties = ['dag', 'week', 'maand', 'jaar'].map(e => html`<option value="${e}"></option>`);
     zetHtml(lijf, html`<div class="ip-bronzin muted"></div><label class="fld ip-rij ip-bronrij" hidden><span>${t('Inhoud van de basisfactuur', 'Content of the base invoice', 'Inhalt der Basisrechnung')}</span><select class="ip-bron"></select></label><label class="fld ip-rij ip-bedrijfrij" hidden><span>${
@@ -814,23 +818,30 @@ const Ingepland = (() => {
     let loopt = false;
     const sluiten = () => dlg.sluit();
     q('.ip-annuleer').onclick = sluiten;
-    q('.ip-opslaan').onclick = async () => {
-      if (loopt) return;
+    q('.ip-opslaan').onclick = () => dlg.werk.opslaan();
+    // True once the schedule is stored (the dialog closes), false when refused.
+    bewaren = async () => {
+      if (loopt) return false;
       const fout = q('.ip-fout');
       fout.textContent = '';
       const args = schemaArgs(q, o, p);
-      if (typeof args === 'string') { fout.textContent = args; return; }
+      if (typeof args === 'string') { fout.textContent = args; return false; }
       loopt = true;
       let a;
       try {
         a = await api(p ? 'planning_opslaan' : 'planning_nieuw', args);
       } catch (e) {
         fout.textContent = foutTekst(e);
-        return;
+        return false;
       } finally {
         loopt = false;
       }
       sluiten();
+      try { await bewaardNa(a, args); } catch (e) { console.error(e); }
+      return true;
+    };
+    // After the save: the list read again, the new schedule's base invoice opened when empty.
+    const bewaardNa = async (a, args) => {
       teFocussen = a.planningId;
       let leeg = false;
       if (!p) {

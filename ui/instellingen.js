@@ -69,32 +69,37 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
 `;
   document.head.appendChild(css);
 
-  // Section, panel element, its name, and whether its script is there.
+  // Section, panel element, its name, and its page script's module (none while its script is
+  // not there; those of this file join at its end). Each module gives its page's declaration of its work as `werk` (see `werkvak`
+  // in the shell: its own account of unsaved work, its save, its work fields), or `werk: false`
+  // for a page that holds none.
   const SECTIES = [
-    ['algemeen', 'instAlgemeen', ['Algemeen', 'General', 'Allgemein'], () => true],
-    ['bedrijf', 'instBedrijf', ['Bedrijfsgegevens', 'Company details', 'Firmendaten'], () => !!window.Bedrijf],
-    ['teksten', 'instTeksten', ['Teksten', 'Texts', 'Texte'], () => true],
-    ['email', 'instEmail', ['E-mail', 'Email', 'E-Mail'], () => !!window.MailInst],
-    ['herinneringen', 'instHer', ['Herinneringen', 'Reminders', 'Erinnerungen'], () => !!window.Herinneringen],
-    ['backup', 'instBackup', ['Backup', 'Backup', 'Backup'], () => !!window.Backup],
-    ['mollie', 'instMollie', ['Betaallinks', 'Payment links', 'Zahlungslinks'], () => !!window.Mollie],
-    ['peppol', 'instPeppol', ['PEPPOL', 'PEPPOL', 'PEPPOL'], () => !!window.PeppolInst],
-    ['woocommerce', 'instWoo', ['Webwinkel', 'Web shop', 'Webshop'], () => !!window.Woo],
-    ['documenten', 'instDoc', ['Documenten', 'Documents', 'Dokumente'], () => true],
-    ['nummering', 'instNum', ['Nummering', 'Numbering', 'Nummerierung'], () => true],
-    ['invoer', 'instInv', ['Invoer', 'Entry', 'Eingabe'], () => true],
-    ['productinst', 'instProdInst', ['Producten', 'Products', 'Produkte'], () => true],
-    ['klantinst', 'instKlantInst', ['Klanten', 'Customers', 'Kunden'], () => true],
-    ['modules', 'instModules', ['Modules', 'Modules', 'Module'], () => !!window.Modules],
-    ['gebruikers', 'instGebruikers', ['Gebruikers', 'Users', 'Benutzer'], () => !!window.Gebruikers],
-    ['sjablonen', 'instSjab', ['Sjablonen en logo’s', 'Templates and logos', 'Vorlagen und Logos'], () => !!window.Sjablonen],
+    ['algemeen', 'instAlgemeen', ['Algemeen', 'General', 'Allgemein'], () => window.Algemeen],
+    ['bedrijf', 'instBedrijf', ['Bedrijfsgegevens', 'Company details', 'Firmendaten'], () => window.Bedrijf],
+    ['teksten', 'instTeksten', ['Teksten', 'Texts', 'Texte'], () => window.Teksten],
+    ['email', 'instEmail', ['E-mail', 'Email', 'E-Mail'], () => window.MailInst],
+    ['herinneringen', 'instHer', ['Herinneringen', 'Reminders', 'Erinnerungen'], () => window.Herinneringen],
+    ['backup', 'instBackup', ['Backup', 'Backup', 'Backup'], () => window.Backup],
+    ['mollie', 'instMollie', ['Betaallinks', 'Payment links', 'Zahlungslinks'], () => window.Mollie],
+    ['peppol', 'instPeppol', ['PEPPOL', 'PEPPOL', 'PEPPOL'], () => window.PeppolInst],
+    ['woocommerce', 'instWoo', ['Webwinkel', 'Web shop', 'Webshop'], () => window.Woo],
+    ['documenten', 'instDoc', ['Documenten', 'Documents', 'Dokumente'], () => window.Voorkeuren && Voorkeuren.paneel('documenten')],
+    ['nummering', 'instNum', ['Nummering', 'Numbering', 'Nummerierung'], () => window.Voorkeuren && Voorkeuren.paneel('nummering')],
+    ['invoer', 'instInv', ['Invoer', 'Entry', 'Eingabe'], () => window.Voorkeuren && Voorkeuren.paneel('invoer')],
+    ['productinst', 'instProdInst', ['Producten', 'Products', 'Produkte'], () => window.Voorkeuren && Voorkeuren.paneel('productinst')],
+    ['klantinst', 'instKlantInst', ['Klanten', 'Customers', 'Kunden'], () => window.Voorkeuren && Voorkeuren.paneel('klantinst')],
+    ['modules', 'instModules', ['Modules', 'Modules', 'Module'], () => window.Modules],
+    ['gebruikers', 'instGebruikers', ['Gebruikers', 'Users', 'Benutzer'], () => window.Gebruikers],
+    ['sjablonen', 'instSjab', ['Sjablonen en logo’s', 'Templates and logos', 'Vorlagen und Logos'], () => window.Sjablonen],
   ];
   const tt = d => t(d[0], d[1], d[2]);
   let huidige = null;
   let gebouwd = false;
+  const werkvakken = new Map();  // section -> the page's declaration with the shell
 
+  // The frame, once; then the sections whose scripts have come since.
   function bouw() {
-    if (gebouwd) return;
+    if (gebouwd) { aanvullen(); return; }
     gebouwd = true;
     const tabs = $('tabs');
     if (tabs && !tabs.querySelector('[data-tab="instellingen"]')) {
@@ -116,16 +121,25 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
     const lijst = $('instLijst'), panelen = $('instPanelen');
     if (!lijst || !panelen) return;
     let na = null;  // the button of the last section present so far
-    for (const [s, paneel, naam, er] of SECTIES) {
+    for (const [s, paneel, naam, module] of SECTIES) {
       let knop = lijst.querySelector('[data-sectie="' + s + '"]');
-      if (!knop && er()) {
+      if (!knop && module()) {
         knop = instEl('button', { type: 'button', 'data-sectie': s, tekst: tt(naam), onclick: () => kies(s) });
         if (na) na.after(knop); else lijst.prepend(knop);
-        // Each page is a work area of the shell: a close of the window asks for its unsaved work.
-        panelen.append(instEl('section', { id: paneel, hidden: true, 'data-werkvak': s, 'data-naam': tt(naam) }));
+        const element = instEl('section', { id: paneel, hidden: true });
+        panelen.append(element);
+        // Each page is a work area of the shell under its section's name, as its script declares it.
+        const werk = module().werk;
+        werkvakken.set(s, werkvak(Object.assign({ naam: () => tt(naam) },
+          werk === false ? { geenWerk: true } : werk || { onverklaard: true }, { element })));
       }
       if (knop) na = knop;
     }
+  }
+  // The page's save, through the shell (its save button and Ctrl+S run it): true once stored.
+  function opslaan(s) {
+    const vak = werkvakken.get(s);
+    return vak ? vak.opslaan() : Promise.resolve(false);
   }
 
   function kies(s, sub) {
@@ -177,27 +191,21 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
     try { s = localStorage.getItem('instSectie'); } catch (e) { s = null; }
     kies(s || 'algemeen');
   }
-  // A page tells whether it holds unsaved work: its mark in the list, and the shell's account
-  // of it for the close of the window.
+  // A page tells whether it holds unsaved work: its mark in the list.
   function markeer(s, aan) {
     const k = document.querySelector('#instLijst [data-sectie="' + s + '"]');
     if (k) k.classList.toggle('gewijzigd', !!aan);
-    const rij = SECTIES.find(x => x[0] === s);
-    if (rij && $(rij[1])) werkvakGewijzigd($(rij[1]), aan);
   }
   const sectie = () => huidige;
   function toets(e) {
     if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) {
       e.preventDefault();
-      if (huidige === 'bedrijf' && window.Bedrijf) Bedrijf.opslaan();
-      else if (huidige === 'teksten') Teksten.opslaan();
-      else if (huidige === 'email' && window.MailInst) MailInst.opslaan();
-      else if (Voorkeuren.isPaneel(huidige)) Voorkeuren.opslaan(huidige);
+      if (['bedrijf', 'teksten', 'email'].includes(huidige) || Voorkeuren.isPaneel(huidige)) opslaan(huidige);
     }
   }
 
   bouw();
-  return { open, getoond, markeer, sectie, toets, bouw };
+  return { open, getoond, markeer, sectie, toets, bouw, opslaan };
 })();
 window.Instellingen = Instellingen;
 
@@ -228,7 +236,7 @@ const Algemeen = (() => {
     if (onopgeslagen && !await bevestig(t('Je wijzigingen in de teksten, bedrijfsgegevens of e-mailinstellingen zijn nog niet opgeslagen en gaan verloren als het scherm opnieuw laadt.',
       'Your changes to the texts, company details or email settings are not saved yet and will be lost when the screen reloads.',
       'Ihre Änderungen an den Texten, Firmendaten oder E-Mail-Einstellungen sind noch nicht gespeichert und gehen beim Neuladen verloren.'),
-    { ja: t('Toch wisselen', 'Switch anyway', 'Trotzdem wechseln'), gevaar: true })) return;
+    { ja: t('Toch wisselen', 'Switch anyway', 'Trotzdem wechseln'), weggooien: true })) return;
     zetTaal(taal);
   }
 
@@ -295,8 +303,10 @@ const Algemeen = (() => {
     };
     doos.replaceChildren(instEl('h3', { tekst: t('Versie', 'Version', 'Version') }), knop, regel);
   }
-  return { toon };
+  // The language and the colour scheme take effect at once: the page holds no work.
+  return { toon, werk: false };
 })();
+window.Algemeen = Algemeen;
 
 // ---------------------------------------------------------------------------------------
 // Preferences: five panels over `voorkeuren`, and the services of the editor and the
@@ -455,7 +465,7 @@ const Voorkeuren = (() => {
     return instEl('div', { klasse: 'inst-balk' },
       instEl('button', { type: 'button', klasse: 'btn', 'data-rol': 'weggooien', tekst: t('Wijzigingen weggooien', 'Discard changes', 'Änderungen verwerfen'),
         onclick: () => { for (const k of SLEUTELS[s]) werk.waarden[k] = JSON.parse(JSON.stringify(geladen.waarden[k] ?? null)); if (s === 'klantinst') { werk.verplicht = JSON.parse(JSON.stringify(geladen.verplicht)); adresWerk = adres.regels.slice(); } teken(s); } }),
-      instEl('button', { type: 'button', klasse: 'btn primary', 'data-rol': 'opslaan', tekst: t('Opslaan', 'Save', 'Speichern'), onclick: () => opslaan(s) }));
+      instEl('button', { type: 'button', klasse: 'btn primary', 'data-rol': 'opslaan', tekst: t('Opslaan', 'Save', 'Speichern'), onclick: () => Instellingen.opslaan(s) }));
   }
 
   function teken(s) {
@@ -612,14 +622,15 @@ const Voorkeuren = (() => {
     bedrag.addEventListener('input', toonVb);
     toonVb();
     const wp = werkplek();
+    // A choice of this workstation is stored at once: it is no work of the panel.
     const wpVak = (k, label) => {
-      const vak = instEl('input', { type: 'checkbox', 'data-werkplek': k });
+      const vak = instEl('input', { type: 'checkbox', 'data-werkplek': k, 'data-geen-werk': true });
       vak.checked = !!wp[k];
       vak.onchange = () => werkplekZetten(k, vak.checked);
       return instEl('label', { klasse: 'vink' }, vak, ' ' + label);
     };
     const keuze = (k, opties) => {
-      const sel = instEl('select', { klasse: 'fld', 'data-werkplek': k });
+      const sel = instEl('select', { klasse: 'fld', 'data-werkplek': k, 'data-geen-werk': true });
       for (const [v, naam] of opties) sel.append(instEl('option', { value: v, tekst: naam }));
       sel.value = wp[k];
       sel.onchange = () => werkplekZetten(k, sel.value);
@@ -716,7 +727,8 @@ const Voorkeuren = (() => {
       const veldKeuze = instEl('select', { klasse: 'fld' }, instEl('option', { value: '', tekst: t('+ veld', '+ field', '+ Feld') }));
       for (const n of VELDVOLGORDE) veldKeuze.append(instEl('option', { value: String(n), tekst: veldNaam(n) }));
       veldKeuze.onchange = () => { if (veldKeuze.value === '') return; toks.push(veldKeuze.value); gevuld[i] = toks.join(';'); zetRegels(gevuld); };
-      const vast = instEl('input', { maxlength: '40', placeholder: t('vaste tekst + Enter', 'fixed text + Enter', 'fester Text + Enter'), 'data-vast': String(i) });
+      // A fixed text is the layout's once Enter adds it to the line.
+      const vast = instEl('input', { maxlength: '40', placeholder: t('vaste tekst + Enter', 'fixed text + Enter', 'fester Text + Enter'), 'data-vast': String(i), 'data-geen-werk': true });
       vast.onkeydown = e => {
         if (e.key !== 'Enter') return;
         e.preventDefault();
@@ -752,8 +764,9 @@ const Voorkeuren = (() => {
   let voorbeeldKlant = undefined, klantZoekKlok = null;
   function adresVoorbeeldBlok() {
     if (voorbeeldKlant === undefined) voorbeeldKlant = adres && adres.voorbeeldKlant !== undefined ? adres.voorbeeldKlant : null;
-    const zoek = instEl('input', { id: 'adresKlantZoek', placeholder: t('Klant zoeken…', 'Find customer…', 'Kunde suchen…') });
-    const lijst = instEl('select', { klasse: 'fld', id: 'adresKlant' });
+    // The customer the preview shows is no work of the panel.
+    const zoek = instEl('input', { id: 'adresKlantZoek', placeholder: t('Klant zoeken…', 'Find customer…', 'Kunde suchen…'), 'data-geen-werk': true });
+    const lijst = instEl('select', { klasse: 'fld', id: 'adresKlant', 'data-geen-werk': true });
     const uit = instEl('div', { klasse: 'frow', id: 'adresVoorbeeld' });
     const vul = async () => {
       try {
@@ -790,8 +803,10 @@ const Voorkeuren = (() => {
     return NAMEN[n] ? tt(NAMEN[n]) : String(n);
   }
 
+  // True once the panel's keys are stored (or nothing was changed), false after a refusal.
   async function opslaan(s) {
-    if (!isPaneel(s) || !paneelGewijzigd(s)) return;
+    if (!isPaneel(s)) return false;
+    if (!paneelGewijzigd(s)) return true;
     const waarden = {};
     for (const k of SLEUTELS[s]) waarden[k] = werk.waarden[k];
     const args = { waarden };
@@ -811,10 +826,14 @@ const Voorkeuren = (() => {
       toast(t('Opgeslagen', 'Saved', 'Gespeichert'));
       if (getoond === s) teken(s);
       else markeren();
+      return true;
     } catch (e) {
       toast(String(e), 6000);
+      return false;
     }
   }
+  // A panel as the settings frame shows it: its declaration of its work, by its own account.
+  const paneel = s => ({ werk: { heeftWerk: () => paneelGewijzigd(s), opslaan: () => opslaan(s) } });
 
   // ---- per workstation ----
   const WERKPLEK_STANDAARD = { leverdatumVandaag: false, sprong: 'productCode', regelBijLeeg: true, btwWeergave: 'tarief' };
@@ -952,7 +971,7 @@ const Voorkeuren = (() => {
     } catch (err) { /* the block stays automatic */ }
   }
 
-  return { toon, werkplek, editor, laad, vandaag, btwTekst, voorraad, klantVerplicht, klantVastzetten, isPaneel, opslaan, gewijzigd: ietsGewijzigd };
+  return { toon, werkplek, editor, laad, vandaag, btwTekst, voorraad, klantVerplicht, klantVastzetten, isPaneel, paneel, gewijzigd: ietsGewijzigd };
 })();
 window.Voorkeuren = Voorkeuren;
 
@@ -1036,14 +1055,15 @@ const Teksten = (() => {
     if (bedrijf === null || !werk.bedrijven.some(x => x.id === bedrijf)) bedrijf = werk.bedrijven.length ? werk.bedrijven[0].id : 1;
     const tabs = instEl('div', { klasse: 'inst-tabs' });
     for (const [d, naam] of DELEN) tabs.append(instEl('button', { type: 'button', klasse: 'btn small' + (d === deel ? ' actief' : ''), 'data-deel': d, tekst: tt(naam), onclick: () => { deel = d; teken(); } }), ' ');
-    const velden = instEl('select', { klasse: 'fld', id: 'tekstVeldKiezen' }, instEl('option', { value: '', tekst: t('Veld invoegen', 'Insert field', 'Feld einfügen') }));
+    // The choices that pick what to show or to insert are no work of the page.
+    const velden = instEl('select', { klasse: 'fld', id: 'tekstVeldKiezen', 'data-geen-werk': true }, instEl('option', { value: '', tekst: t('Veld invoegen', 'Insert field', 'Feld einfügen') }));
     for (const [code, uitleg] of werk.velden || []) velden.append(instEl('option', { value: code, tekst: '[*' + code + '*] ' + uitleg }));
     velden.onchange = () => { const c = velden.value; velden.value = ''; if (c) veldInvoegen(c); };
     const inhoud = { doc: tekenPerTaal, herinner: tekenPerTaal, vw: tekenVoorwaarden, sjab: tekenSjablonen, voet: tekenVoetteksten }[deel]();
     p.replaceChildren(instEl('h2', { tekst: t('Teksten', 'Texts', 'Texte') }), tabs, instEl('div', { klasse: 'kaart' }, velden, inhoud),
       instEl('div', { klasse: 'inst-balk' },
         instEl('button', { type: 'button', klasse: 'btn', tekst: t('Wijzigingen weggooien', 'Discard changes', 'Änderungen verwerfen'), onclick: () => { werk = kopie(geladen); sjabWeg.length = 0; voetWeg.length = 0; teken(); } }),
-        instEl('button', { type: 'button', klasse: 'btn primary', id: 'tekstOpslaan', tekst: t('Opslaan', 'Save', 'Speichern'), onclick: () => opslaan() })));
+        instEl('button', { type: 'button', klasse: 'btn primary', id: 'tekstOpslaan', tekst: t('Opslaan', 'Save', 'Speichern'), onclick: () => Instellingen.opslaan('teksten') })));
     markeer();
   }
   function veldInvoegen(code) {
@@ -1060,7 +1080,7 @@ const Teksten = (() => {
     v.setSelectionRange(laatstePos, laatstePos);
   }
   function taalKeuze() {
-    const s = instEl('select', { klasse: 'fld', id: 'tekstTaal' });
+    const s = instEl('select', { klasse: 'fld', id: 'tekstTaal', 'data-geen-werk': true });
     for (const x of werk.talen) s.append(instEl('option', { value: String(x.id), tekst: x.naam }));
     s.value = String(taal);
     s.onchange = () => { taal = Number(s.value); teken(); };
@@ -1081,7 +1101,7 @@ const Teksten = (() => {
     return instEl('div', {}, ...delen);
   }
   function tekenVoorwaarden() {
-    const b = instEl('select', { klasse: 'fld' });
+    const b = instEl('select', { klasse: 'fld', 'data-geen-werk': true });
     for (const x of werk.bedrijven) b.append(instEl('option', { value: String(x.id), tekst: x.naam || '—' }));
     b.value = String(bedrijf);
     b.onchange = () => { bedrijf = Number(b.value); teken(); };
@@ -1172,8 +1192,9 @@ const Teksten = (() => {
     });
   }
 
+  // True once the texts are stored (or nothing was changed), false when refused.
   async function opslaan() {
-    if (!gewijzigd()) return;
+    if (!gewijzigd()) return true;
     const args = { perTaal: [], voorwaarden: [], sjablonen: [], voetteksten: [], sjablonenWeg: sjabWeg.slice(), voettekstenWeg: voetWeg.slice() };
     for (const [tl, rij] of Object.entries(werk.perTaal)) {
       for (const [kol, tekst] of Object.entries(rij)) {
@@ -1191,7 +1212,7 @@ const Teksten = (() => {
           deel = lijst === werk.sjablonen ? 'sjab' : 'voet';
           teken();
           toast(t('Geef het een naam.', 'Give it a name.', 'Geben Sie ihm einen Namen.'), 4000);
-          return;
+          return false;
         }
         const oud = oudLijst.find(x => x.id === it.id);
         if (!oud || !gelijk(oud, it)) doel.push(it);
@@ -1213,11 +1234,16 @@ const Teksten = (() => {
       }
       teken();
       toast(t('Teksten opgeslagen', 'Texts saved', 'Texte gespeichert'));
+      return true;
     } catch (e) {
       toast(String(e), 6000);
+      return false;
     }
   }
 
-  return { open, toon, ververs, gewijzigd, opslaan };
+  return { open, toon, ververs, gewijzigd, werk: { heeftWerk: gewijzigd, opslaan } };
 })();
 window.Teksten = Teksten;
+
+// The sections of this file's own pages join the frame now that their scripts are here.
+Instellingen.bouw();

@@ -863,6 +863,14 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
   function bouwVenster() {
     venD = Dialoog.open({
       klasse: 'klantform',
+      // The form keeps its own account of its changes, and a close of the window asks what
+      // Escape asks.
+      werk: {
+        naam: () => (wrap ? wrap.querySelector('.kf-kop .titel').textContent : ''),
+        heeftWerk: () => !!(st && wrap && !st.bezig && isGewijzigd()),
+        vragen: () => new Promise(klaar => sluitVraag(klaar)),
+        opslaan: async () => { await opslaan(); return !st; },
+      },
       opAnnuleren: () => { if (st && !st.bezig) sluitVraag(); },
       bijSluiten: () => { if (venD) { venD = null; wrap = null; opruimen(); } },
     });
@@ -959,13 +967,6 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     v.querySelector('.kf-nee').onclick = () => { v.hidden = true; v.replaceChildren(); if (klaar) klaar(false); };
     v.querySelector('.kf-nee').focus();
   }
-
-  // A close of the window asks what Escape asks.
-  werkBewaken({
-    heeftWerk: () => !!(st && wrap && !st.bezig && isGewijzigd()),
-    vragen: () => new Promise(klaar => sluitVraag(klaar)),
-    element: () => venD && venD.element,
-  });
 
   function sluiten() {
     if (!st) return;

@@ -72,13 +72,14 @@ const KlantSnel = (() => {
     if (f && typeof f.nieuw === 'function') f.nieuw(klant);
   }
 
+  // True once the customer is stored (the invoice comes next), false when refused.
   async function maken() {
-    if (!st || st.bezig) return;
+    if (!st || st.bezig) return false;
     wisFouten();
     const naam = waarde('naam');
-    if (!naam) { foutBij('naam', st.bedrijf ? t('Bedrijfsnaam is verplicht', 'Company name is required', 'Firmenname ist erforderlich') : t('Naam is verplicht', 'Name is required', 'Name ist erforderlich')); return; }
+    if (!naam) { foutBij('naam', st.bedrijf ? t('Bedrijfsnaam is verplicht', 'Company name is required', 'Firmenname ist erforderlich') : t('Naam is verplicht', 'Name is required', 'Name ist erforderlich')); return false; }
     const mail = waarde('email');
-    if (mail && !EMAIL.test(mail)) { foutBij('email', t('Ongeldig e-mailadres: {v}', 'Invalid email address: {v}', 'Ungültige E-Mail-Adresse: {v}', { v: mail })); return; }
+    if (mail && !EMAIL.test(mail)) { foutBij('email', t('Ongeldig e-mailadres: {v}', 'Invalid email address: {v}', 'Ungültige E-Mail-Adresse: {v}', { v: mail })); return false; }
     const r = record();
     if (window.Voorkeuren && typeof Voorkeuren.klantVerplicht === 'function') {
       const kaart = {};
@@ -89,9 +90,9 @@ const KlantSnel = (() => {
       if (elders.length) {
         alleVelden(toast.bind(null, t('Instellingen → Klanten maakt meer velden verplicht ({v}); vul ze hier aan.', 'Settings → Customers makes more fields required ({v}); fill them in here.',
           'Einstellungen → Kunden macht weitere Felder zur Pflicht ({v}); bitte hier ergänzen.', { v: elders.map(([, v]) => v).join(', ') }), 7000));
-        return;
+        return false;
       }
-      if (hier.length) { for (const [k, v] of hier.reverse()) foutBij(HIER[k], v); return; }
+      if (hier.length) { for (const [k, v] of hier.reverse()) foutBij(HIER[k], v); return false; }
     }
     st.bezig = true;
     // Escape may close the dialog meanwhile: what is remembered is taken now.
@@ -110,12 +111,14 @@ const KlantSnel = (() => {
       if (typeof window.reloadKlanten === 'function') { try { await window.reloadKlanten(a.klantId); } catch (e) { /* the list shows its own failure */ } }
       toast(t('Klant {id} aangemaakt', 'Customer {id} created', 'Kunde {id} angelegt', { id: a.klantId }));
       factuurVoor(a.klantId, r);
+      return true;
     } catch (e) {
-      if (!st) return;
+      if (!st) return false;
       st.bezig = false;
       knoppen(true);
       m.textContent = t('Opslaan mislukt: ', 'Saving failed: ', 'Speichern fehlgeschlagen: ') + e;
       m.classList.add('err');
+      return false;
     }
   }
 
@@ -165,8 +168,8 @@ const KlantSnel = (() => {
   function toets(e) {
     if (!st) return;
     const ctrl = e.ctrlKey || e.metaKey;
-    if (ctrl && (e.key === 's' || e.key === 'S')) { e.preventDefault(); maken(); return; }
-    if (e.key === 'Enter' && !ctrl && e.target.tagName !== 'BUTTON') { e.preventDefault(); maken(); return; }
+    if (ctrl && (e.key === 's' || e.key === 'S')) { e.preventDefault(); dlg.werk.opslaan(); return; }
+    if (e.key === 'Enter' && !ctrl && e.target.tagName !== 'BUTTON') { e.preventDefault(); dlg.werk.opslaan(); return; }
     if ((ctrl && !['a', 'c', 'v', 'x', 'z', 'y'].includes(e.key.toLowerCase())) || /^F\d+$/.test(e.key)) e.preventDefault();
   }
 
@@ -201,8 +204,10 @@ const KlantSnel = (() => {
       knoppen: [
         { tekst: t('Alle velden…', 'All fields…', 'Alle Felder…'), klasse: 'ks-alle', actie: () => { alleVelden(); return false; } },
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true, klasse: 'ks-annuleer' },
-        { tekst: t('Factuur maken', 'Create invoice', 'Rechnung erstellen'), standaard: true, klasse: 'ks-maak', actie: () => { maken(); return false; } },
+        { tekst: t('Factuur maken', 'Create invoice', 'Rechnung erstellen'), standaard: true, klasse: 'ks-maak', actie: d => { d.werk.opslaan(); return false; } },
       ],
+      // The new customer is work until it is stored; the dialog then closes by itself.
+      werk: { opslaan: maken },
       // Closed by Escape, the cross or Cancel while nothing is being saved: forget the form.
       bijSluiten: () => { if (dlg) { klokWissen(pcKlok); dlg = null; wrap = null; st = null; } },
     });

@@ -74,9 +74,10 @@ const Kostenplaatsen = (() => {
     let lijst;
     try { lijst = await api('kostenplaatsen', {}); } catch (e) { toast(s.foutTekst(e), 5000); return; }
     // Escape, the cross and the backdrop: away with an open question, out of editing, else close.
+    // The cost centre in the form is work until it is added or saved.
     const d = s.dialoog('uitg-kp', t('Kostenplaatsen', 'Cost centres', 'Kostenstellen'), () => {
       if (vraagOpen) { vraagOpen.remove(); vraagOpen = null; } else if (bewerkt) bewerkStoppen(); else sluiten();
-    });
+    }, { velden: '.uitg-kp-form', opslaan: () => kpOpslaan() });
     let bewerkt = null;   // the cost centre in the form, or null for a new one
     let vraagOpen = null; // the open delete question's element
     let iets = false;     // something was saved or deleted
@@ -85,7 +86,7 @@ const Kostenplaatsen = (() => {
       'Für Ausgabenzeilen. Ein neuer Name in einer Ausgabe legt ebenfalls eine an.')));
     const form = s.maak('div', 'uitg-kp-form');
     const { code, oms } = kpVelden(s);
-    const bewaar = s.knop(t('Toevoegen', 'Add', 'Hinzufügen'), 'primary', () => kpOpslaan());
+    const bewaar = s.knop(t('Toevoegen', 'Add', 'Hinzufügen'), 'primary', () => d.werk.opslaan());
     bewaar.id = 'uitgKpBewaar';
     form.append(code, oms, bewaar);
     const fout = s.maak('div', 'uitg-fout');
@@ -99,18 +100,23 @@ const Kostenplaatsen = (() => {
     const dicht = s.knop(t('Sluiten', 'Close', 'Schließen'), '', () => sluiten());
     d.voet.appendChild(dicht);
     d.wrap.addEventListener('keydown', e => {
-      if (e.key === 'Enter' && (e.target === code || e.target === oms)) { e.preventDefault(); kpOpslaan(); }
+      if (e.key === 'Enter' && (e.target === code || e.target === oms)) { e.preventDefault(); d.werk.opslaan(); }
     });
 
     function sluiten() {
       d.sluit();
       if (iets) s.laad();
     }
+    // The form holds cost centre `k` as stored (null: an empty new one).
+    function formZetten(k) {
+      bewerkt = k;
+      code.value = k ? k.code || '' : '';
+      oms.value = k ? k.omschrijving || '' : '';
+      bewaar.textContent = k ? t('Opslaan', 'Save', 'Speichern') : t('Toevoegen', 'Add', 'Hinzufügen');
+      d.werk.basis();
+    }
     function bewerkStoppen() {
-      bewerkt = null;
-      code.value = '';
-      oms.value = '';
-      bewaar.textContent = t('Toevoegen', 'Add', 'Hinzufügen');
+      formZetten(null);
       tekenen();
     }
     function tekenen() {
@@ -126,10 +132,7 @@ const Kostenplaatsen = (() => {
         tr.appendChild(s.maak('td', '', s.isoTekst(k.laatst)));
         const td = s.maak('td');
         td.appendChild(s.knop(t('Wijzigen', 'Edit', 'Bearbeiten'), 'small uitg-kp-wijzig', () => {
-          bewerkt = k;
-          code.value = k.code || '';
-          oms.value = k.omschrijving || '';
-          bewaar.textContent = t('Opslaan', 'Save', 'Speichern');
+          formZetten(k);
           tekenen();
           oms.focus();
         }));
@@ -143,6 +146,7 @@ const Kostenplaatsen = (() => {
       try { lijst = await api('kostenplaatsen', {}); } catch (e) { fout.textContent = s.foutTekst(e); }
       tekenen();
     }
+    // True once the cost centre is stored, false when refused.
     async function kpOpslaan() {
       fout.textContent = '';
       const nieuw = !bewerkt;
@@ -150,15 +154,13 @@ const Kostenplaatsen = (() => {
         const a = await api('kostenplaats_opslaan', { id: bewerkt ? bewerkt.id : null, code: code.value.trim(), omschrijving: oms.value.trim() });
         toast(nieuw ? t('{n} toegevoegd', '{n} added', '{n} hinzugefügt', { n: a.naam }) : t('{n} opgeslagen', '{n} saved', '{n} gespeichert', { n: a.naam }));
         iets = true;
-        bewerkt = null;
-        code.value = '';
-        oms.value = '';
-        bewaar.textContent = t('Toevoegen', 'Add', 'Hinzufügen');
+        formZetten(null);
       } catch (e) {
         fout.textContent = s.foutTekst(e);
-        return;
+        return false;
       }
       await herlees();
+      return true;
     }
     async function kpVerwijderen(k) {
       fout.textContent = '';

@@ -185,7 +185,8 @@ const Modules = (() => {
   });
   document.addEventListener('rechten', () => { if (paneel() && paneel().offsetParent !== null) render(); });
 
-  return { toon, laad, aan, herschik };
+  // Each switch of the settings page is stored as it is turned: the page holds no work.
+  return { toon, laad, aan, herschik, werk: false };
 })();
 // The shell looks for it on window (a top-level const is no property of window).
 window.Modules = Modules;

@@ -295,7 +295,7 @@ const Mollie = (() => {
         a.heeftSleutel ? knop(t('Verwijderen…', 'Remove…', 'Entfernen…'), sleutelWeg, 'btn') : null),
       el('div', { klasse: 'mol-fout', 'data-m': 'fout' }),
       el('div', { klasse: 'inst-balk' },
-        el('button', { type: 'button', klasse: 'btn primary', 'data-m': 'opslaan', tekst: t('Opslaan', 'Save', 'Speichern'), onclick: opslaan }),
+        el('button', { type: 'button', klasse: 'btn primary', 'data-m': 'opslaan', tekst: t('Opslaan', 'Save', 'Speichern'), onclick: () => Instellingen.opslaan('mollie') }),
         el('button', { type: 'button', klasse: 'btn', 'data-m': 'terug', tekst: t('Wijzigingen weggooien', 'Discard changes', 'Änderungen verwerfen'), onclick: () => tekenInst(form.geladen) }),
         el('span', { klasse: 'muted', 'data-m': 'onopgeslagen', tekst: t('Niet-opgeslagen wijzigingen', 'Unsaved changes', 'Nicht gespeicherte Änderungen') })),
       el('h4', { tekst: t('Betalingen ophalen', 'Fetch payments', 'Zahlungen abrufen') }),
@@ -314,8 +314,9 @@ const Mollie = (() => {
     formBijwerken();
   }
 
+  // True once the settings are stored (or nothing was changed), false when refused.
   async function opslaan() {
-    if (!gewijzigd()) return;
+    if (!gewijzigd()) return true;
     const w = formWaarden();
     const args = { actief: w.actief, qr: w.qr, vanaf: w.vanaf };
     if (w.sleutel) args.sleutel = w.sleutel;
@@ -326,9 +327,11 @@ const Mollie = (() => {
       inst = a;
       tekenInst(a);
       toast(t('Opgeslagen', 'Saved', 'Gespeichert'), 2200);
+      return true;
     } catch (e) {
       paneelFout(fout(e));
       formBijwerken();
+      return false;
     }
   }
 
@@ -356,6 +359,6 @@ const Mollie = (() => {
     } catch (e) { paneelFout(fout(e)); }
   }
 
-  return { zorg, blok, toon, gewijzigd, opslaan, bijwerken, melden, start, instellingen };
+  return { zorg, blok, toon, gewijzigd, bijwerken, melden, start, instellingen, werk: { heeftWerk: gewijzigd, opslaan } };
 })();
 window.Mollie = Mollie;

@@ -237,6 +237,8 @@ dialog.verbdlg { width: 680px; }
       titel: t('Verbinding', 'Connection', 'Verbindung'),
       klasse: 'verbdlg',
       inhoud: vak,
+      // Every choice here is an action that takes effect at once (a pairing, a change of mode).
+      werk: false,
       // A pairing that waits for its answer keeps the dialog: "Annuleren" ends it first.
       opAnnuleren: (bron, d) => { if (!koppel || !['wacht', 'bezig'].includes(koppel.status)) d.sluit(); },
       bijSluiten: gesloten,

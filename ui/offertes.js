@@ -84,6 +84,8 @@ const DocLijst = (() => {
     dlg = Dialoog.open({
       titel: o.titel || '',
       klasse: 'kk-wrap',
+      // A choice in a list to search: nothing to keep.
+      werk: false,
       inhoud: el('div', {}, el('div', { klasse: 'dlg-sub', tekst: o.vraag || '' }), zoek, tel, lijst),
       knoppen: [
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true, klasse: 'nee' },

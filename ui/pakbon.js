@@ -151,7 +151,14 @@ dialog.pakdlg > .dlg-lijf { flex: 1; min-height: 0; display: flex; flex-directio
 
   function venster() {
     stijl();
-    dlg = Dialoog.open({ klasse: 'pakdlg', opAnnuleren: annuleren, bijSluiten: opgeruimd });
+    // The choices of the window are those of a printout; a mail being written is its work
+    // until it is sent.
+    dlg = Dialoog.open({ klasse: 'pakdlg', opAnnuleren: annuleren, bijSluiten: opgeruimd, werk: {
+      naam: () => t('Pakbon, magazijnbon en werkbon', 'Packing slip, picking list and work order', 'Lieferschein, Lagerschein und Arbeitsauftrag'),
+      velden: '.pb-mail',
+      heeftWerk: () => !!(ps && ps.mail && $('pbAan') && JSON.stringify(mailInvoer()) !== JSON.stringify(ps.mail.begin)),
+      opslaan: versturen,
+    } });
     dlg.kruis.title = t('Sluiten (Esc)', 'Close (Esc)', 'Schließen (Esc)');
     dlg.element.id = 'pakDlg';
     zetHtml(dlg.body, html`<div class="pb-titel">${t('Pakbon, magazijnbon en werkbon', 'Packing slip, picking list and work order', 'Lieferschein, Lagerschein und Arbeitsauftrag')}</div><div class="pb-sub" id="pbSub">${t('Bonnen zonder prijzen: voor de klant, het magazijn of wie het werk uitvoert', 'Slips without prices: for the customer, the warehouse or whoever does the work', 'Belege ohne Preise: für den Kunden, das Lager oder den Ausführenden')}</div><div class="pb-lijf"><div class="pb-blad"><iframe id="pbFrame" sandbox="allow-same-origin" title="${t('Voorbeeld', 'Preview', 'Vorschau')}"></iframe></div><div class="pb-paneel" id="pbPaneel"><div class="pb-bezig"><span class="spinner"></span></div></div></div>`);
@@ -396,7 +403,7 @@ ${ps.soort !== 'magazijnbon' ? html`<button type="button" class="btn" data-a="ma
       case 'afdrukken': uitvoer('afdrukken'); break;
       case 'pdf': uitvoer('pdf'); break;
       case 'mail': mailKnop(); break;
-      case 'versturen': versturen(); break;
+      case 'versturen': dlg.werk.opslaan(); break;
       case 'mailDicht': mailSluiten(); tekenPaneel(); break;
       default: break;
     }
@@ -479,19 +486,28 @@ ${ps.soort !== 'magazijnbon' ? html`<button type="button" class="btn" data-a="ma
       aan: typeof i.email === 'string' ? i.email : '', onderwerp: String(i.onderwerp ?? ''), tekst: String(i.tekst ?? ''),
       bijlage: i.bestandsnaam || 'Pakbon.pdf',
     };
+    ps.mail.begin = { aan: ps.mail.aan, onderwerp: ps.mail.onderwerp, tekst: ps.mail.tekst };
     tekenPaneel();
     const doel = ps.mail.aan.trim() ? $('pbMailTekst') : $('pbAan');
     if (doel) doel.focus();
   }
 
-  function versturen() {
+  // The mail as its fields hold it.
+  const mailInvoer = () => ({ aan: $('pbAan').value, onderwerp: $('pbOnderwerp').value, tekst: $('pbMailTekst').value });
+  // True once the mail is sent, false when it was refused; the fields keep what was typed.
+  async function versturen() {
+    if (!ps || !ps.mail || !$('pbAan')) return false;
     const aan = String($('pbAan').value).trim();
     if (!aan) {
       melden(t('Vul een e-mailadres in bij Aan.', 'Enter an email address under To.', 'Geben Sie bei An eine E-Mail-Adresse ein.'), true);
       $('pbAan').focus();
-      return;
+      return false;
     }
-    uitvoer('versturen', { aan, onderwerp: $('pbOnderwerp').value, tekst: $('pbMailTekst').value });
+    // The panel is drawn anew after the attempt: from what was typed, not from the proposal.
+    const invoer = mailInvoer();
+    Object.assign(ps.mail, invoer);
+    await uitvoer('versturen', { aan, onderwerp: invoer.onderwerp, tekst: invoer.tekst });
+    return !!ps && !ps.mail;
   }
 
   async function uitvoer(via, extra = {}) {

@@ -488,6 +488,7 @@ const PeppolInst = (() => {
   let laadFout = '';
   let bezig = null;       // the company id a call runs for
   const uitslag = {};     // company id -> {tekst, fout}
+  const getypt = {};      // company id -> a key typed and not stored yet, kept over a redraw
   const foutTekst = e => (typeof e === 'string' ? e : String(e && e.message || e));
 
 
@@ -509,19 +510,23 @@ const PeppolInst = (() => {
     return s;
   }
 
+  // One call for a company at a time; true when it went through.
   async function actie(id, f) {
-    if (bezig !== null) return;
+    if (bezig !== null) return false;
     bezig = id;
     delete uitslag[id];
     render();
+    let goed = false;
     try {
       uitslag[id] = await f();
+      goed = true;
     } catch (e) {
       uitslag[id] = { tekst: foutTekst(e), fout: true };
     } finally {
       bezig = null;
       render();
     }
+    return goed;
   }
   // After a save or removal the settings come back with the answer, and the modules follow
   // (a stored key switches the PEPPOL tab on).
@@ -529,15 +534,32 @@ const PeppolInst = (() => {
     if (a && a.instellingen) data = a.instellingen;
     if (window.Modules && typeof Modules.laad === 'function') Modules.laad().catch(() => {});
   }
-  function opslaan(b, veld) {
+  // True once the key is stored; a refused key stays in its field to be mended.
+  async function opslaan(b, veld) {
     const sleutel = veld.value.trim();
-    if (!sleutel) { uitslag[b.id] = { tekst: t('Plak eerst de PEPPOL-sleutel.', 'Paste the PEPPOL key first.', 'Fügen Sie zuerst den PEPPOL-Schlüssel ein.'), fout: true }; render(); return; }
-    veld.value = '';
-    actie(b.id, async () => {
+    if (!sleutel) { uitslag[b.id] = { tekst: t('Plak eerst de PEPPOL-sleutel.', 'Paste the PEPPOL key first.', 'Fügen Sie zuerst den PEPPOL-Schlüssel ein.'), fout: true }; render(); return false; }
+    return actie(b.id, async () => {
       const a = await api('peppol_opslaan', { bedrijf: b.id, sleutel });
+      delete getypt[b.id];
+      const v = paneel() && paneel().querySelector('input[data-bedrijf="' + b.id + '"]');
+      if (v) v.value = '';
       naOpslaan(a);
       return { tekst: organisatieTekst(a) };
     });
+  }
+  // The page's save: every key typed, one company after the other; true when all are stored.
+  async function allesOpslaan() {
+    let goed = true;
+    for (const b of data && Array.isArray(data.bedrijven) ? data.bedrijven : []) {
+      const v = paneel() && paneel().querySelector('input[data-bedrijf="' + b.id + '"]');
+      if (v && v.value.trim() && !await opslaan(b, v)) goed = false;
+    }
+    return goed;
+  }
+  // A key typed and not stored: in its field, or kept while the page is not drawn.
+  function gewijzigd() {
+    const velden = paneel() ? [...paneel().querySelectorAll('input[data-bedrijf]')] : [];
+    return velden.length ? velden.some(v => v.value.trim()) : Object.values(getypt).some(v => String(v).trim());
   }
   function controleren(b) {
     actie(b.id, async () => ({ tekst: organisatieTekst(await api('peppol_controleren', { bedrijf: b.id })) }));
@@ -556,7 +578,7 @@ const PeppolInst = (() => {
 
   function kaart(b) {
     const heeft = !!b.heeftSleutel;
-    const veld = el('input', { type: 'password', klasse: 'fld', maxlength: '200', autocomplete: 'off', 'data-bedrijf': b.id });
+    const veld = el('input', { type: 'password', klasse: 'fld', maxlength: '200', autocomplete: 'off', 'data-bedrijf': b.id, value: getypt[b.id] || '' });
     veld.onkeydown = e => { if (e.key === 'Enter') { e.preventDefault(); opslaan(b, veld); } };
     const delen = [
       el('div', { klasse: 'pp-kop' }, el('strong', {}, b.naam || t('(zonder naam)', '(no name)', '(ohne Namen)')),
@@ -596,6 +618,8 @@ const PeppolInst = (() => {
   function render() {
     const p = paneel();
     if (!p) return;
+    // A key being typed keeps its text over a redraw.
+    for (const v of p.querySelectorAll('input[data-bedrijf]')) getypt[v.dataset.bedrijf] = v.value;
     const delen = [
       el('h3', {}, t('E-facturen versturen en ontvangen via Peppyrus', 'Send and receive e-invoices via Peppyrus', 'E-Rechnungen über Peppyrus senden und empfangen')),
       el('p', { klasse: 'muted' }, t('Facturen en creditnota’s gaan als e-factuur naar klanten die via PEPPOL ontvangen; inkoopfacturen komen binnen in de PEPPOL-inbox bij Uitgaven. Eén sleutel dient voor versturen en ontvangen. De sleutel blijft op de computer met de database: niet in de administratie en niet in een backup.',
@@ -605,7 +629,6 @@ const PeppolInst = (() => {
     if (laadFout) delen.push(el('p', { klasse: 'pp-fout' }, laadFout));
     else if (!data) delen.push(el('p', { klasse: 'muted' }, t('Laden…', 'Loading…', 'Wird geladen…')));
     else for (const b of Array.isArray(data.bedrijven) ? data.bedrijven : []) delen.push(kaart(b));
-    // A field being typed in keeps its text over a redraw only while no call replaces it.
     p.replaceChildren(...delen);
   }
 
@@ -617,6 +640,6 @@ const PeppolInst = (() => {
     '.pp-fout,.pp-ontbreekt{color:var(--rood)}';
   document.head.appendChild(stijl);
 
-  return { toon };
+  return { toon, werk: { heeftWerk: gewijzigd, opslaan: allesOpslaan } };
 })();
 window.PeppolInst = PeppolInst;

@@ -333,12 +333,13 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
   // ---- small dialogs ---------------------------------------------------------------------
 
   // A tool-bar dialog of this screen, in the shell's dialog: `magSluiten` may hold back Escape,
-  // the cross and the backdrop (say, to ask about unsaved changes first); `na` runs once closed.
+  // the cross and the backdrop (say, to ask about unsaved changes first); `na` runs once closed;
+  // `werk` is its declaration of its work (see Dialoog.open).
   function dialoogOpenen(klasse, titel, inhoud, opties = {}) {
     const magSluiten = opties.magSluiten || (() => Promise.resolve(true));
     const d = {};
     const dlg = Dialoog.open({
-      titel, inhoud, klasse: 'pd ' + klasse, knoppen: opties.knoppen || [],
+      titel, inhoud, klasse: 'pd ' + klasse, knoppen: opties.knoppen || [], werk: opties.werk,
       opAnnuleren: async () => { if (await magSluiten()) dlg.sluit(); },
       bijSluiten: () => { if (dialoog === d) dialoog = null; if (opties.na) opties.na(); },
     });
@@ -347,10 +348,11 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     dialoog = d;
     return d;
   }
-  // A small question with a cancel and a default button; `doe` returns true when done.
+  // A small question with a cancel and a default button; `doe` returns true when done. It holds
+  // no work: a choice of how to show the list, or a message.
   function kleinDialoog(titel, inhoud, ja, doe) {
     const d = dialoogOpenen('pd-klein', titel, inhoud, {
-      breedte: 420,
+      breedte: 420, werk: false,
       knoppen: [{ tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true, klasse: 'pk-nee' },
         { tekst: ja, standaard: true, klasse: 'pk-ja', actie: () => (doe() ? true : false) }],
     });
@@ -393,6 +395,14 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
         if (bron === 'escape' && v0.mail) { v0.mail = null; teken(); } else if (bron === 'escape' && v0.calc) { v0.calc = null; teken(); } else sluitVenster();
       },
       bijSluiten: () => { if (venster === v0) venster = null; },
+      // The product as the window holds it (also a number typed that is no number yet) against
+      // the one it opened with; a close of the window asks what its cross asks.
+      werk: {
+        naam: () => v0.wrap.querySelector('.pw-kop .titel').textContent,
+        heeftWerk: () => venster === v0 && (gewijzigdVenster() || v0.ongeldig.size > 0),
+        vragen: weggooienVragen,
+        opslaan,
+      },
     });
     dlg.element.setAttribute('aria-label', t('Product', 'Product', 'Produkt'));
     venster.dlg = dlg;
@@ -402,7 +412,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       const tab = e.target.closest('.pw-tabs button');
       if (tab) { venster.tab = tab.dataset.k; teken(); return; }
       if (e.target.closest('.pw-annuleer')) { sluitVenster(); return; }
-      if (e.target.closest('.pw-opslaan')) { opslaan(); return; }
+      if (e.target.closest('.pw-opslaan')) { dlg.werk.opslaan(); return; }
       if (e.target.closest('.pw-weg')) { verwijderen(); return; }
       const b = e.target.closest('[data-pa]');
       if (b) productActie(b.dataset.pa, b);
@@ -838,10 +848,12 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
   }
 
   const gewijzigdVenster = () => venster && (JSON.stringify(venster.p) !== venster.beginJson || venster.begin !== 0);
+  // True when the user throws the changes away.
+  const weggooienVragen = () => bevestig(t('De wijzigingen aan dit product zijn nog niet opgeslagen. Weggooien?', 'The changes to this product have not been saved. Discard them?', 'Die Änderungen an diesem Produkt sind noch nicht gespeichert. Verwerfen?'), { ja: t('Weggooien', 'Discard', 'Verwerfen'), weggooien: true });
   async function sluitVenster(zeker) {
     const v = venster;
     if (!v) return;
-    if (!zeker && gewijzigdVenster() && !(await bevestig(t('De wijzigingen aan dit product zijn nog niet opgeslagen. Weggooien?', 'The changes to this product have not been saved. Discard them?', 'Die Änderungen an diesem Produkt sind noch nicht gespeichert. Verwerfen?'), { ja: t('Weggooien', 'Discard', 'Verwerfen'), gevaar: true }))) return;
+    if (!zeker && gewijzigdVenster() && !(await weggooienVragen())) return;
     if (venster !== v) return;
     venster = null;
     v.dlg.sluit();
@@ -849,7 +861,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
   function vensterToets(e) {
     const v = venster;
     if (!v || document.querySelector('.bevestig-wrap')) return;
-    if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) { e.preventDefault(); e.stopPropagation(); opslaan(); }
+    if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) { e.preventDefault(); e.stopPropagation(); v.dlg.werk.opslaan(); }
     else if ((e.ctrlKey || e.metaKey) && e.key === 'Enter' && v.mail) { e.preventDefault(); mailSturen(); }
     else if (e.key === 'F5') { e.preventDefault(); e.stopPropagation(); }
     else if (v.tab === 'afbeeldingen' && (e.key === 'ArrowLeft' || e.key === 'ArrowRight') && !/INPUT|TEXTAREA|RIJK-MEMO/.test(e.target.tagName) && v.afbeeldingen.length) {
@@ -858,9 +870,10 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     }
   }
 
+  // True once the product is stored (the window closes), false when refused.
   async function opslaan() {
     const v = venster;
-    if (!v || v.bezig) return;
+    if (!v || v.bezig) return false;
     const m = v.wrap.querySelector('.pw-voet .melding');
     if (v.ongeldig.size) {
       // The first refused number is shown on its tab, marked and focused, and named.
@@ -870,12 +883,12 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       const el = onjuistVeld(sleutel);
       if (el) { v.wrap.querySelector('.pw-voet .melding').textContent = veldMarkeren(el, NIET_GETAL()); el.focus(); }
       else v.wrap.querySelector('.pw-voet .melding').textContent = t('Er staat een ongeldig getal in het venster.', 'The window contains an invalid number.', 'Im Fenster steht eine ungültige Zahl.');
-      return;
+      return false;
     }
     if (!String(v.p.omschrijving || '').trim() && !String(v.p.code || '').trim()) {
       v.tab = 'product'; teken();
       v.wrap.querySelector('.pw-voet .melding').textContent = t('Vul een omschrijving of een code in.', 'Enter a description or a code.', 'Geben Sie eine Beschreibung oder einen Code ein.');
-      return;
+      return false;
     }
     const uit = {};
     for (const [k, w] of Object.entries(v.p)) if (!['voorraad', 'tellingDatum', 'aangemaaktOp', 'gewijzigdOp', 'wooProductId', 'id'].includes(k)) uit[k] = w;
@@ -884,16 +897,18 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     v.bezig = true;
     try {
       const a = await api('product_opslaan', uit);
-      if (venster !== v) return;
+      if (venster !== v) return true;
       v.bezig = false;
       await sluitVenster(true);
       await laad(true);
       const id = a && a.id !== undefined ? a.id : v.p.id;
       if (grid.byKey(id)) { grid.setFocus(id, true); toast(t('Product opgeslagen', 'Product saved', 'Produkt gespeichert')); }
       else toast(t('Opgeslagen; het product valt buiten het huidige filter', 'Saved; the product falls outside the current filter', 'Gespeichert; das Produkt liegt außerhalb des aktuellen Filters'));
+      return true;
     } catch (e) {
       v.bezig = false;
       if (venster === v) m.textContent = String(e);
+      return false;
     }
   }
 
@@ -926,7 +941,9 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     const d = dialoogOpenen('pd-groepen', t('Productgroepen', 'Product groups', 'Produktgruppen'),
       html`<div class="frow" style="align-items:center"><input class="fld pg-nieuw" maxlength="80" placeholder="${t('Nieuwe groep', 'New group', 'Neue Gruppe')}"><button type="button" class="btn pg-erbij" style="flex:0">${
         t('Toevoegen', 'Add', 'Hinzufügen')}</button></div><div class="fout pg-fout"></div><div class="pg-lijst"></div><p class="muted">${
-        t('Een andere naam geldt meteen voor alle producten in de groep. Een verwijderde groep: de producten blijven, zonder groep.', 'A new name applies at once to all products in the group. A deleted group: the products stay, without a group.', 'Ein neuer Name gilt sofort für alle Produkte der Gruppe. Eine gelöschte Gruppe: die Produkte bleiben, ohne Gruppe.')}</p>`, { breedte: 480, na: () => laad(true) });
+        t('Een andere naam geldt meteen voor alle producten in de groep. Een verwijderde groep: de producten blijven, zonder groep.', 'A new name applies at once to all products in the group. A deleted group: the products stay, without a group.', 'Ein neuer Name gilt sofort für alle Produkte der Gruppe. Eine gelöschte Gruppe: die Produkte bleiben, ohne Gruppe.')}</p>`,
+      // A new name of a group is stored as it is left; a new group is work until it is added.
+      { breedte: 480, na: () => laad(true), werk: { velden: '.pg-nieuw', opslaan: () => erbij() } });
     const el = d.el;
     const teken2 = () => {
       zetHtml(el.querySelector('.pg-lijst'), lijst.length ? html`<table class="kl">${lijst.map((g, i) => html`<tr><td><input class="fld" maxlength="80" data-g="${i}" value="${g.Naam}" style="width:100%"></td><td class="num">${
@@ -937,11 +954,14 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       el.querySelector('.pg-fout').textContent = '';
       try { lijst = toObjects(await api(cmd, args)); teken2(); return true; } catch (e) { el.querySelector('.pg-fout').textContent = String(e); return false; }
     };
+    // True once the new group is there.
     const erbij = async () => {
       const i = el.querySelector('.pg-nieuw');
       const n = i.value.trim();
-      if (!n) { i.focus(); return; }
-      if (await stuur('productgroep_opslaan', { naam: n })) i.value = '';
+      if (!n) { i.focus(); return false; }
+      if (!await stuur('productgroep_opslaan', { naam: n })) return false;
+      i.value = '';
+      return true;
     };
     const hernoem = async inp => {
       const g = lijst[Number(inp.dataset.g)];
@@ -950,10 +970,10 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       if (n === g.Naam) return;
       await stuur('productgroep_opslaan', { id: g.ID, naam: n });
     };
-    el.querySelector('.pg-erbij').onclick = erbij;
+    el.querySelector('.pg-erbij').onclick = () => d.dlg.werk.opslaan();
     el.addEventListener('keydown', e => {
       if (e.key !== 'Enter') return;
-      if (e.target.classList.contains('pg-nieuw')) { e.preventDefault(); erbij(); }
+      if (e.target.classList.contains('pg-nieuw')) { e.preventDefault(); d.dlg.werk.opslaan(); }
       else if (e.target.dataset.g !== undefined) { e.preventDefault(); hernoem(e.target); }
     });
     el.addEventListener('focusout', e => { if (e.target.dataset && e.target.dataset.g !== undefined) hernoem(e.target); });
@@ -989,7 +1009,9 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
         Number(a.zonderGroep) > 0 ? html`<option value="0">${t('Zonder groep', 'Without group', 'Ohne Gruppe') + ' (' + a.zonderGroep + ')'}</option>` : ''}${
         groepenLijst.map(g => html`<option value="${g.ID}">${g.Naam + ' (' + g.Aantal + ')'}</option>`)}</select></div></div><label class="vraag"><input type="radio" name="pb-houd" value="excl" checked> ${
         t('De prijs excl. btw blijft gelijk', 'The price excl. VAT stays the same', 'Der Nettopreis bleibt gleich')}</label><label class="vraag"><input type="radio" name="pb-houd" value="incl"> ${
-        t('De prijs incl. btw blijft gelijk', 'The price incl. VAT stays the same', 'Der Bruttopreis bleibt gleich')}</label><p class="pb-uitleg"></p><div class="fout pb-fout"></div><div class="dlg-f"><button type="button" class="btn primary pb-doe">${t('Wijzigen', 'Change', 'Ändern')}</button></div>`, { breedte: 620 });
+        t('De prijs incl. btw blijft gelijk', 'The price incl. VAT stays the same', 'Der Bruttopreis bleibt gleich')}</label><p class="pb-uitleg"></p><div class="fout pb-fout"></div><div class="dlg-f"><button type="button" class="btn primary pb-doe">${t('Wijzigen', 'Change', 'Ändern')}</button></div>`,
+      // The choices of one change of many products at once: nothing to keep.
+      { breedte: 620, werk: false });
     const el = d.el;
     const naarGetal = () => { const n = getalLezen(el.querySelector('.pb-naar').value); return el.querySelector('.pb-naar').value.trim() === '' ? NaN : n; };
     const vanKeuze = () => {
@@ -1081,7 +1103,9 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
         SOORTEN.map(([k, n], i) => html`${i ? ' ' : ''}<label class="vraag"><input type="checkbox" data-soort="${k}"${k === 'verkoop' ? html` checked` : ''}> ${tt(n)}</label>`)}</div><div class="fld"><label>${t('Percentage', 'Percentage', 'Prozentsatz')}</label><input class="pi-pct"></div>${
         AFRONDEN.map(([k, n]) => html`<label class="vraag"><input type="radio" name="pi-afr" value="${k}"${k === afr ? html` checked` : ''}> ${tt(n)}</label>`)}<div class="pi-uitleg" style="margin-top:8px"></div><div class="pi-voorbeeld"></div><p class="muted">${
         t('Facturen en offertes die er al zijn, veranderen niet. Terugdraaien kan alleen met een backup van vóór de wijziging (Instellingen → Backup).',
-          'Existing invoices and quotes do not change. Undoing is only possible with a backup from before the change (Settings → Backup).', 'Bestehende Rechnungen und Angebote ändern sich nicht. Rückgängig machen geht nur mit einer Sicherung von vor der Änderung (Einstellungen → Sicherung).')}</p><div class="fout pi-fout"></div><div class="dlg-f"><button type="button" class="btn primary pi-doe" disabled>${t('Toepassen', 'Apply', 'Anwenden')}</button></div>`, { breedte: 720 });
+          'Existing invoices and quotes do not change. Undoing is only possible with a backup from before the change (Settings → Backup).', 'Bestehende Rechnungen und Angebote ändern sich nicht. Rückgängig machen geht nur mit einer Sicherung von vor der Änderung (Einstellungen → Sicherung).')}</p><div class="fout pi-fout"></div><div class="dlg-f"><button type="button" class="btn primary pi-doe" disabled>${t('Toepassen', 'Apply', 'Anwenden')}</button></div>`,
+      // The choices of one change of many products at once: nothing to keep.
+      { breedte: 720, werk: false });
     const el = d.el;
     // The request of the current choices, or a text why there is none.
     const verzoek = () => {
@@ -1194,12 +1218,13 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
         t('Naam', 'Name', 'Name')}</label><input class="ps-naam" maxlength="250"></div><div class="ps-regels"></div><input class="fld ps-zoek" placeholder="${
         t('Product toevoegen: zoek op code of omschrijving', 'Add a product: search by code or description', 'Produkt hinzufügen: nach Code oder Beschreibung suchen')}" style="width:100%"><div class="zoeklijst ps-hits" hidden></div><p class="ps-som"></p></div></div><div class="dlg-f"><span class="fout ps-fout" style="flex:1"></span><button type="button" class="btn gevaar ps-weg">${
         t('Verwijderen', 'Delete', 'Löschen')}</button><button type="button" class="btn ps-excel">${t('Naar Excel', 'To Excel', 'Nach Excel')}</button><button type="button" class="btn primary ps-opslaan">${t('Opslaan', 'Save', 'Speichern')}</button></div>`,
-      { breedte: 920, magSluiten: () => wegVraag() });
+      // The set shown is its work, by its own account; a close of the window asks what opening another asks.
+      { breedte: 920, magSluiten: () => wegVraag(), werk: { velden: '.ps-naam, .ps-regels', heeftWerk: () => gewijzigd(), vragen: () => wegVraag(), opslaan: () => opslaanSet() } });
     const el = d.el;
     const gewijzigd = () => s.set && JSON.stringify({ n: s.set.naam, r: s.set.regels }) !== s.begin;
     async function wegVraag() {
       if (!gewijzigd()) return true;
-      return bevestig(t('De wijzigingen aan set "{n}" zijn nog niet opgeslagen. Weggooien?', 'The changes to set "{n}" have not been saved. Discard them?', 'Die Änderungen am Set "{n}" sind noch nicht gespeichert. Verwerfen?', { n: s.set.naam || t('nieuw', 'new', 'neu') }), { ja: t('Weggooien', 'Discard', 'Verwerfen'), gevaar: true });
+      return bevestig(t('De wijzigingen aan set "{n}" zijn nog niet opgeslagen. Weggooien?', 'The changes to set "{n}" have not been saved. Discard them?', 'Die Änderungen am Set "{n}" sind noch nicht gespeichert. Verwerfen?', { n: s.set.naam || t('nieuw', 'new', 'neu') }), { ja: t('Weggooien', 'Discard', 'Verwerfen'), weggooien: true });
     }
     const lijstTekenen = () => {
       zetHtml(el.querySelector('.ps-lijst'), sets.length ? html`${sets.map(x => html`<div class="set${s.set && s.set.id === x.ID ? ' aan' : ''}" data-set="${x.ID}"><b>${x.Naam}</b><br><small class="muted">${
@@ -1274,7 +1299,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     el.querySelector('.ps-naam').addEventListener('input', e => { s.set.naam = e.target.value; });
     el.addEventListener('input', e => { const i = e.target.dataset.aantal; if (i !== undefined) { s.set.regels[Number(i)].aantal = e.target.value; som(); } });
     el.addEventListener('change', e => { const i = e.target.dataset.dealer; if (i !== undefined) { s.set.regels[Number(i)].dealerprijs = e.target.checked; regelsTekenen(); } });
-    el.addEventListener('keydown', e => { if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) { e.preventDefault(); e.stopPropagation(); opslaanSet(); } });
+    el.addEventListener('keydown', e => { if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) { e.preventDefault(); e.stopPropagation(); d.dlg.werk.opslaan(); } });
     el.addEventListener('mousedown', e => { const h = e.target.closest('[data-hit]'); if (h) { e.preventDefault(); erbij(Number(h.dataset.hit)); } });
     el.addEventListener('click', async e => {
       const x = e.target;
@@ -1285,7 +1310,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       else if (x.dataset.rweg !== undefined) { rg.splice(Number(x.dataset.rweg), 1); regelsTekenen(); }
       else if (x.closest('[data-set]')) { const id = Number(x.closest('[data-set]').dataset.set); if (s.set && s.set.id === id) return; if (await wegVraag()) openSet(id); }
       else if (x.closest('.ps-nieuw')) { if (await wegVraag()) nieuweSet(); }
-      else if (x.closest('.ps-opslaan')) opslaanSet();
+      else if (x.closest('.ps-opslaan')) d.dlg.werk.opslaan();
       else if (x.closest('.ps-weg')) {
         if (!s.set.id || !(await bevestig(t('Set "{n}" verwijderen? Facturen en offertes waar hij al op staat, veranderen niet.', 'Delete set "{n}"? Invoices and quotes it is already on do not change.', 'Set "{n}" löschen? Rechnungen und Angebote, auf denen es bereits steht, ändern sich nicht.', { n: s.set.naam }), { gevaar: true }))) return;
         try {
@@ -1296,7 +1321,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
         } catch (err) { el.querySelector('.ps-fout').textContent = String(err); }
       } else if (x.closest('.ps-excel')) {
         if (!s.set.id || !invoke) return;
-        if (gewijzigd() && !(await opslaanSet())) return;
+        if (gewijzigd() && !(await d.dlg.werk.opslaan())) return;
         try { const p = await invoke('productset_excel', { id: s.set.id, taal: TAAL }); if (p) toast(t('Opgeslagen: {p}', 'Saved: {p}', 'Gespeichert: {p}', { p }), 4000); } catch (err) { el.querySelector('.ps-fout').textContent = String(err); }
       }
     });

@@ -76,9 +76,15 @@ const ProjectDialoog = (() => {
       knoppen: [
         ...(p.id ? [{ tekst: t('Verwijderen', 'Delete', 'Löschen'), klasse: 'pj-dweg', actie: () => dialoogWeg(st) }] : []),
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), klasse: 'pj-annuleer', actie: () => { sluiten(st); return false; } },
-        { tekst: t('Opslaan', 'Save', 'Speichern'), standaard: true, klasse: 'pj-opslaan', actie: () => opslaan(st) },
+        { tekst: t('Opslaan', 'Save', 'Speichern'), standaard: true, klasse: 'pj-opslaan', actie: async d => ((await d.werk.opslaan()) ? 'opgeslagen' : false) },
       ],
       opAnnuleren: () => sluiten(st),
+      // Every edit marks the project changed; a close of the window asks what Cancel asks.
+      werk: {
+        heeftWerk: () => !!st.vuil,
+        vragen: () => weggooien(),
+        opslaan: async () => (await opslaan(st)) === 'opgeslagen',
+      },
       bijSluiten: () => { st.s.open2.project = null; if (st.s.zichtbaar()) st.s.grid().scroll.focus(); },
     });
     dlg.kruis.title = t('Sluiten (Esc)', 'Close (Esc)', 'Schließen (Esc)');
@@ -96,12 +102,11 @@ const ProjectDialoog = (() => {
     return dlg;
   }
 
+  // True when the user throws the changes away.
+  const weggooien = () => bevestig(t('De wijzigingen niet opslaan?', 'Discard the changes?', 'Die Änderungen verwerfen?'),
+    { ja: t('Niet opslaan', 'Discard', 'Verwerfen'), nee: t('Terug', 'Back', 'Zurück'), weggooien: true });
   async function sluiten(st) {
-    if (st.vuil) {
-      const weg = await bevestig(t('De wijzigingen niet opslaan?', 'Discard the changes?', 'Die Änderungen verwerfen?'),
-        { ja: t('Niet opslaan', 'Discard', 'Verwerfen'), nee: t('Terug', 'Back', 'Zurück'), gevaar: true });
-      if (!weg) return;
-    }
+    if (st.vuil && !await weggooien()) return;
     st.dlg.sluit(undefined);
   }
 

@@ -724,6 +724,8 @@ table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:2px 4px;
     const dlg = Dialoog.open({
       titel: t('Koppelen aan {p}', 'Link to {p}', 'Mit {p} verknüpfen', { p: projectNaam }),
       klasse: 'pj-koppeldlg',
+      // A choice of what to link at once: nothing to keep.
+      werk: false,
       inhoud: el('div', {}, el('div', { klasse: 'dlg-sub', tekst: t('Vink aan wat bij dit project hoort. Een document dat nu bij een ander project hoort, gaat over.',
         'Tick what belongs to this project. A document that now belongs to another project moves over.', 'Haken Sie an, was zu diesem Projekt gehört. Ein Dokument eines anderen Projekts wechselt.') }), zoek, lijst),
       knoppen: [

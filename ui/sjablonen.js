@@ -4,7 +4,8 @@
 
 const Sjablonen = (() => {
   const foutTekst = e => (typeof e === 'string' ? e : String(e && e.message || e));
-  let st = { overzicht: null, bedrijf: null, opmaak: null, teller: 0 };
+  // `bewaard`: the layout as stored, against which the page's own account of its changes runs.
+  let st = { overzicht: null, bedrijf: null, opmaak: null, teller: 0, bewaard: null };
 
   const paneel = () => $('instSjab');
   function gekozenBedrijf(lijst) {
@@ -23,6 +24,7 @@ const Sjablonen = (() => {
       const lijst = st.overzicht.bedrijven || [];
       st.bedrijf = gekozenBedrijf(lijst);
       st.opmaak = st.bedrijf ? await api('opmaak', { companyId: st.bedrijf.companyId }) : null;
+      st.bewaard = stand();
     } catch (e) {
       zetHtml(p, html`<div class="vb-melding fout">${foutTekst(e)}</div>`);
       return;
@@ -42,11 +44,13 @@ const Sjablonen = (() => {
     const vb = st.bedrijf.voorbeeld;
     const logos = plek => (o.logos || []).filter(l => (l.plek === 'voet') === (plek === 'voet'));
     const logoRij = l => html`<div class="vb-verborgen" data-logo="${l.logoId}"><img src="${l.src}" alt="" style="max-height:28px;max-width:90px"><span>${l.naam}</span><label>${t('Hoogte (mm)', 'Height (mm)', 'Höhe (mm)')} <input type="number" min="5" max="60" step="1" value="${l.hoogte}" data-hoogte="${l.logoId}" style="width:60px"></label><button class="btn small" data-weg="${l.logoId}">×</button></div>`;
-    const bedrijfKeuze = lijst.length > 1 ? html`<label class="veld">${t('Bedrijf', 'Company', 'Firma')}<select id="sjabBedrijf">${lijst.map(b => html`<option value="${b.companyId}"${b === st.bedrijf ? ' selected' : ''}>${b.naam}</option>`)}</select></label>` : '';
+    const bedrijfKeuze = lijst.length > 1 ? html`<label class="veld">${t('Bedrijf', 'Company', 'Firma')}<select id="sjabBedrijf" data-geen-werk>${lijst.map(b => html`<option value="${b.companyId}"${b === st.bedrijf ? ' selected' : ''}>${b.naam}</option>`)}</select></label>` : '';
     const aanpassenUit = vb ? '' : html` disabled title="${t('Er is nog geen factuur om als voorbeeld te tonen.', 'There is no invoice yet to show as an example.', 'Es gibt noch keine Rechnung als Beispiel.')}"`;
     zetHtml(p, html`<h3>${t('Sjablonen en logo’s', 'Templates and logos', 'Vorlagen und Logos')}</h3><div style="display:grid;grid-template-columns:minmax(280px,360px) minmax(0,1fr);gap:16px"><div class="vb-paneel">${bedrijfKeuze}<label class="veld">${t('Sjabloon', 'Template', 'Vorlage')}<select id="sjabSjabloon">${sjablonen.map(s => html`<option value="${s.id}"${s.id === o.sjabloon ? ' selected' : ''} title="${s.omschrijving || ''}">${s.naam}</option>`)}</select></label><button class="btn" id="sjabAanpassen"${aanpassenUit}>${t('Sjabloon aanpassen…', 'Adjust template…', 'Vorlage anpassen…')}</button><label class="veld">${t('Accentkleur', 'Accent colour', 'Akzentfarbe')}<input type="color" id="sjabKleur" value="${o.kleur || '#1f5ea8'}"></label>${['kop', 'voet'].map(pl => html`<div class="vb-blok"><h4>${pl === 'kop' ? t('Logo’s in de kop', 'Logos in the header', 'Logos im Kopf') : t('Logo’s in de voet', 'Logos in the footer', 'Logos im Fuß')}</h4>${logos(pl).map(logoRij)}<button class="btn small" data-erbij="${pl}">${t('Logo toevoegen…', 'Add logo…', 'Logo hinzufügen…')}</button></div>`)}<div class="rij"><button class="btn primary" id="sjabOpslaan">${t('Opslaan', 'Save', 'Speichern')}</button></div><div class="vb-melding" id="sjabMelding"></div></div><div class="vb-blad" style="min-height:520px"><iframe id="sjabFrame" sandbox="allow-same-origin" title="voorbeeld"></iframe></div></div>`);
     p.querySelector('#sjabSjabloon').onchange = e => { o.sjabloon = e.target.value; voorbeeld(); };
-    p.querySelector('#sjabKleur').oninput = debounce(e => { o.kleur = e.target.value; voorbeeld(); }, 250);
+    // The colour is the page's at once; only the preview waits for the choice to rest.
+    const voorbeeldStraks = debounce(voorbeeld, 250);
+    p.querySelector('#sjabKleur').oninput = e => { o.kleur = e.target.value; voorbeeldStraks(); };
     const b = p.querySelector('#sjabBedrijf');
     if (b) b.onchange = async e => {
       try { localStorage.setItem('sjabBedrijf', e.target.value); } catch (x) { /* no storage */ }
@@ -56,7 +60,7 @@ const Sjablonen = (() => {
       if (!vb) return;
       Voorbeeld.sjabloonAanpassen(o.sjabloon, vb.cardsHandle, vb.nummer, () => toon());
     };
-    p.querySelector('#sjabOpslaan').onclick = opslaan;
+    p.querySelector('#sjabOpslaan').onclick = () => Instellingen.opslaan('sjablonen');
     p.querySelectorAll('[data-hoogte]').forEach(i => { i.onchange = () => { const l = o.logos.find(x => String(x.logoId) === i.dataset.hoogte); if (l) l.hoogte = Number(i.value); voorbeeld(); }; });
     p.querySelectorAll('[data-weg]').forEach(k => { k.onclick = () => { o.logos = o.logos.filter(x => String(x.logoId) !== k.dataset.weg); teken(); }; });
     p.querySelectorAll('[data-erbij]').forEach(k => { k.onclick = () => logoErbij(k.dataset.erbij); });
@@ -65,6 +69,9 @@ const Sjablonen = (() => {
 
   const melding = (x, fout = false) => { const m = $('sjabMelding'); if (m) { m.textContent = x; m.classList.toggle('fout', fout); } };
   const opmaakArgs = () => ({ kleur: st.opmaak.kleur, logos: (st.opmaak.logos || []).map(l => ({ logoId: l.logoId, plek: l.plek, hoogte: l.hoogte })) });
+  // The layout as the page holds it now; the page has work when it differs from the stored one.
+  const stand = () => (st.opmaak ? JSON.stringify(Object.assign({ sjabloon: st.opmaak.sjabloon }, opmaakArgs())) : null);
+  const gewijzigd = () => stand() !== st.bewaard;
 
   async function voorbeeld() {
     const vb = st.bedrijf && st.bedrijf.voorbeeld;
@@ -87,14 +94,18 @@ const Sjablonen = (() => {
     } catch (e) { melding(foutTekst(e), true); }
   }
 
+  // True once the layout is stored, false when refused.
   async function opslaan() {
+    if (!st.opmaak || !st.bedrijf) return false;
     try {
       st.opmaak = await api('opmaak_opslaan', Object.assign({ companyId: st.bedrijf.companyId, sjabloon: st.opmaak.sjabloon }, opmaakArgs()));
+      st.bewaard = stand();
       teken();
       melding(t('Opgeslagen.', 'Saved.', 'Gespeichert.'));
-    } catch (e) { melding(foutTekst(e), true); }
+      return true;
+    } catch (e) { melding(foutTekst(e), true); return false; }
   }
 
-  return { toon, _staat: () => st };
+  return { toon, _staat: () => st, werk: { heeftWerk: gewijzigd, opslaan } };
 })();
 window.Sjablonen = Sjablonen;

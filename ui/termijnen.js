@@ -322,6 +322,13 @@ const Termijnen = (() => {
       // Escape and the backdrop: out of the split panel, else close (asking when changed).
       opAnnuleren: () => { if (st.split) { st.split = null; tekenen(); } else sluiten(); },
       bijSluiten: () => { if (venD) { venD = null; leegmaken(); } },
+      // The instalments by their own account; a close of the window asks what the cross asks.
+      werk: {
+        naam: () => t('Termijnen', 'Instalments', 'Raten'),
+        heeftWerk: () => st.open && st.vuil,
+        vragen: sluitenVragen,
+        opslaan,
+      },
     });
     venD.element.addEventListener('click', klik);
     venD.element.addEventListener('input', e => { if (e.target.dataset.v && e.target.dataset.v !== 'keuze') invoerVeld(e); });
@@ -371,7 +378,7 @@ const Termijnen = (() => {
 
   async function maakFactuur(i) {
     if (!facturen() || !st.rijen[i] || st.rijen[i].factuur) return;
-    if (st.vuil && !(await opslaan())) return;
+    if (st.vuil && !(await venD.werk.opslaan())) return;
     const r = st.rijen[i];
     if (!r) return;
     if (!r.kanFactureren) { if (r.reden) toast(r.reden, 5000); return; }
@@ -385,15 +392,19 @@ const Termijnen = (() => {
     const f = st.rijen[i] && st.rijen[i].factuur;
     if (!f) return;
     if (st.vuil && !(await bevestig(t('De termijnen zijn gewijzigd maar niet opgeslagen. Toch de factuur openen?', 'The instalments have changed but are not saved. Open the invoice anyway?',
-      'Die Raten wurden geändert, aber nicht gespeichert. Trotzdem die Rechnung öffnen?'), { ja: t('Openen zonder opslaan', 'Open without saving', 'Öffnen ohne Speichern'), gevaar: true }))) return;
+      'Die Raten wurden geändert, aber nicht gespeichert. Trotzdem die Rechnung öffnen?'), { ja: t('Openen zonder opslaan', 'Open without saving', 'Öffnen ohne Speichern'), weggooien: true }))) return;
     leegmaken();
     if (window.Factuur && typeof Factuur.open === 'function') Factuur.open({ CardsHandle: f.cardsHandle, FullCardID: f.nummer });
   }
 
+  // True when the user closes without saving.
+  function sluitenVragen() {
+    return bevestig(t('De termijnen zijn gewijzigd maar niet opgeslagen. Toch sluiten?', 'The instalments have changed but are not saved. Close anyway?',
+      'Die Raten wurden geändert, aber nicht gespeichert. Trotzdem schließen?'), { ja: t('Sluiten zonder opslaan', 'Close without saving', 'Schließen ohne Speichern'), weggooien: true });
+  }
   async function sluiten() {
     if (!st.open) return;
-    if (st.vuil && !(await bevestig(t('De termijnen zijn gewijzigd maar niet opgeslagen. Toch sluiten?', 'The instalments have changed but are not saved. Close anyway?',
-      'Die Raten wurden geändert, aber nicht gespeichert. Trotzdem schließen?'), { ja: t('Sluiten zonder opslaan', 'Close without saving', 'Schließen ohne Speichern'), gevaar: true }))) return;
+    if (st.vuil && !(await sluitenVragen())) return;
     leegmaken();
   }
 
@@ -414,7 +425,7 @@ const Termijnen = (() => {
 
   const ACTIES = {
     sluit: () => sluiten(),
-    opslaan: () => { if (kanOpslaan()) opslaan(); },
+    opslaan: () => { if (kanOpslaan()) venD.werk.opslaan(); },
     toevoegen: () => toevoegen(),
     split: () => splitOpenen(),
     splitDicht: () => { st.split = null; tekenen(); },
@@ -457,7 +468,7 @@ const Termijnen = (() => {
       if (!wrap().contains(el) || !/^(INPUT|SELECT)$/.test(el.tagName)) return;
       e.preventDefault();
       if (el.dataset.split) splitToepassen();
-      else if (kanOpslaan()) opslaan();
+      else if (kanOpslaan()) venD.werk.opslaan();
     }
   }
 

@@ -114,13 +114,14 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     return b;
   }
   // A dialog of this screen on the one dialog: {wrap and dlg (the <dialog>), kop, titel, x (its
-  // cross), lijf, voet, sluit()}. `opSluiten` is what Escape, the cross and the backdrop do: the
-  // screen's own closing, which may ask first or refuse.
-  function dialoog(klasse, titel, opSluiten) {
-    const d = Dialoog.open({ titel, klasse, opAnnuleren: () => opSluiten() });
+  // cross), lijf, voet, werk (its declaration with the shell), sluit()}. `opSluiten` is what
+  // Escape, the cross and the backdrop do: the screen's own closing, which may ask first or
+  // refuse; `werk` its declaration of its work (see Dialoog.open).
+  function dialoog(klasse, titel, opSluiten, werk) {
+    const d = Dialoog.open({ titel, klasse, werk, opAnnuleren: () => opSluiten() });
     d.voet.hidden = false;
     d.titel.classList.add('titel');
-    return { wrap: d.element, dlg: d.element, kop: d.kop, titel: d.titel, x: d.kruis, lijf: d.body, voet: d.voet, sluit: () => d.sluit() };
+    return { wrap: d.element, dlg: d.element, kop: d.kop, titel: d.titel, x: d.kruis, lijf: d.body, voet: d.voet, werk: d.werk, sluit: () => d.sluit() };
   }
 
   // ---------------------------------------------------------------------------------------
@@ -523,7 +524,12 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     const v = vensterStaat(form, opties);
     if (!v.regels.length) v.regels.push(nieuweRegel(v));
     venster = v;
-    const d = dialoog('uitg-venster', v.kop.id ? t('Uitgave', 'Expense', 'Ausgabe') : t('Nieuwe uitgave', 'New expense', 'Neue Ausgabe'), () => vensterSluiten());
+    // The expense by its own account of its changes; a close of the window asks what Close asks.
+    const d = dialoog('uitg-venster', v.kop.id ? t('Uitgave', 'Expense', 'Ausgabe') : t('Nieuwe uitgave', 'New expense', 'Neue Ausgabe'), () => vensterSluiten(), {
+      heeftWerk: () => venster === v && v.gewijzigd && !v.alleenLezen,
+      vragen: nietOpslaanVragen,
+      opslaan: vensterOpslaan,
+    });
     v.d = d;
     const sub = maak('div', 'uitg-sub');
     d.lijf.appendChild(sub);
@@ -705,7 +711,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     d.voet.appendChild(maak('span', 'uitg-vul'));
     const sluit = knop(t('Sluiten', 'Close', 'Schließen'), '', () => vensterSluiten());
     sluit.id = 'uitgSluiten';
-    const bewaar = knop(t('Opslaan', 'Save', 'Speichern'), 'primary', () => vensterOpslaan());
+    const bewaar = knop(t('Opslaan', 'Save', 'Speichern'), 'primary', () => d.werk.opslaan());
     bewaar.id = 'uitgOpslaan';
     bewaar.title = 'Ctrl+S / F6';
     bewaar.disabled = v.alleenLezen;
@@ -719,7 +725,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       if (e.key === 'F6' || ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S'))) {
         e.preventDefault();
         e.stopPropagation();
-        vensterOpslaan();
+        d.werk.opslaan();
       }
     });
     d.wrap.addEventListener('dragover', e => {
@@ -1047,9 +1053,10 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
 
   // ---- save, close, delete ----
 
+  // True once the expense is stored (the window closes), false when refused.
   async function vensterOpslaan() {
     const v = venster;
-    if (!v || v.bezig || v.alleenLezen) return;
+    if (!v || v.bezig || v.alleenLezen) return false;
     v.fout.textContent = '';
     // The first refused field by its name and what it takes, focused.
     const onjuist = veldenNazien(v.d.lijf);
@@ -1064,20 +1071,20 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
           'Lieferant: wählen Sie einen aus der Liste (Name mit Nummer), oder lassen Sie das Feld leer. Ist „{n}“ noch nicht bei den Kunden, legen Sie ihn zuerst mit Neuer Kunde an.', { n: v.lev.value.trim() }), 'fout');
         if (!onjuist) v.lev.focus();
       }
-      return;
+      return false;
     }
     const regels = v.regels.filter(r => r.omschrijving.trim() !== '' || r.prijsExcl !== 0);
     if (!regels.length) {
       v.fout.textContent = t('Vul minstens één regel in.', 'Fill in at least one line.', 'Füllen Sie mindestens eine Zeile aus.');
-      return;
+      return false;
     }
     if (regels.some(r => r.aantal === 0)) {
       v.fout.textContent = t('Het aantal mag niet 0 zijn.', 'The quantity cannot be 0.', 'Die Menge darf nicht 0 sein.');
-      return;
+      return false;
     }
     if (regels.some(r => r.prijsExcl === 0) &&
-        !await bevestig(t('Een regel heeft geen bedrag (0). Toch opslaan?', 'A line has no amount (0). Save anyway?', 'Eine Zeile hat keinen Betrag (0). Trotzdem speichern?'))) return;
-    if (venster !== v) return;
+        !await bevestig(t('Een regel heeft geen bedrag (0). Toch opslaan?', 'A line has no amount (0). Save anyway?', 'Eine Zeile hat keinen Betrag (0). Trotzdem speichern?'))) return false;
+    if (venster !== v) return false;
     const k = v.kop;
     const invoer = {
       datum: String(k.datum || ''),
@@ -1106,7 +1113,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       a = await api('uitgave_opslaan', invoer);
     } catch (e) {
       v.fout.textContent = foutTekst(e);
-      return;
+      return false;
     } finally {
       v.bezig = false;
       v.bewaar.disabled = false;
@@ -1115,15 +1122,18 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     toast(a && a.nieuw ? t('Uitgave toegevoegd', 'Expense added', 'Ausgabe hinzugefügt') : t('Uitgave opgeslagen', 'Expense saved', 'Ausgabe gespeichert'));
     await sluitenZonderVraag();
     if (a && a.id !== undefined) naOpslaan(a.id, invoer.datum);
+    return true;
   }
 
+  // True when the user throws the changes away.
+  function nietOpslaanVragen() {
+    return bevestig(t('De wijzigingen niet opslaan?', 'Discard the changes?', 'Die Änderungen verwerfen?'), { ja: t('Niet opslaan', 'Discard', 'Verwerfen'), weggooien: true });
+  }
   // Closes after asking about unsaved changes; true when closed.
   async function vensterSluiten() {
     const v = venster;
     if (!v || v.bezig) return false;
-    if (v.gewijzigd && !v.alleenLezen &&
-        !await bevestig(t('De wijzigingen niet opslaan?', 'Discard the changes?', 'Die Änderungen verwerfen?'),
-          { ja: t('Niet opslaan', 'Discard', 'Verwerfen') })) return false;
+    if (v.gewijzigd && !v.alleenLezen && !await nietOpslaanVragen()) return false;
     if (venster !== v) return false;
     await sluitenZonderVraag();
     return true;
@@ -1189,7 +1199,8 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       return;
     }
     if (venster || inboxD) return;
-    const d = dialoog('uitg-inbox', t('PEPPOL-inbox', 'PEPPOL inbox', 'PEPPOL-Posteingang'), () => sluiten());
+    // A list to choose from: nothing to keep.
+    const d = dialoog('uitg-inbox', t('PEPPOL-inbox', 'PEPPOL inbox', 'PEPPOL-Posteingang'), () => sluiten(), false);
     inboxD = d;
     const s = { rows, filter: 'teboeken', gekozen: null };
     const filterBalk = maak('div', 'uitg-inbox-f');
@@ -1401,7 +1412,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     if (lezenBezig || venster) return;
     lezenBezig = true;
     // While the invoice is read the window cannot be closed.
-    const d = dialoog('uitg-lezen', t('Factuur wordt gelezen…', 'Reading the invoice…', 'Rechnung wird gelesen…'), () => {});
+    const d = dialoog('uitg-lezen', t('Factuur wordt gelezen…', 'Reading the invoice…', 'Rechnung wird gelesen…'), () => {}, false);
     d.x.hidden = true;
     d.lijf.appendChild(maak('span', 'spin'));
     d.lijf.appendChild(maak('p', 'uitg-lezen-naam', f.name || ''));

@@ -117,6 +117,8 @@ const Uitwissel = (() => {
     dlg = Dialoog.open({
       titel: t('Importeren en exporteren', 'Import and export', 'Importieren und exportieren'),
       klasse: 'uitw',
+      // The choices of one import or export: nothing to keep.
+      werk: false,
       opAnnuleren: () => sluit(),
       bijSluiten: () => { dlg = null; ex = null; im = null; bezig = false; },
     });
@@ -718,13 +720,21 @@ const Uitwissel = (() => {
   }
 
   const VOORBEELD_RIJEN = 9;
+  // What the reader left out of the sheet, by the limit that cut it: rows past the 50,000th,
+  // columns past GR (a sheet that only says it was cut is one of rows).
+  function afkapping(b) {
+    if (!b.afgekapt) return '';
+    const kolommen = b.afgekaptKolommen === true, rijen = b.afgekaptRijen === true || !kolommen;
+    return html`${rijen ? html`<div class="uitw-fout">${t('Het bestand is groter dan 50.000 rijen; de rest wordt niet gelezen.', 'The file has more than 50,000 rows; the rest is not read.', 'Die Datei hat mehr als 50.000 Zeilen; der Rest wird nicht gelesen.')}</div>` : ''}${
+      kolommen ? html`<div class="uitw-fout">${t('Het bestand heeft meer dan 200 kolommen; de kolommen na GR worden niet gelezen.', 'The file has more than 200 columns; the columns after GR are not read.', 'Die Datei hat mehr als 200 Spalten; die Spalten nach GR werden nicht gelesen.')}</div>` : ''}`;
+  }
   function voorbeeldHtml(b) {
     const rijen = b.rijen;
     const gevuld = im.maat.gevuld - (im.kop && rijGevuld(rijen[0]) ? 1 : 0);
     const n = breedte();
     const getoond = rijen.slice(0, VOORBEELD_RIJEN);
     return html`<p class="uitw-telling">${t('{n} rijen met gegevens. De eerste rijen:', '{n} rows with data. The first rows:', '{n} Zeilen mit Daten. Die ersten Zeilen:', { n: intFmt(gevuld) })}</p>${
-      b.afgekapt ? html`<div class="uitw-fout">${t('Het bestand is groter dan 50.000 rijen; de rest wordt niet gelezen.', 'The file is larger than 50,000 rows; the rest is not read.', 'Die Datei ist größer als 50.000 Zeilen; der Rest wird nicht gelesen.')}</div>` : ''}<div class="uitw-schuif"><table class="uitw-tabel uitw-voorbeeld"><thead><tr><th></th>${
+      afkapping(b)}<div class="uitw-schuif"><table class="uitw-tabel uitw-voorbeeld"><thead><tr><th></th>${
       Array.from({ length: n }, (_, i) => html`<th>${kolomLetter(i)}</th>`)}</tr></thead><tbody>${getoond.map((r, ri) =>
       html`<tr class="${ri === 0 && im.kop ? 'uitw-kop' : null}"><th>${ri + 1}</th>${Array.from({ length: n }, (_, i) => html`<td>${celTekst(Array.isArray(r) ? r[i] : null)}</td>`)}</tr>`)}</tbody></table></div>`;
   }

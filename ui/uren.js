@@ -31,13 +31,18 @@ const Uren = (() => {
   let soort = lezen('ur.soort') === 'ritten' ? 'ritten' : 'uren';
   let per = PERIODES.includes(lezen('ur.per')) ? lezen('ur.per') : 'week';
   let status = STATUSSEN.includes(lezen('ur.status')) ? lezen('ur.status') : 'alle';
-  let anker = vandaag();
+  // The anchor of the shown period; '' while it is the period of today, whichever day that
+  // is by now (a page left open over midnight shows the new day's period at its next load).
+  let anker = '';
   const filter = { klant: '', project: '', medewerker: '' };
   let uren = [], ritten = [], open = [];
   let geladen = false;
   let keuzes = null;
   let timer = null, timerOntvangen = 0;
-  const geheugen = { datum: vandaag(), klantId: '', projectId: '', medewerkerId: lezen('ur.medewerker') || '' };
+  // The quick entry's memory. Its date is one the user chose (typed, or a day's bar clicked),
+  // kept for the next entries of either kind, or '' for today: the day it is when an entry is
+  // made, not the day the line was drawn.
+  const geheugen = { datum: '', klantId: '', projectId: '', medewerkerId: lezen('ur.medewerker') || '' };
   let handTarief = false, handKm = false;
   let locaties = [];
   let laadNr = 0, tariefNr = 0, klantNr = 0;
@@ -318,7 +323,7 @@ const Uren = (() => {
     vulSelect(d.per, [['week', t('Week', 'Week', 'Woche')], ['maand', t('Maand', 'Month', 'Monat')], ['kwartaal', t('Kwartaal', 'Quarter', 'Quartal')],
       ['jaar', t('Jaar', 'Year', 'Jahr')], ['alles', t('Alles', 'All', 'Alles')]], per);
     d.periodeNaam = el('b', { klasse: 'ur-periode' });
-    d.nu = knop('ur-nu', t('Nu', 'Now', 'Jetzt'), null, () => { anker = vandaag(); laad(); });
+    d.nu = knop('ur-nu', t('Nu', 'Now', 'Jetzt'), null, () => { anker = ''; laad(); });
     d.factureren = knop('primary ur-factureren', t('Factureren…', 'Invoice…', 'Abrechnen…'), null, () => facturerenVanBalk());
     d.pdf = knop('ur-pdf', t('Overzicht (PDF)', 'Overview (PDF)', 'Übersicht (PDF)'), null, () => pdf());
     d.pdf.hidden = !invoke;
@@ -338,8 +343,15 @@ const Uren = (() => {
     d.open = el('div', { klasse: 'ur-kaart ur-open' });
     const kaarten = el('div', { klasse: 'ur-kaarten' }, d.timer, d.dagen, d.totalen, d.open);
 
-    // Quick entry
-    d.snel = el('form', { klasse: 'ur-snel', onsubmit: e => { e.preventDefault(); toevoegen(); } });
+    // Quick entry: what is typed in it is work until it is added; the date and the choices of
+    // customer, project and employee are remembered at once. The running timer's description is
+    // work until it is stored.
+    d.snel = el('form', { klasse: 'ur-snel', onsubmit: e => { e.preventDefault(); d.snelWerk.opslaan(); } });
+    d.snelWerk = werkvak({ naam: () => t('Uren & ritten', 'Hours & trips', 'Stunden & Fahrten'), element: () => d.snel,
+      velden: 'input:not(.ur-qdatum)', opslaan: toevoegen });
+    werkvak({ naam: () => t('Timer', 'Timer', 'Timer'), element: () => d.timer, velden: '.ur-toms',
+      heeftWerk: () => !!(timer && d.timerOms && d.timerOms.value !== (timer.omschrijving || '')), opslaan: omschrijvingWijzigen });
+    d.snel.addEventListener('focusin', vandaagBijwerken);
     d.hint = el('div', { klasse: 'ur-hint muted' });
 
     // Filter line
@@ -457,6 +469,7 @@ const Uren = (() => {
 
   function getoond() {
     if (oud || !geladen) { laad(); return; }
+    vandaagBijwerken();
     grid().scroll.focus();
   }
 
@@ -618,7 +631,7 @@ const Uren = (() => {
       const tip = e.tip + (w ? ' – ' + (uren_ ? urenTekst(w * 60) : kmTekst(w)) : '');
       return el('div', {
         klasse: 'ur-staaf' + (e.zacht ? ' ur-weekend' : '') + (e.nu ? ' ur-nu' : '') + (e.dag ? ' ur-klikbaar' : ''), title: tip, 'data-sleutel': e.sleutel,
-        onclick: e.dag ? () => { geheugen.datum = e.dag; invoer(false); (soort === 'uren' ? qe.tijd : qe.klant).focus(); } : null,
+        onclick: e.dag ? () => { geheugen.datum = gekozenDag(e.dag); invoer(false); (soort === 'uren' ? qe.tijd : qe.klant).focus(); } : null,
       },
       el('span', { klasse: 'ur-swaarde', tekst: emmers.length <= 12 && w ? tekstVan(w) : '' }),
       el('span', { klasse: 'ur-sbalk', style: 'height:' + h + 'px' }),
@@ -713,7 +726,7 @@ const Uren = (() => {
     if (uur && uur.id) {
       toast(t('{u} opgeslagen', '{u} saved', '{u} gespeichert', { u: urenTekst(uur.minuten) }));
       if (soort !== 'uren') { soort = 'uren'; bewaar('ur.soort', 'uren'); balkTekenen(); }
-      anker = vandaag();
+      anker = '';
       await laad(uur.id);
       grid().scroll.focus();
     } else {
@@ -723,20 +736,22 @@ const Uren = (() => {
   async function timerWeg() {
     if (!timer) return;
     const ja = await bevestig(t('De timer weggooien? De tijd ({k}) wordt niet opgeslagen.', 'Discard the timer? The time ({k}) will not be saved.', 'Den Timer verwerfen? Die Zeit ({k}) wird nicht gespeichert.', { k: klokTekst() }),
-      { ja: t('Weggooien', 'Discard', 'Verwerfen'), gevaar: true });
+      { ja: t('Weggooien', 'Discard', 'Verwerfen'), weggooien: true });
     if (!ja) return;
     try { await api('uren_timer_stop', { opslaan: false, omschrijving: d.timerOms ? d.timerOms.value : '' }); } catch (e) { toast(foutTekst(e), 5000); return; }
     timer = null;
     timerTekenen();
     await laad();
   }
+  // True once the description is stored.
   async function omschrijvingWijzigen() {
-    if (!timer || !d.timerOms) return;
+    if (!timer || !d.timerOms) return false;
     try {
       const a = await api('uren_timer_start', { klantId: idOf(timer.klantId), locatieId: idOf(timer.locatieId), projectId: idOf(timer.projectId),
         medewerkerId: idOf(timer.medewerkerId), omschrijving: d.timerOms.value });
       if (a && timer) timer.omschrijving = a.omschrijving;
-    } catch (e) { /* the next load shows what the timer holds */ }
+      return true;
+    } catch (e) { return false; /* the next load shows what the timer holds */ }
   }
 
   // ---------------------------------------------------------------------------------------
@@ -751,7 +766,8 @@ const Uren = (() => {
     handKm = false;
     locaties = [];
     for (const k of Object.keys(qe)) delete qe[k];
-    qe.datum = datumVeld({ klasse: 'fld ur-qdatum', value: geheugen.datum, onchange: () => { geheugen.datum = qe.datum.value || vandaag(); } });
+    qe.getekend = geheugen.datum || vandaag();
+    qe.datum = datumVeld({ klasse: 'fld ur-qdatum', value: qe.getekend, onchange: () => { geheugen.datum = gekozenDag(qe.datum.value); } });
     qe.klant = el('select', { klasse: 'fld ur-qklant', onchange: () => {
       geheugen.klantId = qe.klant.value;
       vulSelect(qe.project, projectOpties(geheugen.klantId, geheugen.projectId), geheugen.projectId);
@@ -809,10 +825,26 @@ const Uren = (() => {
     }
     d.snel.replaceChildren(...velden.filter(Boolean));
     d.snel.dataset.soort = soort;
+    // Drawn anew from the memory, the line holds nothing typed.
+    d.snelWerk.basis();
     d.hintTekst = hint;
     hintZetten('');
     klantStap();
     if (focus) (soort === 'uren' ? qe.tijd : qe.klant).focus();
+  }
+  // A chosen date, or '' for today's (an emptied field is today as well).
+  function gekozenDag(iso) { return iso && iso !== vandaag() ? iso : ''; }
+  // The date the line stands for now: the field's, or '' for today while the field still
+  // shows the today it was drawn with.
+  function invoerDag() {
+    const v = qe.datum.value;
+    return !geheugen.datum && v === qe.getekend ? '' : gekozenDag(v);
+  }
+  // A line drawn before midnight shows the new day once the user comes back to it.
+  function vandaagBijwerken() {
+    if (!qe.datum || geheugen.datum || qe.datum.value !== qe.getekend || qe.getekend === vandaag()) return;
+    qe.getekend = vandaag();
+    qe.datum.value = qe.getekend;
   }
   function hintZetten(fout) {
     d.hint.textContent = fout || d.hintTekst || '';
@@ -852,10 +884,12 @@ const Uren = (() => {
     qe.tarief.title = bronTekst(soort === 'uren' ? a.uurBron : a.kmBron);
   }
 
+  // True once the line is added, false when refused.
   async function toevoegen() {
     const onjuist = veldenNazien(d.snel);
-    if (onjuist) { hintZetten(onjuist); return; }
-    const datum = qe.datum.value || vandaag();
+    if (onjuist) { hintZetten(onjuist); return false; }
+    const dag = invoerDag();
+    const datum = dag || vandaag();
     const gedeeld = { datum, klantId: idOf(qe.klant.value), projectId: idOf(qe.project.value), medewerkerId: idOf(qe.medewerker.value), omschrijving: qe.oms.value };
     const tarief = lees(qe.tarief.value);
     let cmd, args;
@@ -864,31 +898,32 @@ const Uren = (() => {
       if (tijd.leeg || tijd.fout) {
         hintZetten(tijd.fout || t('Vul een tijd in.', 'Enter a time.', 'Geben Sie eine Zeit ein.'));
         qe.tijd.focus();
-        return;
+        return false;
       }
       cmd = 'uur_opslaan';
       args = Object.assign(gedeeld, tijd, { tarief: tarief ?? 0, declarabel: qe.decl.checked });
     } else {
       const km = lees(qe.km.value);
-      if (km === null || km <= 0) { hintZetten(t('Vul de kilometers in.', 'Enter the kilometres.', 'Geben Sie die Kilometer ein.')); qe.km.focus(); return; }
+      if (km === null || km <= 0) { hintZetten(t('Vul de kilometers in.', 'Enter the kilometres.', 'Geben Sie die Kilometer ein.')); qe.km.focus(); return false; }
       cmd = 'rit_opslaan';
       args = Object.assign(gedeeld, { locatieId: idOf(qe.adres.value), van: qe.van.value, naar: qe.naar.value, retour: qe.retour.checked,
         kilometers: km, kmTarief: tarief ?? 0, zakelijk: qe.zakelijk.checked });
     }
     let a;
-    try { a = await api(cmd, args); } catch (e) { hintZetten(foutTekst(e)); return; }
-    geheugen.datum = datum;
+    try { a = await api(cmd, args); } catch (e) { hintZetten(foutTekst(e)); return false; }
+    geheugen.datum = dag;
     if (!binnen(datum)) anker = datum;
     if (status === 'gefactureerd' || status === 'niet') { status = 'alle'; bewaar('ur.status', status); }
     toast(soort === 'uren' ? t('Uur toegevoegd', 'Hours added', 'Stunden hinzugefügt') : t('Rit toegevoegd', 'Trip added', 'Fahrt hinzugefügt'));
     await laad(a && a.id);
     invoer(true);
+    return true;
   }
 
   function meer() {
     const km = lees(qe.km.value), tarief = lees(qe.tarief.value);
     invoerDialoog('rit', null, {
-      Dag: qe.datum.value || vandaag(), KlantID: idOf(qe.klant.value), LocatieID: idOf(qe.adres.value), VanAdres: qe.van.value, NaarAdres: qe.naar.value,
+      Dag: invoerDag(), KlantID: idOf(qe.klant.value), LocatieID: idOf(qe.adres.value), VanAdres: qe.van.value, NaarAdres: qe.naar.value,
       IsRetour: qe.retour.checked ? 1 : 0, Kilometers: km === null ? '' : km, Omschrijving: qe.oms.value, ProjectID: idOf(qe.project.value),
       MedewerkerID: idOf(qe.medewerker.value), KmTarief: tarief === null ? null : tarief, IsZakelijk: qe.zakelijk.checked ? 1 : 0, IsDeclarabel: 1,
     });
@@ -906,7 +941,7 @@ const Uren = (() => {
   }
   function kopie(r) {
     if (!r) return;
-    const v = Object.assign({}, r, { ID: null, Dag: vandaag(), Datum: null, Stand: 0, Factuur: '', IsGefactureerd: 0, CardsHandle: null });
+    const v = Object.assign({}, r, { ID: null, Dag: '', Datum: null, Stand: 0, Factuur: '', IsGefactureerd: 0, CardsHandle: null });
     invoerDialoog(soort === 'uren' ? 'uur' : 'rit', null, v);
   }
   async function verwijder(r) {
@@ -1183,6 +1218,8 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
     }
     const dlg = Dialoog.open({
       titel: t('Uren en ritten factureren', 'Invoice hours and trips', 'Stunden und Fahrten abrechnen'), inhoud, klasse: 'ur-dlg ur-factdlg',
+      // A choice of what to invoice at once: nothing to keep.
+      werk: false,
       knoppen: [
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },
         { tekst: t('Factuur maken', 'Create invoice', 'Rechnung erstellen'), standaard: true, klasse: 'ur-maak', actie: () => {

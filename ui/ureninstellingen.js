@@ -26,6 +26,11 @@ const UrenInstellingen = (() => {
     el('tbody', {}, rijen));
   const wijzig = (s, onclick) => s.knop('ur-wijzig', t('Wijzigen', 'Edit', 'Ändern'), null, onclick);
   const wis = (s, onclick) => s.knop('ur-wis', t('Verwijderen', 'Delete', 'Löschen'), null, onclick);
+  // The sheet's save button: `bewaren` is the sheet's save, which the dialog's declaration runs.
+  const opslaanKnop = (inst, tekst, bewaren) => {
+    inst.bewaren = bewaren;
+    return inst.s.knop('primary ur-iopslaan', tekst, null, () => inst.st.dlg.werk.opslaan());
+  };
   const annuleer = inst => (inst.st.bewerk ? inst.s.knop('ur-annuleer', t('Annuleren', 'Cancel', 'Abbrechen'), null, () => {
     inst.st.bewerk = null; inst.st.melding = ''; inst.tekenen();
   }) : null);
@@ -54,6 +59,9 @@ const UrenInstellingen = (() => {
     const dlg = Dialoog.open({
       titel: t('Instellingen uren en ritten', 'Hours and trips settings', 'Einstellungen Stunden und Fahrten'), inhoud, klasse: 'ur-dlg ur-instdlg',
       knoppen: [{ tekst: t('Sluiten', 'Close', 'Schließen'), annuleer: true }],
+      // The sheet's form as typed since it was drawn: a sheet drawn anew (another sheet, a row to
+      // change, a save) holds what is stored.
+      werk: { velden: '.ur-ilijf', opslaan: () => (inst.bewaren ? inst.bewaren() : Promise.resolve(false)) },
       bijSluiten: () => {
         s.open3.instellingen = null;
         if (st.gewijzigd) s.laad();
@@ -66,7 +74,7 @@ const UrenInstellingen = (() => {
   }
 
   // A save or removal of a sheet: on success the choice lists are read again and the sheet is
-  // drawn anew with the message; a failure only shows its message.
+  // drawn anew with the message; a failure only shows its message. True when it went through.
   async function doe(inst, f, goedTekst) {
     const { st, s } = inst;
     try {
@@ -81,9 +89,10 @@ const UrenInstellingen = (() => {
       st.melding = s.foutTekst(e);
       st.goed = false;
       meldingTekenen(inst);
-      return;
+      return false;
     }
     tekenen(inst);
+    return true;
   }
 
   // The sheets: each gives its parts and sets the field that takes the focus.
@@ -124,7 +133,7 @@ const UrenInstellingen = (() => {
       el('p', { klasse: 'muted', tekst: t('Met een product neemt de factuurregel de code, eenheid, productgroep en btw van dat product over (handig voor de omzet per product).',
         'With a product, the invoice line takes the code, unit, product group and VAT of that product (useful for revenue per product).',
         'Mit einem Produkt übernimmt die Rechnungszeile Code, Einheit, Produktgruppe und MwSt. dieses Produkts (nützlich für den Umsatz pro Produkt).') }),
-      s.knop('primary ur-iopslaan', t('Opslaan', 'Save', 'Speichern'), null, () => inst.doe(async () => {
+      opslaanKnop(inst, t('Opslaan', 'Save', 'Speichern'), () => inst.doe(async () => {
         const u = tariefLezen(s, uur.value), k = tariefLezen(s, km.value);
         await api('uren_instellingen_opslaan', { uurTarief: u, kmTarief: k, btw: btw.value === '' ? null : Number(btw.value),
           urenProduct: s.idOf(urenProduct.value), rittenProduct: s.idOf(rittenProduct.value), afronden: Number(afronden.value),
@@ -147,7 +156,7 @@ const UrenInstellingen = (() => {
       el('div', { klasse: 'frow ur-iform' }, veld(t('Naam', 'Name', 'Name'), naam), veld(t('Eigen uurtarief', 'Own hourly rate', 'Eigener Stundensatz'), uur),
         veld(t('Eigen km-tarief', 'Own mileage rate', 'Eigener km-Satz'), km),
         el('label', { klasse: 'ur-vink' }, actief, el('span', { tekst: t('Actief', 'Active', 'Aktiv') })),
-        s.knop('primary ur-iopslaan', st.bewerk ? t('Opslaan', 'Save', 'Speichern') : t('Toevoegen', 'Add', 'Hinzufügen'), null, () => inst.doe(async () => {
+        opslaanKnop(inst, st.bewerk ? t('Opslaan', 'Save', 'Speichern') : t('Toevoegen', 'Add', 'Hinzufügen'), () => inst.doe(async () => {
           const u = tariefLezen(s, uur.value), k = tariefLezen(s, km.value);
           await api('medewerker_opslaan', { id: s.idOf(m.id), naam: naam.value, uurTarief: u, kmTarief: k, actief: actief.checked });
         }, t('{n} opgeslagen', '{n} saved', '{n} gespeichert', { n: naam.value.trim() }))), annuleer(inst)),
@@ -187,7 +196,7 @@ const UrenInstellingen = (() => {
       el('div', { klasse: 'frow' }, veld(t('Start', 'Start', 'Beginn'), start), veld(t('Eind', 'End', 'Ende'), eind),
         veld(t('Uurtarief', 'Hourly rate', 'Stundensatz'), uur), veld(t('Km-tarief', 'Mileage rate', 'Km-Satz'), km)),
       veld(t('Opmerkingen', 'Notes', 'Bemerkungen'), opm),
-      el('div', { klasse: 'ur-iknoppen' }, s.knop('primary ur-iopslaan', st.bewerk ? t('Opslaan', 'Save', 'Speichern') : t('Toevoegen', 'Add', 'Hinzufügen'), null, () => inst.doe(async () => {
+      el('div', { klasse: 'ur-iknoppen' }, opslaanKnop(inst, st.bewerk ? t('Opslaan', 'Save', 'Speichern') : t('Toevoegen', 'Add', 'Hinzufügen'), () => inst.doe(async () => {
         const u = tariefLezen(s, uur.value), k = tariefLezen(s, km.value);
         await api('project_opslaan', { id: s.idOf(p.id), naam: naam.value, klantId: s.idOf(klant.value), locatieId: st.bewerk ? s.idOf(p.locatieId) : null,
           status: statusSel.value, startDatum: start.value, eindDatum: eind.value, uurTarief: u, kmTarief: k, opmerkingen: opm.value });
@@ -223,7 +232,7 @@ const UrenInstellingen = (() => {
         'Ein Kundensatz geht vor dem Mitarbeiter- und Standardsatz; ein Projekt mit eigenem Satz geht wiederum vor.') }),
       el('div', { klasse: 'frow ur-iform' }, veld(t('Klant', 'Customer', 'Kunde'), klant), veld(t('Uurtarief', 'Hourly rate', 'Stundensatz'), uur),
         veld(t('Km-tarief', 'Mileage rate', 'Km-Satz'), km),
-        s.knop('primary ur-iopslaan', t('Opslaan', 'Save', 'Speichern'), null, () => inst.doe(async () => {
+        opslaanKnop(inst, t('Opslaan', 'Save', 'Speichern'), () => inst.doe(async () => {
           if (!s.idOf(klant.value)) throw t('Kies een klant.', 'Choose a customer.', 'Wählen Sie einen Kunden.');
           const u = tariefLezen(s, uur.value), m = tariefLezen(s, km.value);
           await api('klanttarief_opslaan', { klantId: s.idOf(klant.value), uurTarief: u, kmTarief: m });
@@ -243,8 +252,10 @@ const UrenInstellingen = (() => {
     inst.bladKnoppen.querySelectorAll('button').forEach(b => b.classList.toggle('actief', b.dataset.blad === blad));
     inst.eerste = null;
     const delen = { algemeen, medewerkers, projecten, klanten }[blad] || algemeen;
+    inst.bewaren = null;
     inst.lijf.replaceChildren(...delen(inst).filter(Boolean));
     inst.lijf.dataset.blad = blad;
+    if (inst.st.dlg) inst.st.dlg.werk.basis();
     meldingTekenen(inst);
     if (inst.eerste) inst.eerste.focus();
   }

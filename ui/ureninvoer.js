@@ -65,7 +65,10 @@ const UrenInvoer = (() => {
   // Date, customer, project and (where there are employees) employee: the rows both kinds share.
   function gemeenVelden(c) {
     const { s, rec, f } = c;
-    f.datum = datumVeld({ klasse: 'fld', name: 'datum', value: rec.Dag || vandaag() });
+    // A record without a date is dated today: the day it is saved on, also when the dialog
+    // was opened before midnight and its date field was left as it was.
+    c.vandaag = rec.Dag ? null : vandaag();
+    f.datum = datumVeld({ klasse: 'fld', name: 'datum', value: rec.Dag || c.vandaag });
     f.klant = el('select', { klasse: 'fld', name: 'klant' });
     s.vulSelect(f.klant, s.klantOpties(rec.KlantID), s.idTekst(rec.KlantID));
     f.project = el('select', { klasse: 'fld', name: 'project' });
@@ -211,8 +214,10 @@ const UrenInvoer = (() => {
       titel, inhoud: c.inhoud, klasse: 'ur-dlg ur-invoerdlg',
       knoppen: [
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },
-        { tekst: t('Opslaan', 'Save', 'Speichern') + '  (Ctrl+S)', standaard: true, klasse: 'ur-opslaan', actie: () => opslaan(c) },
+        { tekst: t('Opslaan', 'Save', 'Speichern') + '  (Ctrl+S)', standaard: true, klasse: 'ur-opslaan', actie: async d => ((await d.werk.opslaan()) ? c.bewaard : false) },
       ],
+      // The entry is work until it is stored; the dialog closes with what was stored.
+      werk: { opslaan: async () => { c.bewaard = await opslaan(c); return true; } },
       bijSluiten: async w => {
         staat.dicht = true;
         c.keuzesVolgenEind();
@@ -230,7 +235,8 @@ const UrenInvoer = (() => {
 
   async function opslaan(c) {
     const { s, rec, f, isUur } = c;
-    const gedeeld = { id: s.idOf(rec.ID), datum: f.datum.value, klantId: s.idOf(f.klant.value), projectId: s.idOf(f.project.value),
+    const datum = c.vandaag && f.datum.value === c.vandaag ? vandaag() : f.datum.value;
+    const gedeeld = { id: s.idOf(rec.ID), datum, klantId: s.idOf(f.klant.value), projectId: s.idOf(f.project.value),
       medewerkerId: s.idOf(f.medewerker.value), omschrijving: f.oms.value };
     const tarief = s.lees(f.tarief.value);
     if (f.tarief.value.trim() && tarief === null) throw t('Het tarief is geen bedrag.', 'The rate is not an amount.', 'Der Satz ist kein Betrag.');
@@ -248,7 +254,7 @@ const UrenInvoer = (() => {
         declarabel: f.decl.checked, kenteken: f.kenteken.value, kmTarief: tarief ?? 0 });
     }
     const a = await api(cmd, args);
-    return { id: a && a.id, datum: f.datum.value || vandaag(), soort: isUur ? 'uren' : 'ritten' };
+    return { id: a && a.id, datum: datum || vandaag(), soort: isUur ? 'uren' : 'ritten' };
   }
 
   return { open: openen };

@@ -71,6 +71,14 @@ const Voorbeeld = (() => {
       klasse: 'vb-venster',
       opAnnuleren: () => stapTerug(),
       bijSluiten: () => { if (vbD) { vbD = null; wrap = null; dicht(); } },
+      // A template being adjusted and a mail being written are the window's work, by their own
+      // account; a close of the window asks what its Close asks about a template.
+      werk: {
+        naam: () => ($('vbTitel') ? $('vbTitel').textContent : ''),
+        heeftWerk: () => !!(vs && vs.open && ((vs.ed && Editor.gewijzigd()) || mailGetypt())),
+        vragen: () => (vs.ed && Editor.gewijzigd() ? sjabloonSluitenVragen() : null),
+        opslaan: async () => (vs.ed ? Editor.opslaan() : vs.paneel === 'mail' ? versturen() : true),
+      },
     });
     wrap = vbD.element;
     wrap.id = 'vbDlg';
@@ -389,16 +397,24 @@ const Voorbeeld = (() => {
     if (eigen && !await bevestig(t('Het bericht dat er nu staat vervangen door “{n}”?', 'Replace the current message with “{n}”?', 'Die aktuelle Nachricht durch „{n}“ ersetzen?', { n: x.naam }))) return;
     if (veld) veld.value = x.tekst;
   }
-  function versturen() {
-    if (vs.bezig) return;
+  // The mail panel holds what the user typed, other than what it was drawn with.
+  function mailGetypt() {
+    if (vs.paneel !== 'mail' || !$('vbAan')) return false;
+    return $('vbAan').value !== vs.email || $('vbOnderwerp').value !== vs.onderwerp || $('vbTekst').value !== vs.tekst;
+  }
+  // True once the mail is sent, false when it was refused (the fields keep what was typed).
+  async function versturen() {
+    if (vs.bezig) return false;
     const aan = String($('vbAan').value).trim();
-    if (!aan) { melden(t('Vul een e-mailadres in bij Aan.', 'Enter an email address under To.', 'Geben Sie bei An eine E-Mail-Adresse ein.'), true); return; }
+    if (!aan) { melden(t('Vul een e-mailadres in bij Aan.', 'Enter an email address under To.', 'Geben Sie bei An eine E-Mail-Adresse ein.'), true); return false; }
     const onderwerp = $('vbOnderwerp').value;
     const tekst = $('vbTekst').value;
     const docs = vs.mi && vs.mi.algemeen && Array.isArray(vs.mi.algemeen.documenten) ? vs.mi.algemeen.documenten : [];
     const algemeen = docs.map(x => x.id).filter(id => vs.algemeen.includes(id));
-    return uitvoer(t('PDF maken en versturen…', 'Creating PDF and sending…', 'PDF wird erstellt und gesendet…'), async () => {
+    let verstuurd = false;
+    await uitvoer(t('PDF maken en versturen…', 'Creating PDF and sending…', 'PDF wird erstellt und gesendet…'), async () => {
       const r = await invoke('document_versturen', Object.assign(keuze(), { aan, onderwerp, tekst, algemeen }));
+      verstuurd = true;
       gedaan();
       vs.paneel = null;
       tekenPaneel();
@@ -406,6 +422,7 @@ const Voorbeeld = (() => {
       melden(t('Verstuurd aan {a} (via {v}).', 'Sent to {a} (via {v}).', 'Gesendet an {a} (über {v}).', { a, v: (r && r.via) || '' }));
       toast(t('E-mail verstuurd aan {a}', 'Email sent to {a}', 'E-Mail gesendet an {a}', { a }), 4000);
     });
+    return verstuurd;
   }
 
   // --- Peppol
@@ -473,9 +490,11 @@ const Voorbeeld = (() => {
     if (d) d.sluit();
     if (klaar && window.Factuur && typeof Factuur.ververs === 'function') Factuur.ververs(handle);
   }
+  // True when the user closes without saving the template.
+  const sjabloonSluitenVragen = () => bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Toch sluiten?', 'The template has changed but is not saved. Close anyway?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Trotzdem schließen?'), { weggooien: true });
   async function sluitKnop() {
     if (vs.bezig) return;
-    if (vs.ed && Editor.gewijzigd() && !await bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Toch sluiten?', 'The template has changed but is not saved. Close anyway?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Trotzdem schließen?'))) return;
+    if (vs.ed && Editor.gewijzigd() && !await sjabloonSluitenVragen()) return;
     const losStaand = vs.ed && vs.ed.losStaand;
     const klaar = vs.klaar;
     dicht();
@@ -484,7 +503,7 @@ const Voorbeeld = (() => {
   }
   async function mailInstellingen(e) {
     if (e) e.preventDefault();
-    if (vs.ed && Editor.gewijzigd() && !await bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Toch sluiten?', 'The template has changed but is not saved. Close anyway?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Trotzdem schließen?'))) return;
+    if (vs.ed && Editor.gewijzigd() && !await sjabloonSluitenVragen()) return;
     dicht();
     if (window.Factuur && typeof Factuur.sluit === 'function') Factuur.sluit();
     if (window.Instellingen && typeof Instellingen.open === 'function') Instellingen.open('email');
@@ -947,7 +966,7 @@ const Voorbeeld = (() => {
     }
 
     const ACTIES = {
-      undo: ongedaan, redo: opnieuw, opslaan: () => opslaan(), verwijder: () => verwijderen(), stoppen: () => stoppen(), origineel: () => origineel(),
+      undo: ongedaan, redo: opnieuw, opslaan: () => vbD.werk.opslaan(), verwijder: () => verwijderen(), stoppen: () => stoppen(), origineel: () => origineel(),
       kiesPos: (ev, b) => kies(b.dataset.pos === '' ? null : Number(b.dataset.pos)),
       eerder: () => verplaatsen(-1), later: () => verplaatsen(1),
       verberg: () => {
@@ -1010,16 +1029,17 @@ const Voorbeeld = (() => {
     function toets(ev) {
       const ctrl = ev.ctrlKey || ev.metaKey;
       const k = ev.key.toLowerCase();
-      if (ctrl && k === 's') { ev.preventDefault(); opslaan(); } else if (ctrl && (k === 'z' && !ev.shiftKey) && !inVeld(ev)) { ev.preventDefault(); ongedaan(); } else if (ctrl && (k === 'y' || k === 'z' && ev.shiftKey) && !inVeld(ev)) { ev.preventDefault(); opnieuw(); }
+      if (ctrl && k === 's') { ev.preventDefault(); vbD.werk.opslaan(); } else if (ctrl && (k === 'z' && !ev.shiftKey) && !inVeld(ev)) { ev.preventDefault(); ongedaan(); } else if (ctrl && (k === 'y' || k === 'z' && ev.shiftKey) && !inVeld(ev)) { ev.preventDefault(); opnieuw(); }
     }
     // A step back in the editor: out of the chosen part, else out of the editor.
     function terug() {
       if (ed().keuze !== null) kies(null); else stoppen();
     }
 
+    // True once the template is stored (the editor ends), false when refused.
     async function opslaan() {
       const e = ed();
-      if (!e || vs.bezig) return;
+      if (!e || vs.bezig) return false;
       bezig(t('Opslaan…', 'Saving…', 'Wird gespeichert…'));
       try {
         const r = await api('sjabloon_opslaan', { id: e.id, naam: e.naam, basis: e.basis, html: e.bron });
@@ -1028,7 +1048,8 @@ const Voorbeeld = (() => {
         bezig('');
         toast(t('Sjabloon "{n}" opgeslagen', 'Template "{n}" saved', 'Vorlage „{n}“ gespeichert', { n: e.naam.trim() }), 4000);
         einde();
-      } catch (x) { bezig(''); bericht(foutTekst(x), true); }
+        return true;
+      } catch (x) { bezig(''); bericht(foutTekst(x), true); return false; }
     }
     async function verwijderen() {
       const e = ed();
@@ -1044,7 +1065,7 @@ const Voorbeeld = (() => {
     }
     async function stoppen() {
       if (!ed()) return;
-      if (gewijzigd() && !await bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Wijzigingen weggooien?', 'The template has changed but is not saved. Discard the changes?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Änderungen verwerfen?'))) return;
+      if (gewijzigd() && !await bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Wijzigingen weggooien?', 'The template has changed but is not saved. Discard the changes?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Änderungen verwerfen?'), { weggooien: true })) return;
       einde();
     }
     function einde() {
@@ -1066,7 +1087,7 @@ const Voorbeeld = (() => {
       } catch (x) { bericht(foutTekst(x), true); }
     }
 
-    return { starten, teken, koppel, toets, terug, verandering, stoppen, gewijzigd, wijzig, kies, render, ACTIES, voorstelNaam };
+    return { starten, teken, koppel, toets, terug, verandering, stoppen, gewijzigd, opslaan, wijzig, kies, render, ACTIES, voorstelNaam };
   })();
 
   // The editor on its own, from the settings: the given document as the example.

@@ -629,6 +629,7 @@ const Woo = (() => {
     Dialoog.open({
       titel: t('Logboek webwinkel', 'Web shop log', 'Webshop-Protokoll'),
       klasse: 'woo-logdlg',
+      werk: false,
       inhoud: el('div', {}, el('div', { klasse: 'dlg-sub', tekst: t('Elke verbinding, ophaalronde, synchronisatie en factuur',
         'Every connection, fetch, sync and invoice', 'Jede Verbindung, jeder Abruf, Abgleich und jede Rechnung') }), inhoud),
       knoppen: [{ tekst: t('Sluiten', 'Close', 'Schließen'), annuleer: true, standaard: true }],
@@ -774,6 +775,8 @@ const Woo = (() => {
     const dlg = Dialoog.open({
       titel: t('Producten en voorraad', 'Products and stock', 'Produkte und Bestand'),
       klasse: 'woo-pdlg',
+      // The choices of one run of changes: nothing to keep.
+      werk: false,
       inhoud: el('p', { klasse: 'muted', tekst: t('Producten ophalen uit de winkel…', 'Fetching products from the shop…', 'Produkte werden aus dem Shop abgerufen…') }),
       knoppen: [],
       opAnnuleren: sluit,
@@ -866,6 +869,8 @@ const Woo = (() => {
     dlg = Dialoog.open({
       titel: t('Koppelen aan een product', 'Link to a product', 'Mit einem Produkt verknüpfen'),
       klasse: 'woo-pickdlg',
+      // A choice in a list to search: nothing to keep.
+      werk: false,
       inhoud: el('div', {}, el('div', { klasse: 'dlg-sub', tekst: String(r.naam ?? '') + (r.sku ? ' · SKU ' + r.sku : '') }), zoek, lijst),
       knoppen: [],
     });
@@ -878,12 +883,41 @@ const Woo = (() => {
   // ---------------------------------------------------------------------------------------
   // The WooCommerce section of the settings
 
-  // `concept`: what was typed into address, key and secret, kept when saving them failed.
+  // `concept`: what was typed into the section's fields, kept when saving them failed, so that
+  // the section drawn anew shows it again.
   const ist = { bedrijf: null, melding: '', fout: '', werkt: false, concept: null };
+  // The section's fields as they stand, or null while they are not drawn.
+  function instVelden() {
+    const p = $('instWoo');
+    if (!p || !$('wooIUrl')) return null;
+    return {
+      bedrijf: ist.bedrijf, url: $('wooIUrl').value, sleutel: $('wooISleutel').value, geheim: $('wooIGeheim').value,
+      prijzenInclBtw: $('wooIIncl').checked, klantenAanmaken: $('wooIKlanten').checked, factuurDatum: $('wooIDatum').value,
+      bestellingenVanaf: $('wooIVanaf').value, teFactureren: [...p.querySelectorAll('[data-status]')].filter(v => v.checked).map(v => v.dataset.status),
+    };
+  }
+  // What the stored settings of the chosen shop put into those fields.
+  function instOpgeslagen() {
+    const b = inst && Array.isArray(inst.bedrijven) ? inst.bedrijven.find(x => x.bedrijf === ist.bedrijf) : null;
+    const w = (b && b.winkel) || {};
+    return {
+      bedrijf: ist.bedrijf, url: w.url || '', sleutel: '', geheim: '', prijzenInclBtw: w.prijzenInclBtw ?? true, klantenAanmaken: w.klantenAanmaken ?? true,
+      factuurDatum: w.factuurDatum === 'vandaag' ? 'vandaag' : 'bestelling', bestellingenVanaf: w.bestellingenVanaf || '',
+      teFactureren: Array.isArray(w.teFactureren) ? w.teFactureren : ['processing', 'completed'],
+    };
+  }
+  // The section holds what was typed and not stored.
+  function instGewijzigd() {
+    const nu = instVelden() || ist.concept;
+    // The statuses as a set: the boxes stand in their own order.
+    const vorm = w => JSON.stringify(Object.assign({}, w, { teFactureren: w.teFactureren.slice().sort() }));
+    return !!nu && vorm(nu) !== vorm(instOpgeslagen());
+  }
   const instZichtbaar = () => { const p = $('instWoo'); return !!p && !p.hidden; };
 
   async function instToon() {
-    ist.concept = null;  // opened anew: the stored values
+    // Shown again: what was typed and not stored stays; else the stored values.
+    ist.concept = instGewijzigd() ? instVelden() || ist.concept : null;
     await laadInst();
     instTeken();
   }
@@ -906,28 +940,30 @@ const Woo = (() => {
       sel.onchange = () => { ist.bedrijf = Number(sel.value); ist.melding = ''; ist.fout = ''; ist.concept = null; instTeken(); };
       velden.push(rij(t('Bedrijf', 'Company', 'Unternehmen'), sel));
     }
+    // The fields show what was typed and refused, else what is stored.
     const concept = ist.concept && ist.concept.bedrijf === ist.bedrijf ? ist.concept : null;
-    const url = el('input', { klasse: 'fld', id: 'wooIUrl', type: 'text', spellcheck: 'false', placeholder: 'https://www.mijnwinkel.nl', value: concept ? concept.url : w.url || '' });
+    const waarden = concept || instOpgeslagen();
+    const url = el('input', { klasse: 'fld', id: 'wooIUrl', type: 'text', spellcheck: 'false', placeholder: 'https://www.mijnwinkel.nl', value: waarden.url });
     const sleutel = el('input', { klasse: 'fld', id: 'wooISleutel', type: 'password', autocomplete: 'off',
       placeholder: w.heeftSleutels ? t('opgeslagen (…{e}); leeg laten om te houden', 'saved (…{e}); leave empty to keep', 'gespeichert (…{e}); leer lassen zum Behalten', { e: w.sleutelEind ?? '' }) : 'ck_…' });
     const geheim = el('input', { klasse: 'fld', id: 'wooIGeheim', type: 'password', autocomplete: 'off',
       placeholder: w.heeftSleutels ? t('opgeslagen', 'saved', 'gespeichert') : 'cs_…' });
-    if (concept) { sleutel.value = concept.sleutel; geheim.value = concept.geheim; }
+    sleutel.value = waarden.sleutel;
+    geheim.value = waarden.geheim;
     const incl = el('input', { type: 'checkbox', id: 'wooIIncl' });
-    incl.checked = w.prijzenInclBtw ?? true;
-    const gekozenStatussen = Array.isArray(w.teFactureren) ? w.teFactureren : ['processing', 'completed'];
+    incl.checked = waarden.prijzenInclBtw;
     const statussen = ['pending', 'processing', 'on-hold', 'completed'].map(s => {
       const v = el('input', { type: 'checkbox', 'data-status': s });
-      v.checked = gekozenStatussen.includes(s);
+      v.checked = waarden.teFactureren.includes(s);
       return el('label', { klasse: 'vink' }, v, ' ' + statusTekst(s));
     });
     const datum = el('select', { klasse: 'fld', id: 'wooIDatum' },
       el('option', { value: 'bestelling', tekst: t('datum van de bestelling', 'order date', 'Bestelldatum') }),
       el('option', { value: 'vandaag', tekst: t('de dag van factureren', 'the day of invoicing', 'Tag der Abrechnung') }));
-    datum.value = w.factuurDatum === 'vandaag' ? 'vandaag' : 'bestelling';
+    datum.value = waarden.factuurDatum;
     const klanten = el('input', { type: 'checkbox', id: 'wooIKlanten' });
-    klanten.checked = w.klantenAanmaken ?? true;
-    const vanaf = datumVeld({ klasse: 'fld', id: 'wooIVanaf', 'aria-label': t('Bestellingen vanaf', 'Orders from', 'Bestellungen ab'), value: w.bestellingenVanaf || '' });
+    klanten.checked = waarden.klantenAanmaken;
+    const vanaf = datumVeld({ klasse: 'fld', id: 'wooIVanaf', 'aria-label': t('Bestellingen vanaf', 'Orders from', 'Bestellungen ab'), value: waarden.bestellingenVanaf });
     const hint = el('span', { klasse: 'muted woo-vanafhint', tekst: t('leeg: vanaf 30 dagen geleden (de datum komt erin bij opslaan)',
       'empty: from 30 days ago (the date is filled in when saving)', 'leer: ab vor 30 Tagen (das Datum wird beim Speichern eingetragen)') });
     const hintZetten = () => { hint.hidden = !!vanaf.value; };
@@ -950,21 +986,19 @@ const Woo = (() => {
 
     const opslaan = el('button', { type: 'button', klasse: 'btn primary', id: 'wooIOpslaan', tekst: ist.werkt ? t('Bezig…', 'Working…', 'Läuft…') : t('Controleren en opslaan', 'Check and save', 'Prüfen und speichern') });
     const knoppen = [opslaan];
-    opslaan.onclick = () => {
+    opslaan.onclick = () => Instellingen.opslaan('woocommerce');
+    // True once the settings are stored, false when refused.
+    ist.opslaan = async () => {
       // A date that is no date is not saved as empty ("30 days ago"): it is named beside the field.
       const onjuist = veldenNazien(p);
-      if (onjuist) { hint.textContent = onjuist; hint.hidden = false; hint.classList.add('err'); return; }
-      instOpslaan();
+      if (onjuist) { hint.textContent = onjuist; hint.hidden = false; hint.classList.add('err'); return false; }
+      return instOpslaan();
     };
     const instOpslaan = () => instActie(async () => {
       const typte = !!(sleutel.value.trim() || geheim.value.trim());
       // Nothing is stored when the shop refuses: the fields keep what was typed to mend it.
-      ist.concept = { bedrijf: ist.bedrijf, url: url.value, sleutel: sleutel.value, geheim: geheim.value };
-      await api('woo_opslaan', {
-        bedrijf: ist.bedrijf, url: url.value.trim(), sleutel: sleutel.value, geheim: geheim.value,
-        prijzenInclBtw: incl.checked, klantenAanmaken: klanten.checked, factuurDatum: datum.value, bestellingenVanaf: vanaf.value,
-        teFactureren: [...p.querySelectorAll('[data-status]')].filter(v => v.checked).map(v => v.dataset.status),
-      });
+      ist.concept = instVelden();
+      await api('woo_opslaan', Object.assign({}, ist.concept, { url: url.value.trim() }));
       ist.concept = null;
       ist.melding = typte ? t('Verbinding gelukt en opgeslagen.', 'Connection works and has been saved.', 'Verbindung erfolgreich und gespeichert.')
         : t('Opgeslagen.', 'Saved.', 'Gespeichert.');
@@ -976,7 +1010,7 @@ const Woo = (() => {
       const testen = el('button', { type: 'button', klasse: 'btn', id: 'wooITesten', tekst: t('Verbinding testen', 'Test connection', 'Verbindung testen') });
       testen.onclick = () => instActie(async () => {
         // The test uses the stored keys; what was typed stays in the fields, unsaved.
-        ist.concept = { bedrijf: ist.bedrijf, url: url.value, sleutel: sleutel.value, geheim: geheim.value };
+        ist.concept = instVelden();
         const a = await api('woo_testen', { bedrijf: ist.bedrijf });
         ist.melding = [t('Verbinding in orde.', 'Connection OK.', 'Verbindung in Ordnung.'), ...(Array.isArray(a.details) ? a.details : [])].join(' · ');
       });
@@ -999,14 +1033,19 @@ const Woo = (() => {
   }
 
   // One action of the settings section at a time; each clears the previous messages first.
+  // True when it went through.
   async function instActie(f) {
-    if (ist.werkt) return;
+    if (ist.werkt) return false;
+    // The section is drawn anew while the action runs: with what was typed, not what is stored.
+    if (instGewijzigd()) ist.concept = instVelden() || ist.concept;
     ist.werkt = true;
     ist.melding = '';
     ist.fout = '';
     instTeken();
+    let goed = false;
     try {
       await f();
+      goed = true;
     } catch (e) {
       ist.melding = '';
       ist.fout = foutTekst(e);
@@ -1015,6 +1054,7 @@ const Woo = (() => {
     }
     await laadInst();
     instTeken();
+    return goed;
   }
 
   // ---------------------------------------------------------------------------------------
@@ -1051,6 +1091,8 @@ const Woo = (() => {
   return {
     zichtbaar, getoond, laad, toets, instToon,
     dialoogOpen: () => !!pd.dlg,
+    // The settings section's work, by its own account.
+    werk: { heeftWerk: instGewijzigd, opslaan: () => (ist.opslaan ? ist.opslaan() : Promise.resolve(false)) },
   };
 })();
 window.Woo = Woo;

@@ -83,39 +83,15 @@ Uitkomst<Json> schrijffout_stap(const Json& stap) {
     return telling;
 }
 
-// A heap snapshot of the page (after the garbage collection that taking one does first),
-// written to the step's file: what the page's script heap still holds.
-Uitkomst<Json> heapsnapshot(Venster& v, const Json& stap) {
-    const std::string pad = stap["heapsnapshot"].is_string() ? stap["heapsnapshot"].get<std::string>() : "";
-    if (pad.empty()) return fout(std::string("heapsnapshot: pad nodig"));
-    // Shared with the reader's calls, which may still run when this step has ended.
-    struct Delen {
-        std::mutex m;
-        std::string tekst;
-    };
-    auto delen = std::make_shared<Delen>();
-    auto luisteraar = v.devtools_luisteren("HeapProfiler.addHeapSnapshotChunk", [delen](const Json& p) {
-        auto c = p.find("chunk");
-        if (c == p.end() || !c->is_string()) return;
-        std::lock_guard l(delen->m);
-        delen->tekst += c->get_ref<const std::string&>();
-    });
-    if (auto r = devtools(v, "HeapProfiler.enable", Json::object()); !r) return fout(r.error());
-    // The chunks come before the command's answer, on the same reader.
-    auto r = devtools(v, "HeapProfiler.takeHeapSnapshot", {{"reportProgress", false}});
-    (void)devtools(v, "HeapProfiler.disable", Json::object());
-    luisteraar.reset();
-    if (!r) return fout(r.error());
-    std::lock_guard l(delen->m);
-    if (atomisch_vervangen(pad, delen->tekst, 0600) != 0) return fout("heapsnapshot: " + pad + " niet geschreven");
-    return Json{{"pad", pad}, {"bytes", delen->tekst.size()}};
-}
-
 Uitkomst<Json> stap_uitvoeren(Venster& v, const Json& stap) {
     if (!stap.is_object()) return fout(std::string("een stap is een object"));
     if (stap.contains("script")) {
         if (!stap["script"].is_string()) return fout(std::string("script: tekst nodig"));
-        return v.evalueren(stap["script"].get<std::string>(), STAPLIMIET);
+        const auto voor = v.vernieuwingen();
+        auto w = v.evalueren(stap["script"].get<std::string>(), STAPLIMIET);
+        // The page that ran it is gone: the step ends with it, the next runs in the new page.
+        if (!w && v.vernieuwingen() != voor) return Json{{"vernieuwd", true}};
+        return w;
     }
     if (stap.contains("schermafdruk")) return schermafdruk(v, stap);
     if (stap.contains("bestanden")) return bestanden(v, stap);
@@ -137,7 +113,6 @@ Uitkomst<Json> stap_uitvoeren(Venster& v, const Json& stap) {
         return Json(true);
     }
     if (stap.contains("schrijffout")) return schrijffout_stap(stap);
-    if (stap.contains("heapsnapshot")) return heapsnapshot(v, stap);
     if (stap.contains("devtools")) {
         if (!stap["devtools"].is_string()) return fout(std::string("devtools: methode nodig"));
         return devtools(v, stap["devtools"].get<std::string>(), stap.value("params", Json::object()),

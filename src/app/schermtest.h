@@ -6,7 +6,10 @@
 // {"waarde": …} or {"fout": "…"}, stopping after the first failure. A text that is no JSON
 // array is one script step (the tool's oldest form). The steps:
 //   {"script": S}                     S runs as the body of an async function in the page
-//                                     (after its first load); the value is what it returns
+//                                     (after its first load); the value is what it returns,
+//                                     or {"vernieuwd": true} when the page began afresh while
+//                                     S ran (platform/venster.h): the next step runs in the
+//                                     new page, once it has loaded
 //   {"schermafdruk": PAD, "breedte": B, "hoogte": H}
 //                                     the page's viewport set to B x H CSS pixels (scale 1,
 //                                     kept for later steps), its PNG written to PAD; the
@@ -26,6 +29,9 @@
 //                                     fails as on a full disk (ENOSPC) or a failing one (EIO),
 //                                     until "uit"; the value is {"geteld", "gefaald"}, the
 //                                     writes counted and failed since the last arming
+//   {"pauze": true}                   the program answers its process id and waits for one
+//                                     byte on the descriptor (the tool reads its memory, and
+//                                     that of its renderers, from outside meanwhile)
 // Every step has 60 seconds. A restart of the program writes {"herstart": true} before it
 // goes, the run of steps ending with it.
 #pragma once

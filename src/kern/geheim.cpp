@@ -32,23 +32,23 @@ void tekst_wissen(std::string& s) {
     s.clear();
 }
 
+void* c_blok_nemen(void*, unsigned aantal, unsigned grootte) { return std::calloc(aantal, grootte); }
+
+void c_blok_teruggeven(void*, void* p) noexcept {
+    if (p && geheim_actief()) OPENSSL_cleanse(p, ::malloc_usable_size(p));
+    std::free(p);
+}
+
 }  // namespace vz
 
 // The program's own operator delete: the C library's free, after overwriting the whole block
 // (its usable size, which covers every byte the block ever held) when the thread is marked.
 // The sanitizers bring allocators of their own, which are left in place.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-namespace {
-inline void vrijgeven(void* p) noexcept {
-    if (p && vz::geheim_actief()) OPENSSL_cleanse(p, ::malloc_usable_size(p));
-    std::free(p);
-}
-}  // namespace
-
-void operator delete(void* p) noexcept { vrijgeven(p); }
-void operator delete(void* p, std::size_t) noexcept { vrijgeven(p); }
-void operator delete[](void* p) noexcept { vrijgeven(p); }
-void operator delete[](void* p, std::size_t) noexcept { vrijgeven(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { vrijgeven(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { vrijgeven(p); }
+void operator delete(void* p) noexcept { vz::c_blok_teruggeven(nullptr, p); }
+void operator delete(void* p, std::size_t) noexcept { vz::c_blok_teruggeven(nullptr, p); }
+void operator delete[](void* p) noexcept { vz::c_blok_teruggeven(nullptr, p); }
+void operator delete[](void* p, std::size_t) noexcept { vz::c_blok_teruggeven(nullptr, p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { vz::c_blok_teruggeven(nullptr, p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { vz::c_blok_teruggeven(nullptr, p); }
 #endif

@@ -9,7 +9,10 @@
 // closure are freed after the opdracht itself has returned.
 //
 // Memory that is not freed but reused (a reader's block, a kept buffer) is wiped where it is
-// kept, with `geheugen_wissen` / `tekst_wissen`, once the marked work is done with it.
+// kept, with `geheugen_wissen` / `tekst_wissen`, once the marked work is done with it. A C
+// library that allocates with malloc and free (zlib's window and tables, which hold the last
+// stretch of what it packs) is given `c_blok_nemen` / `c_blok_teruggeven` as its allocator,
+// which free as operator delete does.
 #pragma once
 
 #include <cstddef>
@@ -37,5 +40,11 @@ bool geheim_actief();
 void geheugen_wissen(void* p, std::size_t n);
 // Overwrites the whole room of `s` (not only its text) and leaves it empty.
 void tekst_wissen(std::string& s);
+
+// An allocator pair in the form zlib takes (`zalloc`, `zfree`; `opaque` unused): `aantal`
+// blocks of `grootte` bytes from the C library (null when there is no room), and a block given
+// back, overwritten first while the thread is marked.
+void* c_blok_nemen(void* opaque, unsigned aantal, unsigned grootte);
+void c_blok_teruggeven(void* opaque, void* p) noexcept;
 
 }  // namespace vz

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <set>
 
 #include "kern/hex.h"
 #include "kern/sessies.h"
@@ -43,6 +44,12 @@ constexpr Drietal BESTAAT_NIET{"Dit verzoek bestaat niet meer.", "This request n
                                "Diese Anfrage existiert nicht mehr."};
 
 constexpr seconds LEVENSDUUR{600};
+// A code's share of the window in the count over every address: as many at once as the
+// window allows, after that one a share.
+constexpr seconds CODE_DEEL = KOPPEL_POGINGEN_VENSTER / static_cast<int>(KOPPEL_POGINGEN_IN_ALLES);
+static_assert(CODE_DEEL * static_cast<int>(KOPPEL_POGINGEN_IN_ALLES) == KOPPEL_POGINGEN_VENSTER);
+// What the count may hold for one more code to fit.
+constexpr seconds CODES_RUIMTE = CODE_DEEL * static_cast<int>(KOPPEL_POGINGEN_IN_ALLES - 1);
 constexpr seconds ZONDER_VRAAG{180};
 constexpr std::size_t NAAM_MAX = 80;
 
@@ -63,18 +70,27 @@ bool is_hex(std::string_view t) {
     return std::all_of(t.begin(), t.end(), [](char c) { return hex_cijfer(c) >= 0; });
 }
 
+// A revealed request that leaves the list unanswered is remembered with its address.
+void verdwijnen(KoppelPogingen& p, const Koppelverzoek& k, steady_clock::time_point nu) {
+    if (k.open() && k.onthuld()) p.verdwenen[k.id] = {nu, k.adres};
+}
+
 // Drops what has expired (see the header).
-void opruimen(std::vector<Koppelverzoek>& lijst, steady_clock::time_point nu) {
+void opruimen(std::vector<Koppelverzoek>& lijst, KoppelPogingen& p, steady_clock::time_point nu) {
+    std::erase_if(p.verdwenen, [&](const auto& paar) { return nu - paar.second.tijd >= LEVENSDUUR; });
     std::erase_if(lijst, [&](const Koppelverzoek& k) {
-        return nu - k.aangekomen >= LEVENSDUUR || (k.open() && nu - k.laatst_gevraagd >= ZONDER_VRAAG);
+        const bool weg = nu - k.aangekomen >= LEVENSDUUR ||
+                         (k.open() && (nu - k.laatst_gevraagd >= ZONDER_VRAAG ||
+                                       (!k.onthuld() && nu - k.aangekomen >= KOPPEL_VERBORGEN_LEVEN)));
+        if (weg) verdwijnen(p, k, nu);
+        return weg;
     });
 }
 
-// The wait before the next request of `adres` is let through (zero: now), after dropping
-// what no longer counts.
+// The wait before `adres` may have a code shown (zero: now), after dropping what no longer
+// counts.
 steady_clock::duration pogingen_wacht(KoppelPogingen& p, const std::string& adres, steady_clock::time_point nu) {
     const auto oud = [&](steady_clock::time_point t) { return nu - t >= KOPPEL_POGINGEN_VENSTER; };
-    while (!p.alle.empty() && oud(p.alle.front().tijd)) p.alle.pop_front();
     for (auto it = p.per_adres.begin(); it != p.per_adres.end();) {
         while (!it->second.empty() && oud(it->second.front())) it->second.pop_front();
         it = it->second.empty() ? p.per_adres.erase(it) : std::next(it);
@@ -85,8 +101,9 @@ steady_clock::duration pogingen_wacht(KoppelPogingen& p, const std::string& adre
     if (auto o = p.onthuld.find(adres); o != p.onthuld.end()) vrij = std::max(vrij, o->second + KOPPEL_WACHT_NA_ONTHULLING);
     if (auto a = p.per_adres.find(adres); a != p.per_adres.end() && a->second.size() >= KOPPEL_POGINGEN_PER_ADRES)
         vrij = std::max(vrij, a->second[a->second.size() - KOPPEL_POGINGEN_PER_ADRES] + KOPPEL_POGINGEN_VENSTER);
-    if (p.alle.size() >= KOPPEL_POGINGEN_IN_ALLES)
-        vrij = std::max(vrij, p.alle[p.alle.size() - KOPPEL_POGINGEN_IN_ALLES].tijd + KOPPEL_POGINGEN_VENSTER);
+    // The count in all holds the shares of the last codes; the next fits once it holds no
+    // more than one share less than all.
+    if (p.alle_afgelost - nu > CODES_RUIMTE) vrij = std::max(vrij, p.alle_afgelost - CODES_RUIMTE);
     return vrij - nu;
 }
 
@@ -98,23 +115,43 @@ steady_clock::duration buiten_wacht(KoppelPogingen& p, const std::string& adres,
     return b == p.buiten.end() ? steady_clock::duration::zero() : b->second - nu;
 }
 
-// With every place taken, the oldest open request that the screen has not shown and that
-// has stood long enough goes, so that requests nobody saw cannot hold the places.
-void ongeziene_plaats_vrijmaken(std::vector<Koppelverzoek>& lijst, steady_clock::time_point nu) {
-    const auto open = std::count_if(lijst.begin(), lijst.end(), [](const Koppelverzoek& k) { return k.open(); });
-    if (open < static_cast<std::ptrdiff_t>(MAX_OPEN_KOPPELVERZOEKEN)) return;
-    auto k = std::find_if(lijst.begin(), lijst.end(), [&](const Koppelverzoek& k) {
-        return k.open() && !k.getoond && nu - k.aangekomen >= KOPPEL_PLAATS_ONGEZIEN;
-    });
-    if (k != lijst.end()) lijst.erase(k);
+// Why `adres` may have no code shown now, {"fout", "wacht"} in the calling thread's language:
+// kept out by the operator, or too many codes lately. None when it may.
+std::optional<Json> pogingen_weigering(KoppelPogingen& p, const std::string& adres, steady_clock::time_point nu) {
+    const auto seconden = [](steady_clock::duration d) { return std::chrono::ceil<seconds>(d).count(); };
+    if (const auto wacht = buiten_wacht(p, adres, nu); wacht > steady_clock::duration::zero())
+        return Json{{"fout", tekst_format(BUITEN, {{"s", std::to_string(seconden(wacht))}})}, {"wacht", seconden(wacht)}};
+    if (const auto wacht = pogingen_wacht(p, adres, nu); wacht > steady_clock::duration::zero()) {
+        netwerk_log("koppelverzoek van " + zonder_stuurtekens(adres) + " geweigerd: te veel pogingen");
+        return Json{{"fout", tekst_format(TE_VEEL_POGINGEN, {{"s", std::to_string(seconden(wacht))}})},
+                    {"wacht", seconden(wacht)}};
+    }
+    return std::nullopt;
 }
 
-// A new id below 2^53, never 0, not yet in the list.
-std::uint64_t nieuw_id(const std::vector<Koppelverzoek>& lijst) {
+// Whether a place on the screen is free: the revealed open requests are fewer than allowed.
+bool plaats_vrij(const std::vector<Koppelverzoek>& lijst) {
+    return std::count_if(lijst.begin(), lijst.end(), [](const Koppelverzoek& k) { return k.open() && k.onthuld(); }) <
+           static_cast<std::ptrdiff_t>(MAX_OPEN_KOPPELVERZOEKEN);
+}
+
+// With as many requests not revealed as are kept, the oldest goes: an honest workstation
+// reveals right after its request, so the newest are the ones still to come.
+void verborgen_plaats_maken(std::vector<Koppelverzoek>& lijst) {
+    const auto verborgen = [](const Koppelverzoek& k) { return k.open() && !k.onthuld(); };
+    if (std::count_if(lijst.begin(), lijst.end(), verborgen) < static_cast<std::ptrdiff_t>(MAX_VERBORGEN_KOPPELVERZOEKEN))
+        return;
+    lijst.erase(std::find_if(lijst.begin(), lijst.end(), verborgen));
+}
+
+// A new id below 2^53, never 0, not yet in the list nor among the ids that left it.
+std::uint64_t nieuw_id(const std::vector<Koppelverzoek>& lijst, const KoppelPogingen& p) {
     for (;;) {
         std::uint64_t id = std::stoull(willekeur(8), nullptr, 16) & ((std::uint64_t{1} << 53) - 1);
         if (id == 0) id = 1;
-        if (std::none_of(lijst.begin(), lijst.end(), [&](const Koppelverzoek& k) { return k.id == id; })) return id;
+        if (std::none_of(lijst.begin(), lijst.end(), [&](const Koppelverzoek& k) { return k.id == id; }) &&
+            !p.verdwenen.contains(id))
+            return id;
     }
 }
 
@@ -214,38 +251,31 @@ std::pair<int, Json> koppelverzoek_ontvangen(HoofdServer& server, const Json& in
 
     return server.koppelstaat_bij([&](std::vector<Koppelverzoek>& lijst, KoppelPogingen& pogingen) -> std::pair<int, Json> {
         const auto nu = server.nu();
-        opruimen(lijst, nu);
-        if (const auto wacht = buiten_wacht(pogingen, adres, nu); wacht > steady_clock::duration::zero()) {
-            const auto s = std::chrono::ceil<seconds>(wacht).count();
-            return {429, Json{{"fout", tekst_format(BUITEN, {{"s", std::to_string(s)}})}, {"wacht", s}}};
-        }
-        // Each request can show a new check code: tried fast enough, one would match by
-        // chance. Refused before anything changes, so that an open request stays as it is.
-        if (const auto wacht = pogingen_wacht(pogingen, adres, nu); wacht > steady_clock::duration::zero()) {
-            const auto s = std::chrono::ceil<seconds>(wacht).count();
-            netwerk_log("koppelverzoek van " + zonder_stuurtekens(adres) + " geweigerd: te veel pogingen");
-            return {429, Json{{"fout", tekst_format(TE_VEEL_POGINGEN, {{"s", std::to_string(s)}})}, {"wacht", s}}};
-        }
+        opruimen(lijst, pogingen, nu);
+        // Refused before anything changes, so that an open request stays as it is: a request
+        // now could have no code shown.
+        if (auto nee = pogingen_weigering(pogingen, adres, nu)) return {429, std::move(*nee)};
         // A workstation that asks again replaces its own open request.
         if (!adres.empty())
-            std::erase_if(lijst, [&](const Koppelverzoek& k) { return k.open() && k.adres == adres; });
-        ongeziene_plaats_vrijmaken(lijst, nu);
-        if (std::count_if(lijst.begin(), lijst.end(), [](const Koppelverzoek& k) { return k.open(); }) >=
-            static_cast<std::ptrdiff_t>(MAX_OPEN_KOPPELVERZOEKEN))
-            return {429, Json{{"fout", tekst(TE_VEEL)}}};
+            std::erase_if(lijst, [&](const Koppelverzoek& k) {
+                if (!k.open() || k.adres != adres) return false;
+                verdwijnen(pogingen, k, nu);
+                return true;
+            });
+        if (!plaats_vrij(lijst)) return {429, Json{{"fout", tekst(TE_VEEL)}}};
+        verborgen_plaats_maken(lijst);
         Koppelverzoek k;
         k.naam = naam;
         k.vorige = vorige;
         k.adres = adres;
         k.aangekomen = k.laatst_gevraagd = nu;
-        k.id = nieuw_id(lijst);
+        k.id = nieuw_id(lijst, pogingen);
         k.ophaal_hash = *ophaal;
         k.nonce_hash = *toezegging;
         k.hoofd_nonce = willekeur(16);
+        k.taal = huidige_taal();
         lijst.push_back(k);
-        pogingen.per_adres[adres].push_back(nu);
-        pogingen.alle.push_back({nu, adres});
-        return {200, Json{{"id", k.id}, {"nonce", k.hoofd_nonce}}};
+        return {200, Json{{"id", k.id}, {"nonce_hash", hex_kleine_letters(sha256(k.hoofd_nonce))}}};
     });
 }
 
@@ -255,7 +285,7 @@ Json koppelverzoek_stand(HoofdServer& server, std::uint64_t id, const std::strin
     bool onthuld = false;
     Json antwoord = server.koppelstaat_bij([&](std::vector<Koppelverzoek>& lijst, KoppelPogingen& pogingen) -> Json {
         const auto nu = server.nu();
-        opruimen(lijst, nu);
+        opruimen(lijst, pogingen, nu);
         auto k = std::find_if(lijst.begin(), lijst.end(), [&](const Koppelverzoek& k) {
             return k.id == id && gelijk_constante_tijd(k.ophaal_hash, ophaal_hash);
         });
@@ -267,14 +297,27 @@ Json koppelverzoek_stand(HoofdServer& server, std::uint64_t id, const std::strin
                 lijst.erase(k);
                 return {{"status", "verlopen"}};
             }
+            // The code is made and shown now: this is the attempt the limits count and the
+            // moment it takes its place on the screen. Refused, the request ends.
+            auto nee = met_taal(k->taal, [&]() -> std::optional<Json> {
+                if (auto w = pogingen_weigering(pogingen, k->adres, nu)) return w;
+                if (!plaats_vrij(lijst)) return Json{{"fout", tekst(TE_VEEL)}};
+                return std::nullopt;
+            });
+            if (nee) {
+                lijst.erase(k);
+                return *nee;
+            }
             k->code = controlecode(server.fp(), *nonce, k->hoofd_nonce);
             pogingen.onthuld[k->adres] = nu;
+            pogingen.per_adres[k->adres].push_back(nu);
+            pogingen.alle_afgelost = std::max(pogingen.alle_afgelost, nu) + CODE_DEEL;
             onthuld = true;
         }
         k->laatst_gevraagd = nu;
         switch (k->stand) {
             case Stand::wacht:
-                return {{"status", "wacht"}};
+                return {{"nonce", k->hoofd_nonce}, {"status", "wacht"}};
             case Stand::toegestaan: {
                 Json a = {{"status", "ok"}, {"token", k->token}};
                 lijst.erase(k);
@@ -293,7 +336,7 @@ Json koppelverzoek_stand(HoofdServer& server, std::uint64_t id, const std::strin
 Uitkomst<void> koppelverzoek_beantwoorden(HoofdServer& server, std::uint64_t id, bool toestaan) {
     std::vector<Werkplek> weg;
     auto r = server.koppelstaat_bij([&](std::vector<Koppelverzoek>& lijst, KoppelPogingen& pogingen) -> Uitkomst<void> {
-        opruimen(lijst, server.nu());
+        opruimen(lijst, pogingen, server.nu());
         auto k = std::find_if(lijst.begin(), lijst.end(),
                               [&](const Koppelverzoek& k) { return k.id == id && k.open() && k.onthuld(); });
         if (k == lijst.end()) return fout(std::string(tekst(BESTAAT_NIET)));
@@ -334,35 +377,44 @@ Uitkomst<std::size_t> koppelverzoeken_weigeren(HoofdServer& server, const std::v
     return server.koppelstaat_bij([&](std::vector<Koppelverzoek>& lijst, KoppelPogingen& pogingen)
                                       -> Uitkomst<std::size_t> {
         const auto nu = server.nu();
-        opruimen(lijst, nu);
-        std::size_t geweigerd = 0;
-        for (auto& k : lijst) {
-            if (!k.open() || !k.onthuld() || std::find(ids.begin(), ids.end(), k.id) == ids.end()) continue;
-            k.stand = Stand::geweigerd;
-            ++geweigerd;
-            if (k.adres.empty()) continue;
-            // Kept out, its attempts no longer hold the others up: what it tried until now
-            // was seen by the operator.
-            pogingen.buiten[k.adres] = nu + KOPPEL_BUITEN_NA_WEIGEREN;
-            pogingen.onthuld.erase(k.adres);
-            pogingen.per_adres.erase(k.adres);
-            std::erase_if(pogingen.alle, [&](const KoppelPogingen::Poging& p) { return p.adres == k.adres; });
-            netwerk_log("koppelverzoeken van " + zonder_stuurtekens(k.adres) + " geweigerd door de gebruiker");
+        opruimen(lijst, pogingen, nu);
+        std::size_t geraakt = 0;
+        std::set<std::string> adressen;
+        for (std::uint64_t id : ids) {
+            auto k = std::find_if(lijst.begin(), lijst.end(),
+                                  [&](const Koppelverzoek& k) { return k.id == id && k.open() && k.onthuld(); });
+            if (k != lijst.end()) {
+                k->stand = Stand::geweigerd;
+                adressen.insert(k->adres);
+                ++geraakt;
+            } else if (auto v = pogingen.verdwenen.find(id); v != pogingen.verdwenen.end()) {
+                // Replaced or expired since the screen showed it: its computer is meant all the same.
+                adressen.insert(v->second.adres);
+                pogingen.verdwenen.erase(v);
+                ++geraakt;
+            }
         }
-        if (geweigerd == 0) return fout(std::string(tekst(BESTAAT_NIET)));
-        return geweigerd;
+        if (geraakt == 0) return fout(std::string(tekst(BESTAAT_NIET)));
+        adressen.erase("");
+        // Kept out with every request it has open. Its reveals keep counting: what it tried
+        // was a code shown all the same, and a refusal must not let it try more.
+        for (const std::string& adres : adressen) {
+            pogingen.buiten[adres] = nu + KOPPEL_BUITEN_NA_WEIGEREN;
+            std::erase_if(lijst, [&](const Koppelverzoek& k) { return k.open() && !k.onthuld() && k.adres == adres; });
+            for (auto& k : lijst)
+                if (k.open() && k.adres == adres) k.stand = Stand::geweigerd;
+            netwerk_log("koppelverzoeken van " + zonder_stuurtekens(adres) + " geweigerd door de gebruiker");
+        }
+        return geraakt;
     });
 }
 
 Json koppelverzoeken_lijst(HoofdServer& server) {
-    return server.koppelverzoeken_bij([&](std::vector<Koppelverzoek>& lijst) {
-        opruimen(lijst, server.nu());
+    return server.koppelstaat_bij([&](std::vector<Koppelverzoek>& lijst, KoppelPogingen& pogingen) {
+        opruimen(lijst, pogingen, server.nu());
         Json a = Json::array();
-        for (auto& k : lijst)
-            if (k.open() && k.onthuld()) {
-                k.getoond = true;
-                a.push_back({{"id", k.id}, {"naam", k.naam}, {"code", k.code}});
-            }
+        for (const auto& k : lijst)
+            if (k.open() && k.onthuld()) a.push_back({{"id", k.id}, {"naam", k.naam}, {"code", k.code}});
         return a;
     });
 }

@@ -20,6 +20,8 @@ constexpr Drietal GEEN_CERTIFICAAT{"De hoofdcomputer stuurde geen certificaat.",
                                    "Der Hauptcomputer hat kein Zertifikat gesendet."};
 constexpr Drietal ONLEESBAAR{"Onleesbaar antwoord van de hoofdcomputer.", "Unreadable answer from the main computer.",
                              "Unlesbare Antwort vom Hauptcomputer."};
+constexpr Drietal VERLOPEN{"Het verzoek is verlopen. Probeer het opnieuw.", "The request has expired. Please try again.",
+                           "Die Anfrage ist abgelaufen. Bitte versuchen Sie es erneut."};
 
 bool hex_tekst(const Json& j, std::size_t lengte) {
     if (!j.is_string()) return false;
@@ -27,6 +29,16 @@ bool hex_tekst(const Json& j, std::size_t lengte) {
     return t.size() == lengte && std::all_of(t.begin(), t.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
            });
+}
+
+// GET /koppel/{id} of request `v` (its nonce and pickup secret) with `agent`.
+Uitkomst<Json> stand_vragen(const HoofdAgent& agent, const std::string& adres, std::uint64_t id,
+                            const std::optional<VerzondenKoppelverzoeken::Verzoek>& v) {
+    std::string url = "https://" + adres + "/koppel/" + std::to_string(id);
+    if (v) url += "?nonce=" + v->nonce;
+    HttpVerzoek rq = agent_verzoek(agent, "GET", url);
+    rq.koppen = {{"X-Versie", PROGRAMMA_VERSIE}, {"Authorization", "Bearer " + (v ? v->geheim : std::string())}};
+    return hoofd_vragen(rq);
 }
 
 }  // namespace
@@ -92,10 +104,23 @@ Uitkomst<Json> koppelverzoek_sturen(VerzondenKoppelverzoeken& verzonden, const s
     auto a = hoofd_vragen(rq);
     if (!a) return fout(a.error());
     const Json id = a->is_object() ? a->value("id", Json()) : Json();
-    const Json hoofd_nonce = a->is_object() ? a->value("nonce", Json()) : Json();
-    if (!id.is_number_unsigned() || !hex_tekst(hoofd_nonce, 32)) return fout(std::string(tekst(ONLEESBAAR)));
+    const Json hoofd_toezegging = a->is_object() ? a->value("nonce_hash", Json()) : Json();
+    if (!id.is_number_unsigned() || !hex_tekst(hoofd_toezegging, 64)) return fout(std::string(tekst(ONLEESBAAR)));
 
-    verzonden.toevoegen({adres, id.get<std::uint64_t>(), geheim, nonce});
+    // The reveal, at once: this nonce for the main computer's, which opens its commitment.
+    // Only now can anybody know the code, and the main computer shows it.
+    const VerzondenKoppelverzoeken::Verzoek v{adres, id.get<std::uint64_t>(), geheim, nonce};
+    verzonden.toevoegen(v);
+    auto stand = stand_vragen(vast, adres, v.id, v);
+    const Json status = stand && stand->is_object() ? stand->value("status", Json()) : Json();
+    const Json hoofd_nonce = status == "wacht" ? stand->value("nonce", Json()) : Json();
+    const auto beloofd = vingerafdruk_lezen(hoofd_toezegging.get<std::string>());  // 64 hexadecimal digits
+    if (!stand || !hex_tekst(hoofd_nonce, 32) || sha256(hoofd_nonce.get<std::string>()) != beloofd) {
+        verzonden.vergeten(adres, v.id);
+        if (!stand) return fout(stand.error());
+        return fout(std::string(tekst(status == "verlopen" ? VERLOPEN : ONLEESBAAR)));
+    }
+
     const Json hoofd_naam = hallo->value("naam", Json());
     const Json relay = hallo->value("relay", Json());
     return Json{{"id", id},
@@ -112,11 +137,7 @@ Uitkomst<Json> koppelverzoek_volgen(VerzondenKoppelverzoeken& verzonden, const s
     if (!vingerafdruk) return fout(vingerafdruk_beschadigd_tekst());
     // Unknown here: an empty secret, which the main computer answers with "verlopen".
     const auto v = verzonden.zoeken(adres, id);
-    std::string url = "https://" + adres + "/koppel/" + std::to_string(id);
-    if (v) url += "?nonce=" + v->nonce;
-    HttpVerzoek rq = agent_verzoek(agent_maken(*vingerafdruk, limiet, true), "GET", url);
-    rq.koppen = {{"X-Versie", PROGRAMMA_VERSIE}, {"Authorization", "Bearer " + (v ? v->geheim : std::string())}};
-    auto a = hoofd_vragen(rq);
+    auto a = stand_vragen(agent_maken(*vingerafdruk, limiet, true), adres, id, v);
     if (!a) return fout(a.error());
     const Json status = a->is_object() ? a->value("status", Json()) : Json();
     if (status != "wacht") verzonden.vergeten(adres, id);

@@ -3,8 +3,10 @@
 //
 // The request greets the main computer unpinned and learns the fingerprint of the
 // certificate it presents; everything after that is pinned to that fingerprint. The check
-// code is taken over that fingerprint, this workstation's nonce (sent first only as its
-// SHA-256, revealed on the first poll) and the main computer's nonce from its answer.
+// code is taken over that fingerprint, this workstation's nonce and the main computer's:
+// each side sends first only the SHA-256 of its own, then this side reveals its nonce on the
+// first poll, right after the request, and the answer brings the main computer's, which
+// must open its commitment (netwerk/koppelverzoek.h).
 #pragma once
 
 #include <chrono>
@@ -45,8 +47,9 @@ std::string adres_met_poort(std::string_view adres);
 // {"bewijs", "id"}: the proof, under the earlier token's relay key, of the commitment text.
 Json vorige_bewijs_maken(std::string_view token, std::string_view toezegging);
 
-// Greets the main computer at `adres`, sends the link request and keeps its secrets in
-// `verzonden`: {id, adres, naam, fp, code, relay}, or a message.
+// Greets the main computer at `adres`, sends the link request, reveals its nonce with the
+// first poll and keeps its secrets in `verzonden`: {id, adres, naam, fp, code, relay}, or a
+// message (also when the main computer refuses the reveal, or ended the request before it).
 Uitkomst<Json> koppelverzoek_sturen(VerzondenKoppelverzoeken& verzonden, const std::string& adres,
                                     const std::string& naam, const std::optional<std::string>& vorige_token,
                                     std::chrono::milliseconds limiet = std::chrono::milliseconds(8000));

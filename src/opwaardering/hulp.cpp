@@ -1,9 +1,12 @@
 #include "opwaardering/hulp.h"
 
+#include <sqlite3.h>
+
 #include <fmt/format.h>
 
 #include "kern/argumenten.h"
 #include "kern/cp1252.h"
+#include "kern/taal.h"
 #include "kern/utf8.h"
 
 namespace vz {
@@ -253,10 +256,34 @@ bool datumtijd_geldig(std::string_view t) {
 }
 
 Fout schijfreden(const Fout& f) {
-    if (f.opslag != Opslagdetail::geen) return schrijffout_reden(f);
-    if (Db::draad_opslagfout() != 0)
-        return Fout(schrijffout_reden_sqlite(Db::draad_opslagfout(), f), Foutsoort::opslag);
+    if (f.opslag == Opslagdetail::vol || f.opslag == Opslagdetail::schrijffout)
+        return zelfde_soort(*oorzaak_tekst(sqlite_oorzaak(f)), f);
+    if (f.opslag != Opslagdetail::geen) return f;  // a damaged file says so itself
+    if (Db::draad_opslagfout() != 0) return Fout(*oorzaak_tekst(Db::draad_opslagfout()), Foutsoort::opslag);
     return f;
+}
+
+int sqlite_oorzaak(const Fout& f) {
+    const int draad = Db::draad_opslagfout();
+    switch (f.opslag) {
+        case Opslagdetail::vol: return SQLITE_FULL;
+        case Opslagdetail::schrijffout: return (draad & 0xff) == SQLITE_IOERR ? draad : SQLITE_IOERR;
+        case Opslagdetail::schade: return SQLITE_CORRUPT;
+        case Opslagdetail::geen: break;
+    }
+    return f.soort == Foutsoort::conflict ? SQLITE_BUSY : 0;
+}
+
+std::optional<std::string> oorzaak_tekst(int code) {
+    static constexpr Drietal LEESFOUT{"de schijf gaf een leesfout", "the disk reported a read error",
+                                      "der Datenträger meldete einen Lesefehler"};
+    static constexpr Drietal VERGRENDELD{"een ander programma houdt het bestand vergrendeld",
+                                         "another program holds the file locked",
+                                         "ein anderes Programm hält die Datei gesperrt"};
+    if (code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ) return std::string(tekst(LEESFOUT));
+    if ((code & 0xff) == SQLITE_FULL || (code & 0xff) == SQLITE_IOERR) return schrijffout_reden_sqlite(code, {});
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) return std::string(tekst(VERGRENDELD));
+    return std::nullopt;
 }
 
 }  // namespace vz

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,11 +39,21 @@ std::string sql_dagnummer_datumtijd(std::string_view x);
 // ---------------------------------------------------------------- texts and dates
 
 // A failure of the opening or the upgrade told as the disk's where the disk refused: "the disk
-// is full" or "the disk reported a write error" in the user's language, from the failure's
-// own storage detail, else from what this thread's connections met since
-// Db::draad_opslagfout_wissen (a step's text of its own, "Facturen: " and the database's, no
-// longer carries it); else the failure as it is.
+// is full", "the disk reported a write error" (or a read error) in the user's language (the
+// words of oorzaak_tekst), from the failure's own storage detail, else from what this thread's
+// connections met since Db::draad_opslagfout_wissen (a step's text of its own, "Facturen: " and
+// the database's, no longer carries it); else the failure as it is.
 Fout schijfreden(const Fout& f);
+// SQLite's result code behind a failure, as far as the user's text needs it: for a full disk or
+// an I/O error the code this thread recorded for it (the extended one, which tells a read from
+// a write), SQLITE_CORRUPT for a damaged file, SQLITE_BUSY for a lock held past the busy wait
+// (kind conflict); 0 for any other failure.
+int sqlite_oorzaak(const Fout& f);
+// That code as the user's reason, in the thread's language and lower case: "the disk is full",
+// "the disk reported a read error" (SQLITE_IOERR_READ, _SHORT_READ), "the disk reported a write
+// error" (any other SQLITE_IOERR_*), "another program holds the file locked" (SQLITE_BUSY,
+// SQLITE_LOCKED); nothing for any other code, damage among them.
+std::optional<std::string> oorzaak_tekst(int code);
 
 // A legacy memo value (RTF, or plain text: UTF-8 when it is valid UTF-8, else Windows-1252;
 // the text runs of RTF are Windows-1252 bytes, decoded once) as tidy plain text: control characters

@@ -124,10 +124,7 @@ std::string kopie_pad_voor_bijwerken(const std::string& pad, int volgnummer) {
 }
 
 Fout versie_onleesbaar(const Fout& e) {
-    Fout f(zelfde_soort("PRAGMA user_version: " + e.tekst(), e));
-    f.soort = Foutsoort::opslag;
-    f.opslag = Opslagdetail::schade;
-    return f;
+    return zelfde_soort("PRAGMA user_version: " + oorzaak_tekst(sqlite_oorzaak(e)).value_or(e.tekst()), e);
 }
 
 Stap stap_vanaf(std::int64_t versie) {

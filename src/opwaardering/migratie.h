@@ -38,8 +38,11 @@ Uitkomst<void> database_bijwerken(Db& db, const StapHaken& haken, const Sleutelb
 // The runner: the steps from the current version up to 39, their reports in order.
 Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db, const StapHaken& haken);
 // The failure of reading the file's schema version (PRAGMA user_version): the file cannot say
-// where it stands, so no step may run on it and it is taken as damaged (kind opslag, detail
-// schade), which the opening answers as a damaged file.
+// where it stands, so no step may run on it. The failure keeps the read's own kind and cause:
+// only a read that found the file damaged (SQLITE_CORRUPT, SQLITE_NOTADB) is one of damage,
+// which the opening answers as a damaged file with its backup; a full disk, a disk error or a
+// lock held past the busy wait is that, in the thread's language (oorzaak_tekst), and names no
+// backup, since the file itself may well be sound.
 Fout versie_onleesbaar(const Fout& e);
 // The step that starts from this version (2..38), or nullptr.
 Stap stap_vanaf(std::int64_t versie);

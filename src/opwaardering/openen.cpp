@@ -159,36 +159,44 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
     sqlite3_busy_timeout(db->ruw(), 3000);
     (void)db->exec("PRAGMA foreign_keys = ON;");
 
+    // SQLite's file of another program, or one damaged past its header: no lock file stays.
+    auto geen_database = [&] {
+        if (!kern_was_er) ::unlink(kernpad.c_str());
+        return weigeren(Soort::GeenDatabase, pad);
+    };
+    // A schema version that cannot be read refuses the file as damaged only when the read found
+    // it damaged; a full disk, a disk error or a lock held past the busy wait is told as what
+    // it is, and the file, which may well be sound, is left as it is for when that has passed.
+    auto versie_niet_gelezen = [&](const Fout& e) {
+        if (e.opslag == Opslagdetail::schade) return geen_database();
+        auto f = weigeren(Soort::Openen, pad, e.tekst());
+        f.error().versiefout = sqlite_oorzaak(e);
+        return f;
+    };
+
     // 6. and 7. The schema version.
     auto v = geheel_lezen(*db, "PRAGMA user_version");
-    if (!v || (*v < 2 && !veldorix_tabellen(*db))) {
-        // SQLite's file of another program, or damaged past its header: no lock file stays.
-        if (!kern_was_er) ::unlink(kernpad.c_str());
-        return weigeren(Soort::GeenDatabase, pad);
-    }
+    if (!v) return versie_niet_gelezen(v.error());
+    if (*v < 2 && !veldorix_tabellen(*db)) return geen_database();
     if (*v < 2) return weigeren(Soort::OudeStructuur, pad);
     auto v2 = geheel_lezen(*db, "PRAGMA user_version");
-    if (!v2) {
-        if (!kern_was_er) ::unlink(kernpad.c_str());
-        return weigeren(Soort::GeenDatabase, pad);
-    }
+    if (!v2) return versie_niet_gelezen(v2.error());
     if (*v2 >= SCHEMA_NIEUWSTE + 1) return weigeren(Soort::Nieuwer, pad, {}, *v2);
 
     // 7b. A damaged file is refused before anything writes to it; no lock file stays for it.
     if (beschadigd_gevonden(*db, opties.controle)) {
         db->cache_legen();
-        if (!kern_was_er) ::unlink(kernpad.c_str());
-        return weigeren(Soort::GeenDatabase, pad);
+        return geen_database();
     }
 
     // 8. Upgrade (nothing for the newest version).
     static const StapHaken geen;
     if (auto r = database_bijwerken(*db, opties.stappen ? *opties.stappen : geen, opties.sleutelbos); !r) {
-        // A file found damaged on the way, its schema version among it, is refused as in 7b.
+        // A file found damaged on the way, its schema version among it, is refused as in 7b;
+        // any other failure (a version that a full disk kept from being read) as itself.
         if (r.error().opslag == Opslagdetail::schade) {
             db->cache_legen();
-            if (!kern_was_er) ::unlink(kernpad.c_str());
-            return weigeren(Soort::GeenDatabase, pad);
+            return geen_database();
         }
         return weigeren(Soort::Anders, pad, r.error());
     }
@@ -243,7 +251,7 @@ std::string database_open_melding(const DatabaseOpenFout& f) {
             std::string e = f.alleen_lezen ? std::string(tekst({"het bestand kan alleen gelezen worden",
                                                                 "the file can only be read",
                                                                 "die Datei kann nur gelesen werden"}))
-                                           : f.tekst;
+                                           : oorzaak_tekst(f.versiefout).value_or(f.tekst);
             return tekst_format({"Kan database niet openen ({p}): {e}", "Cannot open database ({p}): {e}",
                                  "Datenbank kann nicht geöffnet werden ({p}): {e}"},
                                 {{"p", p}, {"e", e}});

@@ -17,6 +17,10 @@
 // Before anything is written to it (upgrade, completion, the discard of documents), the file is
 // checked page by page within OPEN_CONTROLE_MS: a damaged file is refused as GeenDatabase, as a
 // file that is no database of this program is, rather than opened and failing list by list.
+// A schema version that cannot be read is refused as such a file only when the read found it
+// damaged; a full disk, a disk error or a lock that another program held past the busy wait
+// refuses the opening with that cause (Openen), never as a damaged file whose backup the
+// start-up would then offer in place of data that is sound.
 //
 // It runs once, on the start-up thread, before any request is served; it takes no mutex.
 // Whatever fails, the connection and the lock file are closed before the reason is returned.
@@ -40,7 +44,8 @@ struct DatabaseOpenFout {
         NietMeer,       // pad: the file does not exist
         Maken,          // pad: the lock file; tekst: the system's error
         Vergrendelen,   // pad: the lock file; tekst: the system's error (not another holder)
-        Openen,         // pad: the database; tekst: SQLite's error (or: can only be read)
+        Openen,         // pad: the database; tekst: SQLite's error (or: can only be read, or the schema
+                        // version could not be read other than for damage)
         AlOpen,         // pad: the database; another holder has the lock
         OudeStructuur,  // pad: the database; the old structure (version below 2)
         GeenDatabase,   // pad: no SQLite file of this program (other data, empty, damaged)
@@ -54,6 +59,11 @@ struct DatabaseOpenFout {
     // Openen only: SQLite could open the file for reading only (the text is made in the
     // language of whoever shows the reason).
     bool alleen_lezen = false;
+    // Openen only: the schema version could not be read, for a cause other than damage: its
+    // SQLite result code (sqlite_oorzaak, opwaardering/hulp.h), told in the language of whoever
+    // shows the reason ("the disk is full"); 0 for a cause without words of its own, which the
+    // text (SQLite's) then says.
+    int versiefout = 0;
     // GeenDatabase only: the newest backup of the file, named in the text when the start-up
     // found one (the opening itself does not know where the backups are kept).
     std::string backup{};

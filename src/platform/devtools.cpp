@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "kern/base64.h"
 #include "kern/geheim.h"
@@ -416,6 +417,28 @@ void profiel_vrij_laten(const BrowserOpties& o) {
 }
 
 }  // namespace
+
+std::vector<pid_t> browser_renderers(pid_t browser) {
+    std::map<pid_t, pid_t> ouder;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const std::string naam = e.path().filename().string();
+        if (naam.empty() || !std::all_of(naam.begin(), naam.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        const auto pid = static_cast<pid_t>(std::stol(naam));
+        int pp = 0;
+        char toestand = 0;
+        if (std::sscanf(stat_na_naam(pid).c_str(), " %c %d", &toestand, &pp) != 2) continue;
+        ouder[pid] = pp;
+    }
+    std::vector<pid_t> uit;
+    for (const auto& [pid, pp] : ouder) {
+        bool eronder = false;
+        for (pid_t q = pp; q > 1 && !eronder; q = ouder.contains(q) ? ouder[q] : 0) eronder = q == browser;
+        if (!eronder) continue;
+        if (proc_lezen(pid, "cmdline").find("--type=renderer") != std::string::npos) uit.push_back(pid);
+    }
+    return uit;
+}
 
 Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOpties& o) {
     int eindstatus = -1;

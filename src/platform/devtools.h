@@ -80,6 +80,11 @@ bool browserprofiel_vrij_afwachten(const std::string& profielmap, std::chrono::m
 // names a process not proven such a browser, which is left alone.
 bool browserprofiel_vrijmaken(const std::string& profielmap, std::chrono::milliseconds hoogstens);
 
+// The renderer processes of the browser `browser`: every process whose line of ancestors
+// reaches it (they hang below its zygote) and whose command line names the renderer type, read
+// in /proc.
+std::vector<pid_t> browser_renderers(pid_t browser);
+
 // JSON text with every lone surrogate escape ("\\ud800" without its partner) made U+FFFD,
 // as invalid bytes are; the rest stays as it is.
 std::string json_surrogaten_herstellen(std::string_view tekst);

@@ -577,40 +577,7 @@ std::optional<PdfBrowserStand> pdf_browser_stand() {
     for (const auto& t : lijst->value("targetInfos", Json::array()))
         if (t.value("type", "") == "page") s.pagina_ids.push_back(t.value("targetId", ""));
     s.paginas = s.pagina_ids.size();
-    // The renderers hang below the browser's zygote: every process whose line of ancestors
-    // reaches the browser and whose command line names the renderer type.
-    std::map<pid_t, pid_t> ouder;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/proc", ec)) {
-        const std::string naam = e.path().filename().string();
-        if (naam.empty() || !std::all_of(naam.begin(), naam.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-        std::string stat;
-        if (FILE* f = std::fopen((e.path() / "stat").c_str(), "r")) {
-            char buf[512];
-            size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-            std::fclose(f);
-            stat.assign(buf, n);
-        }
-        // "pid (comm) state ppid ...": the name may hold spaces and brackets, the last ")" ends it.
-        const auto sluit = stat.rfind(')');
-        int pp = 0;
-        char toestand = 0;
-        if (sluit == std::string::npos || std::sscanf(stat.c_str() + sluit + 1, " %c %d", &toestand, &pp) != 2) continue;
-        ouder[static_cast<pid_t>(std::stoi(naam))] = pp;
-    }
-    for (const auto& [pid, pp] : ouder) {
-        bool eronder = false;
-        for (pid_t q = pp; q > 1 && !eronder; q = ouder.contains(q) ? ouder[q] : 0) eronder = q == s.pid;
-        if (!eronder) continue;
-        std::string regel;
-        if (FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/cmdline").c_str(), "r")) {
-            char buf[4096];
-            size_t n = std::fread(buf, 1, sizeof buf, f);
-            std::fclose(f);
-            regel.assign(buf, n);
-        }
-        if (regel.find("--type=renderer") != std::string::npos) ++s.renderers;
-    }
+    s.renderers = browser_renderers(s.pid).size();
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/venster.h"
 
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "kern/crypto.h"
 #include "kern/geheim.h"
 #include "kern/hex.h"
+#include "kern/logring.h"
 #include "kern/paniek.h"
 #include "kern/taal.h"
 #include "platform/omgeving.h"
@@ -95,6 +97,12 @@ constexpr const char* SHIM = R"JS((() => {
 
 // The window's own message of the page: its size changed (or it goes), to be kept.
 constexpr std::string_view STAND_BERICHT = "__venster_stand";
+// The page's ask to begin afresh in a renderer of its own (venster.h), and how long its old
+// renderer may take to end.
+constexpr std::string_view VERNIEUW_BERICHT = "__venster_vernieuwen";
+constexpr std::chrono::seconds VERNIEUW_LIMIET{10};
+constexpr Drietal NIET_VERNIEUWD{"Het venster kon niet opnieuw beginnen.", "The window could not start afresh.",
+                                 "Das Fenster konnte nicht neu beginnen."};
 
 constexpr const char* ANTWOORD_FN =
     "function(n, ok, t, a, s) { if (window.__vz) window.__vz.antwoord(n, ok, t, a, s); }";
@@ -367,6 +375,20 @@ std::optional<std::string_view> opdracht_in_kop(std::string_view kop) {
     return kop.substr(begin, eind - begin);
 }
 
+// Whether an invoke declares in its first bytes that it carries a secret of the user: its
+// arguments open with "geheim": true (a screen's workbook of notes), inside the payload's
+// quoted text as the shim writes it.
+bool geheim_in_kop(std::string_view kop) {
+    if (kop.substr(0, 64).find("\"Runtime.bindingCalled\"") == std::string_view::npos) return false;
+    return kop.find(R"(\"args\":{\"geheim\":true)") != std::string_view::npos;
+}
+
+// The same declaration, read from the message's arguments.
+bool geheim_verklaard(const Json& args) {
+    auto g = args.is_object() ? args.find("geheim") : args.end();
+    return g != args.end() && g->is_boolean() && g->get<bool>();
+}
+
 }  // namespace
 
 void Venster::bij_geheim(std::function<bool(std::string_view)> f) {
@@ -374,7 +396,7 @@ void Venster::bij_geheim(std::function<bool(std::string_view)> f) {
     geheim_ = std::move(f);
     pijp_->bij_geheim([this](std::string_view kop) {
         auto cmd = opdracht_in_kop(kop);
-        return cmd && geheim_(*cmd);
+        return (cmd && geheim_(*cmd)) || geheim_in_kop(kop);
     });
 }
 
@@ -405,6 +427,10 @@ void Venster::bij_herstart(std::function<void()> f) {
 bool Venster::open() const { return pijp_ && pijp_->open(); }
 
 Uitkomst<void> Venster::openen_op(std::string_view pad) {
+    {
+        std::lock_guard l(m_);
+        pad_ = pad;
+    }
     auto r = pijp_->vraag("Page.navigate", {{"url", std::string(VENSTER_OORSPRONG) + "/" + std::string(pad)}}, sessie_);
     if (!r) return fout(r.error());
     return gelukt();
@@ -752,9 +778,11 @@ BerichtVanPagina bericht_van_pagina_lezen(std::string_view payload) {
 void Venster::binding(const Json& params) {
     if (params.value("name", "") != BINDING) return;
     int context = params.value("executionContextId", 0);
+    std::uint64_t pagina = 0;  // the page that asks: its answer goes to no later one
     {
         std::lock_guard l(m_);
         if (!eigen_contexten_.contains(context)) return;  // another frame, origin or page
+        pagina = vernieuwingen_;
     }
     auto p = params.find("payload");
     if (p == params.end() || !p->is_string()) return;
@@ -765,9 +793,19 @@ void Venster::binding(const Json& params) {
         if (cmd != b.args.end() && cmd->is_string() && geheim_(cmd->get_ref<const std::string&>()))
             geheim_taak_markeren();
     }
+    if (!geheim_taak() && geheim_verklaard(b.args)) geheim_taak_markeren();
     if (!b.fout && b.naam == STAND_BERICHT) {
         // Asking the browser waits for its answer, which this (the reader) thread delivers.
         op_vensterdraad([this] { stand_bewaren(); });
+        return;
+    }
+    if (!b.fout && b.naam == VERNIEUW_BERICHT) {
+        {
+            // From here on a wait for the page (a screen test's step) waits for the new one.
+            std::lock_guard l(m_);
+            geladen_ = false;
+        }
+        op_vensterdraad([this, context, nummer = b.nummer] { pagina_vernieuwen(context, nummer); });
         return;
     }
     if (!b.nummer) return;  // nothing the page could be waiting for
@@ -776,17 +814,21 @@ void Venster::binding(const Json& params) {
         antwoorden(context, nummer, fout(*b.fout));
         return;
     }
-    auto afgeven = [this, context, nummer, naam = std::move(b.naam), args = std::move(b.args)]() mutable {
+    auto afgeven = [this, context, nummer, pagina, naam = std::move(b.naam), args = std::move(b.args)]() mutable {
         std::shared_ptr<const InvokeHandler> h;
         {
             std::lock_guard l(m_);
             h = invoke_;
         }
         auto eenmaal = std::make_shared<std::atomic<bool>>(false);
-        DirectAntwoord antwoord = [bereik = bereik_, context, nummer, eenmaal](Uitkomst<Json> u) {
+        DirectAntwoord antwoord = [bereik = bereik_, context, nummer, pagina, eenmaal](Uitkomst<Json> u) {
             if (eenmaal->exchange(true)) return;
             std::shared_lock l(bereik->m);
-            if (bereik->venster) bereik->venster->antwoorden(context, nummer, std::move(u));
+            if (!bereik->venster) return;
+            // A page begun afresh numbers its contexts and calls from the start again: an answer
+            // for the page before it would find a call of the new one under its numbers.
+            if (bereik->venster->vernieuwingen() != pagina) return;
+            bereik->venster->antwoorden(context, nummer, std::move(u));
         };
         if (!h) {
             antwoord(fout("Command " + naam + " not found", Foutsoort::ongeldig));
@@ -995,6 +1037,46 @@ void Venster::stand_bewaren() {
     if (zijbestand_schrijven(opties_.standbestand, tekst)) stand_ = s;
 }
 
+void Venster::pagina_vernieuwen(int context, std::optional<std::int64_t> nummer) {
+    // A renderer that ends by a signal may leave a core dump, which would keep the very heap
+    // that ends with it: none of the browser's renderers writes one, whatever the user's limit.
+    const rlimit geen{0, 0};
+    for (const pid_t r : browser_renderers(pijp_->pid())) (void)::prlimit(r, RLIMIT_CORE, &geen, nullptr);
+    auto geeindigd = pijp_->wachter("Inspector.targetCrashed", sessie_);
+    pijp_->sturen_zonder_wachten("Page.crash", Json::object(), sessie_);
+    if (!geeindigd->wachten(VERNIEUW_LIMIET)) {
+        // The page goes on where it was and hears so.
+        logregel_schrijven("venster: de pagina eindigde niet");
+        {
+            std::lock_guard l(m_);
+            geladen_ = laatste_context_.has_value();
+            cv_.notify_all();
+        }
+        if (nummer) antwoorden(context, *nummer, fout(std::string(tekst(NIET_VERNIEUWD))));
+        return;
+    }
+    std::string pad;
+    {
+        // Nothing more goes to the page that ended; its large answers waiting for a fetch go too.
+        std::lock_guard l(m_);
+        ++vernieuwingen_;
+        eigen_contexten_.clear();
+        grote_antwoorden_.clear();
+        laatste_context_.reset();
+        geladen_ = false;
+        pad = pad_;
+    }
+    // In the same window and session: the interception, the binding and the page shim are the
+    // session's, set up once, and hold for the new renderer as for every navigation.
+    if (auto r = pijp_->vraag("Page.navigate", {{"url", std::string(VENSTER_OORSPRONG) + "/" + pad}}, sessie_); !r)
+        logregel_schrijven("venster: opnieuw laden: " + r.error().tekst());
+}
+
+std::uint64_t Venster::vernieuwingen() const {
+    std::lock_guard l(m_);
+    return vernieuwingen_;
+}
+
 Uitkomst<int> Venster::geladen_context(std::chrono::steady_clock::time_point einde) {
     std::unique_lock l(m_);
     cv_.wait_until(l, einde, [&] { return stop_ || (geladen_ && laatste_context_); });
@@ -1016,10 +1098,6 @@ Uitkomst<Json> Venster::devtools(const std::string& methode, const Json& params,
     auto g = wachter->wachten(over());
     if (!g) return fout(wacht_op + ": time-out");
     return *g;
-}
-
-std::shared_ptr<void> Venster::devtools_luisteren(const std::string& methode, std::function<void(const Json&)> elk) {
-    return pijp_->luisteraar(methode, sessie_, std::move(elk));
 }
 
 Uitkomst<Json> Venster::evalueren(const std::string& bron, std::chrono::milliseconds limiet) {

@@ -15,6 +15,16 @@
 //   2. the caller navigates to the origin (`openen_op`), once the application state exists.
 // The origin is fixed because the screens' local storage lives per origin.
 //
+// The page may ask to begin afresh, when what it held must not outlive it (the notes, once
+// locked): `veldorix.invoke("__venster_vernieuwen")` ends its renderer process (Page.crash,
+// after every renderer of the browser is kept from writing a core dump) and, once the browser
+// saw it end, loads the origin anew in a fresh one, in the same window (its size, place and
+// title) and DevTools session, whose interception, binding and page shim hold for the new
+// renderer as for every navigation. What the old page kept, also in memory it freed, goes with
+// its process; what it wants to find again it keeps in its session storage. The ask is never
+// answered when it succeeds; a renderer that did not end in time leaves the page as it was,
+// which then gets a failure.
+//
 // An invoke is accepted only from the default context of the page's main frame on our
 // origin: iframes, popups and pages of other origins are ignored (popups are closed).
 // Replies and events travel as argument values of Runtime.callFunctionOn (JSON text that
@@ -140,6 +150,7 @@ public:
     // arguments name one as `cmd` (the bridge command `call`) is read, handed on and answered
     // with every freed block overwritten, and the pipe's buffers that held it are wiped
     // (kern/geheim.h). Such an answer always goes in the message, never as a packed fetch.
+    // An invoke of any command whose arguments open with "geheim": true declares itself so.
     void bij_geheim(std::function<bool(std::string_view opdracht)> f);
     // Navigates to the origin's `pad` ("index.html").
     Uitkomst<void> openen_op(std::string_view pad);
@@ -168,9 +179,9 @@ public:
     Uitkomst<Json> devtools(const std::string& methode, const Json& params, bool pagina,
                             std::chrono::milliseconds limiet, const std::string& wacht_op = {});
 
-    // For screen tests: every event `methode` of the page handed to `elk` (on the pipe's
-    // reader thread) as long as the returned object lives.
-    std::shared_ptr<void> devtools_luisteren(const std::string& methode, std::function<void(const Json&)> elk);
+    // How often the page began afresh: an answer for a page before goes nowhere, and a screen
+    // test's step that ran in it finds its end so.
+    std::uint64_t vernieuwingen() const;
 
     // Closes the browser and waits for it (idempotent).
     void sluiten();
@@ -192,6 +203,7 @@ private:
     std::optional<int> hoofdcontext() const;
     Uitkomst<int> geladen_context(std::chrono::steady_clock::time_point einde);
     void stand_bewaren();
+    void pagina_vernieuwen(int context, std::optional<std::int64_t> nummer);
 
     VensterOpties opties_;
     std::unique_ptr<DevtoolsPijp> pijp_;
@@ -233,6 +245,8 @@ private:
     std::function<void()> gesloten_;
     std::optional<VensterStand> stand_;  // as read at opening, then as last kept
     std::vector<std::function<void()>> herstart_;
+    std::string pad_;  // the page on the origin (`openen_op`), loaded again by a renewal
+    std::uint64_t vernieuwingen_ = 0;  // renewals that ended a renderer
 };
 
 }  // namespace vz

@@ -4,8 +4,21 @@
 
 namespace vz {
 
+namespace {
+
+// Whether the reader cut the sheet, and by which of its limits: the screen says which.
+void afkapping(Json& uit, const XlsxBlad& blad) {
+    uit["afgekapt"] = blad.afgekapt();
+    uit["afgekaptRijen"] = blad.rijen_afgekapt;
+    uit["afgekaptKolommen"] = blad.kolommen_afgekapt;
+}
+
+}  // namespace
+
 Json xlsxblad_json(const XlsxBlad& blad) {
-    return Json{{"naam", blad.naam}, {"rijen", blad.rijen}, {"afgekapt", blad.afgekapt}};
+    Json uit{{"naam", blad.naam}, {"rijen", blad.rijen}};
+    afkapping(uit, blad);
+    return uit;
 }
 
 Json xlsxblad_json(XlsxBlad&& blad) {
@@ -13,7 +26,9 @@ Json xlsxblad_json(XlsxBlad&& blad) {
     auto& lijst = rijen.get_ref<Json::array_t&>();
     lijst.reserve(blad.rijen.size());
     for (auto& r : blad.rijen) lijst.emplace_back(std::move(r));
-    return Json{{"naam", std::move(blad.naam)}, {"rijen", std::move(rijen)}, {"afgekapt", blad.afgekapt}};
+    Json uit{{"naam", std::move(blad.naam)}, {"rijen", std::move(rijen)}};
+    afkapping(uit, blad);
+    return uit;
 }
 
 Json bladen_json(std::vector<XlsxBlad>&& bladen) {

@@ -12,6 +12,7 @@
 
 #include "platform/staat.h"
 #include "kern/base64.h"
+#include "kern/geheim.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
 #include "kern/utf8.h"
@@ -219,6 +220,11 @@ void registreer_direct_uitwissel(DirectRegister& r) {
     r.voeg_toe(
         "excel_bewaar", DirectSoort::Dialoog,
         [](DirectContext& c) -> Uitkomst<Json> {
+            // Declared by the screen, not told from the content: before the workbook is copied.
+            // The blocking pool ends the mark once the task's arguments are freed too.
+            auto geheim = c.args.waarheid_optie("geheim");
+            if (!geheim) return fout(geheim.error());
+            if (geheim->value_or(false)) geheim_taak_markeren();
             auto naam = c.args.tekst("naam");
             if (!naam) return fout(naam.error());
             auto werkmap = c.args.waarde("werkmap");

@@ -28,7 +28,8 @@ namespace vz {
 class DirectRegister;
 struct PlatformStaat;
 
-// {"naam", "rijen", "afgekapt"} of one read sheet.
+// {"naam", "rijen", "afgekapt", "afgekaptRijen", "afgekaptKolommen"} of one read sheet: afgekapt
+// when the reader left rows or columns out, and beside it which of the two.
 Json xlsxblad_json(const XlsxBlad& blad);
 Json xlsxblad_json(XlsxBlad&& blad);
 // {"bladen": [xlsxblad_json of each sheet]}.
@@ -55,6 +56,11 @@ Uitkomst<Json> excel_export_bewaren(const std::shared_ptr<PlatformStaat>& staat,
 Uitkomst<Json> ubl_bestanden_bewaren(const std::shared_ptr<PlatformStaat>& staat, const Json& args);
 
 // The direct commands excel_bewaar, uitwissel_excel, uitwissel_ubl and uitwissel_lees.
+// A screen whose workbook holds a secret of the user (the notes' content) says so in
+// excel_bewaar's arguments, "geheim": true as their first member: its task then runs under the
+// thread's secret mark (kern/geheim.h), from reading the workbook to the dialog and the
+// writing, so that every block it frees on the way is overwritten; the window's bridge reads
+// the request so too (platform/venster.h).
 void registreer_direct_uitwissel(DirectRegister& r);
 
 }  // namespace vz

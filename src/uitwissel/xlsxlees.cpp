@@ -35,30 +35,96 @@ constexpr Drietal OUD_EXCEL{
 constexpr Drietal GEEN_BLADEN{"Deze werkmap heeft geen bladen met cellen.", "This workbook has no sheets with cells.",
                               "Diese Arbeitsmappe hat keine Blätter mit Zellen."};
 
+// A cap reached: the workbook is sound but too large for this reader. Each names the limit it
+// passed and {deel}, the part it passed it in (deel_tekst).
 constexpr Drietal DEEL_TE_GROOT{
-    "Deze werkmap is te groot om te lezen: uitgepakt is een blad ervan groter dan {n} MiB, de grens voor één "
-    "blad. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.",
-    "This workbook is too large to read: unpacked, one of its sheets is larger than {n} MiB, the limit for one "
-    "sheet. Split the data over smaller workbooks and try again.",
-    "Diese Arbeitsmappe ist zu groß zum Lesen: Entpackt ist eines ihrer Blätter größer als {n} MiB, die Grenze "
-    "für ein Blatt. Verteilen Sie die Daten auf kleinere Arbeitsmappen und versuchen Sie es erneut."};
+    "Deze werkmap is te groot om te lezen: uitgepakt is het deel {deel} groter dan {n} MiB, de grens voor één "
+    "deel. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.",
+    "This workbook is too large to read: unpacked, the part {deel} is larger than {n} MiB, the limit for one "
+    "part. Split the data over smaller workbooks and try again.",
+    "Diese Arbeitsmappe ist zu groß zum Lesen: Entpackt ist der Teil {deel} größer als {n} MiB, die Grenze für "
+    "einen Teil. Verteilen Sie die Daten auf kleinere Arbeitsmappen und versuchen Sie es erneut."};
 constexpr Drietal PAKKET_TE_GROOT{
-    "Deze werkmap is te groot om te lezen: uitgepakt is ze groter dan {n} MiB, de grens voor een hele werkmap. "
-    "Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.",
-    "This workbook is too large to read: unpacked, it is larger than {n} MiB, the limit for a whole workbook. "
-    "Split the data over smaller workbooks and try again.",
+    "Deze werkmap is te groot om te lezen: uitgepakt is ze groter dan {n} MiB, de grens voor een hele werkmap; "
+    "die werd bereikt bij het deel {deel}. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.",
+    "This workbook is too large to read: unpacked, it is larger than {n} MiB, the limit for a whole workbook, "
+    "which was reached at the part {deel}. Split the data over smaller workbooks and try again.",
     "Diese Arbeitsmappe ist zu groß zum Lesen: Entpackt ist sie größer als {n} MiB, die Grenze für eine ganze "
-    "Arbeitsmappe. Verteilen Sie die Daten auf kleinere Arbeitsmappen und versuchen Sie es erneut."};
+    "Arbeitsmappe; sie wurde beim Teil {deel} erreicht. Verteilen Sie die Daten auf kleinere Arbeitsmappen und "
+    "versuchen Sie es erneut."};
+constexpr Drietal DEEL_TE_VEEL{
+    "Deze werkmap is te groot om te lezen: het deel {deel} heeft meer dan {n} XML-elementen, de grens voor één "
+    "deel. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.",
+    "This workbook is too large to read: the part {deel} has more than {n} XML elements, the limit for one part. "
+    "Split the data over smaller workbooks and try again.",
+    "Diese Arbeitsmappe ist zu groß zum Lesen: Der Teil {deel} hat mehr als {n} XML-Elemente, die Grenze für "
+    "einen Teil. Verteilen Sie die Daten auf kleinere Arbeitsmappen und versuchen Sie es erneut."};
+constexpr Drietal RIJ_TE_VEEL{
+    "Deze werkmap is te groot om te lezen: een rij van het deel {deel} heeft meer dan {n} XML-elementen (cellen "
+    "en hun waarden), de grens voor één rij. Verwijder de overbodige cellen uit die rij en probeer het opnieuw.",
+    "This workbook is too large to read: a row of the part {deel} has more than {n} XML elements (cells and their "
+    "values), the limit for one row. Remove the cells that are not needed from that row and try again.",
+    "Diese Arbeitsmappe ist zu groß zum Lesen: Eine Zeile des Teils {deel} hat mehr als {n} XML-Elemente (Zellen "
+    "und ihre Werte), die Grenze für eine Zeile. Entfernen Sie die überflüssigen Zellen aus dieser Zeile und "
+    "versuchen Sie es erneut."};
+constexpr Drietal TEKST_TE_VEEL{
+    "Deze werkmap is te groot om te lezen: een tekst van het deel {deel} heeft meer dan {n} XML-elementen, de "
+    "grens voor één tekst. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.",
+    "This workbook is too large to read: a text of the part {deel} has more than {n} XML elements, the limit for "
+    "one text. Split the data over smaller workbooks and try again.",
+    "Diese Arbeitsmappe ist zu groß zum Lesen: Ein Text des Teils {deel} hat mehr als {n} XML-Elemente, die "
+    "Grenze für einen Text. Verteilen Sie die Daten auf kleinere Arbeitsmappen und versuchen Sie es erneut."};
+
+// What the parts hold, for the messages.
+constexpr Drietal WAT_BLAD{"blad '{b}'", "sheet '{b}'", "Blatt '{b}'"};
+constexpr Drietal WAT_BLAD_ZONDER_NAAM{"een blad", "a sheet", "ein Blatt"};
+constexpr Drietal WAT_WERKMAP{"bladenlijst", "list of sheets", "Blattliste"};
+constexpr Drietal WAT_RELATIES{"verwijzingen naar de bladen", "references to the sheets", "Verweise auf die Blätter"};
+constexpr Drietal WAT_GEDEELD{"gedeelde teksten", "shared strings", "gemeinsame Texte"};
+constexpr Drietal WAT_STIJLEN{"opmaak", "styles", "Formatvorlagen"};
 
 constexpr std::uint64_t MAX_DEEL = 256ull << 20;    // inflated bytes of one part
 constexpr std::uint64_t MAX_PAKKET = XLSX_MAX_PAKKET;  // inflated bytes of the whole package
-// Elements of one part. The tree of a part costs some 64 bytes an element, so this keeps a
-// few hundred KiB of "<a/>" from growing into gigabytes; a full sheet of 50,000 x 200
-// shared-string cells has about 20 million.
+// Elements of one tree: a part parsed whole, or one row of a sheet or one shared string. The
+// tree costs some 64 bytes an element, so this keeps a few hundred KiB of "<a/>" from
+// growing into gigabytes; a full row of 200 cells has a few hundred.
 constexpr std::size_t MAX_ELEMENTEN = 24'000'000;
 // Rows of a sheet, or strings of the shared strings, parsed as one tree at a time.
 constexpr std::size_t DEEL_ELEMENTEN = 2048;
 constexpr std::size_t DEEL_BYTES = 4u << 20;  // or as many as fill this much text
+
+// A whole number with the thousands marked as the language marks them (24.000.000).
+std::string met_duizendtallen(std::uint64_t n) {
+    const std::string cijfers = std::to_string(n);
+    const std::string_view teken = tekst({".", ",", "."});
+    std::string uit;
+    for (std::size_t i = 0; i < cijfers.size(); ++i) {
+        if (i > 0 && (cijfers.size() - i) % 3 == 0) uit += teken;
+        uit += cijfers[i];
+    }
+    return uit;
+}
+
+// A part as the messages name it: its name in the package and what it holds.
+std::string deel_tekst(std::string_view pad, const std::string& wat) { return fmt::format("'{}' ({})", pad, wat); }
+
+std::string blad_tekst(std::string_view pad, const std::string& naam) {
+    return deel_tekst(pad, naam.empty() ? std::string(tekst(WAT_BLAD_ZONDER_NAAM))
+                                        : tekst_format(WAT_BLAD, {{"b", naam}}));
+}
+
+std::unexpected<Fout> te_veel(const Drietal& melding, const std::string& deel) {
+    return fout(tekst_format(melding, {{"deel", deel}, {"n", met_duizendtallen(MAX_ELEMENTEN)}}));
+}
+
+// Whether the text from b to e opens more elements than one tree may hold (every '<' not
+// followed by '/' counts: comments and the like as well, which only errs on the safe side).
+bool te_veel_elementen(const char* b, const char* const e) {
+    std::size_t elementen = 0;
+    for (const char* p = b; (p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(e - p)))); ++p)
+        if (p + 1 < e && p[1] != '/' && ++elementen > MAX_ELEMENTEN) return true;
+    return false;
+}
 
 // The package's parts, unpacked one at a time when the reader asks for them: a part that no
 // sheet refers to is never inflated, nor counted. The caps hold for all taken parts together.
@@ -68,8 +134,9 @@ struct Pakket {
 
     // The part by its name without leading slashes (the last entry of that name), none when
     // absent. A zip structure that refuses the package makes it no Excel file; a cap reached
-    // is said as the workbook being too large, with the limit.
-    Uitkomst<std::optional<std::string>> neem(const std::string& deel) {
+    // is said as the workbook being too large, with the limit and `wat`, the part as the
+    // messages name it.
+    Uitkomst<std::optional<std::string>> neem(const std::string& deel, const std::string& wat) {
         auto naam_van = [](std::string_view n) {
             std::string s(n);
             std::replace(s.begin(), s.end(), '\\', '/');
@@ -85,9 +152,9 @@ struct Pakket {
         if (!ingangen) {
             if (ingangen.error().soort == ZipLeesFout::leeg) return std::optional<std::string>();
             if (ingangen.error().soort == ZipLeesFout::boven_grens) {
-                const bool deel = !ingangen.error().ingang.empty();
-                return fout(tekst_format(deel ? DEEL_TE_GROOT : PAKKET_TE_GROOT,
-                                         {{"n", std::to_string((deel ? MAX_DEEL : MAX_PAKKET) >> 20)}}));
+                const bool een = !ingangen.error().ingang.empty();
+                return fout(tekst_format(een ? DEEL_TE_GROOT : PAKKET_TE_GROOT,
+                                         {{"deel", wat}, {"n", std::to_string((een ? MAX_DEEL : MAX_PAKKET) >> 20)}}));
             }
             return fout(geen_excel_melding());
         }
@@ -183,16 +250,12 @@ bool is_datumformaat(std::uint32_t id, const Getalformaten& eigen) {
     return false;
 }
 
-Uitkomst<std::unique_ptr<XmlDeel>> xml_deel_lezen(std::string bytes) {
+Uitkomst<std::unique_ptr<XmlDeel>> xml_deel_lezen(std::string bytes, std::string_view wat) {
     if (!is_utf8(bytes)) return fout(geen_excel_melding());
     std::size_t bom = 0;
     while (bytes.compare(bom, 3, "\xEF\xBB\xBF") == 0) bom += 3;
     if (bom) bytes.erase(0, bom);
-    std::size_t elementen = 0;
-    const char* const eind = bytes.data() + bytes.size();
-    for (const char* p = bytes.data(); (p = static_cast<const char*>(std::memchr(p, '<', eind - p))); ++p) {
-        if (p + 1 < eind && p[1] != '/' && ++elementen > MAX_ELEMENTEN) return fout(geen_excel_melding());
-    }
+    if (te_veel_elementen(bytes.data(), bytes.data() + bytes.size())) return te_veel(DEEL_TE_VEEL, std::string(wat));
     auto deel = std::make_unique<XmlDeel>();
     deel->tekst = std::move(bytes);
     const unsigned opties =
@@ -310,9 +373,11 @@ Tag volgende_tag(std::string_view t, std::size_t vanaf) {
 // closing tag of `ouder` (the element that holds them) on, is parsed as a document of its own
 // first, so that a part is refused as before when it is no well-formed XML or declares a
 // document type with entities. `deel` answers false to stop early (a sheet past its last kept
-// row). What does not parse is no Excel file.
+// row). What does not parse is no Excel file. A tree past MAX_ELEMENTEN is too large: the rest
+// of the part as the part `wat`, one of its elements (a row, a string) with `stuk_te_veel`.
 template <class F>
-Uitkomst<void> per_deel(std::string& bytes, std::string_view naam, std::string_view ouder, std::size_t per, F&& deel) {
+Uitkomst<void> per_deel(std::string& bytes, std::string_view naam, std::string_view ouder, std::size_t per,
+                        const std::string& wat, const Drietal& stuk_te_veel, F&& deel) {
     if (!is_utf8(bytes)) return fout(geen_excel_melding());
     const std::string_view t(bytes);
     std::size_t eerste = std::string_view::npos;
@@ -336,26 +401,33 @@ Uitkomst<void> per_deel(std::string& bytes, std::string_view naam, std::string_v
     }
     {
         std::string rest = eerste == std::string_view::npos ? bytes : bytes.substr(0, eerste) + bytes.substr(slot);
-        auto skelet = xml_deel_lezen(std::move(rest));
-        if (!skelet) return fout(geen_excel_melding());
+        auto skelet = xml_deel_lezen(std::move(rest), wat);
+        if (!skelet) return fout(skelet.error());
     }
     if (eerste == std::string_view::npos) return gelukt();
 
     const unsigned opties = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_embed_pcdata |
                             pugi::parse_fragment;
-    auto verwerken = [&](std::size_t van, std::size_t tot) -> Uitkomst<bool> {
+    auto boom = [&](std::size_t van, std::size_t tot) -> Uitkomst<bool> {
         if (tot <= van) return true;
-        // One long row is one part still: the cap on the elements of a tree holds for it.
-        std::size_t elementen = 0;
-        const char* const eind = bytes.data() + tot;
-        for (const char* p = bytes.data() + van; (p = static_cast<const char*>(std::memchr(p, '<', eind - p))); ++p)
-            if (p + 1 < eind && p[1] != '/' && ++elementen > MAX_ELEMENTEN) return fout(geen_excel_melding());
         pugi::xml_document doc;
         pugi::xml_parse_result r = doc.load_buffer_inplace(bytes.data() + van, tot - van, opties, pugi::encoding_utf8);
         if (!r) return fout(geen_excel_melding());
         return deel(static_cast<pugi::xml_node>(doc));
     };
-    std::size_t begin = eerste, aantal = 0;
+    // One long element is one tree still, and the cap on the elements of a tree holds for it.
+    // Only the last element of a part can be long (the part ends once it holds DEEL_BYTES of
+    // text), so the ones before it, from `van` to `laatste`, are read first when the whole
+    // passes the cap: it is then that element alone that passes it, or none.
+    auto verwerken = [&](std::size_t van, std::size_t tot, std::size_t laatste) -> Uitkomst<bool> {
+        if (!te_veel_elementen(bytes.data() + van, bytes.data() + tot)) return boom(van, tot);
+        if (laatste <= van || te_veel_elementen(bytes.data() + laatste, bytes.data() + tot))
+            return te_veel(stuk_te_veel, wat);
+        auto r = boom(van, laatste);
+        if (!r || !*r) return r;
+        return boom(laatste, tot);
+    };
+    std::size_t begin = eerste, laatste = eerste, aantal = 0;
     const char* const basis = t.data();
     for (std::size_t i = eerste + 1; i < slot;) {
         // Only closing tags end a part: an opening tag is passed over at once.
@@ -371,14 +443,17 @@ Uitkomst<void> per_deel(std::string& bytes, std::string_view naam, std::string_v
         if (g.overig || g.lokaal != naam) continue;
         const std::size_t e = t.find('>', g.verder);
         i = e == std::string_view::npos ? t.size() : e + 1;
-        if (++aantal < per && i - begin < DEEL_BYTES) continue;
-        auto r = verwerken(begin, std::min(i, slot));
+        if (++aantal < per && i - begin < DEEL_BYTES) {
+            laatste = i;
+            continue;
+        }
+        auto r = verwerken(begin, std::min(i, slot), laatste);
         if (!r) return fout(r.error());
         if (!*r) return gelukt();
-        begin = i;
+        begin = laatste = i;
         aantal = 0;
     }
-    if (auto r = verwerken(begin, slot); !r) return fout(r.error());
+    if (auto r = verwerken(begin, slot, laatste); !r) return fout(r.error());
     return gelukt();
 }
 
@@ -467,7 +542,7 @@ bool rijen_lezen(pugi::xml_node ouder, const Werkboek& wb, XlsxBlad& blad) {
         else
             index = blad.rijen.size();
         if (index >= XLSX_MAX_RIJEN) {
-            blad.afgekapt = true;
+            blad.rijen_afgekapt = true;
             return false;
         }
         if (blad.rijen.size() <= index) blad.rijen.resize(index + 1);
@@ -479,7 +554,7 @@ bool rijen_lezen(pugi::xml_node ouder, const Werkboek& wb, XlsxBlad& blad) {
             const std::uint64_t kol = kolom_van(k.r.value()).value_or(loper);
             loper = kol + 1;
             if (kol >= XLSX_MAX_KOLOMMEN) {
-                blad.afgekapt = true;
+                blad.kolommen_afgekapt = true;
                 continue;
             }
             auto v = celwaarde(c, k, wb);
@@ -498,17 +573,20 @@ void lege_rijen_weg(XlsxBlad& blad) {
 }
 
 Uitkomst<std::vector<XlsxBlad>> pakket_lezen(Pakket& pakket) {
-    auto boek = pakket.neem("xl/workbook.xml");
+    auto wat = [](std::string_view pad, const Drietal& houdt) { return deel_tekst(pad, std::string(tekst(houdt))); };
+    const std::string werkboek = wat("xl/workbook.xml", WAT_WERKMAP);
+    auto boek = pakket.neem("xl/workbook.xml", werkboek);
     if (!boek) return fout(boek.error());
     if (!*boek) return fout(geen_excel_melding());
-    auto wb_deel = xml_deel_lezen(std::move(**boek));
+    auto wb_deel = xml_deel_lezen(std::move(**boek), werkboek);
     if (!wb_deel) return std::unexpected(wb_deel.error());
 
     std::unordered_map<std::string, std::string> relaties;
-    auto rels = pakket.neem("xl/_rels/workbook.xml.rels");
+    const std::string verwijzingen = wat("xl/_rels/workbook.xml.rels", WAT_RELATIES);
+    auto rels = pakket.neem("xl/_rels/workbook.xml.rels", verwijzingen);
     if (!rels) return fout(rels.error());
     if (auto& s = *rels) {
-        auto d = xml_deel_lezen(std::move(*s));
+        auto d = xml_deel_lezen(std::move(*s), verwijzingen);
         if (!d) return std::unexpected(d.error());
         alle((*d)->doc, "Relationship", [&](pugi::xml_node r) {
             pugi::xml_attribute id = attr(r, "Id"), doel = attr(r, "Target");
@@ -517,10 +595,11 @@ Uitkomst<std::vector<XlsxBlad>> pakket_lezen(Pakket& pakket) {
     }
 
     Werkboek wb;
-    auto gedeeld = pakket.neem("xl/sharedStrings.xml");
+    const std::string teksten = wat("xl/sharedStrings.xml", WAT_GEDEELD);
+    auto gedeeld = pakket.neem("xl/sharedStrings.xml", teksten);
     if (!gedeeld) return fout(gedeeld.error());
     if (auto& s = *gedeeld) {
-        auto r = per_deel(*s, "si", "sst", DEEL_ELEMENTEN, [&](pugi::xml_node d) {
+        auto r = per_deel(*s, "si", "sst", DEEL_ELEMENTEN, teksten, TEKST_TE_VEEL, [&](pugi::xml_node d) {
             for (pugi::xml_node si : d.children())
                 if (is(si, "si")) wb.gedeeld.erbij(tekstdelen_samenvoegen(si));
             return true;
@@ -528,10 +607,11 @@ Uitkomst<std::vector<XlsxBlad>> pakket_lezen(Pakket& pakket) {
         if (!r) return fout(r.error());
         s.reset();
     }
-    auto stijlen = pakket.neem("xl/styles.xml");
+    const std::string opmaak = wat("xl/styles.xml", WAT_STIJLEN);
+    auto stijlen = pakket.neem("xl/styles.xml", opmaak);
     if (!stijlen) return fout(stijlen.error());
     if (auto& s = *stijlen) {
-        auto d = xml_deel_lezen(std::move(*s));
+        auto d = xml_deel_lezen(std::move(*s), opmaak);
         if (!d) return std::unexpected(d.error());
         Getalformaten eigen;
         alle((*d)->doc, "numFmt", [&](pugi::xml_node f) {
@@ -557,12 +637,13 @@ Uitkomst<std::vector<XlsxBlad>> pakket_lezen(Pakket& pakket) {
         else
             doel = fmt::format("worksheets/sheet{}.xml", i + 1);
         const std::string deel = doel.starts_with('/') ? doel.substr(1) : "xl/" + doel;
-        auto inhoud = pakket.neem(deel);
-        if (!inhoud) return fout(inhoud.error());
-        if (!*inhoud) continue;
         XlsxBlad blad;
         blad.naam = attr(s, "name").value();
-        auto r = per_deel(**inhoud, "row", "sheetData", DEEL_ELEMENTEN,
+        const std::string dit_blad = blad_tekst(deel, blad.naam);
+        auto inhoud = pakket.neem(deel, dit_blad);
+        if (!inhoud) return fout(inhoud.error());
+        if (!*inhoud) continue;
+        auto r = per_deel(**inhoud, "row", "sheetData", DEEL_ELEMENTEN, dit_blad, RIJ_TE_VEEL,
                           [&](pugi::xml_node d) { return rijen_lezen(d, wb, blad); });
         if (!r) return fout(r.error());
         lege_rijen_weg(blad);

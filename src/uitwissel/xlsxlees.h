@@ -5,10 +5,14 @@
 // the .xml and .rels entries, inflating deflated ones with zlib. Every size and offset is
 // checked against the file before it is used, no buffer is reserved beyond what the
 // compressed data can justify, and inflating stops past 256 MiB for one part or 1 GiB for
-// the whole package, so a small zip bomb is a refused file rather than a dead process: a
-// workbook past a cap is "too large", with the limit it passed. Anything else wrong with the
-// package is "no Excel file"; a file starting D0 CF 11 E0 (the
-// compound-document signature of the old .xls format) gets its own message.
+// the whole package, so a small zip bomb is a refused file rather than a dead process. A tree
+// of parsed XML costs some 64 bytes an element, so no part is parsed whole with more than 24
+// million elements, nor one row of a sheet or one shared string. A workbook past any of these
+// caps is "too large", naming the limit it passed and the part it passed it in (the sheet by
+// its name, the shared strings, the styles ...): it is a sound file, and the user must not be
+// told to save it again. Anything else wrong with the package is "no Excel file"; a file
+// starting D0 CF 11 E0 (the compound-document signature of the old .xls format) gets its own
+// message.
 //
 // From the parts it reads the workbook's sheet list, the workbook relationships (sheet id
 // to worksheet part), the shared strings (their visible text: runs joined, phonetic guides
@@ -28,8 +32,9 @@
 // below 9e15 as integers, other finite numbers as floats, date-styled numbers as
 // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM" texts, type "d" cells as their date part. Errors and
 // empty values leave the cell out. Per sheet at most 50,000 rows and 200 columns (A..GR)
-// are kept; the rest sets `afgekapt`. Formulas, merges, hidden state, comments and pictures
-// are not read. Messages are in the calling thread's language.
+// are kept; what lies beyond is left out and the sheet says which of the two limits cut it.
+// Formulas, merges, hidden state, comments and pictures are not read. Messages are in the
+// calling thread's language.
 //
 // A pure function of its input: no state, safe from any thread.
 #pragma once
@@ -51,7 +56,9 @@ namespace vz {
 struct XlsxBlad {
     std::string naam;
     std::vector<Json::array_t> rijen;  // row k is spreadsheet row k+1; never ends in an empty row
-    bool afgekapt = false;
+    bool rijen_afgekapt = false;       // rows past the 50,000th were left out
+    bool kolommen_afgekapt = false;    // cells past the 200th column were left out
+    bool afgekapt() const { return rijen_afgekapt || kolommen_afgekapt; }
 };
 
 inline constexpr std::size_t XLSX_MAX_RIJEN = 50'000, XLSX_MAX_KOLOMMEN = 200;
@@ -73,7 +80,9 @@ struct XmlDeel {
     std::string tekst;
     pugi::xml_document doc;
 };
-Uitkomst<std::unique_ptr<XmlDeel>> xml_deel_lezen(std::string bytes);
+// `wat` names the part in the message of a part with too many elements, as the user reads it
+// ("'xl/styles.xml' (opmaak)").
+Uitkomst<std::unique_ptr<XmlDeel>> xml_deel_lezen(std::string bytes, std::string_view wat);
 std::string tekstdelen_samenvoegen(pugi::xml_node element);
 std::string geen_excel_melding();
 

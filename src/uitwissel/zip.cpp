@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "kern/geheim.h"
+
 namespace vz {
 namespace {
 
@@ -152,6 +154,10 @@ void stuk_inpakken(std::string_view voor, std::string_view stuk, bool laatste, G
     const auto* data = reinterpret_cast<const Bytef*>(stuk.data());
     uit.crc = static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), data, static_cast<uInt>(stuk.size())));
     z_stream z{};
+    // Its window and tables hold the last stretch of what it packed: under a secret mark they
+    // are overwritten when they go, as the writer's own buffers are.
+    z.zalloc = c_blok_nemen;
+    z.zfree = c_blok_teruggeven;
     if (int rc = deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY); rc != Z_OK) {
         uit.fout = zlib_fout(&z, rc);
         return;

@@ -1,15 +1,22 @@
 // The notes window through the real program: the customer form's count and button, the time
 // line, saving by itself, the conflict stop, search marks, the trash, versions, the log, and
 // the vault's security and lock dialogs. What the window did is read back through the
-// opdrachten, so every case checks what was stored.
+// opdrachten, so every case checks what was stored. A lock of the window's own begins the page
+// afresh: a step that meets it ends with {"vernieuwd": true}, the next runs in the new page.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/vensterbeheer.h"
 #include "db/db.h"
 #include "gereedschap.h"
 #include "schermstappen.h"
@@ -41,6 +48,39 @@ const melding = () => (q('.ant-melding') || {}).textContent;
 )";
 
 std::string stap(const std::string& s) { return std::string(HULP) + s; }
+
+// The program's environment for a test that saves a workbook: the silent stand-ins of the
+// services, and before the PATH a save dialog (zenity) that answers `werkboek` and an xdg-open
+// that opens nothing, with a display for the dialog to need.
+std::vector<std::string> opslaan_als(const std::filesystem::path& map, const std::filesystem::path& werkboek,
+                                     const vz::toets::Diensten& diensten) {
+    const auto bin = map / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "zenity") << "#!/bin/sh\nprintf '%s\\n' '" << werkboek.string() << "'\n";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    for (const char* n : {"zenity", "xdg-open"}) std::filesystem::permissions(bin / n, std::filesystem::perms::owner_all);
+    auto omgeving = diensten.omgeving();
+    omgeving.push_back("PATH=" + bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
+    omgeving.push_back("DISPLAY=:99");
+    return omgeving;
+}
+
+// The standard output of a command line.
+std::string uitvoer(const std::string& opdracht) {
+    std::string uit;
+    if (FILE* p = ::popen(opdracht.c_str(), "r")) {
+        char b[4096];
+        for (std::size_t n; (n = std::fread(b, 1, sizeof b, p)) > 0;) uit.append(b, n);
+        ::pclose(p);
+    }
+    return uit;
+}
+
+// The workbook as openpyxl reads it (JSON text; empty when it cannot be read).
+std::string werkboek_lezen(const std::filesystem::path& werkboek) {
+    return uitvoer("/usr/bin/python3 '" + (std::filesystem::path(VZ_BRON) / "tests/uitwissel/openpyxl_lezen.py").string() + "' '" +
+                   werkboek.string() + "'");
+}
 
 std::string afdrukmap() {
     const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP");
@@ -240,21 +280,11 @@ TEST(AantekeningenScherm, KluisBeveiligingSlotEnExcel) {
     VZ_PROGRAMMA_VEREIST("chromium");
     vz::toets::Schermmap map;
     // The save dialog answers a path of this folder; the opened workbook is not shown.
-    const auto bin = map.pad / "bin";
-    std::filesystem::create_directories(bin);
     const auto werkboek = map.pad / "notities.xlsx";
-    {
-        std::ofstream(bin / "zenity") << "#!/bin/sh\nprintf '%s\\n' '" << werkboek.string() << "'\n";
-        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
-    }
-    for (const char* n : {"zenity", "xdg-open"}) std::filesystem::permissions(bin / n, std::filesystem::perms::owner_all);
-    const std::string oud = std::getenv("PATH") ? std::getenv("PATH") : "";
     const std::string afdruk = afdrukmap();
     const std::string H = std::string(HULP) + ZONDER_KLOK;
     vz::toets::Diensten stil;
-    auto omgeving = stil.omgeving();
-    omgeving.push_back("PATH=" + bin.string() + ":" + oud);
-    omgeving.push_back("DISPLAY=:99");
+    const auto omgeving = opslaan_als(map.pad, werkboek, stil);
     const auto r = vz::toets::stappen_draaien(
         map.pad,
         {H + R"(
@@ -305,8 +335,10 @@ const s = await api('aantekeningen_status', {});
 return { kopie: geplakt === window.__hc, klaarAan, inOpslag: opslag.includes(window.__hc), inPagina: document.body.textContent.includes(window.__hc),
   inToast: toastTekst().includes(window.__hc), versleuteld: s.versleuteld, open: s.open, knop: !q('.ant-sluitknop').hidden };)",
          H + R"(
-// Locking by hand shows the lock dialog.
-q('.ant-sluitknop').click();
+// A lock met by the window (here through the vault's notice) shows the lock dialog in the same
+// page; the window's own lock begins the page afresh (below).
+await api('aantekeningen_vergrendel', {});
+document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'events', events: [{ soort: 'aantekeningbeveiliging', id: 0 }] } }));
 await wacht(() => q('.ant-slot .ant-code'));
 await wachtTotRustig();
 return { type: q('.ant-slot .ant-code').type, status: (await api('aantekeningen_status', {})).open };)",
@@ -390,15 +422,33 @@ document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'events', 
 await wacht(() => titels().includes('Van elders'));
 await wachtTotRustig();
 return { gezocht, eerstSlot, titels: na, ververst: titels() };)",
+         H + R"(
+// Locking by hand: the page begins afresh, and the new page shows the window locked.
+q('.ant-sluitknop').click();
+await wacht(() => false, 30000);)",
+         H + R"(
+await wacht(() => q('.ant-slot .ant-code'), 30000);
+await wachtTotRustig();
+const type = q('.ant-slot .ant-code').type;
+typ('.ant-slot .ant-code', 'een lange zin');
+q('.ant-slot .ant-ontgrendel').click();
+await geladen();
+// Unsaved work elsewhere on the page, as a page counts its own.
+const vak = el('div', { 'data-naam': 'Elders' });
+document.body.append(vak);
+werkvak({ naam: 'Elders', element: vak, heeftWerk: () => true, opslaan: async () => false });
+window.hier = true;
+return { type, nieuw: !window.ids, status: (await api('aantekeningen_status', {})).open, titels: titels().length };)",
          "@klok 301000",
          H + R"(
-// Idle for the vault's minutes: the window locks itself and asks for the code.
+// Idle for the vault's minutes: the window locks itself and asks for the code; with unsaved
+// work elsewhere the page stays as it is, the work with it.
 await zonderKlok('.ant-slot .ant-code');
-return { open: (await api('aantekeningen_status', {})).open };)"},
+return { open: (await api('aantekeningen_status', {})).open, hier: window.hier === true, vak: !!q('[data-naam="Elders"]') };)"},
         omgeving);
     ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
     const auto& w = r.waarden;
-    ASSERT_EQ(w.size(), 13u) << r.run.uit;
+    ASSERT_EQ(w.size(), 15u) << r.run.uit;
     EXPECT_EQ(w[0]["kort"], "Kies een code van minstens 6 tekens (een zin is veiliger dan een getal).");
     EXPECT_EQ(w[0]["ongelijk"], "De twee codes zijn niet gelijk.");
     EXPECT_EQ(w[0]["vorm"], true) << w[0];
@@ -434,19 +484,19 @@ return { open: (await api('aantekeningen_status', {})).open };)"},
     EXPECT_EQ(w[10]["titels"], 3);
     EXPECT_EQ(w[10]["ververst"], SJson::parse(R"j(["<img src=x onerror=alert(1)>", "Van elders", "Laatste afspraak", "Eerste gesprek"])j")) << w[10];
 
-    EXPECT_FALSE(w[12]["open"]);
+    EXPECT_EQ(w[11], SJson({{"vernieuwd", true}}));
+    EXPECT_EQ(w[12]["type"], "password");
+    EXPECT_TRUE(w[12]["nieuw"]) << w[12];
+    EXPECT_TRUE(w[12]["status"]) << w[12];
+    EXPECT_EQ(w[12]["titels"], 4) << w[12];
+    EXPECT_FALSE(w[14]["open"]) << w[14];
+    EXPECT_TRUE(w[14]["hier"]) << w[14];
+    EXPECT_TRUE(w[14]["vak"]) << w[14];
 
     // The workbook as openpyxl reads it: the shown notes, pinned first.
     ASSERT_TRUE(std::filesystem::exists(werkboek));
     VZ_VEREIST(vz::test::python_module_aanwezig("openpyxl"), "python3-openpyxl");
-    const std::string cmd = "/usr/bin/python3 '" + (std::filesystem::path(VZ_BRON) / "tests/uitwissel/openpyxl_lezen.py").string() +
-                            "' '" + werkboek.string() + "'";
-    std::string uit;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char b[4096];
-        for (std::size_t n; (n = std::fread(b, 1, sizeof b, p)) > 0;) uit.append(b, n);
-        ::pclose(p);
-    }
+    const std::string uit = werkboek_lezen(werkboek);
     const auto boek = SJson::parse(uit, nullptr, false);
     ASSERT_TRUE(boek.contains("bladen") && boek["bladen"].size() == 1) << uit;
     SJson rijen = SJson::array();
@@ -739,9 +789,10 @@ return { voor, na: q('.kf-ant-tel').textContent, kaal, vult: doos.bottom - veld.
     EXPECT_TRUE(w[0]["na"].get<std::string>().starts_with("1 aantekening · laatste ")) << w[0];
 }
 
-// Locking takes every opened note off the page: behind the lock dialog the window is empty,
-// in the page's text, in its fields and in the window's memory, and after the unlock the
-// notes come back.
+// A lock that leaves the page as it is (here one the window meets through the vault's notice)
+// takes every opened note off the page: behind the lock dialog the window is empty, in the
+// page's text, in its fields and in the window's memory, and after the unlock the notes come
+// back.
 TEST(AantekeningenScherm, VergrendeldVensterToontGeenAantekening) {
     VZ_PROGRAMMA_VEREIST("chromium");
     const std::string afdruk = afdrukmap();
@@ -764,7 +815,8 @@ await wacht(() => q('.ant-versiedlg'));
 await wachtTotRustig();
 q('.ant-versiedlg button').click();
 await wacht(() => !q('.ant-versiedlg'));
-q('.ant-sluitknop').click();
+await api('aantekeningen_vergrendel', {});
+document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'events', events: [{ soort: 'aantekeningbeveiliging', id: 0 }] } }));
 await wacht(() => q('.ant-slot .ant-code'));
 await wachtTotRustig();
 return { gezet: gezet.versleuteld, voor };)"),
@@ -774,7 +826,8 @@ return { gezet: gezet.versleuteld, voor };)"),
 // is no note content, and the kinds of the filter stay.
 const geheimen = ['Sleutelkastje', 'Deurcode', '4711', '9382', 'Eerste gesprek', 'Koffie', 'Laatste afspraak', 'Café', 'Weggegooid', 'Een titel die markup is'];
 const velden = [...document.querySelectorAll('input, textarea, [contenteditable]')].map(v => (v.value || '') + ' ' + (v.textContent || '')).join(' ');
-const { dlg, wrap, keten, ...rest } = Aantekeningen._staat();
+// (Its clock readings left out: a moment in milliseconds may well hold "4711".)
+const { dlg, wrap, keten, actief, klok, ...rest } = Aantekeningen._staat();
 const geheugen = JSON.stringify(rest);
 const gezien = b => geheimen.filter(g => b.includes(g));
 const uit = { tekst: gezien(document.body.innerText), html: gezien(document.documentElement.outerHTML), velden: gezien(velden),
@@ -797,11 +850,14 @@ return uit;)")});
 }
 
 // Locking leaves nothing of the opened notes or of the code in memory: not in the program's
-// own (its heap and stacks, read from outside while it waits), not in the page's script heap
-// after a garbage collection. The code is typed in the lock dialog, both notes are opened in
-// the editor, one is changed there and saved by itself, and its versions are on screen when
-// the lock comes. The texts are put together in the page from parts, so that the
-// steps themselves never carry them; the customer's name, which stays on the page and in the
+// own and not in the page's processes (every readable mapping of the program and of every
+// renderer of its browser, read from outside while the program waits, freed memory included).
+// The notes window is opened from the customer form, the code typed in the lock dialog, both
+// notes opened in the editor, one changed there and saved by itself, the other exported with
+// "Naar Excel", and the versions are on screen when the lock comes. The page then begins
+// afresh: the new one shows the customer form and the notes window locked above it, and opens
+// with the code. The texts are put together in the page from parts, so that the steps
+// themselves never carry them; the customer's name, which stays on the page and in the
 // database, shows that both searches find what is there.
 TEST(AantekeningenScherm, VergrendeldNietsInHetGeheugen) {
     VZ_PROGRAMMA_VEREIST("chromium");
@@ -834,49 +890,251 @@ TEST(AantekeningenScherm, VergrendeldNietsInHetGeheugen) {
         zoek += " " + g.tekst();
     }
     zoek += " +" + klant.tekst();
-    const auto w = vz::toets::stappen_waarden(
-        {delen + R"(
+    vz::toets::Schermmap map;
+    // The save dialog answers a path of this folder; the opened workbook is not shown.
+    const auto werkboek = map.pad / "kluis.xlsx";
+    vz::toets::Diensten stil;
+    const auto omgeving = opslaan_als(map.pad, werkboek, stil);
+    const std::string lijst = "const items = () => [...document.querySelectorAll('.ant-lijst li[data-id]')];\n";
+    const auto r = vz::toets::stappen_draaien(
+        map.pad,
+        {delen + lijst + R"(
 await wacht(() => window.vzKlaar);
+window.oudePagina = true;
 const lk = await api('klant_lookups', {});
 const d = Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam: KLANT, VolledigeNaam: KLANT, _emails: [], _locaties: [], _contacten: [] });
 const klant = (await api('klant_save', { klant: d })).klantId;
 await api('aantekeningen_code', { nieuw: CODE });
 await api('aantekening_opslaan', { klantId: klant, moment: '2026-03-05 10:00', titel: TITEL1, soort: 'Toegang', tekst: 'Sleutelkastje: ' + TEKST1 });
-await api('aantekening_opslaan', { klantId: klant, moment: '2026-03-06 11:00', titel: TITEL2, soort: 'Toegang', tekst: '<b>Alarm</b> ' + TEKST2 });
+await api('aantekening_opslaan', { klantId: klant, moment: '2026-03-06 11:00', titel: TITEL2, soort: 'Alarm', tekst: '<b>Alarm</b> ' + TEKST2 });
 await api('aantekeningen_vergrendel', {});
-// The code typed in the lock dialog, then both notes opened in the editor.
-Aantekeningen.open(klant);
+// From the customer form, as the user goes: the code typed in the lock dialog.
+await KlantForm.open(klant);
+await wacht(() => q('.kf-tabs [data-k="notities"]'));
+q('.kf-tabs [data-k="notities"]').click();
+await wacht(() => q('.kf-ant') && !q('.kf-ant').hidden);
+q('.kf-ant [data-actie="aantekeningen"]').click();
 await wacht(() => q('.ant-slot .ant-code'));
 typ('.ant-slot .ant-code', CODE);
 q('.ant-slot .ant-ontgrendel').click();
-await wacht(() => !q('.ant-slot') && Aantekeningen._staat() && Aantekeningen._staat().klaar && document.querySelectorAll('.ant-lijst li[data-id]').length === 2);
+await wacht(() => !q('.ant-slot') && Aantekeningen._staat() && Aantekeningen._staat().klaar && items().length === 2);
 await wachtTotRustig();
 const geopend = [];
 for (const titel of [TITEL1, TITEL2]) {
-  [...document.querySelectorAll('.ant-lijst li[data-id]')].find(li => li.textContent.includes(titel)).click();
+  items().find(li => li.textContent.includes(titel)).click();
   await wacht(() => q('.ant-f-titel') && q('.ant-f-titel').value === titel);
   await wachtTotRustig();
   geopend.push(q('.ant-f-tekst').value.includes(titel === TITEL1 ? TEKST1 : TEKST2));
 }
-// The second one changed in the editor and saved by itself, its versions shown when the lock comes.
+// The second one changed in the editor and saved by itself.
 typ('.ant-f-titel', TITEL2 + ' bijgewerkt');
 await wacht(() => (q('.ant-melding') || {}).textContent === 'Opgeslagen');
+await wachtTotRustig();
+// The first one alone to Excel: its kind chosen, the list holds only it.
+kies('.ant-soortfilter', 'Toegang');
+await wacht(() => items().length === 1);
+await wachtTotRustig();
+q('.ant-excel').click();
+await wacht(() => toastTekst().startsWith('Opgeslagen'));
+await wachtTotRustig();
+kies('.ant-soortfilter', '');
+await wacht(() => items().length === 2);
+await wachtTotRustig();
+// The changed one open again, its versions on screen when the lock comes.
+items().find(li => li.textContent.includes(TITEL2)).click();
+await wacht(() => q('.ant-f-titel') && q('.ant-f-titel').value === TITEL2 + ' bijgewerkt');
 await wachtTotRustig();
 q('.ant-versies').click();
 await wacht(() => q('.ant-versiedlg'));
 await wachtTotRustig();
+return { geopend, klant: document.body.innerText.includes(KLANT) };)",
+         // The lock: the page that ran this goes.
+         std::string(R"(
 q('.ant-sluitknop').click();
-await wacht(() => q('.ant-slot .ant-code'));
+await wacht(() => false, 30000);)"),
+         "@geheugen" + zoek, "@paginageheugen" + zoek,
+         delen + lijst + R"(
+// The new page: the customer form, and above it the notes window, locked.
+await wacht(() => q('.ant-slot .ant-code'), 30000);
 await wachtTotRustig();
-return { geopend, open: (await api('aantekeningen_status', {})).open, klant: document.body.innerText.includes(KLANT), versies: !!q('.ant-versiedlg') };)",
-         "@geheugen" + zoek, "@paginageheugen" + zoek});
-    ASSERT_EQ(w.size(), 3u);
+return { nieuw: !window.oudePagina, kaart: KlantForm.isOpen(), venster: Aantekeningen.isOpen(), open: (await api('aantekeningen_status', {})).open,
+  titel: document.title };)",
+         "@schermafdruk " + afdrukmap() + "/aantekeningen-vernieuwd.png",
+         delen + lijst + R"(
+typ('.ant-slot .ant-code', CODE);
+q('.ant-slot .ant-ontgrendel').click();
+await wacht(() => !q('.ant-slot') && Aantekeningen._staat() && Aantekeningen._staat().klaar && items().length === 2);
+await wachtTotRustig();
+return items().map(li => li.querySelector('.ant-titel').textContent).sort();)"},
+        omgeving);
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    const auto& w = r.waarden;
+    ASSERT_EQ(w.size(), 7u) << r.run.uit;
     EXPECT_EQ(w[0]["geopend"], SJson::array({true, true})) << w[0];
-    EXPECT_EQ(w[0]["open"], false) << w[0];
     EXPECT_TRUE(w[0]["klant"]) << w[0];
-    EXPECT_FALSE(w[0]["versies"]) << w[0];
-    for (const SJson* telling : {&w[1], &w[2]}) {
+    EXPECT_EQ(w[1], SJson({{"vernieuwd", true}})) << w[1];
+    for (const SJson* telling : {&w[2], &w[3]}) {
         for (const auto& g : geheimen) EXPECT_EQ((*telling).value(g.tekst(), -1), 0) << g.naam << ": " << *telling;
         EXPECT_GT((*telling).value(klant.tekst(), 0), 0) << *telling;
     }
+    EXPECT_TRUE(w[4]["nieuw"]) << w[4];
+    EXPECT_TRUE(w[4]["kaart"]) << w[4];
+    EXPECT_FALSE(w[4]["venster"]) << w[4];  // built only once it is unlocked
+    EXPECT_FALSE(w[4]["open"]) << w[4];
+    EXPECT_EQ(w[6], SJson::array({geheimen[0].tekst(), geheimen[2].tekst() + " bijgewerkt"})) << w[6];
+    // The workbook holds the one note that was exported.
+    ASSERT_TRUE(std::filesystem::exists(werkboek));
+    VZ_VEREIST(vz::test::python_module_aanwezig("openpyxl"), "python3-openpyxl");
+    const std::string uit = werkboek_lezen(werkboek);
+    EXPECT_NE(uit.find(geheimen[0].tekst()), std::string::npos) << uit;
+    EXPECT_NE(uit.find(geheimen[1].tekst()), std::string::npos) << uit;
+    EXPECT_EQ(uit.find(geheimen[2].tekst()), std::string::npos) << uit;
+}
+
+// The page begins afresh on a lock only with the user's say about unsaved work elsewhere: the
+// notes window opened from a customer form whose change is not saved goes at the lock, and the
+// form asks its own question. Kept, the page stays as it is, the change still typed and the
+// notes locked; let go, the page begins afresh with the form as it was stored and the notes
+// locked above it. The idle lock, with nothing unsaved, begins afresh without a question (with
+// unsaved work it leaves the page as it is: KluisBeveiligingSlotEnExcel).
+TEST(AantekeningenScherm, VergrendelenVraagtNaarWerkElders) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string H = std::string(HULP) + R"(
+const openen = async () => {
+  q('.kf-tabs [data-k="notities"]').click();
+  await wacht(() => q('.kf-ant') && !q('.kf-ant').hidden);
+  q('.kf-ant [data-actie="aantekeningen"]').click();
+  await wacht(() => q('.ant-slot .ant-code'));
+  typ('.ant-slot .ant-code', 'een lange zin');
+  q('.ant-slot .ant-ontgrendel').click();
+  await geladen();
+};
+const website = () => { q('.kf-tabs [data-k="algemeen"]').click(); return q('.kf [data-f="Website"]').value; };
+)";
+    const auto w = vz::toets::stappen_waarden(
+        {H + R"(
+await wacht(() => window.vzKlaar);
+window.oudePagina = true;
+const ids = await maak();
+await api('aantekeningen_code', { nieuw: 'een lange zin' });
+await api('aantekeningen_instellingen', { vergrendelen: 1 });
+await api('aantekeningen_vergrendel', {});
+await KlantForm.open(ids.klant);
+await wacht(() => q('.kf [data-f="Website"]'));
+typ('.kf [data-f="Website"]', 'www.anders.invalid');
+await openen();
+return { titels: titels().length, elders: onopgeslagenWerk(q('.ant-dlg')) };)",
+         H + R"(
+// Kept: the form's question answered "Verder bewerken".
+q('.ant-sluitknop').click();
+await wacht(() => q('.kf-weg .kf-nee'));
+const vraag = q('.kf-weg').textContent;
+const notities = Aantekeningen.isOpen();
+q('.kf-weg .kf-nee').click();
+await wachtTotRustig();
+return { vraag, notities, hier: window.oudePagina === true, kaart: KlantForm.isOpen(), website: website(),
+  open: (await api('aantekeningen_status', {})).open };)",
+         H + R"(
+// Let go: "Weggooien", and the page that ran this goes.
+await openen();
+q('.ant-sluitknop').click();
+await wacht(() => q('.kf-weg .kf-ja'));
+q('.kf-weg .kf-ja').click();
+await wacht(() => false, 30000);)",
+         H + R"(
+await wacht(() => q('.ant-slot .ant-code'), 30000);
+await wachtTotRustig();
+const uit = { nieuw: !window.oudePagina, kaart: KlantForm.isOpen(), open: (await api('aantekeningen_status', {})).open };
+typ('.ant-slot .ant-code', 'een lange zin');
+q('.ant-slot .ant-ontgrendel').click();
+await geladen();
+uit.titels = titels().length;
+uit.website = website();
+q('.kf-tabs [data-k="notities"]').click();
+return uit;)",
+         H + R"(
+// The idle check finds the vault's minute without use: the window locks itself, and the page
+// goes.
+Aantekeningen._staat().actief = 0;
+Aantekeningen._stilteControleren();
+await wacht(() => false, 30000);)"});
+    ASSERT_EQ(w.size(), 5u);
+    EXPECT_EQ(w[0]["titels"], 3) << w[0];
+    EXPECT_TRUE(w[0]["elders"]) << w[0];
+    EXPECT_NE(w[1]["vraag"].get<std::string>().find("Wijzigingen weggooien?"), std::string::npos) << w[1];
+    EXPECT_FALSE(w[1]["notities"]) << w[1];
+    EXPECT_TRUE(w[1]["hier"]) << w[1];
+    EXPECT_TRUE(w[1]["kaart"]) << w[1];
+    EXPECT_EQ(w[1]["website"], "www.anders.invalid") << w[1];
+    EXPECT_FALSE(w[1]["open"]) << w[1];
+    EXPECT_EQ(w[2], SJson({{"vernieuwd", true}}));
+    EXPECT_TRUE(w[3]["nieuw"]) << w[3];
+    EXPECT_TRUE(w[3]["kaart"]) << w[3];
+    EXPECT_FALSE(w[3]["open"]) << w[3];
+    EXPECT_EQ(w[3]["titels"], 3) << w[3];
+    EXPECT_EQ(w[3]["website"], "") << w[3];
+    EXPECT_EQ(w[4], SJson({{"vernieuwd", true}}));
+}
+
+// In the visible app window the page begins afresh in the same window: one window of the
+// program's class the whole run, at the same size and place before and after the lock, still
+// without a tab strip or an address bar, and with nothing to go back to.
+TEST(AantekeningenScherm, ZichtbaarVensterBlijftBijHetVernieuwen) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    VZ_PROGRAMMA_VEREIST("Xvfb");
+    VZ_PROGRAMMA_VEREIST("xwininfo");
+    vz::test::venster::EigenXvfb x;
+    ASSERT_FALSE(x.scherm().empty()) << "Xvfb started no display";
+    const std::string maat = "\nreturn { b: window.outerWidth, h: window.outerHeight, x: window.screenX, y: window.screenY, "
+                             "balken: window.outerHeight - window.innerHeight, terug: history.length };";
+    const std::vector<std::string> stappen = {
+        stap(R"(
+await wacht(() => window.vzKlaar, 30000);
+const ids = await maak();
+await api('aantekeningen_code', { nieuw: 'een lange zin' });
+Aantekeningen.open(ids.klant);
+await geladen();)") + maat,
+        stap(R"(
+q('.ant-sluitknop').click();
+await wacht(() => false, 30000);)"),
+        stap(R"(
+await wacht(() => q('.ant-slot .ant-code'), 30000);
+await wachtTotRustig();)") + maat};
+    vz::toets::Schermmap map;
+    std::ostringstream bestand;
+    for (std::size_t i = 0; i < stappen.size(); ++i) bestand << (i ? "\n---\n" : "") << vz::toets::STAP_HULP << stappen[i];
+    std::ofstream(map.pad / "stappen.txt") << bestand.str() << "\n";
+    // The program's top-level windows of some size, seen from outside the whole run long.
+    std::atomic<bool> klaar{false};
+    std::set<std::string> vensters;
+    std::thread kijken([&] {
+        while (!klaar) {
+            std::istringstream boom(uitvoer("DISPLAY=" + x.scherm() + " timeout 10 xwininfo -root -tree"));
+            for (std::string regel; std::getline(boom, regel);) {
+                int b = 0, h = 0;
+                const auto maatbegin = regel.find(")  ");
+                if (regel.find("\"VELDORIX ZEV\")") == std::string::npos || maatbegin == std::string::npos ||
+                    std::sscanf(regel.c_str() + maatbegin + 3, "%dx%d", &b, &h) != 2 || b < 100 || h < 100)
+                    continue;
+                std::istringstream w(regel);
+                std::string id;
+                w >> id;
+                vensters.insert(id);
+            }
+        }
+    });
+    const auto r = vz::toets::schermtest_draaien(map.pad, {"--zichtbaar", "-f", (map.pad / "stappen.txt").string()},
+                                                 {"DISPLAY=" + x.scherm()}, {"WAYLAND_DISPLAY"});
+    klaar = true;
+    kijken.join();
+    ASSERT_EQ(r.code, 0) << r.fout << "\n" << r.uit;
+    std::vector<SJson> w;
+    std::istringstream uit(r.uit);
+    for (std::string regel; std::getline(uit, regel);) w.push_back(SJson::parse(regel, nullptr, false));
+    ASSERT_EQ(w.size(), 3u) << r.uit;
+    EXPECT_EQ(w[1], SJson({{"vernieuwd", true}}));
+    for (const char* k : {"b", "h", "x", "y"}) EXPECT_EQ(w[2][k], w[0][k]) << k << ": " << w[0] << " " << w[2];
+    EXPECT_LT(w[2]["balken"].get<int>(), 30) << w[2];
+    EXPECT_EQ(w[2]["terug"], 1) << w[2];
+    EXPECT_EQ(vensters.size(), 1u) << ::testing::PrintToString(vensters);
 }

@@ -2,7 +2,7 @@
 // database with real rows. Through the real window, with real key presses (the DevTools
 // input events): the focus is inside the dialog and stays inside while Tab and Shift+Tab go
 // round; Escape closes it and the focus is back where it was; opened again, its close cross
-// closes it and the focus is back again. A screenshot of each open dialog goes to the folder
+// closes it and the focus is back again. Every one declares its work to the shell. A screenshot of each open dialog goes to the folder
 // VZ_SCHERMAFDRUK_MAP names (to look at), else to the run's own folder.
 //
 // A dialog may open over another one (the notes window's log over the notes window): closing
@@ -323,7 +323,9 @@ TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
       await wachtTotRustig();
       const d = Dialoog.boven().element;
       window.__dlg = d;
-      return {gefocust, binnen: d.contains(document.activeElement), modaal: d.matches(':modal'), focus: wie(document.activeElement)};)";
+      const vak = vzWerkvakken().find(v => v.element === d);
+      return {gefocust, binnen: d.contains(document.activeElement), modaal: d.matches(':modal'), focus: wie(document.activeElement),
+              verklaard: !!vak && !vak.onverklaard};)";
     // Closed after `actie`: the dialog is gone, those under it stay, and the focus is back on
     // the anchor.
     auto dicht = [](const std::string& actie) {
@@ -390,6 +392,8 @@ TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
     EXPECT_EQ(o["gefocust"], true) << o;
     EXPECT_EQ(o["modaal"], true) << o;
     EXPECT_EQ(o["binnen"], true) << o;
+    // Every dialog declares its work to the shell, or that it holds none.
+    EXPECT_EQ(o["verklaard"], true) << o;
     EXPECT_EQ(r.waarden[rond]["buiten"], SJson::array()) << r.waarden[rond];
     EXPECT_EQ(r.waarden[rond]["binnen"], true) << r.waarden[rond];
     if (!vast) {

@@ -21,17 +21,19 @@ namespace {
 constexpr std::size_t GROOTTE = 256;
 
 // How many bytes of a block of secret text are still there right after it went back, past the
-// allocator's own first 32 bytes (its list pointers). The address goes through a volatile so
-// that the compiler does not take the read for one of a block it knows is gone.
-std::size_t over_na_vrijgeven(bool bereik, bool taak) {
-    auto* p = new char[GROOTTE];
+// allocator's own first 32 bytes (its list pointers): a block of operator new, or with `c` one
+// of the allocator pair a C library gets (zlib's). The address goes through a volatile so that
+// the compiler does not take the read for one of a block it knows is gone.
+std::size_t over_na_vrijgeven(bool bereik, bool taak, bool c = false) {
+    auto* p = c ? static_cast<char*>(c_blok_nemen(nullptr, GROOTTE, 1)) : new char[GROOTTE];
     std::memset(p, 'G', GROOTTE);
     volatile std::uintptr_t adres = reinterpret_cast<std::uintptr_t>(p);
     {
         std::optional<GeheimBereik> b;
         if (bereik) b.emplace();
         if (taak) geheim_taak_markeren();
-        delete[] p;
+        if (c) c_blok_teruggeven(nullptr, p);
+        else delete[] p;
         geheim_taak_einde();
     }
     std::array<char, GROOTTE - 32> daarna{};
@@ -47,6 +49,10 @@ TEST(Geheim, WatVrijkomtIsOverschrevenAlleenOnderEenMarkering) {
     EXPECT_GT(over_na_vrijgeven(false, false), GROOTTE / 2);
     EXPECT_EQ(over_na_vrijgeven(true, false), 0u);
     EXPECT_EQ(over_na_vrijgeven(false, true), 0u);
+    // The same for the blocks of a C library that was given the program's allocator pair.
+    EXPECT_GT(over_na_vrijgeven(false, false, true), GROOTTE / 2);
+    EXPECT_EQ(over_na_vrijgeven(true, false, true), 0u);
+    EXPECT_EQ(over_na_vrijgeven(false, true, true), 0u);
     EXPECT_FALSE(geheim_actief());
 }
 

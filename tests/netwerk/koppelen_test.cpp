@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "hoofd_hulp.h"
+#include "koppelaanvraag.h"
 #include "tools/afwachten.h"
 #include "kern/taal.h"
 #include "netns.h"
@@ -38,22 +39,6 @@ const std::string TE_VEEL = "Er staan al te veel koppelverzoeken open op de hoof
 const std::string BESTAAT_NIET = "Dit verzoek bestaat niet meer.";
 
 std::string hex(const Sha256& s) { return hex_kleine_letters(s); }
-
-// What a workstation sends, and the two secrets it keeps.
-struct Aanvraag {
-    std::string nonce = willekeur(16), geheim = willekeur(32);
-    Json inhoud;
-};
-
-Aanvraag aanvraag(const std::string& naam, const std::optional<std::string>& vorige_token = std::nullopt) {
-    Aanvraag a;
-    const std::string toezegging = hex(sha256(a.nonce));
-    a.inhoud = {{"naam", naam},
-                {"nonce_hash", toezegging},
-                {"ophaal", hex(sha256(a.geheim))},
-                {"vorige", vorige_token ? vorige_bewijs_maken(*vorige_token, toezegging) : Json()}};
-    return a;
-}
 
 TEST(Controlecode, UitDeEersteVierBytesVanDeDigest) {
     auto digest = [](std::initializer_list<std::uint8_t> begin) {
@@ -129,12 +114,16 @@ protected:
         return koppelverzoek_ontvangen(*s, a.inhoud, adres);
     }
     std::uint64_t id_van(const std::pair<int, Json>& r) { return r.second.value("id", std::uint64_t{0}); }
-    // Sent and revealed: shown on the main computer.
+    // Sent and revealed: shown on the main computer. Only the reveal's answer brings the main
+    // computer's nonce, which opens the commitment the request was answered with.
     std::uint64_t onthuld(const Aanvraag& a, const std::string& adres = "10.0.0.1") {
         auto r = sturen(a, adres);
         EXPECT_EQ(r.first, 200) << r.second;
+        EXPECT_FALSE(r.second.contains("nonce")) << r.second;
         const std::uint64_t id = id_van(r);
-        EXPECT_EQ(koppelverzoek_stand(*s, id, a.geheim, a.nonce), (Json{{"status", "wacht"}}));
+        const Json w = koppelverzoek_stand(*s, id, a.geheim, a.nonce);
+        EXPECT_EQ(w.value("status", ""), "wacht") << w;
+        EXPECT_EQ(hex(sha256(w.value("nonce", ""))), r.second.value("nonce_hash", "")) << w;
         return id;
     }
     Json stand(std::uint64_t id, const Aanvraag& a) { return koppelverzoek_stand(*s, id, a.geheim, a.nonce)["status"]; }
@@ -197,7 +186,7 @@ TEST_F(KoppelHoofd, VerzoekenDieNietVoldoen) {
     ASSERT_EQ(status, 200) << antwoord;
     EXPECT_GT(antwoord["id"].get<std::uint64_t>(), 0u);
     EXPECT_LT(antwoord["id"].get<std::uint64_t>(), std::uint64_t{1} << 53);
-    EXPECT_EQ(antwoord["nonce"].get<std::string>().size(), 32u);
+    EXPECT_EQ(antwoord["nonce_hash"].get<std::string>().size(), 64u);
     EXPECT_EQ(stand(antwoord["id"], goed), "wacht");
     // A name of 100 characters is kept as its first 80.
     Aanvraag lang = aanvraag(std::string(100, 'x'));
@@ -215,7 +204,7 @@ TEST_F(KoppelHoofd, VijfOpenVerzoekenEnEenTweedeVanHetzelfdeAdres) {
         ids.push_back(onthuld(a.back(), "10.0.0." + std::to_string(i)));
     }
     EXPECT_EQ(sturen(aanvraag("Zes"), "10.0.0.6"), (std::pair<int, Json>{429, {{"fout", TE_VEEL}}}));
-    // Unrevealed requests count too: a sixth address cannot push a shown one out.
+    // A sixth address cannot push a shown one out.
     EXPECT_EQ(koppelverzoeken_lijst(*s).size(), 5u);
 
     // The first address asks again (after the wait that follows a reveal): its new request
@@ -236,8 +225,9 @@ TEST_F(KoppelHoofd, VijfOpenVerzoekenEnEenTweedeVanHetzelfdeAdres) {
 }
 
 // Check codes cannot be tried one after the other: after a reveal its address waits, and only
-// a handful of requests a minute get an id per address, replaced ones counted. A refusal
-// leaves the open request alone and says how long to wait, in the caller's language.
+// a handful of codes a minute are shown per address. A request that is never revealed shows
+// no code and counts nothing. A refusal leaves the open request alone and says how long to
+// wait, in the caller's language.
 TEST_F(KoppelHoofd, PogingenPerAdresBeperkt) {
     const auto geweigerd = [](std::int64_t s) {
         return std::pair<int, Json>{
@@ -259,20 +249,19 @@ TEST_F(KoppelHoofd, PogingenPerAdresBeperkt) {
     EXPECT_EQ(koppelverzoeken_lijst(*s)[0]["id"], id);
     nu += 500ms;
 
-    // Requests that are never revealed count too: four more, each replacing the one before,
-    // then the address has had its five of the minute.
-    std::vector<Aanvraag> stil;
-    for (int i = 0; i < 4; ++i) {
-        stil.push_back(aanvraag("Kassa"));
-        EXPECT_EQ(sturen(stil.back()).first, 200) << i;
-        nu += 1s;
-    }
+    // Requests that are never revealed count nothing, however many, each replacing the one
+    // before. Four reveals more, each after the wait, and the address has had its five codes
+    // of the minute.
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(sturen(aanvraag("Kassa")).first, 200) << i;
     EXPECT_EQ(stand(id, a), "verlopen") << "replaced";
-    EXPECT_EQ(sturen(aanvraag("Kassa")), geweigerd(51)) << "the first of the five came 9 s ago";
+    for (int i = 0; i < 4; ++i) {
+        onthuld(aanvraag("Kassa"));
+        nu += KOPPEL_WACHT_NA_ONTHULLING;
+    }
+    EXPECT_EQ(sturen(aanvraag("Kassa")), geweigerd(35)) << "the first of the five came 25 s ago";
     EXPECT_EQ(sturen(aanvraag("Balie"), "10.0.0.2").first, 200) << "another address is not held up";
-    nu += 51s;
-    EXPECT_EQ(sturen(aanvraag("Kassa")).first, 200);
-    EXPECT_EQ(sturen(aanvraag("Kassa")), geweigerd(5)) << "the oldest of the five now came at 5 s";
+    nu += 35s;
+    onthuld(aanvraag("Kassa"));
 
     // Once the operator has answered a revealed request, its address need not wait: the
     // code was seen by a person.
@@ -284,29 +273,52 @@ TEST_F(KoppelHoofd, PogingenPerAdresBeperkt) {
     EXPECT_EQ(sturen(aanvraag("Balie"), "10.0.0.3").first, 200);
 }
 
-// Many addresses together get no more than the total of the minute.
+// Many addresses together have twenty codes shown at once and after that one every 3 s,
+// those the operator refused counted. A request let through while codes were left and
+// revealed once they are used up is refused at its reveal, in the language it asked in, and
+// ends.
 TEST_F(KoppelHoofd, PogingenInAllesBeperkt) {
-    int doorgelaten = 0, geweigerd = 0;
-    for (int ronde = 0; ronde < 6; ++ronde)
-        for (int a = 1; a <= 5; ++a) {
-            auto r = sturen(aanvraag("Werkplek"), "10.0.1." + std::to_string(a));
-            if (r.first == 200) {
-                ++doorgelaten;
-                continue;
-            }
-            ++geweigerd;
-            EXPECT_EQ(r.second["wacht"], 60) << ronde << " " << a;
-        }
-    EXPECT_EQ(doorgelaten, static_cast<int>(KOPPEL_POGINGEN_IN_ALLES));
-    EXPECT_EQ(geweigerd, 30 - static_cast<int>(KOPPEL_POGINGEN_IN_ALLES));
-    EXPECT_EQ(sturen(aanvraag("Nieuw"), "10.0.2.1").second["wacht"], 60) << "a new address too";
-    nu += 180s;  // the window has passed and the five open requests went unasked for
-    EXPECT_EQ(sturen(aanvraag("Nieuw"), "10.0.2.1").first, 200);
+    // Shown and refused at once, so that its place is free; its code was shown all the same.
+    int adres = 0;
+    const auto code = [&]() -> std::pair<int, Json> {
+        Aanvraag v = aanvraag("Werkplek");
+        auto r = sturen(v, "10.0.1." + std::to_string(++adres));
+        if (r.first != 200) return r;
+        EXPECT_EQ(stand(id_van(r), v), "wacht");
+        EXPECT_TRUE(koppelverzoek_beantwoorden(*s, id_van(r), false));
+        return r;
+    };
+    Aanvraag laat = aanvraag("Laat");
+    const auto r_laat = met_taal(EN, [&] { return sturen(laat, "10.0.3.1"); });
+    ASSERT_EQ(r_laat.first, 200);
+    int getoond = 0;
+    for (int i = 0; i < 30; ++i) {
+        auto r = code();
+        if (r.first == 200) ++getoond;
+        else EXPECT_EQ(r.second["wacht"], 3) << i;
+    }
+    EXPECT_EQ(getoond, static_cast<int>(KOPPEL_POGINGEN_IN_ALLES));
+    EXPECT_EQ(koppelverzoek_stand(*s, id_van(r_laat), laat.geheim, laat.nonce),
+              (Json{{"fout", "Too many link attempts have been made. Try again in 3 seconds."}, {"wacht", 3}}));
+    EXPECT_EQ(stand(id_van(r_laat), laat), "verlopen") << "ended";
+    EXPECT_EQ(koppelverzoeken_lijst(*s), Json::array());
+
+    // From then on one every 3 s: twenty a minute.
+    for (int i = 0; i < 20; ++i) {
+        nu += 2s;
+        EXPECT_EQ(code().second["wacht"], 1) << i;
+        nu += 1s;
+        EXPECT_EQ(code().first, 200) << i;
+    }
+    // A minute without codes and twenty may come at once again.
+    nu += 60s;
+    for (int i = 0; i < static_cast<int>(KOPPEL_POGINGEN_IN_ALLES); ++i) EXPECT_EQ(code().first, 200) << i;
+    EXPECT_EQ(code().second["wacht"], 3);
 }
 
 // The operator refuses what the screen shows in one go: those addresses are kept out for ten
-// minutes and their attempts no longer hold the others up; the count of the minute and the
-// five places hold on for the rest.
+// minutes, and what they tried keeps counting in the codes of the minute; the five places
+// hold on for the rest.
 TEST_F(KoppelHoofd, AllesWeigerenHoudtDeAdressenBuiten) {
     std::vector<Aanvraag> laatste;
     for (int a = 1; a <= 5; ++a) {
@@ -317,10 +329,10 @@ TEST_F(KoppelHoofd, AllesWeigerenHoudtDeAdressenBuiten) {
     }
     const Json getoond = koppelverzoeken_lijst(*s);
     ASSERT_EQ(getoond.size(), 5u);
-    EXPECT_EQ(sturen(aanvraag("Kassa"), "10.0.0.7").second["wacht"], 60) << "the twenty of the minute are used";
+    EXPECT_EQ(sturen(aanvraag("Kassa"), "10.0.0.7").second, (Json{{"fout", TE_VEEL}})) << "the places are taken";
     std::vector<std::uint64_t> ids;
     for (const auto& k : getoond) ids.push_back(k["id"]);
-    ids.push_back(12345);  // no longer there: left alone
+    ids.push_back(12345);  // never there: left alone
     auto r = koppelverzoeken_weigeren(*s, ids);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, 5u);
@@ -347,17 +359,57 @@ TEST_F(KoppelHoofd, AllesWeigerenHoudtDeAdressenBuiten) {
     EXPECT_EQ(stand(id, kassa), "wacht");
 
     // The five places hold for the others.
-    for (int a = 10; a < 15; ++a)
-        EXPECT_EQ(sturen(aanvraag("Werkplek"), "10.0.1." + std::to_string(a)).second.contains("fout"), a == 14) << a;
+    std::vector<std::uint64_t> anderen;
+    for (int a = 10; a < 14; ++a) anderen.push_back(onthuld(aanvraag("Werkplek"), "10.0.1." + std::to_string(a)));
+    EXPECT_EQ(sturen(aanvraag("Werkplek"), "10.0.1.14").second, (Json{{"fout", TE_VEEL}}));
+    // The refusal bought no codes: the five refused, Kassa's and four more make ten, and ten
+    // more use up the twenty that may come at once.
+    for (std::uint64_t a : anderen) ASSERT_TRUE(koppelverzoek_beantwoorden(*s, a, false));
+    for (int a = 20; a < 30; ++a)
+        ASSERT_TRUE(koppelverzoek_beantwoorden(*s, onthuld(aanvraag("Werkplek"), "10.0.2." + std::to_string(a)), false));
+    EXPECT_EQ(sturen(aanvraag("Werkplek"), "10.0.2.30").second["wacht"], 3);
+
     nu += 599s;
     EXPECT_EQ(sturen(aanvraag("Aanval"), "10.0.0.1").second["wacht"], 1);
     nu += 1s;
     EXPECT_EQ(sturen(aanvraag("Aanval"), "10.0.0.1").first, 200) << "in again after ten minutes";
 }
 
-// A request the screen never showed gives its place to a newer one after a short time; one
-// the screen showed keeps it until it expires.
-TEST_F(KoppelHoofd, EenOngezienVerzoekHoudtGeenPlaatsVast) {
+// What the screen showed is refused also when its computer replaced the request since, or it
+// expired: the address is kept out with the request it has open now, revealed or not. An id
+// that was never shown reaches nobody.
+TEST_F(KoppelHoofd, WeigerenBereiktOokWatSindsdienVerdween) {
+    const std::uint64_t x = onthuld(aanvraag("Aanval"), "10.0.0.1");
+    const std::uint64_t z = onthuld(aanvraag("Aanval"), "10.0.0.2");
+    ASSERT_EQ(koppelverzoeken_lijst(*s).size(), 2u);  // what the screen shows
+    nu += KOPPEL_WACHT_NA_ONTHULLING;
+    Aanvraag y = aanvraag("Aanval"), w = aanvraag("Aanval");
+    const std::uint64_t id_y = onthuld(y, "10.0.0.1");
+    auto r_w = sturen(w, "10.0.0.2");  // not revealed
+    ASSERT_EQ(r_w.first, 200);
+    EXPECT_EQ(koppelverzoeken_lijst(*s).size(), 1u) << "both replaced";
+
+    auto r = koppelverzoeken_weigeren(*s, {x, z});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, 2u);
+    EXPECT_EQ(stand(id_y, y), "geweigerd") << "the request it has open now goes with it";
+    EXPECT_EQ(stand(id_van(r_w), w), "verlopen") << "also one not yet revealed";
+    EXPECT_EQ(koppelverzoeken_lijst(*s), Json::array());
+    for (const char* adres : {"10.0.0.1", "10.0.0.2"}) EXPECT_EQ(sturen(aanvraag("Aanval"), adres).second["wacht"], 600);
+    EXPECT_EQ(koppelverzoeken_weigeren(*s, {x}).error(), BESTAAT_NIET) << "refused once";
+    EXPECT_EQ(koppelverzoeken_weigeren(*s, {12345}).error(), BESTAAT_NIET);
+
+    const std::uint64_t e = onthuld(aanvraag("Aanval"), "10.0.0.3");
+    nu += 181s;  // not asked for: expired
+    EXPECT_EQ(koppelverzoeken_lijst(*s), Json::array());
+    ASSERT_EQ(koppelverzoeken_weigeren(*s, {e}).value_or(0), 1u);
+    EXPECT_EQ(sturen(aanvraag("Aanval"), "10.0.0.3").second["wacht"], 600);
+}
+
+// A request that is not revealed holds no place, as it shows nothing: the places are taken at
+// the reveal, and a reveal that finds them taken ends its request. A request not revealed goes
+// after 30 s, and beyond 32 of them the oldest goes.
+TEST_F(KoppelHoofd, EenVerborgenVerzoekHoudtGeenPlaats) {
     std::vector<Aanvraag> stil;
     std::vector<std::uint64_t> ids;
     for (int a = 1; a <= 5; ++a) {
@@ -366,31 +418,30 @@ TEST_F(KoppelHoofd, EenOngezienVerzoekHoudtGeenPlaatsVast) {
         ASSERT_EQ(r.first, 200);
         ids.push_back(id_van(r));
     }
-    EXPECT_EQ(sturen(aanvraag("Kassa"), "10.0.0.6"), (std::pair<int, Json>{429, {{"fout", TE_VEEL}}}));
-    nu += KOPPEL_PLAATS_ONGEZIEN - 1s;
-    EXPECT_EQ(sturen(aanvraag("Kassa"), "10.0.0.7").first, 429);
-    // Revealed and listed, the second keeps its place.
-    ASSERT_EQ(koppelverzoek_stand(*s, ids[1], stil[1].geheim, stil[1].nonce), (Json{{"status", "wacht"}}));
-    ASSERT_EQ(koppelverzoeken_lijst(*s).size(), 1u);
-    nu += 1s;
-    Aanvraag kassa = aanvraag("Kassa");
-    const std::uint64_t kassa_id = onthuld(kassa, "10.0.0.8");
-    EXPECT_EQ(stand(ids[0], stil[0]), "verlopen") << "the oldest one nobody saw made room";
-    EXPECT_EQ(stand(ids[1], stil[1]), "wacht");
-    const Json lijst = koppelverzoeken_lijst(*s);
-    ASSERT_EQ(lijst.size(), 2u);
-    EXPECT_EQ(lijst[1]["id"], kassa_id);
-    // The next newcomer takes the third's place, not a shown one; five shown hold theirs.
-    for (int i = 2; i <= 4; ++i) {
-        EXPECT_EQ(sturen(aanvraag("Nieuw"), "10.0.2." + std::to_string(i)).first, 200) << i;
-        EXPECT_EQ(stand(ids[i], stil[i]), "verlopen") << i;
+    std::vector<std::uint64_t> getoond;
+    for (int a = 1; a <= 4; ++a) getoond.push_back(onthuld(aanvraag("Kassa"), "10.0.1." + std::to_string(a)));
+    EXPECT_EQ(stand(ids[0], stil[0]), "wacht") << "the fifth place";
+    EXPECT_EQ(koppelverzoek_stand(*s, ids[1], stil[1].geheim, stil[1].nonce), (Json{{"fout", TE_VEEL}}));
+    EXPECT_EQ(stand(ids[1], stil[1]), "verlopen") << "ended";
+    EXPECT_EQ(koppelverzoeken_lijst(*s).size(), MAX_OPEN_KOPPELVERZOEKEN);
+    EXPECT_EQ(sturen(aanvraag("Zes"), "10.0.2.1").second, (Json{{"fout", TE_VEEL}}));
+
+    nu += KOPPEL_VERBORGEN_LEVEN;
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(stand(ids[i], stil[i]), "verlopen") << i << ": revealed too late";
+    EXPECT_EQ(koppelverzoeken_lijst(*s).size(), MAX_OPEN_KOPPELVERZOEKEN) << "shown ones keep their place";
+
+    for (std::uint64_t id : getoond) ASSERT_TRUE(koppelverzoek_beantwoorden(*s, id, false));
+    std::vector<Aanvraag> veel;
+    std::vector<std::uint64_t> veel_ids;
+    for (int a = 0; a <= static_cast<int>(MAX_VERBORGEN_KOPPELVERZOEKEN); ++a) {
+        veel.push_back(aanvraag("Stil"));
+        auto r = sturen(veel.back(), "10.0.3." + std::to_string(a));
+        ASSERT_EQ(r.first, 200) << a;
+        veel_ids.push_back(id_van(r));
     }
-    nu += KOPPEL_WACHT_NA_ONTHULLING;
-    for (int i = 2; i <= 4; ++i) onthuld(aanvraag("Nieuw"), "10.0.2." + std::to_string(i));
-    ASSERT_EQ(koppelverzoeken_lijst(*s).size(), 5u);
-    nu += 100s;
-    EXPECT_EQ(sturen(aanvraag("Zes"), "10.0.3.1").second, (Json{{"fout", TE_VEEL}}));
-    EXPECT_EQ(stand(kassa_id, kassa), "wacht");
+    EXPECT_EQ(stand(veel_ids[0], veel[0]), "verlopen") << "the oldest made room";
+    EXPECT_EQ(stand(veel_ids[1], veel[1]), "wacht");
+    EXPECT_EQ(stand(veel_ids.back(), veel.back()), "wacht");
 }
 
 TEST_F(KoppelHoofd, OphalenOnthullenEnHetTokenEenKeer) {
@@ -398,7 +449,6 @@ TEST_F(KoppelHoofd, OphalenOnthullenEnHetTokenEenKeer) {
     auto r = sturen(a);
     ASSERT_EQ(r.first, 200);
     const std::uint64_t id = id_van(r);
-    const std::string hoofd_nonce = r.second["nonce"];
     // Not shown and not answerable before the nonce is revealed.
     EXPECT_EQ(koppelverzoeken_lijst(*s), Json::array());
     EXPECT_EQ(koppelverzoek_beantwoorden(*s, id, true).error(), BESTAAT_NIET);
@@ -409,7 +459,13 @@ TEST_F(KoppelHoofd, OphalenOnthullenEnHetTokenEenKeer) {
     // (A poll from 0 only learns where the ring stands: one notice first.)
     sessie_register(*o.db).wijziging_melden("klant", 1, false, {"t", "t"});
     const auto seq = sessie_register(*o.db).wijzigingen_wachten(0, {"t", "t"}, 0ms).seq;
-    EXPECT_EQ(stand(id, a), "wacht");
+    // The reveal brings the main computer's nonce, which opens its commitment; every later
+    // poll while the request waits brings it too.
+    const Json onthulling = koppelverzoek_stand(*s, id, a.geheim, a.nonce);
+    ASSERT_EQ(onthulling["status"], "wacht") << onthulling;
+    const std::string hoofd_nonce = onthulling["nonce"];
+    EXPECT_EQ(hex(sha256(hoofd_nonce)), r.second["nonce_hash"]);
+    EXPECT_EQ(koppelverzoek_stand(*s, id, a.geheim, std::nullopt), onthulling);
     const Json lijst = koppelverzoeken_lijst(*s);
     ASSERT_EQ(lijst.size(), 1u);
     EXPECT_EQ(lijst[0], (Json{{"code", controlecode(s->fp(), a.nonce, hoofd_nonce)}, {"id", id}, {"naam", "Kassa"}}));
@@ -574,11 +630,11 @@ TEST_F(KoppelenInHetNetwerk, WerkplekKoppeltEnWerkt) {
         EXPECT_EQ((*v)["naam"], "Piet op HOOFD");
         EXPECT_EQ((*v)["fp"], hs.fp_tekst());
         EXPECT_TRUE((*v)["relay"].is_null());
-        EXPECT_EQ(koppelverzoeken_lijst(hs), Json::array()) << "shown once the first poll revealed the nonce";
+        // Shown at once: the request revealed its nonce right after it was sent.
+        const Json lijst = koppelverzoeken_lijst(hs);
         const std::uint64_t id = (*v)["id"];
         auto eerste = koppelverzoek_volgen(verzonden, adres, (*v)["fp"], id);
-        EXPECT_EQ(eerste.value_or(Json()), (Json{{"status", "wacht"}}));
-        const Json lijst = koppelverzoeken_lijst(hs);
+        EXPECT_EQ(eerste.value_or(Json()).value("status", ""), "wacht");
         EXPECT_EQ(lijst.size(), 1u);
         if (lijst.size() != 1) return {};
         EXPECT_EQ(lijst[0]["code"], (*v)["code"]) << "both computers show the same code";
@@ -609,13 +665,17 @@ TEST_F(KoppelenInHetNetwerk, WerkplekKoppeltEnWerkt) {
     ander_fp[0] = ander_fp[0] == '0' ? '1' : '0';
     auto v = koppelverzoek_sturen(verzonden, adres, "Balie", std::nullopt);
     ASSERT_TRUE(v) << v.error();
+    ASSERT_EQ(koppelverzoeken_lijst(hs).size(), 1u);
+    verder(179s);
     EXPECT_EQ(koppelverzoek_volgen(verzonden, adres, "abc", (*v)["id"]).error(),
               "De gegevens van de hoofdcomputer op deze werkplek zijn beschadigd (de vingerafdruk van het "
               "certificaat). Koppel deze werkplek opnieuw.");
     auto ander = koppelverzoek_volgen(verzonden, adres, ander_fp, (*v)["id"]);
     ASSERT_FALSE(ander);
     EXPECT_NE(ander.error().find("het certificaat van de hoofdcomputer klopt niet"), std::string::npos) << ander.error();
-    EXPECT_EQ(koppelverzoeken_lijst(hs), Json::array()) << "nothing reached the main computer";
+    verder(2s);
+    EXPECT_EQ(koppelverzoeken_lijst(hs), Json::array())
+        << "nothing reached the main computer: 180 s after the reveal the request went unasked for";
 }
 
 // The routes hand POST /koppel and GET /koppel/{id} to pairing; what a workstation of an
@@ -630,12 +690,16 @@ TEST_F(KoppelenInHetNetwerk, DeRoutes) {
     const std::string pad = "/koppel/" + std::to_string(id);
     EXPECT_EQ(vragen("GET", pad, {{"X-Versie", V}, {"Authorization", "Bearer " + willekeur(32)}}).inhoud,
               (Json{{"status", "verlopen"}}));
-    EXPECT_EQ(vragen("GET", pad + "?nonce=" + a.nonce, {{"X-Versie", V}, {"Authorization", "Bearer " + a.geheim}}).inhoud,
-              (Json{{"status", "wacht"}}));
+    EXPECT_FALSE(r.inhoud.contains("nonce")) << r.tekst;
+    const Json onthulling =
+        vragen("GET", pad + "?nonce=" + a.nonce, {{"X-Versie", V}, {"Authorization", "Bearer " + a.geheim}}).inhoud;
+    ASSERT_EQ(onthulling.value("status", ""), "wacht") << onthulling;
+    const std::string hoofd_nonce = onthulling["nonce"];
+    EXPECT_EQ(hex(sha256(hoofd_nonce)), r.inhoud["nonce_hash"]);
     auto lijst = koppelverzoeken_lijst(*s);
     ASSERT_EQ(lijst.size(), 1u);
     EXPECT_EQ(lijst[0]["naam"], std::string(80, 'k'));
-    EXPECT_EQ(lijst[0]["code"], controlecode(s->fp(), a.nonce, r.inhoud["nonce"].get<std::string>()));
+    EXPECT_EQ(lijst[0]["code"], controlecode(s->fp(), a.nonce, hoofd_nonce));
 
     Json zonder = a.inhoud;
     zonder.erase("ophaal");
@@ -650,15 +714,6 @@ TEST_F(KoppelenInHetNetwerk, DeRoutes) {
 // most. A real workstation pairs afterwards with the code both screens show.
 TEST_F(KoppelenInHetNetwerk, DuizendPogingenGevenEenHandvolCodes) {
     const httplib::Headers koppen = {{"X-Versie", V}};
-    auto client = [](const std::string& adres) {
-        auto c = std::make_unique<httplib::SSLClient>(adres, HOOFD_POORT);
-        c->enable_server_certificate_verification(false);
-        c->set_keep_alive(true);
-        c->set_tcp_nodelay(true);  // a request goes out in two writes
-        c->set_read_timeout(10, 0);
-        c->set_url_encode(false);
-        return c;
-    };
     std::string engels;
     // One attempt: a request, then its reveal. True when a check code was made.
     auto poging = [&](httplib::SSLClient& c, const std::string& naam, bool en) {
@@ -675,7 +730,7 @@ TEST_F(KoppelenInHetNetwerk, DuizendPogingenGevenEenHandvolCodes) {
         const Json id = Json::parse(r->body, nullptr, false).value("id", Json());
         auto w = c.Get(("/koppel/" + id.dump() + "?nonce=" + a.nonce).c_str(),
                        {{"X-Versie", V}, {"Authorization", "Bearer " + a.geheim}});
-        return w && Json::parse(w->body, nullptr, false) == Json{{"status", "wacht"}};
+        return koppel_status(w) == "wacht";
     };
     // What the operator sees: one request per address at most.
     auto scherm_klopt = [&] {
@@ -685,14 +740,18 @@ TEST_F(KoppelenInHetNetwerk, DuizendPogingenGevenEenHandvolCodes) {
         return namen.size() == lijst.size() && lijst.size() <= MAX_OPEN_KOPPELVERZOEKEN;
     };
 
-    auto een = client("127.0.0.1");
+    // No more than the limits let through in the time the attempts took (more of it on a
+    // busy machine): per address five a window, in all twenty and one for every 3 s.
+    const auto deel = KOPPEL_POGINGEN_VENSTER / static_cast<int>(KOPPEL_POGINGEN_IN_ALLES);
+    auto begin = s->nu();
+    auto een = koppel_client("127.0.0.1");
     int codes = 0;
     for (int i = 0; i < 1000; ++i) {
         codes += poging(*een, "Aanval", i % 2);
         ASSERT_TRUE(scherm_klopt()) << i;
     }
     EXPECT_GE(codes, 1);
-    EXPECT_LE(codes, static_cast<int>(KOPPEL_POGINGEN_PER_ADRES));
+    EXPECT_LE(codes, static_cast<int>(KOPPEL_POGINGEN_PER_ADRES * (1 + (s->nu() - begin) / KOPPEL_POGINGEN_VENSTER)));
     EXPECT_EQ(engels.substr(0, 42), "Too many link attempts have been made. Try");
 
     verder(61s);
@@ -700,15 +759,16 @@ TEST_F(KoppelenInHetNetwerk, DuizendPogingenGevenEenHandvolCodes) {
     for (int n = 1; n <= 8; ++n) {
         const std::string adres = "10.9.0." + std::to_string(n);
         ASSERT_TRUE(ip("addr add " + adres + "/32 dev lo")) << adres;
-        acht.push_back(client(adres));
+        acht.push_back(koppel_client(adres));
     }
     codes = 0;
+    begin = s->nu();
     for (int i = 0; i < 1000; ++i) {
         codes += poging(*acht[i % 8], "Aanval " + std::to_string(i % 8), false);
         ASSERT_TRUE(scherm_klopt()) << i;
     }
     EXPECT_GE(codes, 1);
-    EXPECT_LE(codes, static_cast<int>(KOPPEL_POGINGEN_IN_ALLES));
+    EXPECT_LE(codes, static_cast<int>(KOPPEL_POGINGEN_IN_ALLES + (s->nu() - begin) / deel));
 
     // Once the flood's open requests have gone unasked for long enough, a workstation pairs.
     verder(181s);
@@ -716,8 +776,8 @@ TEST_F(KoppelenInHetNetwerk, DuizendPogingenGevenEenHandvolCodes) {
     const std::string adres = adres_met_poort("127.0.0.1");
     auto v = koppelverzoek_sturen(verzonden, adres, "Kassa op KANTOOR", std::nullopt);
     ASSERT_TRUE(v) << v.error();
-    EXPECT_EQ(koppelverzoek_volgen(verzonden, adres, (*v)["fp"], (*v)["id"]).value_or(Json()),
-              (Json{{"status", "wacht"}}));
+    EXPECT_EQ(koppelverzoek_volgen(verzonden, adres, (*v)["fp"], (*v)["id"]).value_or(Json()).value("status", ""),
+              "wacht");
     const Json lijst = koppelverzoeken_lijst(*s);
     ASSERT_EQ(lijst.size(), 1u) << lijst;
     EXPECT_EQ(lijst[0]["code"], (*v)["code"]);
@@ -737,18 +797,14 @@ TEST_F(KoppelenInHetNetwerk, EenVloedVanAchtAdressenHoudtKoppelenNietDicht) {
     std::atomic<bool> stop{false};
     std::atomic<int> vloed_binnen{0}, vloed_buiten{0};
     auto vloed = [&](const std::string& adres) {
-        httplib::SSLClient c(adres, HOOFD_POORT);
-        c.enable_server_certificate_verification(false);
-        c.set_keep_alive(true);
-        c.set_tcp_nodelay(true);
-        c.set_read_timeout(10, 0);
-        c.set_url_encode(false);
+        auto client = koppel_client(adres);
+        httplib::SSLClient& c = *client;
         std::optional<std::pair<std::string, std::string>> open;  // the poll's path and pickup secret
         const auto eind = std::chrono::steady_clock::now() + 90s;
         for (int i = 0; i < 20000 && !stop && std::chrono::steady_clock::now() < eind; ++i) {
             if (open) {
                 auto w = c.Get(open->first.c_str(), {{"X-Versie", V}, {"Authorization", "Bearer " + open->second}});
-                if (!w || Json::parse(w->body, nullptr, false) != Json{{"status", "wacht"}}) open.reset();
+                if (koppel_status(w) != "wacht") open.reset();
                 std::this_thread::sleep_for(100ms);
                 continue;
             }
@@ -758,7 +814,7 @@ TEST_F(KoppelenInHetNetwerk, EenVloedVanAchtAdressenHoudtKoppelenNietDicht) {
             if (r && r->status == 200) {
                 const std::string pad = "/koppel/" + Json::parse(r->body, nullptr, false).value("id", Json()).dump();
                 auto w = c.Get((pad + "?nonce=" + a.nonce).c_str(), {{"X-Versie", V}, {"Authorization", "Bearer " + a.geheim}});
-                if (w && Json::parse(w->body, nullptr, false) == Json{{"status", "wacht"}}) {
+                if (koppel_status(w) == "wacht") {
                     open.emplace(pad, a.geheim);
                     ++vloed_binnen;
                 }
@@ -858,23 +914,25 @@ TEST(KoppelenWerkplek, WatErUitgaatEnHoeHetAntwoordGelezenWordt) {
     h.starten();
     const std::string hoofd_nonce = "0123456789abcdef0123456789abcdef";
     const Json hallo = {{"app", "veldorix-zev"}, {"naam", "Piet op HOOFD"}, {"relay", "123456789"}, {"versie", V}};
+    const Json aangenomen = {{"id", 42}, {"nonce_hash", hex(sha256(hoofd_nonce))}};
+    const Json wacht = {{"nonce", hoofd_nonce}, {"status", "wacht"}};
     h.zetten("/hallo", 200, hallo.dump());
-    h.zetten("/koppel", 200, Json{{"id", 42}, {"nonce", hoofd_nonce}}.dump());
-    h.zetten("/koppel/42", 200, R"({"status":"wacht"})");
+    h.zetten("/koppel", 200, aangenomen.dump());
+    h.zetten("/koppel/42", 200, wacht.dump());
     VerzondenKoppelverzoeken verzonden;
     const std::string vorig_token(64, 'c');
     auto v = koppelverzoek_sturen(verzonden, h.adres(), "Kassa", vorig_token);
     ASSERT_TRUE(v) << v.error();
     auto w = koppelverzoek_volgen(verzonden, h.adres(), h.fp(), 42);
     ASSERT_TRUE(w) << w.error();
-    EXPECT_EQ(*w, (Json{{"status", "wacht"}}));
+    EXPECT_EQ(*w, wacht);
 
     std::vector<httplib::Request> rq;
     {
         std::lock_guard l(h.slot);
         rq = h.verzoeken;
     }
-    ASSERT_EQ(rq.size(), 3u);
+    ASSERT_EQ(rq.size(), 4u);
     EXPECT_EQ(rq[0].path, "/hallo");
     EXPECT_EQ(rq[1].method, "POST");
     EXPECT_EQ(rq[1].get_header_value("X-Versie"), V);
@@ -885,15 +943,21 @@ TEST(KoppelenWerkplek, WatErUitgaatEnHoeHetAntwoordGelezenWordt) {
     EXPECT_EQ(inhoud["naam"], "Kassa");
     const std::string toezegging = inhoud["nonce_hash"];
     EXPECT_EQ(inhoud["vorige"], vorige_bewijs_maken(vorig_token, toezegging));
-    // The poll reveals the nonce committed to and carries the pickup secret of the hash.
-    EXPECT_EQ(rq[2].path, "/koppel/42");
-    EXPECT_EQ(rq[2].get_header_value("X-Versie"), V);
+    // The first poll, right after the request, reveals the nonce committed to and carries the
+    // pickup secret of the hash; so does every later poll.
+    for (std::size_t i : {2u, 3u}) {
+        EXPECT_EQ(rq[i].method, "GET") << i;
+        EXPECT_EQ(rq[i].path, "/koppel/42") << i;
+        EXPECT_EQ(rq[i].get_header_value("X-Versie"), V) << i;
+    }
     const std::string nonce = rq[2].get_param_value("nonce");
     EXPECT_EQ(nonce.size(), 32u);
     EXPECT_EQ(hex(sha256(nonce)), toezegging);
+    EXPECT_EQ(rq[3].get_param_value("nonce"), nonce);
     const std::string bearer = rq[2].get_header_value("Authorization");
     ASSERT_TRUE(bearer.starts_with("Bearer "));
     EXPECT_EQ(hex(sha256(bearer.substr(7))), inhoud["ophaal"]);
+    EXPECT_EQ(rq[3].get_header_value("Authorization"), bearer);
     const Sha256 fp = *vingerafdruk_lezen(h.fp());
     EXPECT_EQ(*v, (Json{{"adres", h.adres()}, {"code", controlecode(fp, nonce, hoofd_nonce)}, {"fp", h.fp()}, {"id", 42},
                         {"naam", "Piet op HOOFD"}, {"relay", "123456789"}}));
@@ -904,12 +968,14 @@ TEST(KoppelenWerkplek, WatErUitgaatEnHoeHetAntwoordGelezenWordt) {
     (void)koppelverzoek_volgen(verzonden, h.adres(), h.fp(), 42);
     {
         std::lock_guard l(h.slot);
-        ASSERT_EQ(h.verzoeken.size(), 5u);
-        EXPECT_FALSE(h.verzoeken[4].has_param("nonce"));
-        const std::string daarna = h.verzoeken[4].get_header_value("Authorization");
+        ASSERT_EQ(h.verzoeken.size(), 6u);
+        EXPECT_FALSE(h.verzoeken[5].has_param("nonce"));
+        const std::string daarna = h.verzoeken[5].get_header_value("Authorization");
         EXPECT_TRUE(daarna == "Bearer" || daarna == "Bearer " || daarna.empty()) << daarna;
     }
 
+    const std::string pogingen = "Er zijn te veel koppelpogingen gedaan. Probeer het over 60 seconden opnieuw.";
+    const std::string onleesbaar = "Onleesbaar antwoord van de hoofdcomputer.";
     struct Geval {
         const char* wat;
         std::string pad;
@@ -923,22 +989,33 @@ TEST(KoppelenWerkplek, WatErUitgaatEnHoeHetAntwoordGelezenWordt) {
         {"no version", "/hallo", 200, R"({"app":"veldorix-zev"})", versie_verschil_tekst("", V)},
         {"too many", "/koppel", 429, R"({"fout":"x"})", TE_VEEL},
         {"refused", "/koppel", 400, Json{{"fout", OUDER}}.dump(), OUDER},
-        {"negative id", "/koppel", 200, Json{{"id", -1}, {"nonce", hoofd_nonce}}.dump(),
-         "Onleesbaar antwoord van de hoofdcomputer."},
-        {"id as text", "/koppel", 200, Json{{"id", "5"}, {"nonce", hoofd_nonce}}.dump(),
-         "Onleesbaar antwoord van de hoofdcomputer."},
-        {"no nonce", "/koppel", 200, R"({"id":5})", "Onleesbaar antwoord van de hoofdcomputer."},
-        {"short nonce", "/koppel", 200, Json{{"id", 5}, {"nonce", "abc"}}.dump(),
-         "Onleesbaar antwoord van de hoofdcomputer."},
+        {"negative id", "/koppel", 200, Json{{"id", -1}, {"nonce_hash", aangenomen["nonce_hash"]}}.dump(), onleesbaar},
+        {"id as text", "/koppel", 200, Json{{"id", "42"}, {"nonce_hash", aangenomen["nonce_hash"]}}.dump(), onleesbaar},
+        {"the nonce itself instead of its commitment", "/koppel", 200, Json{{"id", 42}, {"nonce", hoofd_nonce}}.dump(),
+         onleesbaar},
+        {"short commitment", "/koppel", 200, Json{{"id", 42}, {"nonce_hash", "abc"}}.dump(), onleesbaar},
+        {"a reveal answered without a nonce", "/koppel/42", 200, R"({"status":"wacht"})", onleesbaar},
+        {"a nonce that does not open the commitment", "/koppel/42", 200,
+         Json{{"nonce", std::string(32, 'f')}, {"status", "wacht"}}.dump(), onleesbaar},
+        {"a short nonce", "/koppel/42", 200, Json{{"nonce", "abc"}, {"status", "wacht"}}.dump(), onleesbaar},
+        {"ended before the reveal", "/koppel/42", 200, R"({"status":"verlopen"})",
+         "Het verzoek is verlopen. Probeer het opnieuw."},
+        {"too many codes for the reveal", "/koppel/42", 200, Json{{"fout", pogingen}, {"wacht", 60}}.dump(), pogingen},
+        {"no place for the reveal", "/koppel/42", 200, Json{{"fout", TE_VEEL}}.dump(), TE_VEEL},
     };
     for (const auto& g : gevallen) {
         h.zetten("/hallo", 200, hallo.dump());
-        h.zetten("/koppel", 200, Json{{"id", 42}, {"nonce", hoofd_nonce}}.dump());
+        h.zetten("/koppel", 200, aangenomen.dump());
+        h.zetten("/koppel/42", 200, wacht.dump());
         h.zetten(g.pad, g.status, g.antwoord);
         auto f = koppelverzoek_sturen(verzonden, h.adres(), "Kassa", std::nullopt);
         ASSERT_FALSE(f) << g.wat;
         EXPECT_EQ(f.error(), g.fout) << g.wat;
+        EXPECT_FALSE(verzonden.zoeken(h.adres(), 42)) << g.wat << ": the secrets are forgotten";
     }
+    h.zetten("/koppel/42", 200, R"({"status":"verlopen"})");
+    EXPECT_EQ(met_taal(EN, [&] { return koppelverzoek_sturen(verzonden, h.adres(), "Kassa", std::nullopt).error(); }),
+              "The request has expired. Please try again.");
     standaard_taal_zetten(oud);
 }
 

@@ -491,6 +491,7 @@ void versie2_bestand(const std::string& pad) {
 
 // A schema version that cannot be read, before the first step or after any later one, is a
 // failure of the upgrade, never its end: what ran is rolled back and the file keeps version 2.
+// The failure is the read's own (here the authorizer's refusal), not one of a damaged file.
 TEST(Bijwerken, OnleesbareVersieIsGeenEindeVanDeStappen) {
     for (int toegestaan : {0, 1, 2, 5}) {
         SCOPED_TRACE(toegestaan);
@@ -504,9 +505,9 @@ TEST(Bijwerken, OnleesbareVersieIsGeenEindeVanDeStappen) {
         w.op(db->ruw());
         auto r = database_bijwerken(*db, {}, Sleutelbos{SleutelbosSoort::bestand});
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().soort, Foutsoort::opslag);
-        EXPECT_EQ(r.error().opslag, Opslagdetail::schade);
-        EXPECT_TRUE(r.error().starts_with("Database bijwerken naar versie 39: PRAGMA user_version: ")) << r.error();
+        EXPECT_EQ(r.error().soort, Foutsoort::fout);
+        EXPECT_EQ(r.error().opslag, Opslagdetail::geen);
+        EXPECT_EQ(r.error(), "Database bijwerken naar versie 39: PRAGMA user_version: not authorized");
         EXPECT_FALSE(db->in_transactie());
         sqlite3_set_authorizer(db->ruw(), nullptr, nullptr);
         EXPECT_EQ(structuurversie_lezen(*db), 2);
@@ -522,7 +523,8 @@ TEST(Bijwerken, OnleesbareVersieIsGeenEindeVanDeStappen) {
     ASSERT_TRUE(db->exec("BEGIN"));
     auto stappen = migraties_uitvoeren(*db, {});
     ASSERT_FALSE(stappen);
-    EXPECT_EQ(stappen.error().opslag, Opslagdetail::schade);
+    EXPECT_EQ(stappen.error().soort, Foutsoort::fout);
+    EXPECT_EQ(stappen.error().opslag, Opslagdetail::geen);
     ASSERT_TRUE(db->exec("ROLLBACK"));
 }
 
@@ -534,34 +536,69 @@ int bij_openen(sqlite3* db, char**, const sqlite3_api_routines*) {
     return SQLITE_OK;
 }
 
-TEST(Openen, OnleesbareVersieBijHetBijwerkenWeigertAlsBeschadigd) {
-    Map m;
-    const std::string pad = m / "oud.sqlite";
-    versie2_bestand(pad);
-    VersieWeigeren w;
-    auto haken = std::make_shared<StapHaken>();
-    haken->voor_veiligheidskopie = [&](const std::string&) {
-        ASSERT_TRUE(geopend);
-        w.op(geopend);
+// The reading of the schema version fails once the upgrade has begun, for a cause that says
+// nothing of the file: the authorizer refuses it, or another program takes the file's lock as
+// it is read and holds it past the busy wait (three seconds). The opening is refused with that
+// cause, never as a damaged file (whose newest backup the start would offer instead of data
+// that is sound), and the next opening upgrades the file.
+TEST(Openen, OnleesbareVersieBijHetBijwerkenZegtHaarOorzaak) {
+    struct Slot {
+        sqlite3* ander = nullptr;
+        static int vraag(void* z, int actie, const char* a, const char*, const char*, const char*) {
+            auto* s = static_cast<Slot*>(z);
+            if (actie == SQLITE_PRAGMA && a && std::string_view(a) == "user_version" && sqlite3_get_autocommit(s->ander)) {
+                EXPECT_EQ(sqlite3_exec(s->ander, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+            }
+            return SQLITE_OK;
+        }
     };
-    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(&bij_openen)), SQLITE_OK);
-    auto r = database_openen(pad, {.stappen = haken});
-    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&bij_openen));
-    geopend = nullptr;
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().soort, Soort::GeenDatabase);
-    EXPECT_EQ(met_taal(EN, [&] { return database_open_melding(r.error()); }),
-              pad + " is not a VELDORIX database or is damaged.");
-    EXPECT_GE(w.gelezen, 1);
-    // Nothing of the upgrade stayed, the lock is free: a next opening upgrades the file.
-    {
-        auto db = Db::openen(pad);
-        ASSERT_TRUE(db);
-        EXPECT_EQ(structuurversie_lezen(*db), 2);
+    const struct {
+        const char* naam;
+        bool slot;
+        const char* oorzaak;
+    } gevallen[] = {{"geweigerd", false, "not authorized"},
+                    {"slot", true, "een ander programma houdt het bestand vergrendeld"}};
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        Map m;
+        const std::string pad = m / "oud.sqlite";
+        versie2_bestand(pad);
+        VersieWeigeren w;
+        Slot slot;
+        if (g.slot) {
+            ASSERT_EQ(sqlite3_open(pad.c_str(), &slot.ander), SQLITE_OK);
+        }
+        auto haken = std::make_shared<StapHaken>();
+        haken->voor_veiligheidskopie = [&](const std::string&) {
+            ASSERT_TRUE(geopend);
+            if (g.slot)
+                sqlite3_set_authorizer(geopend, &Slot::vraag, &slot);
+            else
+                w.op(geopend);
+        };
+        ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(&bij_openen)), SQLITE_OK);
+        auto r = met_taal(NL, [&] { return database_openen(pad, {.stappen = haken}); });
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&bij_openen));
+        geopend = nullptr;
+        if (slot.ander) {
+            EXPECT_FALSE(sqlite3_get_autocommit(slot.ander)) << "the lock was taken";
+            (void)sqlite3_exec(slot.ander, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(slot.ander);
+        }
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().soort, Soort::Anders);
+        EXPECT_EQ(database_open_melding(r.error()),
+                  std::string("Database bijwerken naar versie 39: PRAGMA user_version: ") + g.oorzaak);
+        // Nothing of the upgrade stayed, the lock is free: a next opening upgrades the file.
+        {
+            auto db = Db::openen(pad);
+            ASSERT_TRUE(db);
+            EXPECT_EQ(structuurversie_lezen(*db), 2);
+        }
+        auto weer = database_openen(pad);
+        ASSERT_TRUE(weer) << database_open_melding(weer.error());
+        EXPECT_EQ(structuurversie_lezen((*weer)->db), SCHEMA_NIEUWSTE);
     }
-    auto weer = database_openen(pad);
-    ASSERT_TRUE(weer) << database_open_melding(weer.error());
-    EXPECT_EQ(structuurversie_lezen((*weer)->db), SCHEMA_NIEUWSTE);
 }
 
 TEST(Bijwerken, MislukteStapLaatAllesStaanEnSleutelsWeerAan) {

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "kern/jsontekst.h"
+#include "platform/devtools.h"
 #include "platform/venster.h"
 #include "test_hulp.h"
 
@@ -123,6 +124,14 @@ protected:
         std::size_t grootte = 0;  // the length of the held call's text
     };
     std::shared_ptr<Grendel> grendel = std::make_shared<Grendel>();
+    // "houd_s" holds its answer (its `s`) until "los_s" names that `s`; "los_s" answers once
+    // the held one has answered.
+    struct Sloten {
+        std::mutex m;
+        std::condition_variable cv;
+        std::set<std::string> los, beantwoord;
+    };
+    std::shared_ptr<Sloten> sloten = std::make_shared<Sloten>();
     // The threads the invokes of "vensterdraad" were answered on.
     std::mutex draden_m;
     std::vector<std::thread::id> vensterdraden;
@@ -166,6 +175,20 @@ protected:
                     g->grootte = n;
                     g->cv.wait_for(l, TERMIJN, [&] { return g->los; });
                     antwoord(Json(g->los ? "losgelaten" : "nooit losgelaten"));
+                }).detach();
+            } else if (naam == "houd_s" || naam == "los_s") {
+                std::thread([z = sloten, houd = naam == "houd_s", s = args.value("s", ""), antwoord] {
+                    std::unique_lock l(z->m);
+                    if (!houd) {
+                        z->los.insert(s);
+                        z->cv.notify_all();
+                    }
+                    z->cv.wait_for(l, 30s, [&] { return houd ? z->los.contains(s) : z->beantwoord.contains(s); });
+                    l.unlock();
+                    antwoord(houd ? Json(s) : Json(true));
+                    l.lock();
+                    if (houd) z->beantwoord.insert(s);
+                    z->cv.notify_all();
                 }).detach();
             } else if (naam == "los") {
                 {
@@ -607,4 +630,36 @@ TEST_F(VensterTest, GroteAanroepHoudtKleineNietOp) {
     EXPECT_EQ(j["groot"], "losgelaten") << j;
     std::lock_guard l(grendel->m);
     EXPECT_EQ(grendel->grootte, 34u * 1024 * 1024);
+}
+
+// A page that asks to begin afresh goes with its renderer process: the new page comes in a
+// renderer of its own, in the same window and session (the origin served, the binding and the
+// shim there, the title set), and an answer the old page still waited for never reaches the new
+// one, whose calls are numbered from one again.
+TEST_F(VensterTest, DePaginaBegintOpnieuwInEenEigenRenderer) {
+    eval("window.oud = true; return 1;");
+    std::set<pid_t> voor;
+    for (const pid_t r : browser_renderers(::getpid())) voor.insert(r);
+    ASSERT_FALSE(voor.empty());
+    auto weg = venster->evalueren(R"(
+      window.veldorix.invoke('houd_s', {s: 'oud'});
+      await window.veldorix.invoke('__venster_vernieuwen', {});
+      return 'gebleven';)",
+                                  20s);
+    EXPECT_FALSE(weg) << *weg;  // the page that asked is gone, and its evaluation with it
+    EXPECT_EQ(venster->vernieuwingen(), 1u);
+    Json j = eval(R"(
+      window.eerste = window.veldorix.invoke('houd_s', {s: 'nieuw'});
+      return {oud: window.oud === true, geladen: window.geladen === true, t: document.title, o: location.origin};)");
+    EXPECT_EQ(j, (Json{{"oud", false}, {"geladen", true}, {"t", "VELDORIX ZEV V2027.1.6"}, {"o", std::string(VENSTER_OORSPRONG)}}));
+    // The old page's answer goes first, under the number of the new page's first call.
+    EXPECT_EQ(eval(R"(
+      await window.veldorix.invoke('los_s', {s: 'oud'});
+      await window.veldorix.invoke('los_s', {s: 'nieuw'});
+      return await window.eerste;)"),
+              "nieuw");
+    std::set<pid_t> na;
+    for (const pid_t r : browser_renderers(::getpid())) na.insert(r);
+    EXPECT_TRUE(std::any_of(voor.begin(), voor.end(), [&](pid_t p) { return !na.contains(p); }))
+        << "every renderer of before still runs";
 }

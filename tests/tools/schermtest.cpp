@@ -20,7 +20,9 @@
 //   await wachtTotRustig(ms = 15000)        until the shell has nothing pending
 //                                           (window.vzBezig() is 0 on two turns in a row) A file holds one or more
 // steps, separated by lines that hold only "---"; each step runs in order, in the same
-// program run, and prints its value as one line of JSON. A step is a script, or one of
+// program run, and prints its value as one line of JSON. A script during which the page began
+// afresh (the notes' lock ends its renderer) prints {"vernieuwd":true}: the page that ran it
+// is gone, and the next step runs in the new page. A step is a script, or one of
 // these lines (paths may be relative to the working folder):
 //   @schermafdruk PNG [BxH]       the page's viewport set to BxH (kept), its PNG to PNG
 //   @bestanden CSS PAD...         the files of the file input that CSS selects
@@ -32,14 +34,17 @@
 //   @schrijffout vol|iofout|uit   every write of the program fails from now on as on a full
 //                                 disk or a failing one, until "uit"; prints the writes
 //                                 counted and failed since the last arming
-//   @geheugen TEKST...            how often each text stands in the program's own writable
-//                                 memory (heap, stacks), read by this tool from outside
-//                                 (/proc/PID/mem) while the program waits; looked at again
-//                                 until none is found or 20 s have passed; prints {TEKST: n}
-//                                 (a text written +TEKST is counted but not waited for: one
-//                                 that shows the search finds what is there)
-//   @paginageheugen TEKST...      how often each text stands in a heap snapshot of the page
-//                                 (taken after a garbage collection); prints {TEKST: n}
+//   @geheugen TEKST...            how often each text stands in the program's own memory
+//                                 (every readable mapping: heap, stacks, what it mapped),
+//                                 read by this tool from outside (/proc/PID/mem) while the
+//                                 program waits; looked at again until none is found or 20 s
+//                                 have passed; prints {TEKST: n} (a text written +TEKST is
+//                                 counted but not waited for: one that shows the search finds
+//                                 what is there)
+//   @paginageheugen TEKST...      the same in the page's processes: every readable mapping of
+//                                 every renderer process of the program's browsers (below it,
+//                                 with --type=renderer), freed memory included, as a core dump
+//                                 or swap would keep it; prints {TEKST: n} over them all
 // The texts of these two never reach the program: a test that makes them in the page from
 // parts finds only the copies the program and the page made themselves.
 // Exit 0 when every step succeeded; 1 with the failing step's error on standard error
@@ -74,6 +79,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -236,15 +242,18 @@ int eigen_einde(pid_t pid, std::chrono::seconds deadline) {
     }
 }
 
-// Occurrences of each text in the private writable mappings of `pid`, read through its
-// /proc/PID/mem (this tool is the program's parent, which may read it).
-Json geheugen_tellen(pid_t pid, const std::vector<std::string>& teksten) {
-    std::vector<std::size_t> aantal(teksten.size(), 0);
+// Adds the occurrences of each text in every readable mapping of `pid` to `aantal`, read
+// through its /proc/PID/mem (this tool runs as the program's user and is its ancestor, which
+// may read it). False when the process cannot be read (it may have ended meanwhile).
+bool geheugen_tellen_in(pid_t pid, const std::vector<std::string>& teksten, std::vector<std::size_t>& aantal) {
     std::size_t langst = 0;
     for (const auto& t : teksten) langst = std::max(langst, t.size());
     std::ifstream kaarten("/proc/" + std::to_string(pid) + "/maps");
     const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
-    if (mem < 0 || !kaarten) return Json{{"fout", "/proc/" + std::to_string(pid) + " niet te lezen"}};
+    if (mem < 0 || !kaarten) {
+        if (mem >= 0) ::close(mem);
+        return false;
+    }
     constexpr std::size_t STUK = std::size_t{4} << 20;
     std::string buf;
     std::string regel;
@@ -252,13 +261,13 @@ Json geheugen_tellen(pid_t pid, const std::vector<std::string>& teksten) {
         unsigned long begin = 0, eind = 0;
         char rechten[5] = {};
         if (std::sscanf(regel.c_str(), "%lx-%lx %4s", &begin, &eind, rechten) != 3) continue;
-        if (rechten[0] != 'r' || rechten[1] != 'w' || rechten[3] != 'p') continue;
+        if (rechten[0] != 'r') continue;
         std::size_t overloop = 0;  // the last bytes of the previous piece, read again
         for (unsigned long a = begin; a < eind;) {
             const std::size_t n = std::min<std::size_t>(STUK, eind - a);
             buf.resize(overloop + n);
             const ssize_t gelezen = ::pread(mem, buf.data() + overloop, n, static_cast<off_t>(a));
-            if (gelezen <= 0) break;
+            if (gelezen <= 0) break;  // a mapping the kernel does not let read ([vvar])
             buf.resize(overloop + static_cast<std::size_t>(gelezen));
             const std::string_view v(buf);
             for (std::size_t i = 0; i < teksten.size(); ++i)
@@ -270,6 +279,50 @@ Json geheugen_tellen(pid_t pid, const std::vector<std::string>& teksten) {
         }
     }
     ::close(mem);
+    return true;
+}
+
+// The renderer processes below `pid` (the page's processes of the browsers it started): from
+// the parent of every process in /proc, the processes under it whose command line names the
+// renderer type.
+std::vector<pid_t> renderers_onder(pid_t pid) {
+    std::multimap<pid_t, pid_t> kinderen;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const std::string naam = e.path().filename().string();
+        if (naam.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(e.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(in)), {});
+        const auto sluit = stat.rfind(')');  // the name in brackets may hold anything
+        int ouder = 0;
+        if (sluit != std::string::npos && std::sscanf(stat.c_str() + sluit + 1, " %*c %d", &ouder) == 1)
+            kinderen.emplace(ouder, std::stoi(naam));
+    }
+    std::vector<pid_t> uit, open{pid};
+    while (!open.empty()) {
+        const pid_t p = open.back();
+        open.pop_back();
+        for (auto [k, eind] = kinderen.equal_range(p); k != eind; ++k) {
+            open.push_back(k->second);
+            std::ifstream in("/proc/" + std::to_string(k->second) + "/cmdline");
+            const std::string regel((std::istreambuf_iterator<char>(in)), {});
+            if (regel.find("--type=renderer") != std::string::npos) uit.push_back(k->second);
+        }
+    }
+    return uit;
+}
+
+// Occurrences of each text in the memory of the program (`pagina` false) or of its renderers.
+Json geheugen_tellen(pid_t pid, const std::vector<std::string>& teksten, bool pagina) {
+    std::vector<std::size_t> aantal(teksten.size(), 0);
+    if (!pagina) {
+        if (!geheugen_tellen_in(pid, teksten, aantal)) return Json{{"fout", "/proc/" + std::to_string(pid) + " niet te lezen"}};
+    } else {
+        const auto renderers = renderers_onder(pid);
+        if (renderers.empty()) return Json{{"fout", "geen renderer onder " + std::to_string(pid)}};
+        // One that ended while it was read holds nothing any more.
+        for (const pid_t r : renderers) (void)geheugen_tellen_in(r, teksten, aantal);
+    }
     Json uit = Json::object();
     for (std::size_t i = 0; i < teksten.size(); ++i) uit[teksten[i]] = aantal[i];
     return uit;
@@ -396,14 +449,10 @@ int main(int argc, char** argv) {
         ::_exit(127);
     }
     ::close(paar[1]);
-    // What the program gets: the memory steps become a pause (the texts stay here) and a heap
-    // snapshot to a file of ours.
-    const fs::path snapshot =
-        fs::temp_directory_path() / ("vz-schermtest-" + std::to_string(::getpid()) + ".heapsnapshot");
+    // What the program gets: the memory steps become a pause (the texts stay here).
     Json verzonden = Json::array();
     for (const Json& stap : stappen) {
-        if (stap.contains("geheugen")) verzonden.push_back({{"pauze", true}});
-        else if (stap.contains("paginageheugen")) verzonden.push_back({{"heapsnapshot", snapshot.string()}});
+        if (stap.contains("geheugen") || stap.contains("paginageheugen")) verzonden.push_back({{"pauze", true}});
         else verzonden.push_back(stap);
     }
     std::string verzoek = verzonden.dump() + "\n";
@@ -451,36 +500,22 @@ int main(int argc, char** argv) {
                 break;
             }
             const Json& stap = stappen[gedaan - 1];
-            if (stap.contains("geheugen")) {
+            if (stap.contains("geheugen") || stap.contains("paginageheugen")) {
                 // Until nothing is found, with a deadline: the program may still be freeing the
-                // last answer's memory on a loaded machine.
-                const auto teksten = teksten_van(stap["geheugen"]);
+                // last answer's memory on a loaded machine, the page may still be ending.
+                const bool pagina = stap.contains("paginageheugen");
+                const Json& lijst = stap[pagina ? "paginageheugen" : "geheugen"];
+                const auto teksten = teksten_van(lijst);
                 const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                Json telling = geheugen_tellen(pid, teksten);
-                while (!niets_gevonden(telling, stap["geheugen"]) && std::chrono::steady_clock::now() < tot) {
+                Json telling = geheugen_tellen(pid, teksten, pagina);
+                while (!niets_gevonden(telling, lijst) && std::chrono::steady_clock::now() < tot) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                    telling = geheugen_tellen(pid, teksten);
+                    telling = geheugen_tellen(pid, teksten, pagina);
                 }
                 std::printf("%s\n", telling.dump().c_str());
                 std::fflush(stdout);
                 const char verder = '\n';
                 if (::write(paar[0], &verder, 1) != 1) code = 1;
-                continue;
-            }
-            if (stap.contains("paginageheugen")) {
-                std::ifstream in(snapshot, std::ios::binary);
-                const std::string inhoud((std::istreambuf_iterator<char>(in)), {});
-                std::error_code ec;
-                fs::remove(snapshot, ec);
-                Json telling = Json::object();
-                for (const auto& t : teksten_van(stap["paginageheugen"])) {
-                    std::size_t n = 0;
-                    for (auto p = inhoud.find(t); p != std::string::npos; p = inhoud.find(t, p + 1)) ++n;
-                    telling[t] = n;
-                }
-                if (inhoud.empty()) telling = Json{{"fout", "geen heap snapshot"}};
-                std::printf("%s\n", telling.dump().c_str());
-                std::fflush(stdout);
                 continue;
             }
             std::printf("%s\n", j["waarde"].dump().c_str());

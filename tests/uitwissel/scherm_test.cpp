@@ -6,6 +6,7 @@
 #include "gereedschap.h"
 
 #include "bureaublad.h"
+#include "grenswerkmappen.h"
 #include "hulp.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
@@ -131,6 +132,7 @@ TEST(UitwisselLees, DroppedFiles) {
     auto r = invoke("uitwissel_lees", {{"data", "  " + base64_coderen(werkmap) + "\n"}, {"naam", "lijst.XLSM"}});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, Json::parse(R"({"bestand": "lijst.XLSM", "bladen": [{"naam": "Lijst", "afgekapt": false,
+                                   "afgekaptKolommen": false, "afgekaptRijen": false,
                                    "rijen": [["Naam", "Bedrag"], ["Piet", 12.5]]}]})"));
     auto zonder_naam = invoke("uitwissel_lees", {{"data", base64_coderen(werkmap)}});
     ASSERT_TRUE(zonder_naam);
@@ -219,12 +221,14 @@ TEST(UitwisselLees, WerkmapBovenDeGrensIsTeGroot) {
     const fs::path bestand = b.m / "Export 2026.xlsx";
     schrijf(bestand, *zip);
     const std::pair<const char*, const char*> talen[] = {
-        {"nl", "Deze werkmap is te groot om te lezen: uitgepakt is een blad ervan groter dan 256 MiB, de grens voor "
-               "één blad. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw."},
-        {"en", "This workbook is too large to read: unpacked, one of its sheets is larger than 256 MiB, the limit for "
-               "one sheet. Split the data over smaller workbooks and try again."},
-        {"de", "Diese Arbeitsmappe ist zu groß zum Lesen: Entpackt ist eines ihrer Blätter größer als 256 MiB, die "
-               "Grenze für ein Blatt. Verteilen Sie die Daten auf kleinere Arbeitsmappen und versuchen Sie es erneut."}};
+        {"nl", "Deze werkmap is te groot om te lezen: uitgepakt is het deel 'xl/worksheets/sheet1.xml' (blad 'Blad') "
+               "groter dan 256 MiB, de grens voor één deel. Verdeel de gegevens over kleinere werkmappen en probeer "
+               "het opnieuw."},
+        {"en", "This workbook is too large to read: unpacked, the part 'xl/worksheets/sheet1.xml' (sheet 'Blad') is "
+               "larger than 256 MiB, the limit for one part. Split the data over smaller workbooks and try again."},
+        {"de", "Diese Arbeitsmappe ist zu groß zum Lesen: Entpackt ist der Teil 'xl/worksheets/sheet1.xml' (Blatt "
+               "'Blad') größer als 256 MiB, die Grenze für einen Teil. Verteilen Sie die Daten auf kleinere "
+               "Arbeitsmappen und versuchen Sie es erneut."}};
     for (const auto& [taal, melding] : talen) {
         b.dialoog(bestand.string());
         auto r = invoke("uitwissel_lees", {{"taal", taal}});
@@ -235,4 +239,49 @@ TEST(UitwisselLees, WerkmapBovenDeGrensIsTeGroot) {
     auto r = invoke("uitwissel_lees", {{"data", base64_coderen(*zip)}, {"naam", "Export 2026.xlsx"}, {"taal", "nl"}});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), talen[0].second);
+}
+
+// Sound workbooks of a few hundred KB that reach a limit of the reader before they reach its
+// byte caps, and one whose shared strings pass the cap of one part: each is too large, with
+// the limit it reached and the part it reached it in, never a file to save again.
+TEST(UitwisselLees, EenGrensBereiktNoemtDeGrensEnHetDeel) {
+    Bureaublad b;
+    const struct {
+        const char* naam;
+        std::string (*maken)();
+        const char* taal;
+        const char* melding;
+    } gevallen[] = {
+        {"een rij.xlsx", rij_van_13_miljoen_cellen, "nl",
+         "Deze werkmap is te groot om te lezen: een rij van het deel 'xl/worksheets/sheet1.xml' (blad 'Blad') heeft "
+         "meer dan 24.000.000 XML-elementen (cellen en hun waarden), de grens voor één rij. Verwijder de overbodige "
+         "cellen uit die rij en probeer het opnieuw."},
+        {"kolommen.xlsx", blad_met_25_miljoen_kolommen, "en",
+         "This workbook is too large to read: the part 'xl/worksheets/sheet1.xml' (sheet 'Blad') has more than "
+         "24,000,000 XML elements, the limit for one part. Split the data over smaller workbooks and try again."},
+        {"teksten.xlsx", gedeelde_teksten_van_260_mib, "de",
+         "Diese Arbeitsmappe ist zu groß zum Lesen: Entpackt ist der Teil 'xl/sharedStrings.xml' (gemeinsame Texte) "
+         "größer als 256 MiB, die Grenze für einen Teil. Verteilen Sie die Daten auf kleinere Arbeitsmappen und "
+         "versuchen Sie es erneut."},
+    };
+    std::string rij;
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        const std::string zip = g.maken();
+        EXPECT_LT(zip.size(), 1u << 20);
+        if (rij.empty()) rij = zip;
+        const fs::path bestand = b.m / g.naam;
+        schrijf(bestand, zip);
+        b.dialoog(bestand.string());
+        auto r = invoke("uitwissel_lees", {{"taal", g.taal}});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), g.melding);
+    }
+    // The same row dropped on the screen, in German.
+    auto r = invoke("uitwissel_lees", {{"data", base64_coderen(rij)}, {"naam", "row.xlsx"}, {"taal", "de"}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(),
+              "Diese Arbeitsmappe ist zu groß zum Lesen: Eine Zeile des Teils 'xl/worksheets/sheet1.xml' (Blatt 'Blad') "
+              "hat mehr als 24.000.000 XML-Elemente (Zellen und ihre Werte), die Grenze für eine Zeile. Entfernen Sie "
+              "die überflüssigen Zellen aus dieser Zeile und versuchen Sie es erneut.");
 }

@@ -50,11 +50,19 @@ std::string boek(const std::string& sheetdata, const std::string& gedeeld = "", 
     return pakket(d);
 }
 
-Json rijen(const std::string& bestand, bool* afgekapt = nullptr) {
+// Which limits cut the first sheet: "", "rijen", "kolommen" or "rijen kolommen".
+std::string afkapping(const XlsxBlad& b) {
+    std::string s = b.rijen_afgekapt ? "rijen" : "";
+    if (b.kolommen_afgekapt) s += s.empty() ? "kolommen" : " kolommen";
+    EXPECT_EQ(b.afgekapt(), !s.empty());
+    return s;
+}
+
+Json rijen(const std::string& bestand, std::string* afgekapt = nullptr) {
     auto r = xlsx_lezen(bestand);
     EXPECT_TRUE(r.has_value()) << (r ? "" : r.error());
     if (!r || r->empty()) return nullptr;
-    if (afgekapt) *afgekapt = (*r)[0].afgekapt;
+    if (afgekapt) *afgekapt = afkapping((*r)[0]);
     return Json((*r)[0].rijen);
 }
 
@@ -247,27 +255,30 @@ TEST(XlsxLezen, InflatingStopsAtTheCaps) {
         {"xl/_rels/workbook.xml.rels",
          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" + relaties +
              "</Relationships>"}};
-    // A cap reached is said as a workbook too large, with the limit it passed, in the
-    // session's language; never as no Excel file.
+    // A cap reached is said as a workbook too large, with the limit it passed and the part it
+    // passed it in, in the session's language; never as no Excel file.
     const std::string blad_te_groot = met_bom(naar_bom, blanco_deflate(300u << 20), 300u << 20, 1);
     EXPECT_EQ(melding(blad_te_groot),
-              "Deze werkmap is te groot om te lezen: uitgepakt is een blad ervan groter dan 256 MiB, de grens voor "
-              "één blad. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.");
+              "Deze werkmap is te groot om te lezen: uitgepakt is het deel 'xl/vulling0.xml' (blad 'B1') groter dan "
+              "256 MiB, de grens voor één deel. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.");
     EXPECT_EQ(melding(blad_te_groot, EN),
-              "This workbook is too large to read: unpacked, one of its sheets is larger than 256 MiB, the limit for "
-              "one sheet. Split the data over smaller workbooks and try again.");
+              "This workbook is too large to read: unpacked, the part 'xl/vulling0.xml' (sheet 'B1') is larger than "
+              "256 MiB, the limit for one part. Split the data over smaller workbooks and try again.");
     EXPECT_EQ(melding(blad_te_groot, DE),
-              "Diese Arbeitsmappe ist zu groß zum Lesen: Entpackt ist eines ihrer Blätter größer als 256 MiB, die "
-              "Grenze für ein Blatt. Verteilen Sie die Daten auf kleinere Arbeitsmappen und versuchen Sie es erneut.");
+              "Diese Arbeitsmappe ist zu groß zum Lesen: Entpackt ist der Teil 'xl/vulling0.xml' (Blatt 'B1') größer "
+              "als 256 MiB, die Grenze für einen Teil. Verteilen Sie die Daten auf kleinere Arbeitsmappen und "
+              "versuchen Sie es erneut.");
     // Five names for one sheet of 250 MiB, each a sheet, pass the part cap but not the package cap.
     const std::string kop = "<worksheet " + NS + "><sheetData><row><c><v>1</v></c></row>", staart = "</sheetData></worksheet>";
     const std::size_t blad = (250u << 20) - kop.size() - staart.size();
     const std::string pakket_te_groot = met_bom(naar_bom, blanco_deflate(blad, kop, staart), 250u << 20, 5);
     EXPECT_EQ(melding(pakket_te_groot),
               "Deze werkmap is te groot om te lezen: uitgepakt is ze groter dan 1024 MiB, de grens voor een hele "
-              "werkmap. Verdeel de gegevens over kleinere werkmappen en probeer het opnieuw.");
+              "werkmap; die werd bereikt bij het deel 'xl/vulling4.xml' (blad 'B5'). Verdeel de gegevens over "
+              "kleinere werkmappen en probeer het opnieuw.");
     EXPECT_TRUE(melding(pakket_te_groot, DE).starts_with("Diese Arbeitsmappe ist zu groß")) << melding(pakket_te_groot, DE);
-    // A part of 25 million empty elements: a little XML that would be a huge tree.
+    // A part of 25 million empty elements: a little XML that would be a huge tree, refused by
+    // its number of elements, not as no Excel file.
     std::string leeg_veel = werkblad("");
     leeg_veel.insert(leeg_veel.size() - std::string("</worksheet>").size(), [] {
         std::string s;
@@ -277,7 +288,9 @@ TEST(XlsxLezen, InflatingStopsAtTheCaps) {
     }());
     Delen d = delen;
     d[2].second = leeg_veel;
-    EXPECT_EQ(melding(pakket(d)), GEEN);
+    EXPECT_EQ(melding(pakket(d), EN),
+              "This workbook is too large to read: the part 'xl/worksheets/sheet1.xml' (sheet 'Blad') has more than "
+              "24,000,000 XML elements, the limit for one part. Split the data over smaller workbooks and try again.");
     // Two thousand names for 64 KiB of data that each claim 4 GiB: nothing is reserved on
     // the claim's word, and the package reads.
     std::string ruis(64 << 10, '\0');
@@ -327,7 +340,7 @@ TEST(XlsxLezen, XmlFaultsAndDocumentTypes) {
 TEST(XlsxLezen, RowsAndColumns) {
     struct Geval {
         std::string sheetdata, verwacht;
-        bool afgekapt = false;
+        std::string afgekapt = "";
     };
     std::string rij50001 = R"(<row r="50000"><c r="A50000"><v>1</v></c></row><row r="50001"><c><v>2</v></c></row>)";
     const Geval gevallen[] = {
@@ -335,16 +348,17 @@ TEST(XlsxLezen, RowsAndColumns) {
         {R"(<row r="0"><c><v>0</v></c></row><row r="1"><c r="B1"><v>1</v></c></row>)", "[[0,1]]"},
         {R"(<row><c r="B1"><v>1</v></c><c r="D1"><v>2</v></c><c><v>3</v></c></row>)", "[[null,1,null,2,3]]"},
         {R"(<row><c r="b9"><v>1</v></c><c r="$C1"><v>2</v></c></row>)", "[[null,1,2]]"},
-        {R"(<row><c r="GR1"><v>1</v></c><c r="GS1"><v>2</v></c><c r="A1"><v>3</v></c></row>)", "", true},
+        {R"(<row><c r="GR1"><v>1</v></c><c r="GS1"><v>2</v></c><c r="A1"><v>3</v></c></row>)", "", "kolommen"},
         {R"(<row><c><v>1</v></c></row><row/><row><c><v>2</v></c></row><row><c t="e"><v>#DIV/0!</v></c><c t="s"><v>99</v></c><c/></row><row/>)",
          "[[1],[],[2]]"},
         {R"(<row r="4"><c r="A4" t="str"><v></v></c></row>)", "[]"},
         {R"(<row><c r="A1"><v>1</v></c><c r="A1"><v>2</v></c></row><row r="1"><c r="B1"><v>3</v></c></row>)", "[[2,3]]"},
-        {R"(<row r="4294967297"><c><v>1</v></c></row>)", "[]", true},
-        {R"(<row r="x"><c r="ZZZZZZZZZZZZZZZZ1"><v>1</v></c><c><v>2</v></c></row>)", "[]", true},
+        {R"(<row r="4294967297"><c><v>1</v></c></row>)", "[]", "rijen"},
+        {R"(<row r="x"><c r="ZZZZZZZZZZZZZZZZ1"><v>1</v></c><c><v>2</v></c></row>)", "[]", "kolommen"},
+        {R"(<row><c r="GS1"><v>1</v></c></row><row r="50001"><c><v>2</v></c></row>)", "[]", "rijen kolommen"},
     };
     for (const auto& g : gevallen) {
-        bool afgekapt = false;
+        std::string afgekapt;
         Json r = rijen(boek(g.sheetdata), &afgekapt);
         if (!g.verwacht.empty()) {
             EXPECT_EQ(r, Json::parse(g.verwacht)) << g.sheetdata;
@@ -357,9 +371,9 @@ TEST(XlsxLezen, RowsAndColumns) {
     EXPECT_EQ(gr[0][0], 3);
     EXPECT_EQ(gr[0][199], 1);
     // Row 50,001 ends the sheet; rows up to 50,000 stay.
-    bool afgekapt = false;
+    std::string afgekapt;
     Json veel = rijen(boek(rij50001), &afgekapt);
-    EXPECT_TRUE(afgekapt);
+    EXPECT_EQ(afgekapt, "rijen");
     EXPECT_EQ(veel.size(), 50000u);
     EXPECT_EQ(veel[49999], Json::parse("[1]"));
 }

@@ -12,6 +12,7 @@
 
 #include "db/db.h"
 #include "gereedschap.h"
+#include "grenswerkmappen.h"
 #include "hulp.h"
 #include "overname/nieuw.h"
 #include "schermstappen.h"
@@ -896,4 +897,83 @@ return { ...achter(), bulkmail: q('.bm-dlg .bm-tabs .actief').dataset.tab };
     SJson bulkmail = heel;
     bulkmail["bulkmail"] = "opstellen";
     EXPECT_EQ(r.waarden[3], bulkmail);
+}
+
+// The import tab says which limit of the reader cut a sheet, and shows a refusal of a sound
+// workbook that passes a limit as too large, naming the limit and the part: a workbook of one
+// row of 13 million cells (370 KB), one of four rows of 300 columns, one of 50,001 rows, and in
+// English one cut by both.
+TEST(UitwisselScherm, ImportZegtWelkeGrensHetBladAfkapte) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Uitwisselscherm u;
+    const std::string m = u.m();
+    vzt::schrijf(u.tmp.pad / "een-rij.xlsx", vzt::rij_van_13_miljoen_cellen());
+    std::string breed = "<worksheet " + vzt::GRENS_NS + "><sheetData>";
+    for (int r = 1; r <= 4; ++r) {
+        breed += "<row r=\"" + std::to_string(r) + "\">";
+        for (int k = 1; k <= 300; ++k)
+            breed += r == 1 ? "<c t=\"inlineStr\"><is><t>Kolom " + std::to_string(k) + "</t></is></c>"
+                            : "<c><v>" + std::to_string(r * 1000 + k) + "</v></c>";
+        breed += "</row>";
+    }
+    vzt::schrijf(u.tmp.pad / "breed.xlsx", vzt::grenswerkmap({breed, "", "</sheetData></worksheet>", 0}));
+    const vzt::Herhaald rijen{"<worksheet " + vzt::GRENS_NS + "><sheetData>", "<row><c t=\"inlineStr\"><is><t>Klant</t></is></c></row>",
+                              "</sheetData></worksheet>", 50'001};
+    vzt::schrijf(u.tmp.pad / "rijen.xlsx", vzt::grenswerkmap(rijen));
+    vzt::Herhaald beide = rijen;
+    beide.kop += R"(<row><c t="inlineStr"><is><t>Naam</t></is></c><c r="GS1"><v>1</v></c></row>)";
+    vzt::schrijf(u.tmp.pad / "beide.xlsx", vzt::grenswerkmap(beide));
+    u.antwoorden(m + "/een-rij.xlsx\n" + m + "/breed.xlsx\n" + m + "/rijen.xlsx\n" + m + "/beide.xlsx\n");
+    const std::string lezen = R"(
+// The next chosen file read (the tab was busy with it and is no longer), shown or refused.
+const lezen = async naam => {
+  const bezig = window.bezigGezien;
+  dq('[data-act=kiesbestand]').click();
+  await wacht(() => window.bezigGezien > bezig && !dq('.uitw-bezig') &&
+    (dtekst('.uitw-bestand b') === naam || dq('.uitw-fout[role=alert]')), 60000);
+  await wachtTotRustig();
+  return { bestand: dtekst('.uitw-bestand b'), telling: dtekst('.uitw-telling'),
+    fouten: [...document.querySelectorAll('#uitwDlg .uitw-fout')].map(x => x.textContent.trim()),
+    kolommen: document.querySelectorAll('#uitwDlg .uitw-voorbeeld thead th').length - 1 };
+};
+)";
+    const auto r = u.draai({
+        R"(
+await wacht(() => window.vzKlaar);
+await openen('import');
+return true;
+)",
+        lezen + "return await lezen('een-rij.xlsx');",
+        "@schermafdruk " + u.afdruk("uitwissel-te-groot-nl.png") + " 1440x880",
+        lezen + "return await lezen('breed.xlsx');",
+        "@schermafdruk " + u.afdruk("uitwissel-kolommen-nl.png") + " 1440x880",
+        lezen + "return await lezen('rijen.xlsx');",
+        "localStorage.setItem('taal', 'en'); return true;",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 7u) << r.run.uit;
+    EXPECT_EQ(r.waarden[1]["bestand"], nullptr);
+    EXPECT_EQ(r.waarden[1]["fouten"],
+              SJson::array({"Deze werkmap is te groot om te lezen: een rij van het deel 'xl/worksheets/sheet1.xml' (blad "
+                            "'Blad') heeft meer dan 24.000.000 XML-elementen (cellen en hun waarden), de grens voor één "
+                            "rij. Verwijder de overbodige cellen uit die rij en probeer het opnieuw."}))
+        << r.waarden[1];
+    EXPECT_EQ(r.waarden[3], SJson::parse(R"({"bestand": "breed.xlsx", "telling": "3 rijen met gegevens. De eerste rijen:",
+        "fouten": ["Het bestand heeft meer dan 200 kolommen; de kolommen na GR worden niet gelezen."], "kolommen": 200})"));
+    EXPECT_EQ(r.waarden[5], SJson::parse(R"({"bestand": "rijen.xlsx", "telling": "49.999 rijen met gegevens. De eerste rijen:",
+        "fouten": ["Het bestand is groter dan 50.000 rijen; de rest wordt niet gelezen."], "kolommen": 1})"));
+
+    const auto en = u.draai({
+        R"(
+await wacht(() => window.vzKlaar);
+await openen('import');
+return true;
+)",
+        lezen + "return await lezen('beide.xlsx');",
+        "@schermafdruk " + u.afdruk("uitwissel-afgekapt-en.png") + " 1440x880",
+    });
+    ASSERT_EQ(en.run.code, 0) << en.run.fout << "\n" << en.run.uit;
+    ASSERT_EQ(en.waarden.size(), 3u) << en.run.uit;
+    EXPECT_EQ(en.waarden[1]["fouten"], SJson::parse(R"(["The file has more than 50,000 rows; the rest is not read.",
+        "The file has more than 200 columns; the columns after GR are not read."])")) << en.waarden[1];
 }

@@ -418,6 +418,113 @@ return { weg, voorLaden, na: { loopt: !!ur('.ur-timer.ur-loopt'), oms: ur('.ur-t
     EXPECT_EQ(r.waarden[4].get<std::string>().rfind("0:01:0", 0), 0u) << r.waarden[4];
 }
 
+// Today stays today past midnight. The tab is shown at 23:59:30 on Sunday 16 March 2025 and the
+// time typed into its line then; Enter after midnight adds the entry on Monday 17 March, in
+// Monday's week. The next morning the line shows the new day as soon as the user comes back
+// to it. A date the user chose stays for the next entries, a trip's too; an emptied date is
+// today again and follows the clock; the entry dialog opened before midnight and saved after
+// it dates the entry on the new day. The page's clock is set forward, not waited for.
+TEST_F(UrenScherm, VandaagBlijftVandaagNaMiddernacht) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    std::vector<std::string> stappen{R"(
+localStorage.setItem('ur.soort', 'uren');
+localStorage.setItem('ur.per', 'week');
+localStorage.setItem('ur.status', 'alle');
+klokOp('2025-03-16T23:59:30');
+toonTab('uren');
+await geladen(1);
+q('#uren .ur-qtijd').focus();
+return { datum: q('#uren .ur-qdatum').value, periode: ur('.ur-periode').textContent };)"};
+    for (auto& s : vz::toets::typ_stappen("1:15")) stappen.push_back(std::move(s));
+    stappen.push_back("klokOp('2025-03-17T00:00:05');\nreturn vandaag();");
+    for (auto& s : vz::toets::toets_stappen("Enter", 13)) stappen.push_back(std::move(s));
+    const std::size_t na_middernacht = stappen.size();
+    stappen.push_back(R"(
+await wacht(() => vragen('uur_opslaan').length === 1);
+await geladen(2);
+return { opgeslagen: vragen('uur_opslaan')[0][1], datum: q('#uren .ur-qdatum').value, periode: ur('.ur-periode').textContent,
+  rij: cellen().map(c => c[0]), tijdVeld: document.activeElement === q('#uren .ur-qtijd') };)");
+    const std::size_t ochtend = stappen.size();
+    stappen.push_back(R"(
+Uren.grid().scroll.focus();
+klokOp('2025-03-18T08:00:00');
+const voor = q('#uren .ur-qdatum').value;
+q('#uren .ur-qtijd').focus();
+return { voor, na: q('#uren .ur-qdatum').value };)");
+    const std::size_t gekozen = stappen.size();
+    stappen.push_back(R"(
+kies(q('#uren .ur-qdatum'), '2025-03-12');
+typ(q('#uren .ur-qtijd'), '0:30');
+klik(q('#uren .ur-toevoegen'));
+await wacht(() => vragen('uur_opslaan').length === 2);
+await wachtTotRustig();
+const uren = { datum: vragen('uur_opslaan')[1][1].datum, veld: q('#uren .ur-qdatum').value };
+toets(document.body, 'r', { altKey: true });
+await wachtTotRustig();
+const rit = { veld: q('#uren .ur-qdatum').value };
+typ(q('#uren .ur-qkm'), '12');
+klik(q('#uren .ur-toevoegen'));
+await wacht(() => vragen('rit_opslaan').length === 1);
+await wachtTotRustig();
+rit.datum = vragen('rit_opslaan')[0][1].datum;
+return { uren, rit };)");
+    const std::size_t leeg = stappen.size();
+    stappen.push_back(R"(
+kies(q('#uren .ur-qdatum'), '');
+toets(document.body, 'u', { altKey: true });
+await wachtTotRustig();
+const getoond = q('#uren .ur-qdatum').value;
+klokOp('2025-03-19T00:00:05');
+typ(q('#uren .ur-qtijd'), '2');
+klik(q('#uren .ur-toevoegen'));
+await wacht(() => vragen('uur_opslaan').length === 3);
+await wachtTotRustig();
+return { getoond, datum: vragen('uur_opslaan')[2][1].datum, na: q('#uren .ur-qdatum').value };)");
+    const std::size_t dialoog = stappen.size();
+    stappen.push_back(R"(
+klokOp('2025-03-19T23:59:55');
+Uren.invoerDialoog('uur', null, null);
+await wacht(() => dlg() && veld('tijd'));
+await wachtTotRustig();
+const getoond = veld('datum').value;
+typ(veld('tijd'), '1');
+klokOp('2025-03-20T00:00:03');
+klik(dlg().querySelector('.ur-opslaan'));
+await wacht(() => vragen('uur_opslaan').length === 4);
+await wachtTotRustig();
+return { getoond, datum: vragen('uur_opslaan')[3][1].datum, periode: ur('.ur-periode').textContent };)");
+    stappen.push_back("@schermafdruk " + afdruk("uren-middernacht.png") + " 1500x900");
+    auto r = draai(stappen);
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), stappen.size() + 1) << r.run.uit;
+    const SJson& voor = r.waarden[1];
+    EXPECT_EQ(voor["datum"], "2025-03-16") << "the line shows the day it is when the tab is first shown";
+    EXPECT_EQ(voor["periode"], "Week 11 · 10 maa – 16 maa 2025");
+    const SJson& a = r.waarden[na_middernacht + 1];
+    EXPECT_EQ(a["opgeslagen"]["datum"], "2025-03-17") << a;
+    EXPECT_EQ(a["opgeslagen"]["minuten"], 75);
+    EXPECT_EQ(a["datum"], "2025-03-17") << "the line drawn again shows the new day";
+    EXPECT_EQ(a["periode"], "Week 12 · 17 maa – 23 maa 2025");
+    EXPECT_EQ(a["rij"], (SJson{"17-03-2025"}));
+    EXPECT_EQ(a["tijdVeld"], true);
+    const SJson& o = r.waarden[ochtend + 1];
+    EXPECT_EQ(o["voor"], "2025-03-17");
+    EXPECT_EQ(o["na"], "2025-03-18") << "coming back to the line shows today";
+    const SJson& g = r.waarden[gekozen + 1];
+    EXPECT_EQ(g["uren"]["datum"], "2025-03-12");
+    EXPECT_EQ(g["uren"]["veld"], "2025-03-12") << "a chosen date stays for the next entry";
+    EXPECT_EQ(g["rit"]["veld"], "2025-03-12") << "and for a trip";
+    EXPECT_EQ(g["rit"]["datum"], "2025-03-12");
+    const SJson& l = r.waarden[leeg + 1];
+    EXPECT_EQ(l["getoond"], "2025-03-18") << "an emptied date is today";
+    EXPECT_EQ(l["datum"], "2025-03-19") << "and today moves on with the clock";
+    EXPECT_EQ(l["na"], "2025-03-19");
+    const SJson& d = r.waarden[dialoog + 1];
+    EXPECT_EQ(d["getoond"], "2025-03-19");
+    EXPECT_EQ(d["datum"], "2025-03-20") << "the dialog opened before midnight dates the entry on the day it is saved";
+    EXPECT_EQ(d["periode"], "Week 12 · 17 maa – 23 maa 2025");
+}
+
 TEST_F(UrenScherm, InvoerdialoogTariefStandenEnZakelijk) {
     VZ_PROGRAMMA_VEREIST("chromium");
     auto r = draai({

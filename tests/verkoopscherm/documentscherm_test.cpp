@@ -143,6 +143,107 @@ return { picker, melding, filter: q('#offertes [data-filter=alle]').classList.co
     EXPECT_EQ(b["geraakt"], false);
 }
 
+// A line's own buttons are off the Tab path. In a new order confirmation Tab goes from the only
+// line's "Korting %" to "+ Regel" (not to its "×"); with more lines from a line's last field
+// to the next line's first one, a text line's text box included, never to "↑", "↓" or "×". A
+// line removed with "×" comes back, at its place and as it was, by "Ongedaan maken" in the
+// footer, which has the focus after the removal: Enter brings the line back.
+TEST_F(DocumentScherm, TabGaatVanRegelNaarRegelEnEenVerwijderdeRegelKomtTerug) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string waar = R"(
+const rij = i => q('#factDlg .fd-regels tr[data-i="' + i + '"]');
+const waar = () => {
+  const a = document.activeElement, tr = a && a.closest('tr[data-i]');
+  return (tr ? 'regel ' + tr.dataset.i + ' ' : '') + (a.dataset.a || a.dataset.f || a.dataset.n || a.dataset.r || (a.classList.contains('rtekst') ? 'tekst' : a.textContent.trim()));
+};
+const korting = i => { const v = rij(i).querySelector('[data-n=korting]'); v.focus(); return waar(); };
+)";
+    std::vector<std::string> stappen{waar + R"(
+await api('klant_save', { klant: { Bedrijfsnaam: 'Zezudo BV', IsBedrijf: 1 } });
+toonTab('orders');
+await Orders.laad();
+klik('#ordNieuw');
+await wacht(() => q('.kk-wrap .kk-rij'));
+q('.kk-wrap input').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+await wacht(() => q('#factDlg [data-n=prijs]'));
+await wachtTotRustig();
+return { titel: tekst('#factDlg .fd-titel'), knoppen: [...document.querySelectorAll('#factDlg .fd-regels [data-r]')].map(b => b.tabIndex), van: korting(0) };)"};
+    const auto tab = [&] { for (auto& t : vz::toets::toets_stappen("Tab", 9)) stappen.push_back(std::move(t)); };
+    const auto waar_nu = [&] { stappen.push_back(waar + "return waar();"); return stappen.size() - 1; };
+    tab();
+    const std::size_t een = waar_nu();
+    // Four lines: two with a product's text, a text line, one more; the second with a price.
+    stappen.push_back(waar + R"(
+const oms = (i, tekst) => { const m = rij(i).querySelector('rijk-memo'); m.value = tekst; m.dispatchEvent(new Event('input', { bubbles: true })); };
+klik('#factDlg [data-a=plusRegel]');
+klik('#factDlg [data-a=plusTekst]');
+klik('#factDlg [data-a=plusRegel]');
+oms(0, 'Montage keuken');
+oms(1, 'Werkblad eiken');
+oms(2, 'Levering in week 14');
+oms(3, 'Afvoer oud blad');
+typ(rij(1).querySelector('[data-n=prijs]'), '7,5');
+typ(rij(1).querySelector('[data-n=korting]'), '10');
+typ(rij(0).querySelector('[data-n=prijs]'), '450');
+await wachtTotRustig();
+return { regels: Factuur._staat.ed.regels.length, knoppen: [...document.querySelectorAll('#factDlg .fd-regels [data-r]')].every(b => b.tabIndex === -1), van: korting(0) };)");
+    const std::size_t vier = stappen.size() - 1;
+    tab();
+    const std::size_t naar1 = waar_nu();
+    stappen.push_back(waar + "return korting(1);");
+    tab();
+    const std::size_t naar2 = waar_nu();
+    tab();
+    const std::size_t naar3 = waar_nu();
+    stappen.push_back(waar + "return korting(3);");
+    tab();
+    const std::size_t naar_plus = waar_nu();
+    const std::size_t weg = stappen.size();
+    stappen.push_back(waar + R"(
+rij(1).querySelector('[data-r=weg]').click();
+await wachtTotRustig();
+return { regels: Factuur._staat.ed.regels.length, aanbod: tekst('#factDlg .fd-terug'), focus: waar(),
+  tweede: Factuur._staat.ed.regels[1].tekst };)");
+    stappen.push_back("@schermafdruk " + afdruk("regels-terug.png") + " 1440x900");
+    for (auto& t : vz::toets::toets_stappen("Enter", 13)) stappen.push_back(std::move(t));
+    const std::size_t terug = stappen.size();
+    stappen.push_back(waar + R"(
+const n = vragen('factuur_reken').length;
+await wacht(() => vragen('factuur_reken').some(v => v[1].regels.length === 4));
+await wachtTotRustig();
+const ed = Factuur._staat.ed;
+const r = ed.regels[1];
+return { regels: ed.regels.length, tweede: [r.omschrijving, r.prijs, r.korting], prijsVeld: rij(1).querySelector('[data-n=prijs]').value,
+  focus: waar(), aanbod: tekst('#factDlg .fd-terug'), gewijzigd: ed.gewijzigd };)");
+    stappen.push_back("@schermafdruk " + afdruk("regels.png") + " 1440x900");
+    auto r = draai(stappen);
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), stappen.size()) << r.run.uit;
+    const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["titel"], "Orderbevestiging 1") << a;
+    EXPECT_EQ(a["knoppen"], SJson::parse("[-1, -1, -1]"));
+    EXPECT_EQ(a["van"], "regel 0 korting");
+    EXPECT_EQ(r.waarden[een], "plusRegel") << "Tab from the only line goes to \"+ Regel\", not to its \"×\"";
+    EXPECT_EQ(r.waarden[vier]["regels"], 4);
+    EXPECT_EQ(r.waarden[vier]["knoppen"], true);
+    EXPECT_EQ(r.waarden[naar1], "regel 1 productCode");
+    EXPECT_EQ(r.waarden[naar2], "regel 2 tekst") << "a text line's text box, not its toolbar";
+    EXPECT_EQ(r.waarden[naar3], "regel 3 productCode");
+    EXPECT_EQ(r.waarden[naar_plus], "plusRegel");
+    const SJson& w = r.waarden[weg];
+    EXPECT_EQ(w["regels"], 3);
+    EXPECT_EQ(w["aanbod"], "Regel 2 verwijderd Ongedaan maken");
+    EXPECT_EQ(w["focus"], "Ongedaan maken");
+    EXPECT_EQ(w["tweede"], true) << "the text line moved up";
+    const SJson& t = r.waarden[terug];
+    EXPECT_EQ(t["regels"], 4);
+    EXPECT_EQ(t["tweede"], SJson::parse(R"(["Werkblad eiken", 7.5, 10])"));
+    EXPECT_EQ(t["prijsVeld"], "7,5");
+    EXPECT_EQ(t["focus"], "regel 1 productCode");
+    EXPECT_EQ(t["aanbod"], "");
+    EXPECT_EQ(t["gewijzigd"], true);
+}
+
 TEST_F(DocumentScherm, BewerkenLeestGetallenRekentOpnieuwEnBewaart) {
     VZ_PROGRAMMA_VEREIST("chromium");
     auto r = draai({

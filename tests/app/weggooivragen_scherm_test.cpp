@@ -1,0 +1,304 @@
+// Every question that can throw the user's work away keeps it on Enter and on Space, pressed
+// out of habit. The questions are found in the screens' own scripts: every `bevestig(` whose
+// texts speak of unsaved work must say so to the shell (`weggooien: true`), which then gives
+// the keeping answer the focus; the screens that ask in a footer of their own ("Weggooien",
+// "Verder bewerken") are the customer form and the document editor. Then, in one start of
+// the real program, real keys answer each of these in turn: the window's close question over
+// the company details, the Peppol proposal's question, the customer form's and the document
+// editor's footers, and the window's close over those two; each time the question goes, the
+// typed value stays and the window stays open.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "db/db.h"
+#include "gereedschap.h"
+#include "kern/base64.h"
+#include "overname/nieuw.h"
+#include "schermstappen.h"
+#include "uitgaven/peppolinbox.h"
+
+using vz::toets::SJson;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lezen(const fs::path& pad) {
+    std::ifstream f(pad, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The end of the call whose "(" stands at `open`: the matching ")", past strings and
+// templates; npos when the text ends first.
+std::size_t einde_van_aanroep(const std::string& bron, std::size_t open) {
+    int diepte = 0;
+    for (std::size_t i = open; i < bron.size(); ++i) {
+        const char c = bron[i];
+        if (c == '\'' || c == '"' || c == '`') {
+            for (++i; i < bron.size() && bron[i] != c; ++i)
+                if (bron[i] == '\\') ++i;
+        } else if (c == '(' || c == '[' || c == '{') {
+            ++diepte;
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (--diepte == 0) return i;
+        }
+    }
+    return std::string::npos;
+}
+
+struct Vraag {
+    std::string bestand;
+    std::size_t regel = 0, begin = 0, eind = 0;
+    std::string tekst;
+};
+
+// Every call of `bevestig(` in the screens' scripts (its definition and comments left out).
+std::vector<Vraag> bevestig_aanroepen() {
+    std::vector<Vraag> uit;
+    for (const auto& e : fs::directory_iterator(fs::path(VZ_BRON) / "ui")) {
+        if (e.path().extension() != ".js") continue;
+        const std::string bron = lezen(e.path());
+        const std::string naam = "bevestig(";
+        for (std::size_t p = bron.find(naam); p != std::string::npos; p = bron.find(naam, p + 1)) {
+            if (p > 0 && (std::isalnum(static_cast<unsigned char>(bron[p - 1])) || bron[p - 1] == '_' || bron[p - 1] == '.')) continue;
+            const std::size_t regelbegin = bron.rfind('\n', p) == std::string::npos ? 0 : bron.rfind('\n', p) + 1;
+            const std::string ervoor = bron.substr(regelbegin, p - regelbegin);
+            if (ervoor.find("//") != std::string::npos || ervoor.find("function ") != std::string::npos) continue;
+            const std::size_t eind = einde_van_aanroep(bron, p + naam.size() - 1);
+            if (eind == std::string::npos) continue;
+            uit.push_back({e.path().filename().string(), static_cast<std::size_t>(std::count(bron.begin(), bron.begin() + p, '\n')) + 1,
+                           p, eind, bron.substr(p, eind + 1 - p)});
+        }
+    }
+    return uit;
+}
+
+}  // namespace
+
+// A question that speaks of unsaved work declares it; the screens' own footers are known.
+TEST(Weggooivragen, ElkeVraagOverOnopgeslagenWerkZegtDatHijWerkWeggooit) {
+    const std::regex werk_weg(R"(weggooien|niet opslaan|zonder opslaan|niet opgeslagen|gaan (dan )?verloren)", std::regex::icase);
+    const auto vragen = bevestig_aanroepen();
+    ASSERT_GT(vragen.size(), 50u) << "the scripts' questions were not found";
+    std::set<std::string> verklaard;
+    for (const auto& v : vragen) {
+        const bool zegt = v.tekst.find("weggooien: true") != std::string::npos;
+        if (zegt) verklaard.insert(v.bestand);
+        if (std::regex_search(v.tekst, werk_weg)) {
+            EXPECT_TRUE(zegt) << v.bestand << ":" << v.regel << " asks about unsaved work without `weggooien: true`:\n" << v.tekst;
+        }
+    }
+    // Those the users met are among them: the window's close question and the Peppol proposal's.
+    for (const char* b : {"app.js", "uitgaven.js", "bulkmail.js", "uren.js", "producten.js"})
+        EXPECT_TRUE(verklaard.count(b)) << b;
+
+    // A "Weggooien" outside every question of the shell is a screen's own footer question;
+    // each has its case below.
+    std::set<std::string> eigen;
+    for (const auto& e : fs::directory_iterator(fs::path(VZ_BRON) / "ui")) {
+        if (e.path().extension() != ".js") continue;
+        const std::string bron = lezen(e.path());
+        const std::string bestand = e.path().filename().string();
+        for (std::size_t p = bron.find("t('Weggooien'"); p != std::string::npos; p = bron.find("t('Weggooien'", p + 1)) {
+            bool in_vraag = false;
+            for (const auto& v : vragen) in_vraag |= v.bestand == bestand && p > v.begin && p < v.eind;
+            if (!in_vraag) eigen.insert(bestand);
+        }
+    }
+    EXPECT_EQ(eigen, (std::set<std::string>{"factuur.js", "klant.js"}));
+}
+
+namespace {
+
+// Shared by every step: a text field of an area, the focused element's text, and the
+// window's close held, so that a discarding answer shows instead of ending this start.
+const std::string HULP = R"(
+await wachtOp(() => window.vzKlaar, 30000);
+const zichtbaar = e => !!e && e.getClientRects().length > 0;
+const tekstveld = vak => [...vak.querySelectorAll('input:not([type]), input[type=text], textarea')]
+  .find(v => zichtbaar(v) && !v.disabled && !v.readOnly && !v.matches('.vz-datum, .vz-tijd, .vz-moment'));
+const focusTekst = () => (document.activeElement ? document.activeElement.textContent.trim() : '');
+if (window.__dicht === undefined) { window.__dicht = 0; window.close = () => { window.__dicht++; }; }
+)";
+
+// One question: how the work is made (`opzetten`, which leaves the focus where `typen` types),
+// how the question is asked, what shows that the work is kept, and how it is thrown away
+// after the case, so that the next starts clean. `houdt` is the keeping answer's text.
+struct Geval {
+    std::string naam, opzetten, typen, vragen, nazien, opruimen, houdt = "Verder bewerken";
+};
+
+const std::string KLANT_OPEN = R"(
+await KlantForm.open();
+const veld = await wachtOp(() => q('.kf-body [data-f="Bedrijfsnaam"]'));
+veld.focus();
+return true;)";
+const std::string KLANT_GEHOUDEN = R"(
+await wachtTotRustig();
+return { vraag: !q('.kf-weg').hidden, gehouden: KlantForm.isOpen() && q('.kf [data-f="Bedrijfsnaam"]').value === 'Zwaluw BV', dicht: window.__dicht };)";
+const std::string KLANT_WEG = R"(
+q('.kf-sluit').click();
+(await wachtOp(() => q('.kf-weg:not([hidden]) .kf-ja'))).click();
+await wachtOp(() => !KlantForm.isOpen());
+await wachtTotRustig();
+return vzWerkvakken().filter(w => w.werk).length;)";
+const std::string DOCUMENT_OPEN = R"(
+await Factuur.nieuw(window.__klant, 0);
+const veld = await wachtOp(() => q('#factDlg [data-n=prijs]'));
+await wachtTotRustig();
+veld.focus();
+veld.select();
+return true;)";
+const std::string DOCUMENT_GEHOUDEN = R"(
+await wachtTotRustig();
+return { vraag: !!q('#factDlg .fd-vraag button'), gehouden: !!Factuur._staat.ed && q('#factDlg [data-n=prijs]').value === '12', dicht: window.__dicht };)";
+const std::string DOCUMENT_WEG = R"(
+q('#factDlg [data-a=annuleer]').click();
+(await wachtOp(() => q('#factDlg .fd-vraag [data-v=ja]'))).click();
+await wachtOp(() => !Factuur.isOpen());
+await wachtTotRustig();
+return vzWerkvakken().filter(w => w.werk).length;)";
+// The window's close asks as the back end's "venster-sluiten" makes it ask.
+std::string venster_vraagt(const std::string& klaar) {
+    return "await wachtTotRustig();\n_vensterSluitvraag();\nawait wachtOp(() => " + klaar +
+           ");\nreturn { vraag: document.activeElement.closest('dialog, .kf-weg, .fd-vraag').textContent, focus: focusTekst() };";
+}
+
+std::vector<Geval> gevallen(std::int64_t inbox) {
+    return {
+        {"venster: Bedrijfsgegevens", R"(
+Instellingen.open('bedrijf');
+await wachtTotRustig();
+const vak = document.querySelector('#instPanelen > section:not([hidden])');
+const veld = tekstveld(vak);
+window.__g = { vak, veld, oud: veld.value };
+veld.focus();
+veld.setSelectionRange(veld.value.length, veld.value.length);
+return (vzWerkvakken().find(w => w.element === vak) || {}).naam;)",
+         "7", venster_vraagt("q('dialog.bevestig[open]') && document.activeElement.closest('dialog.bevestig')"), R"(
+await wachtTotRustig();
+const g = window.__g;
+const nu = g.veld.isConnected ? g.veld : tekstveld(g.vak);
+return { vraag: !!q('dialog.bevestig'), gehouden: nu.value === g.oud + '7' && vzWerkvakken().some(w => w.werk && w.element === g.vak), dicht: window.__dicht };)",
+         R"(
+q('#bedrWeggooien').click();
+await wachtTotRustig();
+return vzWerkvakken().filter(w => w.werk).length;)"},
+        {"Peppol-voorstel", "await Uitgaven.boeken(" + std::to_string(inbox) + ");\nawait wachtOp(() => q('.uitg-venster') && q('#uitgTitel'));\n"
+                            "window.__titel = q('#uitgTitel').value;\nreturn window.__titel;",
+         "", R"(
+q('#uitgSluiten').click();
+await wachtOp(() => q('dialog.bevestig[open]') && document.activeElement.closest('dialog.bevestig'));
+return { vraag: q('dialog.bevestig').textContent, focus: focusTekst() };)",
+         R"(
+await wachtTotRustig();
+return { vraag: !!q('dialog.bevestig'), gehouden: !!q('.uitg-venster') && q('#uitgTitel').value === window.__titel && !!window.__titel, dicht: window.__dicht };)",
+         R"(
+q('#uitgSluiten').click();
+(await wachtOp(() => q('dialog.bevestig .ja'))).click();
+await wachtOp(() => !q('.uitg-venster'));
+await wachtTotRustig();
+return vzWerkvakken().filter(w => w.werk).length;)",
+         "Annuleren"},
+        {"klant", KLANT_OPEN, "Zwaluw BV", R"(
+q('.kf-sluit').click();
+await wachtOp(() => q('.kf-weg:not([hidden]) .kf-nee') && document.activeElement === q('.kf-weg .kf-nee'));
+return { vraag: q('.kf-weg').textContent, focus: focusTekst() };)",
+         KLANT_GEHOUDEN, KLANT_WEG},
+        {"venster: klant", KLANT_OPEN, "Zwaluw BV", venster_vraagt("q('.kf-weg:not([hidden]) .kf-nee')"), KLANT_GEHOUDEN, KLANT_WEG},
+        {"document", DOCUMENT_OPEN, "12", R"(
+q('#factDlg [data-a=annuleer]').click();
+await wachtOp(() => q('#factDlg .fd-vraag [data-v=nee]'));
+return { vraag: q('#factDlg .fd-vraag').textContent, focus: focusTekst() };)",
+         DOCUMENT_GEHOUDEN, DOCUMENT_WEG},
+        {"venster: document", DOCUMENT_OPEN, "12", venster_vraagt("q('#factDlg .fd-vraag [data-v=nee]')"), DOCUMENT_GEHOUDEN, DOCUMENT_WEG},
+    };
+}
+
+// A real key on the focused element: Enter, or the space bar.
+std::vector<std::string> toets(bool spatie) {
+    if (!spatie) return vz::toets::toets_stappen("Enter", 13);
+    SJson neer{{"type", "keyDown"}, {"key", " "}, {"code", "Space"}, {"windowsVirtualKeyCode", 32}, {"text", " "}};
+    SJson op{{"type", "keyUp"}, {"key", " "}, {"code", "Space"}, {"windowsVirtualKeyCode", 32}};
+    return {"@devtools Input.dispatchKeyEvent " + neer.dump(), "@devtools Input.dispatchKeyEvent " + op.dump()};
+}
+
+}  // namespace
+
+TEST(WeggooivragenScherm, EnterEnSpatieHoudenHetWerk) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::toets::Schermmap map;
+    const fs::path db = map.pad / "veldorix.sqlite";
+    ASSERT_TRUE(vz::database_nieuw_maken(db.string()));
+    std::int64_t inbox = 0;
+    {
+        auto d = vz::Db::openen(db.string());
+        ASSERT_TRUE(d) << d.error();
+        const std::string ubl = lezen(fs::path(VZ_FIXTURES) / "peppol" / "base-example.xml");
+        ASSERT_FALSE(ubl.empty());
+        auto r = vz::peppolinbox_opslaan(*d, 1, "weggooivraag-1", "0208:123", "2024-05-06T09:30:00Z", vz::base64_coderen(ubl));
+        ASSERT_TRUE(r) << r.error();
+        inbox = (*r)["id"].get<std::int64_t>();
+    }
+    // The window's question with its focus, where VZ_SCHERMAFDRUK_MAP says, else in the run's folder.
+    const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP");
+    const fs::path afdruk = ((m && *m) ? fs::path(m) : map.pad) / "weggooivraag.png";
+    std::vector<std::string> stappen{HULP + R"(
+await api('bedrijf_opslaan', { bedrijfsnaam: 'Eigen Zaak BV', landId: null });
+const k = await api('klant_save', { klant: { Bedrijfsnaam: 'Vaduro NV', IsBedrijf: 1 } });
+window.__klant = { KlantID: k.klantId, Bedrijfsnaam: 'Vaduro NV' };
+return true;)"};
+    struct Plaats {
+        std::string naam;
+        bool spatie;
+        std::size_t vraag, nazien, opruimen;
+    };
+    std::vector<Plaats> plaatsen;
+    for (bool spatie : {false, true})
+        for (const auto& g : gevallen(inbox)) {
+            stappen.push_back(HULP + g.opzetten);
+            if (!g.typen.empty()) stappen.push_back("@devtools Input.insertText " + SJson{{"text", g.typen}}.dump());
+            Plaats p{g.naam, spatie, stappen.size(), 0, 0};
+            stappen.push_back(HULP + g.vragen);
+            if (!spatie && plaatsen.empty()) stappen.push_back("@schermafdruk " + afdruk.string());
+            for (auto& s : toets(spatie)) stappen.push_back(std::move(s));
+            p.nazien = stappen.size();
+            stappen.push_back(HULP + g.nazien);
+            p.opruimen = stappen.size();
+            stappen.push_back(HULP + g.opruimen);
+            plaatsen.push_back(p);
+        }
+    vz::toets::Diensten stil;
+    auto omgeving = stil.omgeving();
+    omgeving.push_back("VELDORIX_DB=" + db.string());
+    auto r = vz::toets::stappen_draaien(map.pad, stappen, omgeving);
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), stappen.size()) << r.run.uit;
+    const auto alle = gevallen(inbox);
+    for (std::size_t i = 0; i < plaatsen.size(); ++i) {
+        const auto& p = plaatsen[i];
+        const Geval& g = alle[i % alle.size()];
+        SCOPED_TRACE(p.naam + (p.spatie ? " (spatie)" : " (Enter)"));
+        const SJson& vraag = r.waarden[p.vraag];
+        const SJson& nazien = r.waarden[p.nazien];
+        EXPECT_EQ(vraag["focus"], g.houdt) << vraag;
+        EXPECT_EQ(nazien["vraag"], false) << "the question went: " << nazien;
+        EXPECT_EQ(nazien["gehouden"], true) << nazien;
+        EXPECT_EQ(nazien["dicht"], 0) << "the window stayed open";
+        EXPECT_EQ(r.waarden[p.opruimen], 0) << "no work left for the next case";
+    }
+    // The window's own question names the page.
+    EXPECT_NE(r.waarden[plaatsen[0].vraag]["vraag"].get<std::string>().find("“Bedrijfsgegevens”"), std::string::npos)
+        << r.waarden[plaatsen[0].vraag];
+}

@@ -1,0 +1,210 @@
+// The schema version that the start cannot read: a full disk and a failing disk (while SQLite
+// plays back the journal that a stopped write left), and a lock that another program holds
+// past the busy wait, are each told as themselves and name no backup; the file is left as it
+// was and opens once the cause has gone. Only a file that the read finds damaged is refused
+// as damaged, with its newest backup.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "app/opstart.h"
+#include "db/hulp.h"
+#include "kern/taal.h"
+#include "lus.h"
+#include "opwaardering/openen.h"
+#include "overname/nieuw.h"
+#include "platform/verbinding.h"
+#include "tools/variabele.h"
+
+using namespace vz;
+using namespace vz::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Done to every connection that opens the database, before it reads anything (SQLite calls
+// it from within the opening).
+std::function<void(sqlite3*)> bij_openen;
+int openen_haak(sqlite3* db, char**, const sqlite3_api_routines*) {
+    if (bij_openen) bij_openen(db);
+    return SQLITE_OK;
+}
+
+std::string inhoud(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void uitvoeren(sqlite3* db, const char* sql) {
+    char* fout = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &fout), SQLITE_OK) << sql << ": " << (fout ? fout : "");
+    sqlite3_free(fout);
+}
+
+// A database of this program with one customer and two thousand rows of other data, in the
+// rollback-journal mode, and two backups of it in the folder beside it.
+struct Start {
+    TijdelijkeMap t{"vz-versie"};
+    fs::path db = t.pad / "zaak.sqlite";
+    fs::path nieuwste = t.pad / "Backups" / "zaak.backup-2026-12-01-0900-V2027.1.6.sqlite";
+    Omgeving appdata{"APPDATA", (t.pad / "roaming").string()};
+    Omgeving localappdata{"LOCALAPPDATA", (t.pad / "local").string()};
+    Omgeving run{"XDG_RUNTIME_DIR", (t.pad / "run").string()};
+    Omgeving profiel{"VELDORIX_PROFIEL", std::nullopt};
+    Omgeving pad{"VELDORIX_DB", db.string()};
+
+    Start() {
+        fs::create_directories(t.pad / "run");
+        fs::create_directories(t.pad / "roaming/nl.veldorix.zev");
+        char programma[] = "veldorix-zev";
+        char* argv[] = {programma, nullptr};
+        opdrachtregel_zetten(1, argv);
+        auto r = database_nieuw_maken(db.string());
+        EXPECT_TRUE(r) << (r ? "" : r.error());
+        sqlite3* d = nullptr;
+        EXPECT_EQ(sqlite3_open(db.c_str(), &d), SQLITE_OK);
+        uitvoeren(d, "PRAGMA journal_mode = DELETE; INSERT INTO klanten (KlantID, Bedrijfsnaam) VALUES (1, 'Bakkerij');"
+                     "CREATE TABLE vulling (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                     " INSERT INTO vulling SELECT zeroblob(200) FROM n");
+        sqlite3_close(d);
+        fs::create_directories(nieuwste.parent_path());
+        fs::copy_file(db, t.pad / "Backups" / "zaak.backup-2026-11-30-1800-V2027.1.6.sqlite");
+        fs::copy_file(db, nieuwste);
+    }
+
+    // What a write stopped halfway leaves: a transaction that changed every page of the data, the
+    // changed pages already in the file (a small cache spills them) and the journal that undoes
+    // them beside it. The file keeps its size, so that playing the journal back is its sync and
+    // then the pages written back.
+    void half_geschreven() {
+        const fs::path werk = t.pad / "werk.sqlite";
+        fs::copy_file(db, werk);
+        sqlite3* d = nullptr;
+        ASSERT_EQ(sqlite3_open(werk.c_str(), &d), SQLITE_OK);
+        uitvoeren(d, "PRAGMA cache_size = 2; BEGIN; UPDATE vulling SET x = randomblob(200);"
+                     " UPDATE klanten SET Bedrijfsnaam = 'Half'");
+        ASSERT_TRUE(fs::exists(werk.string() + "-journal"));
+        ASSERT_NE(inhoud(werk), inhoud(db)) << "the changed pages are in the file";
+        fs::copy_file(werk, db, fs::copy_options::overwrite_existing);
+        fs::copy_file(werk.string() + "-journal", db.string() + "-journal");
+        uitvoeren(d, "ROLLBACK");
+        sqlite3_close(d);
+        fs::remove(werk);
+    }
+
+    // The start, with `haak` done to each connection to the database as it opens; the reason it
+    // has no data, or nothing when it opened the database.
+    std::optional<DatabaseOpenFout> starten(std::function<void(sqlite3*)> haak = {}) {
+        bij_openen = [&, haak](sqlite3* d) {
+            const char* bestand = sqlite3_db_filename(d, "main");
+            if (haak && bestand && fs::path(bestand).filename() == db.filename()) haak(d);
+        };
+        EXPECT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(&openen_haak)), SQLITE_OK);
+        auto s = opstart_setup({}, Diensten{});
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&openen_haak));
+        bij_openen = nullptr;
+        EXPECT_TRUE(s) << (s ? "" : s.error());
+        if (!s || (*s)->database) return std::nullopt;
+        EXPECT_TRUE((*s)->reden && std::holds_alternative<RedenFout>(*(*s)->reden)) << geen_gegevens_reden((*s)->reden);
+        if (!(*s)->reden || !std::holds_alternative<RedenFout>(*(*s)->reden)) return std::nullopt;
+        return std::get<RedenFout>(*(*s)->reden).fout;
+    }
+
+    // The database opens and holds its customer and its data, and nothing of the stopped write.
+    void opent_heel() {
+        auto d = database_openen(db.string());
+        ASSERT_TRUE(d) << database_open_melding(d.error());
+        auto s = (*d)->db.prepare("SELECT (SELECT group_concat(Bedrijfsnaam) FROM klanten) || ' '"
+                                  " || (SELECT count(*) FROM vulling WHERE x = zeroblob(200))");
+        ASSERT_TRUE(s && s->stap().value_or(false));
+        EXPECT_EQ(s->tekst(0), "Bakkerij 2000");
+        EXPECT_FALSE(fs::exists(db.string() + "-journal"));
+    }
+};
+
+std::string melding(const DatabaseOpenFout& f, Taal t = NL) {
+    return met_taal(t, [&] { return database_open_melding(f); });
+}
+
+}  // namespace
+
+// The disk takes the sync of the journal but refuses the pages written back from it, as a full
+// disk (ENOSPC, which the test VFS gives as SQLITE_FULL) or a failing one (EIO) does, from the
+// connection's opening on and again at each of its statements: the journal cannot be played
+// back, so the version cannot be read.
+TEST(Schrijffout, OnleesbareVersieOpEenVolleOfKapotteSchijf) {
+    for (const auto& [fout, reden] : {std::pair{ENOSPC, "de schijf is vol"}, {EIO, "de schijf gaf een schrijffout"}}) {
+        SCOPED_TRACE(reden);
+        Start s;
+        s.half_geschreven();
+        static int storing;
+        storing = fout;
+        auto f = s.starten([](sqlite3* d) {
+            auto wapenen = [] { schrijffout::wapenen(2, storing, true); };  // the journal's sync first, then the pages
+            wapenen();
+            sqlite3_trace_v2(
+                d, SQLITE_TRACE_STMT,
+                [](unsigned, void*, void*, void*) {
+                    schrijffout::wapenen(2, storing, true);
+                    return 0;
+                },
+                nullptr);
+        });
+        schrijffout::ontwapenen();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->soort, DatabaseOpenFout::Soort::Openen);
+        EXPECT_EQ(f->backup, "");
+        EXPECT_EQ(melding(*f), "Kan database niet openen (" + s.db.string() + "): " + reden);
+        EXPECT_TRUE(fs::exists(s.db.string() + "-journal")) << "the journal that undoes the stopped write stays";
+        s.opent_heel();
+    }
+}
+
+// Another program holds the file's lock, taken as the start reads the version and held past the
+// busy wait (three seconds).
+TEST(Schrijffout, OnleesbareVersieDoorEenSlotVanEenAnderProgramma) {
+    Start s;
+    sqlite3* ander = nullptr;
+    ASSERT_EQ(sqlite3_open(s.db.c_str(), &ander), SQLITE_OK);
+    auto f = s.starten([ander](sqlite3* d) {
+        sqlite3_trace_v2(
+            d, SQLITE_TRACE_STMT,
+            [](unsigned, void* houder, void*, void* sql) {
+                if (std::string_view(static_cast<const char*>(sql)) == "PRAGMA user_version" &&
+                    sqlite3_get_autocommit(static_cast<sqlite3*>(houder)))
+                    uitvoeren(static_cast<sqlite3*>(houder), "BEGIN EXCLUSIVE");
+                return 0;
+            },
+            ander);
+    });
+    uitvoeren(ander, "ROLLBACK");
+    sqlite3_close(ander);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->soort, DatabaseOpenFout::Soort::Openen);
+    EXPECT_EQ(f->backup, "");
+    EXPECT_EQ(melding(*f), "Kan database niet openen (" + s.db.string() + "): een ander programma houdt het bestand vergrendeld");
+    EXPECT_EQ(melding(*f, EN), "Cannot open database (" + s.db.string() + "): another program holds the file locked");
+    EXPECT_EQ(melding(*f, DE), "Datenbank kann nicht geöffnet werden (" + s.db.string() +
+                                   "): ein anderes Programm hält die Datei gesperrt");
+    s.opent_heel();
+}
+
+// A header whose page size is no power of two: the version read says the file is no database,
+// and the start names the newest backup.
+TEST(Schrijffout, OnleesbareVersieVanEenBeschadigdBestand) {
+    Start s;
+    {
+        std::fstream b(s.db, std::ios::in | std::ios::out | std::ios::binary);
+        b.seekp(16);
+        b.write("\x03\x00", 2);
+    }
+    auto f = s.starten();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->soort, DatabaseOpenFout::Soort::GeenDatabase);
+    EXPECT_EQ(melding(*f), s.db.string() + " is geen VELDORIX-database of is beschadigd. De nieuwste backup is " +
+                               s.nieuwste.string() + "; zet die terug via Instellingen → Backup.");
+}
