@@ -60,6 +60,7 @@ struct Scherm {
     std::unique_ptr<Venster> venster;
     std::thread lus;
     fs::path map;
+    std::string fout;  // why the window did not stand ready; empty when it does
     Scherm() {
         std::string s = "/tmp/vz-bench-imp-XXXXXX";
         map = ::mkdtemp(s.data());
@@ -68,7 +69,12 @@ struct Scherm {
         o.titel = "VELDORIX ZEV";
         o.profielmap = (map / "profiel").string();
         o.bestanden = ui_bestand;
-        venster = std::move(*Venster::openen(o));
+        auto v = Venster::openen(o);
+        if (!v) {
+            fout = v.error();
+            return;
+        }
+        venster = std::move(*v);
         const Json lijst = bronnen(200);
         venster->bij_invoke([lijst](const std::string& naam, const Json&, DirectAntwoord a) {
             if (naam == "verbinding")
@@ -79,15 +85,19 @@ struct Scherm {
                 a(Json(nullptr));
         });
         lus = std::thread([this] { venster->lus(); });
-        (void)venster->openen_op("index.html");
-        (void)venster->evalueren("await new Promise(r => window.vzKlaar ? r() : document.addEventListener('vz-klaar', r));"
-                                 "window.geverfd = () => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));"
-                                 "const p = document.createElement('div'); p.id = 'peer'; document.body.appendChild(p);",
-                                 std::chrono::seconds(30));
+        if (auto r = venster->openen_op("index.html"); !r) {
+            fout = r.error();
+            return;
+        }
+        auto r = venster->evalueren("await new Promise(r => window.vzKlaar ? r() : document.addEventListener('vz-klaar', r));"
+                                    "window.geverfd = () => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));"
+                                    "const p = document.createElement('div'); p.id = 'peer'; document.body.appendChild(p);",
+                                    std::chrono::seconds(30));
+        if (!r) fout = r.error();
     }
     ~Scherm() {
-        venster->sluiten();
-        lus.join();
+        if (venster) venster->sluiten();
+        if (lus.joinable()) lus.join();
         std::error_code ec;
         fs::remove_all(map, ec);
     }
@@ -99,6 +109,10 @@ struct Scherm {
 
 // Ours and the peer in turns, each timed in the page; the iteration's time is ours.
 void in_beurten(benchmark::State& st, Scherm& s, const std::string& ons_bron, const std::string& peer_bron) {
+    if (!s.fout.empty()) {
+        st.SkipWithError(s.fout.c_str());
+        return;
+    }
     double ons = 0, peer = 0;
     for (auto _ : st) {
         const double o = s.ms(ons_bron);

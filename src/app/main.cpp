@@ -89,6 +89,9 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
     VensterOpties o;
     o.verborgen = omgevingswaarde("VELDORIX_VENSTER") == "verborgen";
     o.profielmap = *browsermap;
+    // The instance lock keeps every other run off the profile: a browser still on it is one an
+    // earlier run left behind.
+    o.eigen_profiel = map.has_value();
     o.bestanden = ui_bestand;
     // The window speaks the saved language and shows its title from its first moment on.
     if (map) {

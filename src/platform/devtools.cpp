@@ -1,14 +1,17 @@
 #include "platform/devtools.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <algorithm>
 #include <bit>
@@ -243,39 +246,182 @@ void wachtwoordbeheer_uit(const std::string& profielmap) {
 
 }  // namespace
 
-bool browserprofiel_vrij_afwachten(const std::string& profielmap, std::chrono::milliseconds hoogstens) {
-    std::error_code ec;
-    const std::string doel = fs::read_symlink(fs::path(profielmap) / "SingletonLock", ec).string();
-    if (ec) return true;  // no lock: no browser
-    const auto streep = doel.rfind('-');
-    if (streep == std::string::npos) return true;
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0 || doel.substr(0, streep) != host) return true;
-    pid_t pid = 0;
-    for (char c : doel.substr(streep + 1)) {
-        if (c < '0' || c > '9' || pid > 100'000'000) return true;
-        pid = pid * 10 + (c - '0');
-    }
-    if (pid <= 0) return true;
-    const auto eind = std::chrono::steady_clock::now() + hoogstens;
-    while (::kill(pid, 0) == 0 || errno != ESRCH) {
-        if (std::chrono::steady_clock::now() >= eind) return false;
-        ::usleep(20'000);
-    }
-    return true;
-}
-
 namespace {
 
-// The whole of a small file of /proc (a stat line, a command line).
-std::string proc_lezen(const fs::path& pad) {
+// The process of this computer that the profile's lock names ("SingletonLock", a link to
+// "<host>-<pid>"); none without a lock, for another computer's lock, or one not of that form.
+std::optional<pid_t> profielslot_pid(const std::string& profielmap) {
+    std::error_code ec;
+    const std::string doel = fs::read_symlink(fs::path(profielmap) / "SingletonLock", ec).string();
+    if (ec) return std::nullopt;
+    const auto streep = doel.rfind('-');
+    if (streep == std::string::npos) return std::nullopt;
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || doel.substr(0, streep) != host) return std::nullopt;
+    pid_t pid = 0;
+    for (char c : doel.substr(streep + 1)) {
+        if (c < '0' || c > '9' || pid > 100'000'000) return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    if (pid <= 0) return std::nullopt;
+    return pid;
+}
+
+// The whole of a small file of /proc (a stat line, a command line); what was read of it when the
+// process ends in the middle (its read then fails with ESRCH, which a stream would throw).
+std::string proc_lezen(pid_t pid, const char* wat) {
     std::string uit;
+    const std::string pad = "/proc/" + std::to_string(pid) + "/" + wat;
     if (FILE* f = std::fopen(pad.c_str(), "re")) {
         char buf[4096];
         for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) uit.append(buf, n);
         std::fclose(f);
     }
     return uit;
+}
+
+// The fields of /proc/<pid>/stat after the program's name (which may hold any character; the
+// last ")" ends it): the state first, then the parent's pid. Empty when it cannot be read.
+std::string stat_na_naam(pid_t pid) {
+    const std::string stat = proc_lezen(pid, "stat");
+    const auto haak = stat.rfind(')');
+    return haak == std::string::npos ? std::string() : stat.substr(haak + 1);
+}
+
+// Whether the process has not ended: it exists and is no zombie (which holds nothing any more).
+bool leeft(pid_t pid) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+    const std::string velden = stat_na_naam(pid);
+    return velden.size() < 2 || velden[1] != 'Z';
+}
+
+// The program file a process runs; empty when it cannot be read (not ours, or ended).
+std::string programma_van(pid_t pid) {
+    std::error_code ec;
+    std::string exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
+    if (ec) return {};
+    // A program replaced by an update while it runs is still the same program.
+    constexpr std::string_view WEG = " (deleted)";
+    if (exe.ends_with(WEG)) exe.resize(exe.size() - WEG.size());
+    return exe;
+}
+
+bool zelfde_map(const std::string& a, const std::string& b) {
+    if (fs::path(a).lexically_normal() == fs::path(b).lexically_normal()) return true;
+    std::error_code ea, eb;
+    const auto ca = fs::weakly_canonical(a, ea), cb = fs::weakly_canonical(b, eb);
+    return !ea && !eb && ca == cb;
+}
+
+// Whether `pid` is a browser of ours on `profielmap` that no running program of ours uses: see
+// browserprofiel_vrijmaken. It reads /proc by number, so it speaks of that process only while
+// the process still runs afterwards.
+bool eigen_vorige_browser(pid_t pid, const std::string& profielmap) {
+    // Our user's: as root every process could be signalled.
+    const std::string status = proc_lezen(pid, "status");
+    const auto uid = status.find("\nUid:");
+    if (uid == std::string::npos) return false;
+    unsigned echt = 0, effectief = 0;
+    if (std::sscanf(status.c_str() + uid + 5, "%u %u", &echt, &effectief) != 2 || echt != ::getuid() ||
+        effectief != ::geteuid())
+        return false;
+    // The Chromium we would start ourselves.
+    const auto chromium = chromium_pad();
+    const std::string programma = programma_van(pid);
+    std::error_code ec;
+    if (!chromium || programma.empty() || programma != fs::weakly_canonical(*chromium, ec).string()) return false;
+    // The browser itself (its helpers name their --type) on this very folder.
+    const std::string regel = proc_lezen(pid, "cmdline");
+    bool op_profiel = false;
+    constexpr std::string_view PROFIEL = "--user-data-dir=";
+    for (size_t begin = 0; begin < regel.size();) {
+        const size_t eind = std::min(regel.find('\0', begin), regel.size());
+        const std::string_view a(regel.data() + begin, eind - begin);
+        if (a.starts_with("--type=")) return false;
+        if (a.starts_with(PROFIEL) && zelfde_map(std::string(a.substr(PROFIEL.size())), profielmap)) op_profiel = true;
+        begin = eind + 1;
+    }
+    if (!op_profiel) return false;
+    // Not the browser of another program of ours that still runs (whose profile lives beside
+    // another data folder's lock); a browser left by this very process before a restart is ours.
+    pid_t ouder = 0;
+    char toestand = 0;
+    if (std::sscanf(stat_na_naam(pid).c_str(), " %c %d", &toestand, &ouder) != 2) return false;
+    return ouder == ::getpid() || ouder <= 1 || programma_van(ouder) != programma_van(::getpid());
+}
+
+// Waits until `eind` at most for the process behind `pidfd` to end; true when it has.
+bool einde_afwachten(int pidfd, std::chrono::steady_clock::time_point eind) {
+    for (;;) {
+        const auto over = std::chrono::duration_cast<std::chrono::milliseconds>(eind - std::chrono::steady_clock::now());
+        pollfd p{pidfd, POLLIN, 0};
+        const int r = ::poll(&p, 1, static_cast<int>(std::max<std::int64_t>(0, over.count())));
+        if (r > 0) return true;
+        if (r == 0 || errno != EINTR) return false;
+    }
+}
+
+}  // namespace
+
+bool browserprofiel_vrij_afwachten(const std::string& profielmap, std::chrono::milliseconds hoogstens) {
+    const auto pid = profielslot_pid(profielmap);
+    if (!pid) return true;  // no lock of this computer: no browser
+    const auto eind = std::chrono::steady_clock::now() + hoogstens;
+    while (leeft(*pid)) {
+        if (std::chrono::steady_clock::now() >= eind) return false;
+        ::usleep(20'000);
+    }
+    return true;
+}
+
+bool browserprofiel_vrijmaken(const std::string& profielmap, std::chrono::milliseconds hoogstens) {
+    const auto pid = profielslot_pid(profielmap);
+    if (!pid || !leeft(*pid)) return true;
+    // A handle on the process itself: the checks and the signals reach this one process, even
+    // should its number pass to another once it has ended.
+    // (By the system call: the C library's declarations of Debian 12 lack their C linkage.)
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, *pid, 0u));
+    if (pidfd < 0) return errno == ESRCH;
+    struct Dicht {
+        int fd;
+        ~Dicht() { ::close(fd); }
+    } dicht{pidfd};
+    const auto begin = std::chrono::steady_clock::now();
+    const bool bewezen = eigen_vorige_browser(*pid, profielmap);
+    // What /proc said was of this process only if it has not ended since.
+    if (einde_afwachten(pidfd, begin)) return true;
+    if (!bewezen) {
+        logregel_schrijven("browserprofiel " + profielmap + ": proces " + std::to_string(*pid) +
+                           " houdt het vast en is geen browser van ons; niet gestopt");
+        return false;
+    }
+    logregel_schrijven("browserprofiel " + profielmap + ": browser " + std::to_string(*pid) +
+                       " van een vorige run wordt gestopt");
+    (void)::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0u);
+    if (einde_afwachten(pidfd, begin + hoogstens / 2)) return true;
+    (void)::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0u);
+    return einde_afwachten(pidfd, begin + hoogstens);
+}
+
+namespace {
+
+// A browser of an earlier run can still be ending when the program starts again (a restart, a
+// run that was killed). On a profile of our own it is given a moment to end by itself (a close
+// under way, begun by its program or by the end of its pipe, takes well under a second) and is
+// then asked to end as a close would ask it (SIGTERM), killed when it does not. On any other
+// profile it is only waited for, and past that wait the browser is started anyway and says why
+// it will not run.
+constexpr std::chrono::seconds VORIGE_EIGEN_WACHTEN{2}, VORIGE_WACHTEN{10}, VORIGE_STOPPEN{10};
+// Chromium's exit code for a profile that another browser holds.
+constexpr int PROFIEL_BEZET = 21;
+
+void profiel_vrij_laten(const BrowserOpties& o) {
+    if (!o.eigen_profiel) {
+        (void)browserprofiel_vrij_afwachten(o.profielmap, VORIGE_WACHTEN);
+        return;
+    }
+    if (!browserprofiel_vrij_afwachten(o.profielmap, VORIGE_EIGEN_WACHTEN))
+        (void)browserprofiel_vrijmaken(o.profielmap, VORIGE_STOPPEN);
 }
 
 }  // namespace
@@ -286,26 +432,33 @@ std::vector<pid_t> browser_renderers(pid_t browser) {
     for (const auto& e : fs::directory_iterator("/proc", ec)) {
         const std::string naam = e.path().filename().string();
         if (naam.empty() || !std::all_of(naam.begin(), naam.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-        // "pid (comm) state ppid ...": the name may hold spaces and brackets, the last ")" ends it.
-        const std::string stat = proc_lezen(e.path() / "stat");
-        const auto sluit = stat.rfind(')');
+        const auto pid = static_cast<pid_t>(std::stol(naam));
         int pp = 0;
         char toestand = 0;
-        if (sluit == std::string::npos || std::sscanf(stat.c_str() + sluit + 1, " %c %d", &toestand, &pp) != 2) continue;
-        ouder[static_cast<pid_t>(std::stol(naam))] = pp;
+        if (std::sscanf(stat_na_naam(pid).c_str(), " %c %d", &toestand, &pp) != 2) continue;
+        ouder[pid] = pp;
     }
     std::vector<pid_t> uit;
     for (const auto& [pid, pp] : ouder) {
         bool eronder = false;
         for (pid_t q = pp; q > 1 && !eronder; q = ouder.contains(q) ? ouder[q] : 0) eronder = q == browser;
         if (!eronder) continue;
-        if (proc_lezen("/proc/" + std::to_string(pid) + "/cmdline").find("--type=renderer") != std::string::npos)
-            uit.push_back(pid);
+        if (proc_lezen(pid, "cmdline").find("--type=renderer") != std::string::npos) uit.push_back(pid);
     }
     return uit;
 }
 
 Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOpties& o) {
+    int eindstatus = -1;
+    auto p = eenmaal_starten(o, &eindstatus);
+    // A browser of an earlier run takes the profile's lock a moment after its own start, so it
+    // may take it after we looked: ours then refuses the profile at once.
+    if (!p && o.eigen_profiel && eindstatus >= 0 && WIFEXITED(eindstatus) && WEXITSTATUS(eindstatus) == PROFIEL_BEZET)
+        p = eenmaal_starten(o, nullptr);
+    return p;
+}
+
+Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::eenmaal_starten(const BrowserOpties& o, int* eindstatus) {
     std::error_code ec;
     fs::create_directories(o.profielmap, ec);
     if (ec) return fout("Browserprofiel " + o.profielmap + ": " + ec.message());
@@ -313,10 +466,7 @@ Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOptie
     if (auto wortel = basismap(Basismap::gegevens)) prive_maken_onder(*wortel, o.profielmap);
     prive_maken(o.profielmap);
     wachtwoordbeheer_uit(o.profielmap);
-    // One program runs per profile (its instance lock), so a browser still on this profile is
-    // one of an earlier run that is ending: let it go first. Past the deadline the browser is
-    // started anyway and tells why it will not run.
-    (void)browserprofiel_vrij_afwachten(o.profielmap, std::chrono::seconds(10));
+    profiel_vrij_laten(o);
 
     int heen[2], terug[2];
     if (::pipe2(heen, O_CLOEXEC) != 0) return fout("pipe: " + systeemfout(errno));
@@ -407,6 +557,7 @@ Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOptie
             for (const auto& regel : regels) tekst += "\n  " + regel;
         }
         logregel_schrijven(tekst);
+        if (eindstatus) *eindstatus = p->eindstatus_;
         return fout(tekst);
     }
     return p;
@@ -434,6 +585,7 @@ void DevtoolsPijp::afsluiten_en_wachten() {
 }
 
 void DevtoolsPijp::sluiten(std::chrono::milliseconds limiet) {
+    std::lock_guard sluitend(sluit_);
     if (pid_ <= 0 || gewacht_.exchange(true)) return;
     if (open_) sturen_zonder_wachten("Browser.close");
     auto einde = std::chrono::steady_clock::now() + limiet;

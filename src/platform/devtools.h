@@ -39,6 +39,11 @@ namespace vz {
 
 struct BrowserOpties {
     std::string profielmap;       // --user-data-dir; must exist or be creatable
+    // The profile is this process's alone: the caller holds the lock that keeps every other
+    // run of the program off it (the instance lock of its data folder). A browser still on it
+    // is then one of an earlier run, and one that does not go by itself is ended (see
+    // `browserprofiel_vrijmaken`); on any other profile a browser is only waited for.
+    bool eigen_profiel = false;
     bool verborgen = true;        // headless
     // The visible main window as an app window (no tab strip, no address bar): Chromium
     // makes one only for a real address, so it opens on a small data: page with
@@ -66,6 +71,14 @@ std::vector<std::string> chromium_argumenten(const BrowserOpties& o);
 // meanwhile refuses to run. True when the profile is free (no lock, a lock of a process that
 // has ended or of another computer), false when the deadline passed first.
 bool browserprofiel_vrij_afwachten(const std::string& profielmap, std::chrono::milliseconds hoogstens);
+// Ends the browser that still runs on the profile folder, once it is proven to be a browser of
+// ours that nothing uses any more: the process its lock names runs on this computer under our
+// user, is the Chromium that `chromium_pad` finds, runs as the browser (not as one of its
+// helpers) on this very folder (its --user-data-dir), and is no child of another running
+// program of ours. It gets SIGTERM, and SIGKILL when it is still there at half the limit.
+// True when the profile is free within `hoogstens`; false when it is not, also when the lock
+// names a process not proven such a browser, which is left alone.
+bool browserprofiel_vrijmaken(const std::string& profielmap, std::chrono::milliseconds hoogstens);
 
 // The renderer processes of the browser `browser`: every process whose line of ancestors
 // reaches it (they hang below its zygote) and whose command line names the renderer type, read
@@ -110,7 +123,9 @@ public:
     // Starts the browser and its reader threads and waits for its first answer on the pipe.
     // A browser that is missing, or that ends before it answers, gives a message that
     // names the program tried and ends with the last lines it wrote to its standard error
-    // (those lines also go to the log ring).
+    // (those lines also go to the log ring). On a profile of our own (`eigen_profiel`) a
+    // browser that refused it because another one held it (Chromium's exit 21) is started
+    // once more, after the other one went or was ended.
     static Uitkomst<std::unique_ptr<DevtoolsPijp>> starten(const BrowserOpties& o);
     ~DevtoolsPijp();  // closes the browser (Browser.close, then a signal) and waits for it
 
@@ -177,7 +192,8 @@ public:
     pid_t pid() const { return pid_; }
     // The last lines the browser wrote to its standard error, oldest first (at most 20).
     std::vector<std::string> foutregels() const;
-    // Asks the browser to close and waits up to `limiet` for it, then kills it.
+    // Asks the browser to close and waits up to `limiet` for it, then kills it. A call while
+    // another one closes it returns once the browser is gone.
     void sluiten(std::chrono::milliseconds limiet = std::chrono::seconds(5));
     // Closes the browser and waits until the readers (also the one of large messages) have
     // ended, so no callback runs after it returns. Not from a reader's own callback.
@@ -185,6 +201,8 @@ public:
 
 private:
     DevtoolsPijp() = default;
+    // One start; `eindstatus` gets the wait status of a browser that ended before it answered.
+    static Uitkomst<std::unique_ptr<DevtoolsPijp>> eenmaal_starten(const BrowserOpties& o, int* eindstatus);
     void lezen();
     void bericht(std::string_view tekst);
     void bericht_veilig(std::string_view tekst);
@@ -201,6 +219,8 @@ private:
     int eindstatus_ = -1;  // the browser's wait status once reaped
     std::atomic<bool> open_{false};
     std::atomic<bool> gewacht_{false};
+    // Held by `sluiten` until the browser is reaped: a second caller returns only then.
+    std::mutex sluit_;
 
     std::mutex schrijf_;
     std::mutex m_;

@@ -247,6 +247,7 @@ std::optional<VensterStand> venster_stand_lezen(std::string_view tekst) {
 Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
     if (!o.verborgen && !beeldscherm_aanwezig()) return fout(std::string(tekst(GEEN_BEELDSCHERM)));
     std::unique_ptr<Venster> v(new Venster());
+    v->bereik_->venster = v.get();
     if (!o.verborgen && !o.standbestand.empty()) {
         // A missing or unreadable file is a first start: the size of the options.
         std::ifstream in(o.standbestand, std::ios::binary);
@@ -261,6 +262,7 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
     v->opties_ = std::move(o);
     BrowserOpties b;
     b.profielmap = v->opties_.profielmap;
+    b.eigen_profiel = v->opties_.eigen_profiel;
     b.verborgen = v->opties_.verborgen;
     b.app_venster = !v->opties_.verborgen;
     b.app_titel = v->opties_.titel;
@@ -294,8 +296,11 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
     if (auto r = p.vraag("Target.setDiscoverTargets", {{"discover", true}}); !r) return fout(r.error());
     // The pipe's reader thread already delivers events, which read target_ and sessie_: both
     // are set under the lock.
+    // Until a deadline, as every command has one: a count of looks would run out sooner the
+    // busier the computer is.
     std::string doel;
-    for (int poging = 0; poging < 200 && doel.empty(); ++poging) {
+    const auto eind = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
         auto doelen = p.vraag("Target.getTargets");
         if (!doelen) return fout(doelen.error());
         for (const auto& t : (*doelen)["targetInfos"]) {
@@ -304,7 +309,8 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
                 break;
             }
         }
-        if (doel.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!doel.empty() || std::chrono::steady_clock::now() >= eind) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (doel.empty()) return fout("Chromium opende geen venster");
     {
@@ -335,6 +341,11 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
 
 Venster::~Venster() {
     sluiten();
+    {
+        // Answers under way end first; they meet a closed pipe, so they end soon.
+        std::unique_lock l(bereik_->m);
+        bereik_->venster = nullptr;
+    }
     // The pipe's readers may still call back into this window, and those callbacks use pijp_:
     // end them while pijp_ still points at the pipe (reset() clears the pointer before the
     // pipe's destructor would wait for them).
@@ -810,12 +821,14 @@ void Venster::binding(const Json& params) {
             h = invoke_;
         }
         auto eenmaal = std::make_shared<std::atomic<bool>>(false);
-        DirectAntwoord antwoord = [this, context, nummer, pagina, eenmaal](Uitkomst<Json> u) {
+        DirectAntwoord antwoord = [bereik = bereik_, context, nummer, pagina, eenmaal](Uitkomst<Json> u) {
             if (eenmaal->exchange(true)) return;
+            std::shared_lock l(bereik->m);
+            if (!bereik->venster) return;
             // A page begun afresh numbers its contexts and calls from the start again: an answer
             // for the page before it would find a call of the new one under its numbers.
-            if (vernieuwingen() != pagina) return;
-            antwoorden(context, nummer, std::move(u));
+            if (bereik->venster->vernieuwingen() != pagina) return;
+            bereik->venster->antwoorden(context, nummer, std::move(u));
         };
         if (!h) {
             antwoord(fout("Command " + naam + " not found", Foutsoort::ongeldig));

@@ -51,6 +51,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -89,6 +90,9 @@ using InvokeHandler = std::function<void(const std::string& naam, Json args, Dir
 struct VensterOpties {
     bool verborgen = false;      // headless
     std::string profielmap;      // the browser's user-data folder
+    // The profile is this process's alone (BrowserOpties::eigen_profiel): a browser an earlier
+    // run left on it is ended rather than refused.
+    bool eigen_profiel = false;
     std::string titel;           // the window's title from its first page on
     std::string klasse = "VELDORIX ZEV";  // the X window class (visible window only)
     int breedte = 1440, hoogte = 880;
@@ -203,6 +207,14 @@ private:
 
     VensterOpties opties_;
     std::unique_ptr<DevtoolsPijp> pijp_;
+    // What an invoke's answer reaches the window by. An answer may come from another thread
+    // after the window went (a call whose page or caller gave up waiting): the window's end
+    // waits for the answers under way and leaves the later ones no window to reach.
+    struct Bereik {
+        std::shared_mutex m;
+        Venster* venster = nullptr;
+    };
+    std::shared_ptr<Bereik> bereik_ = std::make_shared<Bereik>();
     std::string target_, sessie_;
     std::shared_ptr<const InvokeHandler> invoke_;
     std::function<bool(std::string_view)> geheim_;  // set once, before the page can ask

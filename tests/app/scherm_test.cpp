@@ -28,6 +28,7 @@
 #include "gereedschap.h"
 #include "../tools/nepdiensten.h"
 #include "db/db.h"
+#include "platform/devtools.h"
 #include "vz/versie.h"
 // Last: Xlib's macros (Status, None, Success) would change the names of the headers above.
 #include "vensterbeheer.h"
@@ -479,8 +480,8 @@ TEST_F(SchermTest, TerugzettenNaHerstart) {
         }
     EXPECT_EQ(veilig, 1);
     EXPECT_TRUE(fs::is_regular_file(backups / naam)) << "the backup stays";
-    // A restarted run the tool had to kill leaves its browser ending on its own: wait for it
-    // to let go of its profile before the folder goes.
+    // The restarted run closes its browser as the tool stops it: wait until the browser has let
+    // go of its profile before the folder goes.
     const fs::path slot = map / "local/nl.veldorix.zev/EBWebView/SingletonLock";
     std::error_code ec;
     for (int i = 0; i < 200 && fs::exists(fs::symlink_status(slot, ec)); ++i)
@@ -750,6 +751,29 @@ TEST_F(SchermTest, ChromiumOntbreektOfStoptMeteen) {
     EXPECT_NE(kapot.fout.find("Laatste regels van Chromium:\n  regel 12\n"), std::string::npos) << kapot.fout;
     EXPECT_EQ(kapot.fout.find("regel 11\n"), std::string::npos) << "only the last twenty lines";
     EXPECT_NE(kapot.fout.find("  Missing X server or $DISPLAY\n"), std::string::npos) << kapot.fout;
+}
+
+// A browser that an earlier run left on the profile (its program was killed before it could
+// close it; here one the test starts on the program's profile and leaves running): the start
+// ends it and shows its window in time, instead of failing on a profile another browser holds.
+TEST_F(SchermTest, EenAchtergeblevenBrowserOpHetProfielWijktVoorDeStart) {
+    vz::BrowserOpties vorige;
+    vorige.profielmap = (map / "local/nl.veldorix.zev/EBWebView").string();
+    auto browser = vz::DevtoolsPijp::starten(vorige);
+    ASSERT_TRUE(browser) << browser.error();
+    ASSERT_TRUE(vz::test::afwachten([&] { return fs::is_symlink(fs::path(vorige.profielmap) / "SingletonLock"); },
+                                    std::chrono::seconds(30)));
+    const fs::path begin = map / "begin";
+    auto r = scherm("await wachtOp(() => window.vzKlaar, 30000); return Date.now();",
+                    {{"VELDORIX_SCHERMTEST_BEGIN", begin.string()}});
+    ASSERT_EQ(r.code, 0) << r.fout;
+    std::string begonnen;
+    std::getline(std::ifstream(begin), begonnen);
+    const double gestart = std::stod(begonnen);
+    const double klaar = nlohmann::json::parse(r.uit).get<double>();
+    EXPECT_LT(klaar - gestart, 15000) << "ms from the start to the window";
+    EXPECT_TRUE(vz::test::afwachten([&] { return !(*browser)->open(); }, std::chrono::seconds(10)))
+        << "the browser left on the profile still runs";
 }
 
 TEST_F(SchermTest, ZichtbaarAppVensterOnderXvfb) {

@@ -33,10 +33,10 @@ inline Uitkomst<std::filesystem::path> hoofdcomputer_inrichten(const std::filesy
 }
 
 // Whether nothing of an earlier run holds the folder any more: the program's instance lock
-// is free and no browser still runs on its profile. The screen-test tool ends a program that
-// restarted itself by force (its stop signal, sent while the restart runs, does not reach the
-// new program), which leaves that program's browser behind until it notices its pipe has
-// closed; a browser started on that profile meanwhile refuses to run ("Failed to create a
+// is free and no browser still runs on its profile. The screen-test tool stops a program that
+// restarted itself once its new run has started, and waits for it to close its browser; one it
+// had to kill at its deadline leaves that browser behind until it notices its pipe has closed,
+// and a browser started on that profile meanwhile refuses to run ("Failed to create a
 // ProcessSingleton"). A lock whose browser has ended (killed, so it could not remove it) is no
 // hold: a new browser takes it over.
 inline bool map_vrij(const std::filesystem::path& map) {

@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include "gereedschap.h"
+#include "tools/variabele.h"
+
 using namespace vz;
+using namespace std::chrono_literals;
 
 TEST(Devtools, UitgezetteFunctiesInEenSchakelaar) {
     // Chromium reads only the last --disable-features, so a caller's list must join ours.
@@ -33,27 +37,43 @@ TEST(Devtools, UitgezetteFunctiesInEenSchakelaar) {
     EXPECT_NE(std::find(a.begin(), a.end(), "--lang=nl"), a.end());
 }
 
-// A browser of an earlier run that is still ending holds its profile: the next start waits
-// for it, and only for a live process of this computer.
-TEST(Devtools, EenVorigeBrowserOpHetProfielLaatEerstLos) {
-    namespace fs = std::filesystem;
-    const fs::path map = fs::temp_directory_path() / ("vz-profiel-" + std::to_string(::getpid()));
-    fs::remove_all(map);
-    fs::create_directories(map);
-    char host[256] = {};
-    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
-    const auto slot = [&](const std::string& doel) {
-        fs::remove(map / "SingletonLock");
-        fs::create_symlink(doel, map / "SingletonLock");
-    };
-    using std::chrono::milliseconds;
-    EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "no lock";
+namespace {
 
-    // A child that lives until it is told to end; reaped at once, as an ended browser is.
+namespace fs = std::filesystem;
+
+// A folder of its own under the temporary folder, gone afterwards.
+struct Profielen {
+    fs::path map = fs::temp_directory_path() / ("vz-profielen-" + std::to_string(::getpid()));
+    Profielen() {
+        fs::remove_all(map);
+        fs::create_directories(map);
+    }
+    ~Profielen() {
+        std::error_code ec;
+        fs::remove_all(map, ec);
+    }
+};
+
+std::string slotdoel(pid_t pid) {
+    char host[256] = {};
+    (void)::gethostname(host, sizeof host - 1);
+    return std::string(host) + "-" + std::to_string(pid);
+}
+
+void slot_zetten(const fs::path& profiel, const std::string& doel) {
+    std::error_code ec;
+    fs::remove(profiel / "SingletonLock", ec);
+    fs::create_symlink(doel, profiel / "SingletonLock");
+}
+
+bool leeft_nog(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+// A child that lives until `los`, the writing end of its pipe, is closed, as any other program
+// would; -1 when none could be made.
+pid_t wachtend_kind(int& los) {
     int pijp[2];
-    ASSERT_EQ(::pipe(pijp), 0);
+    if (::pipe(pijp) != 0) return -1;
     const pid_t kind = ::fork();
-    ASSERT_GE(kind, 0);
     if (kind == 0) {
         ::close(pijp[1]);
         char c;
@@ -61,11 +81,31 @@ TEST(Devtools, EenVorigeBrowserOpHetProfielLaatEerstLos) {
         ::_exit(0);
     }
     ::close(pijp[0]);
+    los = pijp[1];
+    return kind;
+}
+
+}  // namespace
+
+// A browser of an earlier run that is still ending holds its profile: the next start waits
+// for it, and only for a live process of this computer.
+TEST(Devtools, EenVorigeBrowserOpHetProfielLaatEerstLos) {
+    const fs::path map = fs::temp_directory_path() / ("vz-profiel-" + std::to_string(::getpid()));
+    fs::remove_all(map);
+    fs::create_directories(map);
+    const auto slot = [&](const std::string& doel) { slot_zetten(map, doel); };
+    using std::chrono::milliseconds;
+    EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "no lock";
+
+    // A child that lives until it is told to end; reaped at once, as an ended browser is.
+    int los = -1;
+    const pid_t kind = wachtend_kind(los);
+    ASSERT_GE(kind, 0);
     std::thread oogster([kind] { ::waitpid(kind, nullptr, 0); });
 
     slot(std::string("andere-computer-") + std::to_string(kind));
     EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "another computer's lock";
-    slot(std::string(host) + "-" + std::to_string(kind));
+    slot(slotdoel(kind));
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_FALSE(browserprofiel_vrij_afwachten(map.string(), milliseconds(100))) << "a live browser past the deadline";
     EXPECT_GE(std::chrono::steady_clock::now() - begin, milliseconds(100));
@@ -74,11 +114,122 @@ TEST(Devtools, EenVorigeBrowserOpHetProfielLaatEerstLos) {
     auto wachten = std::async(std::launch::async, [&] {
         return browserprofiel_vrij_afwachten(map.string(), std::chrono::seconds(30));
     });
-    ::close(pijp[1]);
+    ::close(los);
     EXPECT_TRUE(wachten.get()) << "the browser ended";
     oogster.join();
     EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "a lock left by an ended process";
     fs::remove_all(map);
+}
+
+// A browser still on the profile is ended only once it is proven a browser of ours on that very
+// profile: a process of another kind, or a browser on another profile, that the lock names is
+// left alone. What was ended went within the limit; no lock, or a lock of an ended process,
+// leaves nothing to end.
+TEST(Devtools, AlleenDeEigenVorigeBrowserWordtGestopt) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Profielen p;
+    BrowserOpties a, b;
+    a.profielmap = (p.map / "a").string();
+    b.profielmap = (p.map / "b").string();
+    auto pa = DevtoolsPijp::starten(a);
+    ASSERT_TRUE(pa) << pa.error();
+    auto pb = DevtoolsPijp::starten(b);
+    ASSERT_TRUE(pb) << pb.error();
+    const std::string slot_a = slotdoel((*pa)->pid());
+    ASSERT_TRUE(vz::test::afwachten([&] { return fs::is_symlink(fs::path(a.profielmap) / "SingletonLock"); }, 30s));
+    ASSERT_EQ(fs::read_symlink(fs::path(a.profielmap) / "SingletonLock").string(), slot_a);
+
+    int los = -1;
+    const pid_t ander = wachtend_kind(los);
+    ASSERT_GE(ander, 0);
+
+    struct Geval {
+        const char* wat;
+        std::string doel;
+    };
+    const Geval laten[] = {
+        {"a process that is no browser", slotdoel(ander)},
+        {"the browser of another profile", slotdoel((*pb)->pid())},
+    };
+    for (const auto& g : laten) {
+        SCOPED_TRACE(g.wat);
+        slot_zetten(a.profielmap, g.doel);
+        EXPECT_FALSE(browserprofiel_vrijmaken(a.profielmap, 10s));
+    }
+    EXPECT_TRUE(leeft_nog(ander));
+    EXPECT_TRUE((*pb)->open());
+    EXPECT_TRUE((*pa)->open());
+    ::close(los);
+    ::waitpid(ander, nullptr, 0);
+    slot_zetten(a.profielmap, slotdoel(ander));
+    EXPECT_TRUE(browserprofiel_vrijmaken(a.profielmap, 0ms)) << "a lock of an ended process";
+
+    // Its own lock back: the browser of the profile is ended, the other one runs on.
+    slot_zetten(a.profielmap, slot_a);
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(browserprofiel_vrijmaken(a.profielmap, 10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 10s);
+    EXPECT_TRUE(vz::test::afwachten([&] { return !(*pa)->open(); }, 10s)) << "its pipe closed with it";
+    EXPECT_TRUE((*pb)->open());
+    EXPECT_TRUE(browserprofiel_vrijmaken(a.profielmap, 0ms)) << "nothing left on it";
+    fs::remove(fs::path(b.profielmap) / "SingletonLock");
+    EXPECT_TRUE(browserprofiel_vrijmaken(b.profielmap, 0ms)) << "no lock";
+    EXPECT_TRUE((*pb)->open());
+}
+
+// On a profile of our own, a browser that refused it because another held it (Chromium's exit
+// 21, here a stand-in that says so once) is started again; on any other profile that is the
+// start's failure.
+TEST(Devtools, EigenProfielBezetProbeertNogEens) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto echt = chromium_pad();
+    ASSERT_TRUE(echt);
+    Profielen p;
+    fs::create_directories(p.map / "bin");
+    const fs::path teller = p.map / "starts";
+    std::ofstream(p.map / "bin/chromium")
+        << "#!/bin/sh\nn=$(cat '" << teller.string() << "' 2>/dev/null || echo 0)\necho $((n + 1)) > '" << teller.string()
+        << "'\nif [ \"$n\" = 0 ]; then echo 'Failed to create a ProcessSingleton for your profile directory.' >&2; exit 21; "
+           "fi\nexec '"
+        << *echt << "' \"$@\"\n";
+    fs::permissions(p.map / "bin/chromium", fs::perms::owner_all);
+    vz::test::Omgeving pad("PATH", (p.map / "bin").string() + ":" + std::getenv("PATH"));
+    for (bool eigen : {false, true}) {
+        SCOPED_TRACE(eigen ? "own profile" : "another profile");
+        fs::remove(teller);
+        BrowserOpties o;
+        o.profielmap = (p.map / (eigen ? "eigen" : "ander")).string();
+        o.eigen_profiel = eigen;
+        auto pijp = DevtoolsPijp::starten(o);
+        EXPECT_EQ(pijp.has_value(), eigen) << (pijp ? std::string() : pijp.error());
+        if (!pijp) {
+            EXPECT_NE(pijp.error().find("(exit 21)"), std::string::npos) << pijp.error();
+        }
+        std::ifstream in(teller);
+        int starts = 0;
+        in >> starts;
+        EXPECT_EQ(starts, eigen ? 2 : 1);
+    }
+}
+
+// A close while another one is closing the browser returns only once the browser is gone.
+TEST(Devtools, SluitenTegelijkWachtOpDeBrowser) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Profielen p;
+    BrowserOpties o;
+    o.profielmap = (p.map / "profiel").string();
+    auto pijp = DevtoolsPijp::starten(o);
+    ASSERT_TRUE(pijp) << pijp.error();
+    const pid_t pid = (*pijp)->pid();
+    std::atomic<int> nog_levend{0};
+    auto sluiten = [&] {
+        (*pijp)->sluiten();
+        if (leeft_nog(pid)) ++nog_levend;
+    };
+    std::thread eerste(sluiten), tweede(sluiten);
+    eerste.join();
+    tweede.join();
+    EXPECT_EQ(nog_levend.load(), 0);
 }
 
 // A JSON text that travels as a string value is quoted by hand in one pass; it must read back

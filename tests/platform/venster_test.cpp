@@ -107,11 +107,16 @@ std::set<int> nakomelingen(int wortel) {
 
 class VensterTest : public ::testing::Test {
 protected:
+    // The deadline of what a test waits for: long, since a sanitizer on a loaded machine makes
+    // the page's calls many times slower (answers of some megabytes took over two minutes under
+    // ThreadSanitizer at load 100), and a deadline that passes says only that the machine was
+    // slow.
+    static constexpr std::chrono::seconds TERMIJN{300};
     test::TijdelijkeOmgeving omgeving;
     std::unique_ptr<Venster> venster;
     std::thread lus;
     std::atomic<int> aanroepen{0};
-    // "houd" holds its answer until "los" comes (or, should it never come, half a minute).
+    // "houd" holds its answer until "los" comes (or, should it never come, the deadline).
     struct Grendel {
         std::mutex m;
         std::condition_variable cv;
@@ -135,6 +140,8 @@ protected:
     std::condition_variable volgorde_cv;
     std::vector<std::string> volgorde;
     bool venster_los = false;
+    // The answer "later" keeps for the test to give.
+    DirectAntwoord later;
     void noteren(std::string wat) {
         {
             std::lock_guard l(draden_m);
@@ -166,7 +173,7 @@ protected:
                 std::thread([g = grendel, n = args.value("s", "").size(), antwoord] {
                     std::unique_lock l(g->m);
                     g->grootte = n;
-                    g->cv.wait_for(l, 30s, [&] { return g->los; });
+                    g->cv.wait_for(l, TERMIJN, [&] { return g->los; });
                     antwoord(Json(g->los ? "losgelaten" : "nooit losgelaten"));
                 }).detach();
             } else if (naam == "houd_s" || naam == "los_s") {
@@ -223,11 +230,17 @@ protected:
                     noteren("begin");
                     {
                         std::unique_lock l(draden_m);
-                        volgorde_cv.wait_for(l, 30s, [&] { return venster_los; });
+                        volgorde_cv.wait_for(l, TERMIJN, [&] { return venster_los; });
                     }
                     noteren("eind");
                     antwoord(Json(true));
                 });
+            } else if (naam == "later") {
+                {
+                    std::lock_guard l(draden_m);
+                    later = antwoord;
+                }
+                volgorde_cv.notify_all();
             } else if (naam == "direct_nu") {
                 noteren("direct");
                 antwoord(Json(true));
@@ -247,9 +260,20 @@ protected:
     }
     void TearDown() override {
         if (venster) venster->sluiten();
+        // What still holds its answer lets go: the window is closing.
+        {
+            std::lock_guard l(grendel->m);
+            grendel->los = true;
+        }
+        grendel->cv.notify_all();
+        {
+            std::lock_guard l(draden_m);
+            venster_los = true;
+        }
+        volgorde_cv.notify_all();
         if (lus.joinable()) lus.join();
     }
-    Json eval(const std::string& bron, std::chrono::seconds tijd = 20s) {
+    Json eval(const std::string& bron, std::chrono::seconds tijd = TERMIJN) {
         auto r = venster->evalueren(bron, tijd);
         EXPECT_TRUE(r) << r.error();
         return r ? *r : Json();
@@ -320,13 +344,28 @@ TEST_F(VensterTest, AanroepenBeginnenInHunVolgorde) {
          " return true;");
     {
         std::unique_lock l(draden_m);
-        ASSERT_TRUE(volgorde_cv.wait_for(l, 20s, [&] { return !volgorde.empty(); }));
+        ASSERT_TRUE(volgorde_cv.wait_for(l, TERMIJN, [&] { return !volgorde.empty(); }));
         venster_los = true;
     }
     volgorde_cv.notify_all();
     EXPECT_EQ(eval("return await Promise.all([window.p1, window.p2]);"), Json::array({true, true}));
     std::lock_guard l(draden_m);
     EXPECT_EQ(volgorde, (std::vector<std::string>{"begin", "eind", "direct"}));
+}
+
+// An answer that comes after its window went (a call whose page or caller stopped waiting for
+// it) reaches nothing: the window's end waits for the answers under way, and a later one finds
+// no window.
+TEST_F(VensterTest, EenAntwoordNaHetVensterGaatNergensHeen) {
+    eval("window.veldorix.invoke('later', {}); return true;");
+    {
+        std::unique_lock l(draden_m);
+        ASSERT_TRUE(volgorde_cv.wait_for(l, TERMIJN, [&] { return static_cast<bool>(later); }));
+    }
+    venster->sluiten();
+    lus.join();
+    venster.reset();
+    later(Json("te laat"));
 }
 
 // The answer travels as a quoted JSON text: every character the page sent comes back as it
@@ -419,8 +458,7 @@ TEST_F(VensterTest, GrootAntwoordKomtUitZijnStukkenHeelAan) {
         uit.push(a.s === s);
       }
       const opgehaald = performance.getEntriesByType('resource').filter(e => e.name.includes('/.antwoord/')).length;
-      return {uit, opgehaald};)",
-                  60s);
+      return {uit, opgehaald};)");
     EXPECT_EQ(j["uit"], Json::array({true, true, true, true})) << j;
     EXPECT_EQ(j["opgehaald"], 4) << j;
 }
@@ -446,7 +484,7 @@ TEST_F(VensterTest, WegnavigerenGeweigerd) {
     // The page navigates away; the frame's loading stops once the back end has answered.
     eval("window.gebleven = true; return 1;");
     auto weg = venster->devtools("Runtime.evaluate", {{"expression", "location.href = 'https://voorbeeld.invalid/'"}},
-                                 true, 20s, "Page.frameStoppedLoading");
+                                 true, TERMIJN, "Page.frameStoppedLoading");
     ASSERT_TRUE(weg) << weg.error();
     Json j = eval(R"(
       if (!window.gebleven) return {o: 'een andere pagina'};
@@ -568,10 +606,8 @@ TEST_F(VensterTest, KwaadaardigeBerichtenKrijgenAntwoord) {
       const echo = await window.veldorix.invoke('echo', {i: 1});
       // A 70 MiB message takes a while under a sanitizer on a busy machine (42 s seen under
       // ThreadSanitizer with every core in use).
-      await wachtOp(() => Object.keys(antwoorden).length >= 6, 150000).catch(() => {});
-      return {antwoorden: Object.keys(antwoorden).sort(), fouten, echo};)",
-                  // the page's own wait above runs up to 150 s
-                  170s);
+      await wachtOp(() => Object.keys(antwoorden).length >= 6, 280000).catch(() => {});
+      return {antwoorden: Object.keys(antwoorden).sort(), fouten, echo};)");  // the page's own wait ends first
     EXPECT_EQ(j["antwoorden"], Json::parse(R"(["1001","1002","1003","1004","1005","1007"])"));
     EXPECT_EQ(j["fouten"][0]["s"], "\xEF\xBF\xBD");
     EXPECT_NE(j["fouten"][1].get<std::string>().find("512"), std::string::npos) << j["fouten"][1];
@@ -588,8 +624,7 @@ TEST_F(VensterTest, GroteAanroepHoudtKleineNietOp) {
       const klein = await window.veldorix.invoke('echo', {i: 25});
       const groot_nog_bezig = !groot_klaar;
       await window.veldorix.invoke('los', {});
-      return {klein: klein.i, groot_nog_bezig, groot: await p};)",
-                  40s);
+      return {klein: klein.i, groot_nog_bezig, groot: await p};)");
     EXPECT_EQ(j["klein"], 25) << j;
     EXPECT_TRUE(j["groot_nog_bezig"]) << j;
     EXPECT_EQ(j["groot"], "losgelaten") << j;

@@ -53,7 +53,8 @@
 // "het programma sloot af (code N)" on standard error, however the page's end reached the
 // step (a closed browser, a lost session, a socket closed without an answer). A restart of
 // the program ends the steps with exit 1 and "het programma startte opnieuw"; the restarted
-// program is stopped.
+// program is stopped once it has started (SIGTERM, as every program the tool stops, here for
+// up to 90 s before it is killed), so that its browser is gone too when the tool ends.
 //
 // The program starts with the usual data variables (APPDATA, LOCALAPPDATA, TMPDIR, HOME)
 // and with every outside service pointed at a stand-in on this computer (VELDORIX_API and
@@ -347,11 +348,23 @@ bool niets_gevonden(const Json& telling, const Json& lijst) {
     return true;
 }
 
-void stoppen(pid_t pid) {
-    ::kill(pid, SIGTERM);
-    for (int i = 0; i < 500; ++i) {
+// Stops the program as the desktop would (SIGTERM: it closes its window and its browser) and
+// waits at most `grens` for its end before it is killed. The signal goes again every second: a
+// program that restarts itself may take the first one in its old image, and the new one holds
+// the next until it has a window to close; killed, it would leave its browser behind on the
+// profile, in the way of the next start in the same folder.
+void stoppen(pid_t pid, std::chrono::seconds grens) {
+    const auto eind = std::chrono::steady_clock::now() + grens;
+    auto volgende = std::chrono::steady_clock::now();
+    for (;;) {
         int st;
         if (::waitpid(pid, &st, WNOHANG) == pid) return;
+        const auto nu = std::chrono::steady_clock::now();
+        if (nu > eind) break;
+        if (nu >= volgende) {
+            ::kill(pid, SIGTERM);
+            volgende = nu + std::chrono::seconds(1);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ::kill(pid, SIGKILL);
@@ -457,6 +470,7 @@ int main(int argc, char** argv) {
     int code = 0;
     std::string buffer, stapfout;
     bool stil = false;  // the socket ended without a step's answer
+    bool herstart = false;  // the program started itself again: the new run has to start before it can end
     auto einde = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (gedaan < stappen.size() && code == 0) {
         auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(einde - std::chrono::steady_clock::now());
@@ -474,6 +488,7 @@ int main(int argc, char** argv) {
             buffer.erase(0, eind + 1);
             if (j.is_object() && j.contains("herstart")) {
                 stapfout = "het programma startte opnieuw";
+                herstart = true;
                 code = 1;
                 break;
             }
@@ -516,7 +531,7 @@ int main(int argc, char** argv) {
             return 3;
         }
     }
-    stoppen(pid);
+    stoppen(pid, std::chrono::seconds(herstart ? 90 : 10));
     if (code == 1) {
         std::fprintf(stderr, "%s\n", stapfout.c_str());
         return 1;
