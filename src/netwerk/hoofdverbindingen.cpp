@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -133,8 +134,18 @@ void Verbindingswachter::handdruk_klaar(const SSL* ssl) {
     if (it != lopend_.end() && !it->second.handdruk) it->second.handdruk = Klok::now();
 }
 
+namespace {
+// Whether the client's bytes lie in the socket unread: then the wait is the server's (its
+// thread not yet run on a loaded machine), not the client's.
+bool ongelezen_binnen(int fd) {
+    int n = 0;
+    return fd >= 0 && ::ioctl(fd, FIONREAD, &n) == 0 && n > 0;
+}
+}  // namespace
+
 Verbindingswachter::Kop Verbindingswachter::kop(const Verbinding& v, Klok::time_point nu) {
     if (!v.werkplek.empty() || v.verdrongen || !v.uiterlijk) return Kop::geen;
+    if (ongelezen_binnen(v.fd)) return Kop::op_weg;
     // Past its head: a link request's body. Its head showed no token, so it is no linked
     // workstation's, and once it has had `VERDRINGEN_NA` it gives way as a slow head does.
     if (!v.gelezen) return v.inhoud_vanaf && nu - v.kop_vanaf >= VERDRINGEN_NA ? Kop::traag : Kop::op_weg;
@@ -199,12 +210,16 @@ bool Verbindingswachter::toelaten(const std::string& adres, Klok::time_point nu)
     // When that is taken too: a linked workstation sends its head at once, so the oldest that
     // is slow with its head gives way to the newcomer, which may be the workstation's; else
     // the oldest that keeps the server waiting, else the oldest that has sent nothing yet (in
-    // a burst of connections: a workstation's client sends its first bytes as it connects).
-    // Those under way keep their place, the workstation's own among them: while all are, the
-    // newcomer is refused. Those shut down already, whose threads have not let go yet, take
-    // no room.
+    // a burst of connections: a workstation's client sends its first bytes as it connects,
+    // and one whose bytes lie unread counts as under way). While all are under way the
+    // oldest of them gives way: a newcomer is never refused for what merely came first, so a
+    // flood from this address that comes back as soon as it is let go takes the place of its
+    // own oldest, and the workstation's connection, the newest, keeps its place for as many
+    // newcomers as the room holds. Those shut down already, whose threads have not let go
+    // yet, take no room.
     std::size_t weg_al = 0;
     Verbinding* weg = nullptr;
+    Verbinding* oudste = nullptr;
     Kop weg_kop = Kop::op_weg;
     for (auto& [ssl, v] : lopend_) {
         if (v.adres != adres || !v.werkplek.empty()) continue;
@@ -213,11 +228,14 @@ bool Verbindingswachter::toelaten(const std::string& adres, Klok::time_point nu)
             continue;
         }
         const Kop k = kop(v, nu);
+        if (k == Kop::geen) continue;
+        if (!oudste || v.kop_vanaf < oudste->kop_vanaf) oudste = &v;
         if (k <= Kop::op_weg || k < weg_kop || (k == weg_kop && weg && weg->kop_vanaf <= v.kop_vanaf)) continue;
         weg = &v;
         weg_kop = k;
     }
     if (n - std::min(n, weg_al) < gewoon + werkplek) return true;
+    if (!weg) weg = oudste;
     if (!weg) return false;
     verdringen(*weg);
     return true;

@@ -21,8 +21,9 @@
 //   |                              | token on the way; when that is taken too, a newcomer  |
 //   |                              | takes the place of the oldest that is slow with its   |
 //   |                              | head (1 s on a thread, or 0.25 s after its            |
-//   |                              | handshake), else of the oldest silent for 0.1 s;      |
-//   |                              | while all are under way it is refused                 |
+//   |                              | handshake), else of the oldest silent for 0.1 s,      |
+//   |                              | else of the oldest that sent nothing; while all are   |
+//   |                              | under way, of the oldest                              |
 //   | connections of one linked    | at most `per_werkplek` at once; beyond, shut down as  |
 //   | workstation                  | soon as its head shows the token                      |
 //   | while connections wait (and  | the addresses share half the threads, the linked      |
@@ -163,7 +164,8 @@ private:
     void handdruk_klaar(const SSL* ssl);
     // Where a connection without a token is with its head, in the order in which they give
     // way: not waiting for one (a workstation's, in a handler, shut down), under way (a link
-    // request's body too, for its first `VERDRINGEN_NA`), nothing sent yet, silent for
+    // request's body too, for its first `VERDRINGEN_NA`, and any whose bytes lie unread in
+    // the socket), nothing sent yet, silent for
     // `STIL_NA` while the server waits for it, or slow (it has had `VERDRINGEN_NA` on a
     // thread, or its handshake ended `KOP_NA_HANDDRUK` ago).
     enum class Kop { geen, op_weg, leeg, stil, traag };
