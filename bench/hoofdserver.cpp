@@ -37,6 +37,9 @@ using namespace vz;
 
 constexpr int POLLS = 60;
 const std::string TOKEN(64, 'b'), TOKEN_A(64, 'a'), TOKEN_C(64, 'c');
+// The four workstations whose windows hold the polls: the server holds only so many
+// connections of one workstation.
+std::string poll_token(int werkplek) { return std::string(64, static_cast<char>('d' + werkplek)); }
 
 struct Omgeving {
     std::filesystem::path map;
@@ -73,6 +76,9 @@ struct Omgeving {
             l.push_back(Werkplek{"0123456789ab", "Bench", hex_kleine_letters(sha256(TOKEN)), "01-01-2027 08:00", "", ""});
             l.push_back(Werkplek{"aaaaaaaaaaaa", "A", hex_kleine_letters(sha256(TOKEN_A)), "01-01-2027 08:00", "", ""});
             l.push_back(Werkplek{"cccccccccccc", "C", hex_kleine_letters(sha256(TOKEN_C)), "01-01-2027 08:00", "", ""});
+            for (int w = 0; w < 4; ++w)
+                l.push_back(Werkplek{"00000000000" + std::to_string(w), "Venster " + std::to_string(w),
+                                     hex_kleine_letters(sha256(poll_token(w))), "01-01-2027 08:00", "", ""});
         });
         const std::string adres = "127.0.0.1:" + std::to_string(HOOFD_POORT);
         a = *verbinding_laden(adres, server->fp_tekst(), TOKEN_A, "aaaa000000000001", std::nullopt, false);
@@ -80,8 +86,8 @@ struct Omgeving {
         // 60 windows, each polling again as soon as its poll answers; nothing changes, so each
         // holds its connection and thread for the full 25 s. (A poll since 0 answers at once:
         // one notice first, so that the windows ask for what comes after it.) They are the
-        // windows of four workstations, each from an address of its own on loopback, as the
-        // server holds only so many connections of one address.
+        // windows of four other workstations, each from an address of its own on loopback, as
+        // the server holds only so many connections of one address and of one workstation.
         sessie_register(*staat).wijziging_melden("bench", 1, false, Aanroeper{"systeem", "Bench"});
         for (int i = 0; i < POLLS; ++i)
             std::thread([this, i] {
@@ -90,7 +96,7 @@ struct Omgeving {
                 c.enable_server_certificate_verification(false);
                 c.set_read_timeout(60, 0);
                 c.set_keep_alive(true);
-                const httplib::Headers k = {{"Authorization", "Bearer " + TOKEN},
+                const httplib::Headers k = {{"Authorization", "Bearer " + poll_token(i % 4)},
                                             {"X-Versie", "V2027.1.6"},
                                             {"X-Sessie", "poll" + std::to_string(i)}};
                 for (;;) {
