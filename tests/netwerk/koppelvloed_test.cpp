@@ -87,7 +87,7 @@ void aanvallen(const std::string& adres, bool onthullen, const SnelleKlok& klok,
             // Holds its place: polls as a workstation does, until its request ends.
             auto w = c->Get(open->first.c_str(), {{"X-Versie", PROGRAMMA_VERSIE}, {"Authorization", "Bearer " + open->second}});
             if (koppel_status(w) != "wacht") open.reset();
-            std::this_thread::sleep_for(200ms);
+            slapen(200ms, stop);
             continue;
         }
         Aanvraag a = aanvraag("Kassa op KANTOOR");
@@ -110,7 +110,7 @@ void aanvallen(const std::string& adres, bool onthullen, const SnelleKlok& klok,
             }
             // The next soon: far more often than any limit on requests would let through,
             // without spending the cores of the machine on TLS alone.
-            std::this_thread::sleep_for(250ms);
+            slapen(250ms, stop);
             continue;
         }
         // Refused: a flood that never reveals asks again at once, whatever it was told, so
