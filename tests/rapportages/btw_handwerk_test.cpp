@@ -8,10 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kern/jsontekst.h"
-#include "opdrachtframe.h"
-#include "rapportages/arms_rapportages.h"
-#include "rapportages/btw.h"
+#include "rapportframe.h"
 #include "termijnen/arms_termijnen.h"
 #include "verkoop/arms_verkoop.h"
 
@@ -51,21 +48,8 @@ struct Handwerk : OpdrachtFrame {
         EXPECT_TRUE(a.is_object()) << a;
         return h;
     }
-    // The return of the first quarter; the per-invoice road gives the same reply.
-    Json btw() {
-        const Json args = {{"van", "2026-01-01"}, {"tot", "2026-03-31"}};
-        Json a = vraag("rapport_btw", args);
-        EXPECT_TRUE(a.is_object()) << a;
-        auto b = rapport_btw_per_factuur(staat->db, args);
-        EXPECT_TRUE(b.has_value());
-        if (b && a.is_object()) {
-            Json x = a, y = Json::parse(json_schrijven(*b));
-            x.erase("aangemaakt");
-            y.erase("aangemaakt");
-            EXPECT_EQ(x, y);
-        }
-        return a;
-    }
+    // The return of the first quarter, along both roads.
+    Json btw() { return btw_langs_twee_wegen(*this, {{"van", "2026-01-01"}, {"tot", "2026-03-31"}}); }
 };
 
 Json regel(double prijs, double pct, bool dienst = false) {
