@@ -696,6 +696,38 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     return window.Projecten.kiesVeld(ed.kop.projectId, k.KlantID, 'data-k="projectId"', '');
   }
 
+  // The due date follows the date by a number of days, until the user sets it by hand. A new
+  // document keeps the distance it was made with (the customer's term; a credit note's due
+  // date is its date); a stored one follows only while its due date still lies the customer's
+  // `termijn` after its date, for otherwise someone set it so. The days it follows by, or null.
+  function vervalVolgt(datum, verval, termijn, nieuw) {
+    const afstand = dagenTussen(datum, verval);
+    if (afstand === null) return null;
+    return nieuw || afstand === termijn ? afstand : null;
+  }
+  // Days from one "YYYY-MM-DD" to another, null when either is no date; counted in UTC, so
+  // that a change of summer time is no day.
+  function dagenTussen(van, tot) {
+    const dag = s => (/^\d{4}-\d{2}-\d{2}$/.test(s) ? Date.UTC(+s.slice(0, 4), +s.slice(5, 7) - 1, +s.slice(8, 10)) : NaN);
+    const a = dag(String(van ?? '')), b = dag(String(tot ?? ''));
+    return Number.isFinite(a) && Number.isFinite(b) ? Math.round((b - a) / 86400000) : null;
+  }
+  function dagenLater(iso, n) {
+    const d = new Date(Date.UTC(+iso.slice(0, 4), +iso.slice(5, 7) - 1, +iso.slice(8, 10) + n));
+    return d.getUTCFullYear() + '-' + pad(d.getUTCMonth() + 1) + '-' + pad(d.getUTCDate());
+  }
+  // A changed date moves the due date along while it follows; a due date typed stays.
+  function vervalVolgen(ed) {
+    const datum = dlg().querySelector('.fd-velden [data-k=datum]'), verval = dlg().querySelector('.fd-velden [data-k=vervaldatum]');
+    if (!datum || !verval) return;
+    datum.addEventListener('input', () => {
+      if (ed.vervalDagen === null || !ed.kop.datum) return;
+      verval.value = dagenLater(ed.kop.datum, ed.vervalDagen);
+      ed.kop.vervaldatum = verval.value;
+    });
+    verval.addEventListener('input', () => { ed.vervalDagen = null; });
+  }
+
   function editStart(d, nieuw) {
     const k = d.kop || {};
     const keuzes = d.btwKeuzes && Array.isArray(d.btwKeuzes.pcts) ? d.btwKeuzes : GEEN_KEUZES;
@@ -739,6 +771,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       nieuw, kop: kopInvoer, regels, keuzes, standaardPct, sets: [], setPaneel: false, opslaan: false, vrij, editor: editorVk, werkplek,
       klantBedrijf: !!Number(k.KlantIsBedrijf), vraag: null, weggehaald: [],
     };
+    st.ed.vervalDagen = vervalVolgt(kopInvoer.datum, kopInvoer.vervaldatum, Number(d.betalingstermijn) || 0, nieuw);
     if (nieuw && !regels.length && werkplek.regelBijLeeg !== false) st.ed.regels.push(nieuweRegel(false));
     tekenEdit();
     rekenNu();
@@ -815,6 +848,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     for (const el of dlg().querySelectorAll('.fd-velden [data-k], rijk-memo[data-k]')) {
       el.addEventListener('input', () => { ed.kop[el.dataset.k] = el.value; gewijzigd(false); });
     }
+    vervalVolgen(ed);
     const project = dlg().querySelector('.fd-velden select[data-k="projectId"]');
     if (project) project.addEventListener('input', () => { ed.kop.projectId = Number(project.value) > 0 ? Number(project.value) : -1; });
     dlg().querySelectorAll('[data-sjabloon]').forEach(b => { b.onclick = () => sjabloonMenu(b.dataset.sjabloon, b); });

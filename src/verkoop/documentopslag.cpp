@@ -13,6 +13,7 @@
 #include "kern/tekstfilters.h"
 #include "kern/utf8.h"
 #include "verkoop/creditnota.h"
+#include "verkoop/documentland.h"
 #include "verkoop/factuur_nieuw.h"
 #include "verkoop/mindering.h"
 
@@ -111,7 +112,9 @@ Uitkomst<std::int64_t> document_invoegen(Db& db, const NieuwDocument& n) {
     if (!s) return fout(s.error());
     s->binden(n.master_id, n.bedrijf, n.vandaag, n.verval, n.nummer, n.volledig, n.door, n.klant, n.soort, n.status);
     if (auto r = s->uitvoeren(); !r) return fout(r.error());
-    return db.laatste_id();
+    const std::int64_t handle = db.laatste_id();
+    if (auto r = documentland_zetten(db, handle); !r) return fout(r.error());
+    return handle;
 }
 
 Uitkomst<void> taalteksten_zetten(Db& db, std::int64_t handle) {
@@ -122,12 +125,16 @@ Uitkomst<void> taalteksten_zetten(Db& db, std::int64_t handle) {
         handle);
 }
 
-Uitkomst<void> klantland_zetten(Db& db, std::int64_t handle) {
-    return db.uitvoeren(
-        "UPDATE cards SET LandID = x.LandID FROM (SELECT l.LandID FROM cards c JOIN klantlocaties l ON l.KlantID = "
-        "c.KlantID WHERE c.CardsHandle = ?1 AND l.LandID IN (SELECT ID FROM landen) ORDER BY l.IsFactuurAdres DESC, "
-        "l.IsHoofdLocatie DESC, l.LocatieID LIMIT 1) x WHERE cards.CardsHandle = ?1",
-        handle);
+Uitkomst<void> documentland_zetten(Db& db, std::int64_t handle) {
+    auto s = db.prepare("SELECT KlantID, LocatieID FROM cards WHERE CardsHandle = ?1");
+    if (!s) return fout(s.error());
+    s->bind(1, handle);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return gelukt();
+    auto land = documentland_lezen(db, s->geheel(0), s->geheel_optie(1));
+    if (!land) return fout(land.error());
+    return db.uitvoeren("UPDATE cards SET LandID = ?2 WHERE CardsHandle = ?1", handle, land->land);
 }
 
 Uitkomst<DocumentGeschreven> document_schrijven(Db& db, const DocumentOpslag& o, std::string_view door) {
@@ -152,6 +159,8 @@ Uitkomst<DocumentGeschreven> document_schrijven(Db& db, const DocumentOpslag& o,
             o.kop.factuurkorting_is_bedrag ? 1 : 0, door);
         !r)
         return fout(r.error());
+    // The country the recalculation worked with: the customer's as it is now.
+    if (auto r = documentland_zetten(db, o.handle); !r) return fout(r.error());
     if (o.kop.project_id) {
         if (auto r = db.uitvoeren("UPDATE cards SET ProjectID = IFNULL((SELECT ID FROM projecten WHERE ID = ?2), -1) "
                                   "WHERE CardsHandle = ?1",
@@ -284,11 +293,14 @@ Uitkomst<void> kop_kopieren(Db& db, std::int64_t bron, std::int64_t doel, bool z
         !r)
         return r;
     if (!zelfde_klant) return {};
-    return db.uitvoeren(
-        "UPDATE cards SET KenmerkOpdrachtgever = b.KenmerkOpdrachtgever, OrderNummer = b.OrderNummer, IsBtwVerlegd = "
-        "b.IsBtwVerlegd, LocatieID = b.LocatieID FROM (SELECT * FROM cards WHERE CardsHandle = ?2) b WHERE "
-        "cards.CardsHandle = ?1",
-        doel, bron);
+    if (auto r = db.uitvoeren(
+            "UPDATE cards SET KenmerkOpdrachtgever = b.KenmerkOpdrachtgever, OrderNummer = b.OrderNummer, IsBtwVerlegd = "
+            "b.IsBtwVerlegd, LocatieID = b.LocatieID FROM (SELECT * FROM cards WHERE CardsHandle = ?2) b WHERE "
+            "cards.CardsHandle = ?1",
+            doel, bron);
+        !r)
+        return r;
+    return documentland_zetten(db, doel);
 }
 
 Uitkomst<void> totalen_schrijven(Db& db, std::int64_t handle, const DocumentTotalen& t) {
@@ -325,6 +337,7 @@ Uitkomst<std::pair<std::int64_t, std::int64_t>> creditnota_schrijven(Db& db, std
             credit, k.nummer, k.volledig, k.vandaag, 4, k.origineel_nummer, factuur, k.door);
         !r)
         return fout(r.error());
+    if (auto r = documentland_zetten(db, credit); !r) return fout(r.error());
 
     auto regels = cardlines_kopieren(db, factuur, credit);
     if (!regels) return fout(regels.error());
@@ -341,7 +354,7 @@ Uitkomst<std::pair<std::int64_t, std::int64_t>> creditnota_schrijven(Db& db, std
 }
 
 Uitkomst<void> conceptkop_overnemen(Db& db, std::int64_t nieuw, std::int64_t ontwerp) {
-    return db.uitvoeren(
+    if (auto r = db.uitvoeren(
             "UPDATE cards SET KenmerkOpdrachtgever = b.KenmerkOpdrachtgever, OrderNummer = b.OrderNummer, "
             "KortingOpTotaalBedrag = b.KortingOpTotaalBedrag, KortingOpTotaalBedragType = b.KortingOpTotaalBedragType, "
             "IntroTekst = b.IntroTekst, AfsluitTekst = b.AfsluitTekst, LocatieID = b.LocatieID, VerkoperNaam = "
@@ -350,6 +363,9 @@ Uitkomst<void> conceptkop_overnemen(Db& db, std::int64_t nieuw, std::int64_t ont
             "ValutaKoers = b.ValutaKoers, ProjectID = b.ProjectID, VrijeTekst1 = b.VrijeTekst1, VrijeTekst2 = "
             "b.VrijeTekst2, VrijeTekst3 = b.VrijeTekst3, VrijeTekst4 = b.VrijeTekst4, VrijeTekst5 = b.VrijeTekst5, "
             "CardsHandleToOfferte = ?2 FROM (SELECT * FROM cards WHERE CardsHandle = ?2) b WHERE cards.CardsHandle = ?1", nieuw, ontwerp);
+        !r)
+        return r;
+    return documentland_zetten(db, nieuw);
 }
 
 Uitkomst<std::int64_t> concept_wissen(Db& db, std::int64_t ontwerp) {
@@ -376,7 +392,7 @@ Uitkomst<void> voorschotnota_markeren(Db& db, std::int64_t handle) {
 }
 
 Uitkomst<void> eindnotakop_van_voorschot(Db& db, std::int64_t nieuw, std::int64_t voorschot) {
-    return db.uitvoeren(
+    if (auto r = db.uitvoeren(
             "UPDATE cards SET IntroTekst = b.IntroTekst, AfsluitTekst = b.AfsluitTekst, VerkoperNaam = b.VerkoperNaam, "
             "KortingOpTotaalBedrag = b.KortingOpTotaalBedrag, KortingOpTotaalBedragType = b.KortingOpTotaalBedragType, "
             "IsShowCardLinesInclBTW = b.IsShowCardLinesInclBTW, IsShowEenheidsprijsInclBTW = "
@@ -386,6 +402,9 @@ Uitkomst<void> eindnotakop_van_voorschot(Db& db, std::int64_t nieuw, std::int64_
             "b.LocatieID, LanguageID = b.LanguageID, Valuta = b.Valuta, ValutaKoers = b.ValutaKoers, ProjectID = "
             "b.ProjectID, IsEindNota = 1, IsVoorschotNota = 0, CardsHandleToVoorschot = NULL, VoorschotValue = 0 "
             "FROM (SELECT * FROM cards WHERE CardsHandle = ?2) b WHERE cards.CardsHandle = ?1", nieuw, voorschot);
+        !r)
+        return r;
+    return documentland_zetten(db, nieuw);
 }
 
 Uitkomst<void> onaf_document_verwijderen(Db& db, std::int64_t handle) {

@@ -79,9 +79,10 @@ struct NieuwDocument {
 Uitkomst<std::int64_t> document_invoegen(Db& db, const NieuwDocument& n);
 // Intro and closing text of the document's language ('' without them).
 Uitkomst<void> taalteksten_zetten(Db& db, std::int64_t handle);
-// The country of the customer's invoice address (else its main location) as the document's
-// country, which the VAT codes and the VAT return read; a customer without one leaves it.
-Uitkomst<void> klantland_zetten(Db& db, std::int64_t handle);
+// The document's country (cards.LandID) as verkoop/documentland.h's rule gives it for the
+// document's customer and location now. Every function here that makes a document or sets its
+// customer or location ends with it, and so does every save; nothing else writes the column.
+Uitkomst<void> documentland_zetten(Db& db, std::int64_t handle);
 
 // ---- Saving from the editor ------------------------------------------------------------
 //

@@ -65,7 +65,9 @@ Uitkomst<std::int64_t> basisfactuur_kopie_invoegen(Db& db, std::int64_t bron, st
     // A file without GewijzigdDoor has no second parameter to bind.
     if (s->parameters() >= 2) s->bind(2, door);
     if (auto r = s->uitvoeren(); !r) return fout(r.error());
-    return db.laatste_id();
+    const std::int64_t handle = db.laatste_id();
+    if (auto r = documentland_zetten(db, handle); !r) return fout(r.error());
+    return handle;
 }
 
 Uitkomst<void> basisfactuur_markeren(Db& db, std::int64_t handle) {
@@ -81,16 +83,19 @@ Uitkomst<void> basisfactuur_verwijderen(Db& db, std::int64_t handle) {
 }
 
 Uitkomst<void> periodekop_overnemen(Db& db, std::int64_t nieuw, std::int64_t basis) {
-    return db.uitvoeren(
-        "UPDATE cards SET KenmerkOpdrachtgever = b.KenmerkOpdrachtgever, OrderNummer = b.OrderNummer, "
-        "KortingOpTotaalBedrag = b.KortingOpTotaalBedrag, KortingOpTotaalBedragType = b.KortingOpTotaalBedragType, "
-        "IntroTekst = b.IntroTekst, AfsluitTekst = b.AfsluitTekst, LocatieID = b.LocatieID, VerkoperNaam = b.VerkoperNaam, "
-        "IsBtwVerlegd = b.IsBtwVerlegd, IsShowCardLinesInclBTW = b.IsShowCardLinesInclBTW, "
-        "IsShowEenheidsprijsInclBTW = b.IsShowEenheidsprijsInclBTW, LanguageID = b.LanguageID, Valuta = b.Valuta, "
-        "ValutaKoers = b.ValutaKoers, ProjectID = b.ProjectID, VrijeTekst1 = b.VrijeTekst1, VrijeTekst2 = b.VrijeTekst2, "
-        "VrijeTekst3 = b.VrijeTekst3, VrijeTekst4 = b.VrijeTekst4, VrijeTekst5 = b.VrijeTekst5 "
-        "FROM (SELECT * FROM cards WHERE CardsHandle = ?2) b WHERE cards.CardsHandle = ?1",
-        nieuw, basis);
+    if (auto r = db.uitvoeren(
+            "UPDATE cards SET KenmerkOpdrachtgever = b.KenmerkOpdrachtgever, OrderNummer = b.OrderNummer, "
+            "KortingOpTotaalBedrag = b.KortingOpTotaalBedrag, KortingOpTotaalBedragType = b.KortingOpTotaalBedragType, "
+            "IntroTekst = b.IntroTekst, AfsluitTekst = b.AfsluitTekst, LocatieID = b.LocatieID, VerkoperNaam = b.VerkoperNaam, "
+            "IsBtwVerlegd = b.IsBtwVerlegd, IsShowCardLinesInclBTW = b.IsShowCardLinesInclBTW, "
+            "IsShowEenheidsprijsInclBTW = b.IsShowEenheidsprijsInclBTW, LanguageID = b.LanguageID, Valuta = b.Valuta, "
+            "ValutaKoers = b.ValutaKoers, ProjectID = b.ProjectID, VrijeTekst1 = b.VrijeTekst1, VrijeTekst2 = b.VrijeTekst2, "
+            "VrijeTekst3 = b.VrijeTekst3, VrijeTekst4 = b.VrijeTekst4, VrijeTekst5 = b.VrijeTekst5 "
+            "FROM (SELECT * FROM cards WHERE CardsHandle = ?2) b WHERE cards.CardsHandle = ?1",
+            nieuw, basis);
+        !r)
+        return r;
+    return documentland_zetten(db, nieuw);
 }
 
 Uitkomst<void> termijnkop_overnemen(Db& db, std::int64_t nieuw, std::int64_t bron) {

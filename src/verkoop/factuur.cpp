@@ -219,6 +219,14 @@ Uitkomst<Json> factuur_openen(Db& db, const Diensten& diensten, std::int64_t han
         auto w = document_wijzigbaar_controleren(db, handle);
         (*a)["nietBewerkbaar"] = w ? Json(nullptr) : Json(w.error());
         (*a)["btwKeuzes"] = naar_json(btw_tarieven_document(db, handle));
+        // The editor moves the due date with the date by the customer's term.
+        auto t = db.prepare("SELECT IFNULL(k.BetalingsTermijn, 0) FROM cards c JOIN klanten k ON k.KlantID = c.KlantID "
+                            "WHERE c.CardsHandle = ?1");
+        if (!t) return fout(t.error());
+        t->bind(1, handle);
+        auto r = t->stap();
+        if (!r) return fout(r.error());
+        (*a)["betalingstermijn"] = *r ? t->geheel(0) : 0;
     }
     return a;
 }

@@ -36,7 +36,8 @@ Uitkomst<Json> factuur_laden(Db& db, const Diensten& diensten, std::int64_t hand
 // document as stored), `kop` showing a document in creation as -1 "In de maak", what the
 // printed document shows that the window shows too (`adres`: the customer's address lines,
 // from FactuurBuren::adres; `prijzenIncl`: whether the unit prices are printed including VAT),
-// and, when it is opened for editing, `nietBewerkbaar` (null or the reason) and `btwKeuzes`.
+// and, when it is opened for editing, `nietBewerkbaar` (null or the reason), `btwKeuzes` and
+// `betalingstermijn` (the customer's payment term in days, which the due date follows).
 Uitkomst<Json> factuur_openen(Db& db, const Diensten& diensten, std::int64_t handle, bool bewerken);
 
 // null, or the advance object {isBedrag, waarde, inclBtw, werkExcl, werkIncl, excl, incl,

@@ -13,6 +13,7 @@
 #include "bedrijf/voorkeuren.h"
 #include "kern/jsontekst.h"
 #include "kern/rijk.h"
+#include "verkoop/documentland.h"
 
 namespace vz {
 
@@ -347,12 +348,15 @@ constexpr Drietal REGEL_GEEN_GETAL{"Regel {n}: aantal, prijs, btw of korting is 
                                    "Line {n}: quantity, price, VAT or discount is not a number.",
                                    "Zeile {n}: Menge, Preis, MwSt. oder Rabatt ist keine Zahl."};
 
+// The document country is not read from cards.LandID but worked out from the customer's
+// address as it is now (verkoop/documentland.h), which the save then stores: so a document
+// made before its customer had a country, or whose customer moved, is recalculated and saved
+// with the country it is sent to, and what the editor showed is what is stored.
 constexpr std::string_view SQL_CONTEXT =
-    "SELECT c.IsBtwVerlegd, IFNULL(y.IsVrijgesteldVanBTW, 0), IFNULL(y.LandID, -1), c.LandID, "
-    "IFNULL(l.IsLandEU, 0), IFNULL(k.IsBedrijf, 0) "
+    "SELECT c.IsBtwVerlegd, IFNULL(y.IsVrijgesteldVanBTW, 0), IFNULL(y.LandID, -1), c.KlantID, c.LocatieID, "
+    "IFNULL(k.IsBedrijf, 0) "
     "FROM cards c JOIN klanten k ON k.KlantID = c.KlantID "
     "LEFT JOIN company y ON y.CompanyID = c.CompanyID "
-    "LEFT JOIN landen l ON l.ID = c.LandID "
     "WHERE c.CardsHandle = ?1";
 
 constexpr std::string_view SQL_BEWAARD =
@@ -404,10 +408,12 @@ Uitkomst<Context> context_lezen(Db& db, std::int64_t handle, const KopInvoer& ko
     c.bewaard_verlegd = vlag_kolom(*s, 0);
     c.ctx.vrijgesteld = vlag_kolom(*s, 1);
     c.ctx.bedrijfsland = s->is_null(2) ? -1 : s->geheel(2);
-    c.ctx.documentland = s->is_null(3) ? -1 : s->geheel(3);
-    c.ctx.land_eu = vlag_kolom(*s, 4);
     c.ctx.klant_bedrijf = vlag_kolom(*s, 5);
     c.ctx.verlegd = kop.verlegd;
+    auto land = documentland_lezen(db, s->geheel(3), s->geheel_optie(4));
+    if (!land) return fout(land.error());
+    c.ctx.documentland = land->land;
+    c.ctx.land_eu = land->eu;
     return c;
 }
 

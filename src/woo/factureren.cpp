@@ -13,7 +13,6 @@
 #include "kern/kalender.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
-#include "verkoop/documentopslag.h"
 #include "verkoop/factuur_nieuw.h"
 #include "verkoop/factuur_opslaan.h"
 #include "verkoop/factuur_wissen.h"
@@ -220,7 +219,6 @@ Uitkomst<Geclaimd> document_claimen(Db& db, const WooWinkel& winkel, std::int64_
     auto h = arg_geheel_getal_optie(*doc, "cardsHandle");
     if (!h) return fout("cardsHandle");
     g.handle = *h;
-    if (auto l = klantland_zetten(db, g.handle); !l) return fout(woo_databasefout(l.error()));
     if (auto r = onaf_document_registreren(db, g.handle, sessie, std::nullopt); !r) return fout(r.error());
     if (auto c = db.uitvoeren("UPDATE woobestellingen SET CardsHandle = ?2 WHERE ID = ?1 AND CardsHandle IS NULL",
                               bestelling, g.handle);

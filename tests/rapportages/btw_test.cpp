@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "kern/jsontekst.h"
 #include "rapportages/btw.h"
 #include "rapportages/rapport_kop.h"
 #include "rapportframe.h"
@@ -120,20 +119,7 @@ struct BtwFrame : RapportFrame {
                               {"TotaalPrijsExclBTW", r.excl}, {"TotaalPrijsInclBTW", std::round(r.excl * (100 + r.pct)) / 100}});
         return h;
     }
-    Json btw(Json args = {{"van", "2024-01-01"}, {"tot", "2024-03-31"}}) {
-        Json a = vraag("rapport_btw", args, NL);
-        EXPECT_TRUE(a.is_object()) << a;
-        // Both roads give the same reply (but for the moment it was made).
-        auto b = rapport_btw_per_factuur(db(), args);
-        EXPECT_TRUE(b.has_value());
-        if (b && a.is_object()) {
-            Json x = a, y = Json::parse(json_schrijven(*b));
-            x.erase("aangemaakt");
-            y.erase("aangemaakt");
-            EXPECT_EQ(x, y);
-        }
-        return a;
-    }
+    Json btw(Json args = {{"van", "2024-01-01"}, {"tot", "2024-03-31"}}) { return btw_langs_twee_wegen(*this, args); }
     // A supplier with a location in that country (none: no location at all).
     std::int64_t leverancier(std::int64_t id, std::optional<std::int64_t> land) {
         klant(id, "Leverancier " + std::to_string(id));

@@ -5,10 +5,28 @@
 #include <cstdint>
 #include <string>
 
+#include "kern/jsontekst.h"
 #include "opdrachtframe.h"
 #include "rapportages/arms_rapportages.h"
+#include "rapportages/btw.h"
 
 namespace vz::test {
+
+// The VAT return asked through the dispatcher; the per-invoice road gives the same reply (but
+// for the moment it was made).
+inline Json btw_langs_twee_wegen(OpdrachtFrame& f, const Json& args) {
+    Json a = f.vraag("rapport_btw", args, NL);
+    EXPECT_TRUE(a.is_object()) << a;
+    auto b = rapport_btw_per_factuur(f.staat->db, args);
+    EXPECT_TRUE(b.has_value());
+    if (b && a.is_object()) {
+        Json x = a, y = Json::parse(json_schrijven(*b));
+        x.erase("aangemaakt");
+        y.erase("aangemaakt");
+        EXPECT_EQ(x, y);
+    }
+    return a;
+}
 
 struct RapportFrame : OpdrachtFrame {
     std::int64_t master = 1000;

@@ -19,9 +19,11 @@ constexpr const char* SCHEMA = R"(
 CREATE TABLE klanten (KlantID INTEGER PRIMARY KEY, IsBedrijf INTEGER);
 CREATE TABLE company (CompanyID INTEGER PRIMARY KEY, IsVrijgesteldVanBTW INTEGER, LandID INTEGER, Land TEXT);
 CREATE TABLE landen (ID INTEGER, Landnaam TEXT, IsLandEU INTEGER);
+CREATE TABLE klantlocaties (LocatieID INTEGER PRIMARY KEY, KlantID INTEGER, LandID INTEGER,
+  IsFactuurAdres INTEGER DEFAULT 0, IsHoofdLocatie INTEGER DEFAULT 0);
 CREATE TABLE config (ExclusiefDigitsPrecisie INTEGER);
 CREATE TABLE btw (BtwPercentage REAL, IsDefault INTEGER);
-CREATE TABLE cards (CardsHandle INTEGER PRIMARY KEY, KlantID INTEGER, CompanyID INTEGER, LandID INTEGER,
+CREATE TABLE cards (CardsHandle INTEGER PRIMARY KEY, KlantID INTEGER, CompanyID INTEGER, LandID INTEGER, LocatieID INTEGER,
   IsBtwVerlegd INTEGER DEFAULT 0, IsShowCardLinesInclBTW INTEGER DEFAULT 0, KortingOpTotaalBedrag REAL DEFAULT 0,
   KortingOpTotaalBedragType INTEGER DEFAULT 0, IsVoorschotNota INTEGER DEFAULT 0, VoorschotType INTEGER DEFAULT 0,
   VoorschotValue REAL DEFAULT 0, IsEindNota INTEGER DEFAULT 0, CardsHandleToVoorschot INTEGER);
@@ -35,6 +37,7 @@ CREATE TABLE cardlines (UniquePK INTEGER PRIMARY KEY, CardsHandle INTEGER, SortO
 INSERT INTO landen VALUES (146, 'Nederland', 1), (18, 'België', 1), (50, 'Duitsland', 1), (73, 'Frankrijk', 1),
   (200, 'Verweggistan', 0);
 INSERT INTO klanten VALUES (1, 1), (2, 0);
+INSERT INTO klantlocaties VALUES (10, 1, 146, 1, 1), (11, 1, 18, 0, 0), (20, 2, 146, 1, 1), (21, 2, 18, 0, 0);
 INSERT INTO company VALUES (1, 0, 146, 'Nederland'), (2, 1, 146, 'Nederland'), (3, 0, 18, 'België'),
   (4, 0, 50, 'Duitsland');
 INSERT INTO config VALUES (4);
@@ -118,9 +121,12 @@ TEST_F(Doorrekenen, NewLinesAndTheAnswer) {
 }
 
 TEST_F(Doorrekenen, VatContext) {
-    sql("INSERT INTO cards (CardsHandle, KlantID, CompanyID, LandID, IsBtwVerlegd) VALUES"
-        " (1, 1, 1, 146, 0), (2, 2, 1, 146, 0), (3, 2, 1, 146, 1), (4, 1, 2, 146, 0), (5, 1, 3, 18, 0),"
-        " (6, 1, 4, 50, 0), (7, 1, 1, 18, 0), (8, 2, 1, 18, 0), (9, 1, NULL, 146, 0)");
+    // Documents 7 and 8 go to their customer's Belgian location; the country they hold is
+    // not what counts, but that of the address they are made for.
+    sql("INSERT INTO cards (CardsHandle, KlantID, CompanyID, LandID, IsBtwVerlegd, LocatieID) VALUES"
+        " (1, 1, 1, 146, 0, NULL), (2, 2, 1, 146, 0, NULL), (3, 2, 1, 146, 1, NULL), (4, 1, 2, 146, 0, NULL),"
+        " (5, 1, 3, 18, 0, NULL), (6, 1, 4, 50, 0, NULL), (7, 1, 1, -1, 0, 11), (8, 2, 1, -1, 0, 21),"
+        " (9, 1, NULL, 146, 0, NULL)");
     struct Geval {
         std::int64_t handle;
         const char* kop;
