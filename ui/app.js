@@ -924,8 +924,16 @@ const Dialoog = (() => {
         if (weg === false || dicht() || (weg && !dlg.werk.heeftWerk())) return;
       }
       if (typeof opAnnuleren !== 'function') { dlg.sluit(undefined); return; }
-      if (weg) await dlg.werk.losgelaten(() => opAnnuleren(bron, dlg, true));
-      else await opAnnuleren(bron, dlg, false);
+      try {
+        if (weg) await dlg.werk.losgelaten(() => opAnnuleren(bron, dlg, true));
+        else await opAnnuleren(bron, dlg, false);
+      } catch (e) {
+        // A cancel that fails (a script error of its screen) still closes the dialog, whose
+        // work was let go or was none: a modal dialog that cannot close leaves every screen
+        // behind it dead.
+        dlg.sluit(undefined);
+        throw e;
+      }
     };
   }
 

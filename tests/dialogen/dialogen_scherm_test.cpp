@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include "dialoogdb.h"
+#include "gereedschap.h"
 #include "kern/base64.h"
 #include "nepwinkel.h"
 #include "schermstappen.h"
@@ -515,5 +516,105 @@ TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
 
 INSTANTIATE_TEST_SUITE_P(Schermen, Dialogen, ::testing::ValuesIn(DIALOGEN),
                          [](const ::testing::TestParamInfo<Dialoogrij>& i) { return std::string(i.param.naam); });
+
+// A script error in one screen leaves the others working: the shell's shared pieces let go of
+// what the failing one held. A list whose own test of a change notice fails keeps no other list
+// from hearing it; a dialog that cannot open leaves no open dialog behind (nor its work area);
+// the customer picker that failed while opening opens again, and a customer is chosen with the
+// keys; a dialog whose cancel fails still closes on Escape, so that the page behind it works.
+TEST(DialoogNaFout, EenFoutInEenSchermLaatDeAnderenWerken) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::test::ZonderProxy zp;
+    vz::toets::Schermmap map;
+    {
+        vz::test::TestDb t;
+        vz::test::dialoogrijen(t);
+        { vz::Db dicht = std::move(t.db); }
+        fs::copy_file(t.pad, map.pad / "veldorix.sqlite");
+    }
+    // Dialogs' showModal fails once, as a fault inside the opening would.
+    const std::string EENMAAL_KAPOT = R"(
+const echt = HTMLDialogElement.prototype.showModal;
+HTMLDialogElement.prototype.showModal = function () { HTMLDialogElement.prototype.showModal = echt; throw new Error('kapot bij het openen'); };
+)";
+    std::vector<std::string> stappen{
+        R"(await wachtOp(() => window.vzKlaar); await wachtTotRustig();
+window.__fouten = [];
+window.addEventListener('error', e => window.__fouten.push(String(e.message)));
+window.addEventListener('unhandledrejection', e => window.__fouten.push(String(e.reason && e.reason.message || e.reason)));
+window.__gehoord = 0;
+lijstVolgt('kapot', ['klant'], { open: () => { throw new Error('kapotte lijst'); }, laad: () => {}, wacht: 0 });
+lijstVolgt('heel', ['klant'], { laad: () => { window.__gehoord++; }, wacht: 0 });
+eigenWijziging('klant');
+await wachtTotRustig();
+return { gehoord: window.__gehoord };)",
+        EENMAAL_KAPOT + R"(
+let fout = '';
+try { Dialoog.open({ titel: 'Kapot', werk: false }); } catch (e) { fout = String(e.message); }
+await wachtTotRustig();
+return { fout, open: Dialoog.aantal, dialoogOpen: dialoogOpen(), elementen: document.querySelectorAll('dialog').length,
+         vakken: vzWerkvakken().filter(v => v.element && !v.element.isConnected).length };)",
+        EENMAAL_KAPOT + R"(
+let fout = '';
+try { await DocLijst.kiesKlant(null, { titel: 'Klant' }); } catch (e) { fout = String(e.message); }
+await wachtTotRustig();
+const na = { fout, kiezer: DocLijst.pickerOpen(), open: Dialoog.aantal };
+window.__gekozen = DocLijst.kiesKlant(1, { titel: 'Klant', sub: 'Voor wie?' });
+await wachtOp(() => document.querySelector('dialog.kk-wrap .kk-rij'));
+await wachtTotRustig();
+na.titel = Dialoog.boven().titel.textContent;
+na.sub = document.querySelector('dialog.kk-wrap .dlg-sub').textContent;
+na.focus = document.activeElement.type;
+return na;)",
+        R"(@devtools Input.insertText {"text": "Jansen"})"};
+    for (auto& t : vz::toets::toets_stappen("Enter", 13)) stappen.push_back(t);
+    const std::size_t gekozen_stap = stappen.size();
+    stappen.push_back(R"(const k = await window.__gekozen;
+await wachtTotRustig();
+window.__kapot = Dialoog.open({ titel: 'Kapot', werk: false, opAnnuleren: () => { throw new Error('kapotte annulering'); } });
+await wachtTotRustig();
+return { gekozen: k && k.Bedrijfsnaam, kiezer: DocLijst.pickerOpen(), open: Dialoog.aantal };)");
+    for (auto& t : toetsen("Escape", 27, 1)) stappen.push_back(t);
+    stappen.push_back(R"(await wachtOp(() => !window.__kapot.element.isConnected, 5000).catch(() => null);
+await wachtTotRustig();
+// What stays is the report of the fault, for the user to decide on.
+const uit = { dicht: !window.__kapot.element.isConnected, open: [...document.querySelectorAll('dialog[open]')].map(d => d.className) };
+// The screens behind it: the customer form opens and closes, the picker opens.
+KlantForm.open(1);
+await wachtOp(() => KlantForm.isOpen() && document.querySelector('.kf [data-f="Bedrijfsnaam"]'));
+await wachtTotRustig();
+uit.klant = document.querySelector('.kf [data-f="Bedrijfsnaam"]').value;
+Dialoog.boven().kruis.click();
+await wachtOp(() => !KlantForm.isOpen());
+const kiezen = DocLijst.kiesKlant(null, { titel: 'Klant' });
+await wachtOp(() => document.querySelector('dialog.kk-wrap'));
+uit.kiezer = DocLijst.pickerOpen();
+Dialoog.boven().kruis.click();
+uit.gekozen = await kiezen;
+uit.fouten = window.__fouten;
+return uit;)");
+    auto r = vz::toets::stappen_draaien(map.pad, stappen, {"VELDORIX_DB=" + (map.pad / "veldorix.sqlite").string()});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), stappen.size()) << r.run.uit;
+    EXPECT_EQ(r.waarden[0], (SJson{{"gehoord", 1}})) << "the notice reached the list after the failing one";
+    EXPECT_EQ(r.waarden[1], (SJson{{"fout", "kapot bij het openen"}, {"open", 0}, {"dialoogOpen", false}, {"elementen", 0}, {"vakken", 0}}));
+    const SJson& k = r.waarden[2];
+    EXPECT_EQ(k["fout"], "kapot bij het openen");
+    EXPECT_EQ(k["kiezer"], false) << "the picker let go of its flag";
+    EXPECT_EQ(k["open"], 0);
+    EXPECT_EQ(k["titel"], "Klant");
+    EXPECT_EQ(k["sub"], "Voor wie?");
+    EXPECT_EQ(k["focus"], "search");
+    const SJson& gekozen = r.waarden[gekozen_stap];
+    EXPECT_EQ(gekozen, (SJson{{"gekozen", "Jansen BV"}, {"kiezer", false}, {"open", 1}}));
+    const SJson& na = r.waarden.back();
+    EXPECT_EQ(na["dicht"], true) << "a failing cancel still closes its dialog: " << na;
+    EXPECT_EQ(na["open"], (SJson{"dlg crash-dlg"})) << na;
+    EXPECT_EQ(na["klant"], "Jansen BV") << na;
+    EXPECT_EQ(na["kiezer"], true) << na;
+    EXPECT_TRUE(na["gekozen"].is_null()) << na;
+    // The page saw the faults of the test's own making, and no other.
+    EXPECT_EQ(na["fouten"], (SJson{"kapotte annulering"})) << na;
+}
 
 }  // namespace
