@@ -826,9 +826,10 @@ function statusTekst(tekst) {
 // before it would ask. Only then is the cancel the dialog's, when it gives
 // `opAnnuleren(bron, dlg, losgelaten)` (bron 'escape', 'kruis' or 'achtergrond'): what cancel
 // means for it (not while it works, a step back, a sign-out); `losgelaten` says that the user
-// just let its work go, and its own closing asks no more. A step back that loses no work (a panel closed) is a field's own
-// Escape: its keydown, on an element inside the dialog, takes the key first. Enter in a
-// one-line field takes the default button. A button may also carry `klasse` and `id`.
+// just let its work go, and its own closing asks no more. A step back that loses no work (a
+// panel closed) is a field's own Escape: its keydown, on an element inside the dialog, takes
+// the key first. Enter in a one-line field takes the default button. A button may also carry
+// `klasse` and `id`.
 // `werk` is the dialog's declaration of its work (see "Work areas" below; its element is the
 // dialog and its name the title it shows, unless it names one), or `false` for a dialog that
 // holds none; every dialog gives one. A button with `opslaan: true` runs the declaration's save

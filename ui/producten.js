@@ -399,7 +399,8 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       // The product as the window holds it (also a number typed that is no number yet) against
       // the one it opened with; a close of the window asks what its cross asks.
       werk: {
-        naam: () => v0.wrap.querySelector('.pw-kop .titel').textContent,
+        // By the name it is stored under, not the one being typed.
+        naam: () => productTitel(JSON.parse(v0.beginJson)),
         heeftWerk: () => venster === v0 && (gewijzigdVenster() || v0.ongeldig.size > 0),
         opslaan,
       },
@@ -439,10 +440,14 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     if (eerste) eerste.focus();
   }
 
+  // A product's title: its code and the first line of its description, or "Nieuw product".
+  function productTitel(p) {
+    const eerste = eersteRegel(p.omschrijving);
+    return p.code || eerste ? [p.code, eerste].filter(Boolean).join(' · ') : t('Nieuw product', 'New product', 'Neues Produkt');
+  }
   function titel() {
     const p = venster.p;
-    const eerste = eersteRegel(p.omschrijving);
-    venster.wrap.querySelector('.pw-kop .titel').textContent = p.code || eerste ? [p.code, eerste].filter(Boolean).join(' · ') : t('Nieuw product', 'New product', 'Neues Produkt');
+    venster.wrap.querySelector('.pw-kop .titel').textContent = productTitel(p);
     venster.wrap.querySelector('.pw-kop .sub').textContent = p.groep || t('Zonder groep', 'Without group', 'Ohne Gruppe');
   }
   function teken() {
@@ -1228,8 +1233,9 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       { breedte: 920, magSluiten: () => wegVraag(), werk: { naam: () => setNaam(), velden: '.ps-naam, .ps-regels', heeftWerk: () => gewijzigd(), opslaan: () => opslaanSet() } });
     const el = d.el;
     const gewijzigd = () => s.set && JSON.stringify({ n: s.set.naam, r: s.set.regels }) !== s.begin;
-    // The dialog's work is the set shown, by its name: opening another, a new one or closing asks.
-    const setNaam = () => (s.set && s.set.naam) || t('Nieuwe set', 'New set', 'Neues Set');
+    // The dialog's work is the set shown, by the name it is stored under (a new one's is "Nieuwe
+    // set"): opening another, a new one or closing asks.
+    const setNaam = () => (s.begin && JSON.parse(s.begin).n) || t('Nieuwe set', 'New set', 'Neues Set');
     const wegVraag = async () => !gewijzigd() || d.dlg.werk.vragen();
     const lijstTekenen = () => {
       zetHtml(el.querySelector('.ps-lijst'), sets.length ? html`${sets.map(x => html`<div class="set${s.set && s.set.id === x.ID ? ' aan' : ''}" data-set="${x.ID}"><b>${x.Naam}</b><br><small class="muted">${

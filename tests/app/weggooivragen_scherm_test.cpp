@@ -42,8 +42,9 @@ std::string lezen(const fs::path& pad) {
 }
 
 // The end of the call whose "(" stands at `open`: the matching ")", past strings and
-// templates; npos when the text ends first.
-std::size_t einde_van_aanroep(const std::string& bron, std::size_t open) {
+// templates, or with `bij_komma` the comma that ends its first argument, when that comes
+// first; npos when the text ends first.
+std::size_t einde_van_aanroep(const std::string& bron, std::size_t open, bool bij_komma = false) {
     int diepte = 0;
     for (std::size_t i = open; i < bron.size(); ++i) {
         const char c = bron[i];
@@ -54,56 +55,18 @@ std::size_t einde_van_aanroep(const std::string& bron, std::size_t open) {
             ++diepte;
         } else if (c == ')' || c == ']' || c == '}') {
             if (--diepte == 0) return i;
+        } else if (c == ',' && diepte == 1 && bij_komma) {
+            return i;
         }
     }
     return std::string::npos;
 }
 
-struct Vraag {
-    std::string bestand;
-    std::size_t regel = 0, begin = 0, eind = 0;
-    std::string tekst;
-};
-
-// Every call of `bevestig(` in the screens' scripts (its definition and comments left out).
-std::vector<Vraag> bevestig_aanroepen() {
-    std::vector<Vraag> uit;
-    for (const auto& e : fs::directory_iterator(fs::path(VZ_BRON) / "ui")) {
-        if (e.path().extension() != ".js") continue;
-        const std::string bron = lezen(e.path());
-        const std::string naam = "bevestig(";
-        for (std::size_t p = bron.find(naam); p != std::string::npos; p = bron.find(naam, p + 1)) {
-            if (p > 0 && (std::isalnum(static_cast<unsigned char>(bron[p - 1])) || bron[p - 1] == '_' || bron[p - 1] == '.')) continue;
-            const std::size_t regelbegin = bron.rfind('\n', p) == std::string::npos ? 0 : bron.rfind('\n', p) + 1;
-            const std::string ervoor = bron.substr(regelbegin, p - regelbegin);
-            if (ervoor.find("//") != std::string::npos || ervoor.find("function ") != std::string::npos) continue;
-            const std::size_t eind = einde_van_aanroep(bron, p + naam.size() - 1);
-            if (eind == std::string::npos) continue;
-            uit.push_back({e.path().filename().string(), static_cast<std::size_t>(std::count(bron.begin(), bron.begin() + p, '\n')) + 1,
-                           p, eind, bron.substr(p, eind + 1 - p)});
-        }
-    }
-    return uit;
-}
-
 // The first argument of the call whose "(" stands at `open`, trimmed.
 std::string eerste_argument(const std::string& bron, std::size_t open) {
-    int diepte = 0;
-    std::size_t i = open + 1;
-    for (; i < bron.size(); ++i) {
-        const char c = bron[i];
-        if (c == '\'' || c == '"' || c == '`') {
-            for (++i; i < bron.size() && bron[i] != c; ++i)
-                if (bron[i] == '\\') ++i;
-        } else if (c == '(' || c == '[' || c == '{') {
-            ++diepte;
-        } else if (c == ')' || c == ']' || c == '}') {
-            if (diepte-- == 0) break;
-        } else if (c == ',' && diepte == 0) {
-            break;
-        }
-    }
-    std::string a = bron.substr(open + 1, i - open - 1);
+    const std::size_t eind = einde_van_aanroep(bron, open, true);
+    if (eind == std::string::npos) return {};
+    const std::string a = bron.substr(open + 1, eind - open - 1);
     const auto b = a.find_first_not_of(" \n\t"), e = a.find_last_not_of(" \n\t");
     return b == std::string::npos ? std::string() : a.substr(b, e - b + 1);
 }
@@ -117,6 +80,28 @@ std::vector<std::pair<std::size_t, std::size_t>> aanroepen(const std::string& br
         const std::string ervoor = bron.substr(regelbegin, p - regelbegin);
         if (ervoor.find("//") != std::string::npos || ervoor.find("function ") != std::string::npos) continue;
         uit.emplace_back(p + naam.size(), static_cast<std::size_t>(std::count(bron.begin(), bron.begin() + p, '\n')) + 1);
+    }
+    return uit;
+}
+
+struct Vraag {
+    std::string bestand;
+    std::size_t regel = 0;
+    std::string tekst;
+};
+
+// Every call of `bevestig(` in the screens' scripts (its definition and comments left out).
+std::vector<Vraag> bevestig_aanroepen() {
+    std::vector<Vraag> uit;
+    for (const auto& e : fs::directory_iterator(fs::path(VZ_BRON) / "ui")) {
+        if (e.path().extension() != ".js") continue;
+        const std::string bron = lezen(e.path());
+        for (const auto& [open, regel] : aanroepen(bron, "bevestig")) {
+            const std::size_t eind = einde_van_aanroep(bron, open);
+            if (eind == std::string::npos) continue;
+            const std::size_t begin = open - std::string("bevestig").size();
+            uit.push_back({e.path().filename().string(), regel, bron.substr(begin, eind + 1 - begin)});
+        }
     }
     return uit;
 }
@@ -357,4 +342,33 @@ return true;)"};
         << r.waarden[plaatsen[1].vraag];
     EXPECT_NE(r.waarden[plaatsen[2].vraag]["vraag"].get<std::string>().find("De wijzigingen in “Nieuwe klant”"), std::string::npos)
         << r.waarden[plaatsen[2].vraag];
+}
+
+// A question asked after a click shows which answer Enter takes: the focused one has a ring of
+// its own (the browser draws none after a click), the yes of a delete question and the keeping
+// answer of the shell's question alike.
+TEST(WeggooivragenScherm, DeGefocusteAntwoordHeeftEenRing) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string RING = R"(
+await wachtOp(() => document.querySelector('dialog.bevestig'));
+await wachtTotRustig();
+const a = document.activeElement, s = getComputedStyle(a);
+const uit = { focus: a.textContent.trim(), ring: s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 2 };
+const ander = [...document.querySelectorAll('dialog.bevestig .dlg-f .btn')].find(b => b !== a);
+uit.ander = getComputedStyle(ander).outlineStyle === 'none';
+Dialoog.boven().sluit();
+await wachtTotRustig();
+return uit;)";
+    std::vector<std::string> stappen{"await wachtOp(() => window.vzKlaar, 30000); return 1;",
+        R"(@devtools Input.dispatchMouseEvent {"type":"mousePressed","x":700,"y":500,"button":"left","clickCount":1})",
+        R"(@devtools Input.dispatchMouseEvent {"type":"mouseReleased","x":700,"y":500,"button":"left","clickCount":1})",
+        "bevestig('Product BOUT-8 verwijderen?', { titel: 'Verwijderen', ja: 'Verwijderen', gevaar: true });\n" + RING,
+        "weggooiVraag('Nieuwe afspraak');\n" + RING};
+    vz::toets::Diensten stil;
+    vz::toets::Schermmap map;
+    auto r = vz::toets::stappen_draaien(map.pad, stappen, stil.omgeving());
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), stappen.size()) << r.run.uit;
+    EXPECT_EQ(r.waarden[3], (SJson{{"focus", "Verwijderen"}, {"ring", true}, {"ander", true}}));
+    EXPECT_EQ(r.waarden[4], (SJson{{"focus", "Verder bewerken"}, {"ring", true}, {"ander", true}}));
 }
