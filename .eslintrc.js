@@ -24,7 +24,7 @@ const SHELL = [
   'datumNl', 'leesDatum', 'leesTijdstip', 'leesMoment', 'veldNaam', 'veldMarkeren', 'veldOngeldig', 'veldenNazien', 'datumVeld', 'tijdVeld', 'momentVeld', 'datumveldenMaken', 'veldregel', 'veldregelMaken', 'veldregelZetten', 'opzoekMagVullen', 'opzoekVullen',
   'STATUSNAMEN', 'SOORTNAMEN', 'statusNaam', 'soortNaam', 'statusClass',
   // notices, dialogs, lists
-  'toast', 'showError', 'statusTekst', 'Dialoog', 'bevestig', 'dialoogOpen', 'hulp', 'werkvak', 'herladen', 'paginaVernieuwen', 'onopgeslagenWerk',
+  'toast', 'showError', 'statusTekst', 'Dialoog', 'bevestig', 'weggooiVraag', 'weggooiTekst', 'WEGGOOIEN', 'VERDER_BEWERKEN', 'dialoogOpen', 'hulp', 'werkvak', 'herladen', 'paginaVernieuwen', 'onopgeslagenWerk',
   'bedrijvenGeteld', 'meerBedrijven', 'peppolTeZien', 'Grid', 'closeChooser',
   // tabs and start-up
   'Schermen', 'huidigeTab', 'toonTab', 'schermTab', 'schermOpbouwen', 'schermKlaarmaken', 'schermKlaarVoor', 'schermVan', 'laadAlles',

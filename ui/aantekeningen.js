@@ -529,7 +529,7 @@ const Aantekeningen = (() => {
         el('div', { klasse: 'ant-midden' },
           el('div', { klasse: 'ant-lijstkant' }, el('div', { klasse: 'ant-telling muted' }), el('ol', { klasse: 'ant-lijst' })),
           el('div', { klasse: 'ant-bewerk' }))),
-      opAnnuleren: () => { sluiten(); },
+      opAnnuleren: () => sluiten(),
       bijSluiten: gesloten,
       // The open note saves itself after a pause in the typing: a close of the window saves what
       // it holds at once, and asks only when that save did not go through.
@@ -1010,7 +1010,7 @@ const Aantekeningen = (() => {
     const eigen = st;
     if (!dwingend) {
       try { await opslaan(); } catch (e) {
-        const ja = await bevestig(t('De aantekening kon niet worden opgeslagen: {f}\nToch sluiten? Je wijzigingen gaan dan verloren.', 'The note could not be saved: {f}\nClose anyway? Your changes will be lost.', 'Die Notiz konnte nicht gespeichert werden: {f}\nTrotzdem schließen? Ihre Änderungen gehen dann verloren.', { f: foutTekst(e) }), { weggooien: true });
+        const ja = await eigen.dlg.werk.vragen({ reden: t('De aantekening kon niet worden opgeslagen: {f}', 'The note could not be saved: {f}', 'Die Notiz konnte nicht gespeichert werden: {f}', { f: foutTekst(e) }) });
         if (!ja) return;
       }
     }

@@ -96,10 +96,6 @@
           heeftWerk: () => { if (!s || s.laden || s.fout) return false; lezen(); return JSON.stringify(s.a) !== s.schoon; },
           opslaan: bewaren,
         },
-        opAnnuleren: (bron, d) => {
-          if (bron === 'achtergrond' && s && !s.laden && !s.fout) { lezen(); if (JSON.stringify(s.a) !== s.schoon) return; }
-          d.sluit();
-        },
       });
       dlg.element.addEventListener('keydown', toets);
     }

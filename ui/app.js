@@ -145,9 +145,13 @@ function t(nl, en, de, waarden) {
   return s;
 }
 
-function zetTaal(taal) {
+// Another language: the page loads anew, once every area with unsaved work has asked in its
+// own name and was let go; false when the user kept one.
+async function zetTaal(taal) {
+  if (onopgeslagenWerk(null) && !(await _werkLatenGaan())) return false;
   try { localStorage.setItem('taal', taal); } catch (e) { /* no storage */ }
   herladen();
+  return true;
 }
 // The page loads again because the program wants it (another language, another user): the
 // close guard of unsaved work (the work areas' `beforeunload`) does not hold it back, as it
@@ -297,12 +301,16 @@ document.addEventListener('veldorix', e => {
   if (!p) return;
   const reset = p.soort === 'reset';
   if (!reset && !(p.soort === 'events' && Array.isArray(p.events))) return;
+  // A screen whose own test of a notice fails (a script error) misses that notice; the
+  // others still hear it.
   for (const v of [..._volgers.values()]) {
-    const vanSoort = reset ? [] : p.events.filter(w => w && v.soorten.has(w.soort));
-    const raakt = vanSoort.map(w => (p.eigen && !w.eigen ? Object.assign({}, w, { eigen: true }) : w)).filter(w => v.past(w));
-    if (vanSoort.length) v.gehoord++;
-    if (raakt.length) v.gepast++;
-    if (reset || raakt.length) _volgerRaken(v, raakt);
+    try {
+      const vanSoort = reset ? [] : p.events.filter(w => w && v.soorten.has(w.soort));
+      const raakt = vanSoort.map(w => (p.eigen && !w.eigen ? Object.assign({}, w, { eigen: true }) : w)).filter(w => v.past(w));
+      if (vanSoort.length) v.gehoord++;
+      if (raakt.length) v.gepast++;
+      if (reset || raakt.length) _volgerRaken(v, raakt);
+    } catch (e) { console.error(v.naam, e); }
   }
 });
 // The declared lists with their kinds, whether each is on the page now, and how many deliveries
@@ -811,10 +819,17 @@ function statusTekst(tekst) {
 // A button with an `actie` runs it (its buttons disabled meanwhile) and closes the dialog
 // with what it returns, unless that is `false`; a failure is shown in the dialog, which stays.
 // A cancel button without an `actie` closes it with undefined; so do Escape, the cross and a
-// click on the backdrop, but while the dialog holds work they ask first whether to throw it
-// away (a dialog that must be answered gives `opAnnuleren(bron, dlg)` instead, bron 'escape',
-// 'kruis' or 'achtergrond'). Enter in a one-line field takes the default button. A button may
-// also carry `klasse` and `id`.
+// click on the backdrop. While the dialog holds work they ask first, in every dialog: the
+// question of its declaration (`vragen`, else the shell's in its name); after "Verder
+// bewerken" nothing happens, and a question that dealt with the work itself (closed the
+// dialog, ended an edit) ends the cancel. A dialog that saves by itself saves what it holds
+// before it would ask. Only then is the cancel the dialog's, when it gives
+// `opAnnuleren(bron, dlg, losgelaten)` (bron 'escape', 'kruis' or 'achtergrond'): what cancel
+// means for it (not while it works, a step back, a sign-out); `losgelaten` says that the user
+// just let its work go, and its own closing asks no more. A step back that loses no work (a
+// panel closed) is a field's own Escape: its keydown, on an element inside the dialog, takes
+// the key first. Enter in a one-line field takes the default button. A button may also carry
+// `klasse` and `id`.
 // `werk` is the dialog's declaration of its work (see "Work areas" below; its element is the
 // dialog and its name the title it shows, unless it names one), or `false` for a dialog that
 // holds none; every dialog gives one. A button with `opslaan: true` runs the declaration's save
@@ -888,6 +903,41 @@ const Dialoog = (() => {
     return knopEls;
   }
 
+  // The cancel of dialog `dlg` (Escape, its cross, its backdrop; see above): the work asked
+  // about first, then the dialog's own cancel or its close with undefined. `zelf`: its work
+  // saves by itself; `dicht()`: it has closed.
+  function annuleerder(dlg, zelf, opAnnuleren, dicht) {
+    let vraagt = false;
+    return async bron => {
+      if (vraagt || dicht()) return;
+      let weg = false;
+      if (dlg.werk.heeftWerk()) {
+        vraagt = true;
+        try {
+          if (zelf) await dlg.werk.opslaan().catch(() => false);
+          if (dicht()) return;
+          weg = dlg.werk.heeftWerk() ? await dlg.werk.vragen() : null;
+        } catch (e) {
+          weg = false;
+        } finally {
+          vraagt = false;
+        }
+        if (weg === false || dicht() || (weg && !dlg.werk.heeftWerk())) return;
+      }
+      if (typeof opAnnuleren !== 'function') { dlg.sluit(undefined); return; }
+      try {
+        if (weg) await dlg.werk.losgelaten(() => opAnnuleren(bron, dlg, true));
+        else await opAnnuleren(bron, dlg, false);
+      } catch (e) {
+        // A cancel that fails (a script error of its screen) still closes the dialog, whose
+        // work was let go or was none: a modal dialog that cannot close leaves every screen
+        // behind it dead.
+        dlg.sluit(undefined);
+        throw e;
+      }
+    };
+  }
+
   function openen({ titel = '', inhoud = null, knoppen = [], klasse = '', bijSluiten = null, opAnnuleren = null, werk } = {}) {
     const vorige = document.activeElement;
     const kruis = el('button', { type: 'button', klasse: 'x', 'aria-label': t('Sluiten', 'Close', 'Schließen'), title: t('Sluiten', 'Close', 'Schließen'), tekst: '×' });
@@ -936,22 +986,7 @@ const Dialoog = (() => {
     voet.append(...knopEls);
     if (!knopEls.length) voet.hidden = true;
 
-    // Escape, the cross and the backdrop cancel: the dialog closes with undefined, after the
-    // question whether to throw its work away when it holds some, or, for a dialog that must be
-    // answered, `opAnnuleren(bron, dlg)` decides.
-    let vraagt = false;
-    const annuleren = async bron => {
-      if (typeof opAnnuleren === 'function') { opAnnuleren(bron, dlg); return; }
-      if (dlg.werk.heeftWerk()) {
-        if (vraagt) return;
-        vraagt = true;
-        let weg = false;
-        try { weg = await dlg.werk.vragen(); } catch (e) { weg = false; }
-        vraagt = false;
-        if (!weg) return;
-      }
-      dlg.sluit(undefined);
-    };
+    const annuleren = annuleerder(dlg, !!verklaring.zelf, opAnnuleren, () => dicht);
     kruis.addEventListener('click', () => annuleren('kruis'));
     // Escape: the browser's cancel; when it may not be held back it closes the dialog itself.
     element.addEventListener('cancel', e => { e.preventDefault(); annuleren('escape'); });
@@ -989,8 +1024,19 @@ const Dialoog = (() => {
     dlg._annuleren = annuleren;
     document.body.appendChild(element);
     open.push(dlg);
-    element.showModal();
-    plaatsHouden(element);
+    try {
+      element.showModal();
+      plaatsHouden(element);
+    } catch (e) {
+      // A dialog that could not open leaves nothing behind: no entry among the open dialogs
+      // (which would keep every screen that waits for no dialog waiting), no work area, no
+      // element.
+      dicht = true;
+      dlg.werk();
+      open.splice(open.indexOf(dlg), 1);
+      element.remove();
+      throw e;
+    }
     // The first field of the content takes the focus (or one marked autofocus), else the
     // default button, else the cross.
     const eerste = element.querySelector('[autofocus]') || focusbaar(body)[0] ||
@@ -1038,6 +1084,29 @@ function bevestig(tekst, opties = {}) {
   return dlg.klaar.then(v => v === true);
 }
 
+// The one question for work that would be lost. Whatever throws the user's work away asks
+// this (a dialog's Escape, a close, another choice, a page that loads anew): it names the area,
+// "De wijzigingen in “X” zijn nog niet opgeslagen. Wijzigingen weggooien?" (or says in a
+// sentence of its own what goes, `tekst`), after the reason the work could not be kept when
+// there is one (`reden`), and answers "Verder bewerken" (the default, with the focus, so that
+// Enter or Space pressed out of habit keeps the work) or "Weggooien". True: discard. The
+// screens that ask in a footer of their own (the customer form, the document editor) take its
+// text (`weggooiTekst`) and its two answers.
+const WEGGOOIEN = () => t('Weggooien', 'Discard', 'Verwerfen');
+const VERDER_BEWERKEN = () => t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten');
+function weggooiTekst(naam) {
+  const n = String(naam ?? '').trim();
+  return n ? t('De wijzigingen in “{n}” zijn nog niet opgeslagen. Wijzigingen weggooien?',
+    'The changes in “{n}” have not been saved. Discard changes?', 'Die Änderungen in „{n}“ sind noch nicht gespeichert. Änderungen verwerfen?', { n })
+    : t('De wijzigingen zijn nog niet opgeslagen. Wijzigingen weggooien?', 'The changes have not been saved. Discard changes?',
+      'Die Änderungen sind noch nicht gespeichert. Änderungen verwerfen?');
+}
+function weggooiVraag(naam, { tekst = '', reden = '' } = {}) {
+  const n = String(naam ?? '').trim();
+  const vraag = [String(reden || ''), String(tekst || '') || weggooiTekst(n)].filter(Boolean).join('\n');
+  return bevestig(vraag, { titel: n, ja: WEGGOOIEN(), nee: VERDER_BEWERKEN(), weggooien: true });
+}
+
 // ---------------------------------------------------------------------------------------
 // Work areas: the unsaved work of every dialog, settings page and panel, as each declares it
 //
@@ -1071,7 +1140,9 @@ function bevestig(tekst, opties = {}) {
 // The answer is the function that ends the declaration (a dialog's ends when it closes); it
 // carries `opslaan()`, the area's save through the shell, `basis()`, by which the area says that
 // its fields hold stored values now (after it read and drew them anew), and `heeftWerk()` and
-// `vragen()`, the account and the question a close of the area goes by.
+// `vragen(opties)`, the account and the question a close of the area goes by: a screen that asks
+// before it throws an area's work away asks through it. `losgelaten(f)` runs `f` while the
+// work counts as let go, so that the question in it answers yes at once.
 //
 // The close of the window: while an area holds work or a save of one is under way, the page
 // holds the browser's close back (its `beforeunload`); the back end then sends
@@ -1089,7 +1160,7 @@ const _GEEN_WERKVELD = new Set(['search', 'button', 'submit', 'reset', 'file', '
 const _VELD_WEG = Symbol('weg');  // the value of a changed field that is no longer on the page
 
 function werkvak(verklaring) {
-  const vak = { verklaring, veranderd: new Map(), lopend: null };
+  const vak = { verklaring, veranderd: new Map(), lopend: null, losgelaten: 0 };
   if (verklaring.onverklaard) {
     _onverklaard.push(_werkvakNaam(vak) || '?');
     console.error('Werkvak zonder verklaring: ' + (_werkvakNaam(vak) || '?'));
@@ -1099,7 +1170,11 @@ function werkvak(verklaring) {
   einde.opslaan = () => _werkvakOpslaan(vak);
   einde.basis = () => { vak.veranderd.clear(); };
   einde.heeftWerk = () => _werkvakHeeftWerk(vak);
-  einde.vragen = () => _werkvakVragen(vak);
+  einde.vragen = opties => _werkvakVragen(vak, opties);
+  einde.losgelaten = async f => {
+    vak.losgelaten++;
+    try { return await f(); } finally { vak.losgelaten--; }
+  };
   return einde;
 }
 
@@ -1238,16 +1313,15 @@ function _werkvakkenMetWerk() {
   });
 }
 
-// The question for an area with work: its own, or the shell's in its name. True: discard.
-function _werkvakVragen(vak) {
+// The question for an area with work: its own, or the shell's in its name (`opties` as
+// `weggooiVraag` takes them). True: discard. While the user has just let the area's work go
+// (its dialog's Escape asked, and its own closing runs now), it answers true at once: one
+// gesture, one question.
+function _werkvakVragen(vak, opties) {
+  if (vak.losgelaten) return Promise.resolve(true);
   const eigen = typeof vak.verklaring.vragen === 'function' ? vak.verklaring.vragen() : null;
   if (eigen) return eigen;
-  const naam = _werkvakNaam(vak);
-  const tekst = naam ? t('De wijzigingen in “{n}” zijn nog niet opgeslagen. Wijzigingen weggooien?',
-    'The changes in “{n}” have not been saved. Discard changes?', 'Die Änderungen in „{n}“ sind noch nicht gespeichert. Änderungen verwerfen?', { n: naam })
-    : t('De wijzigingen zijn nog niet opgeslagen. Wijzigingen weggooien?', 'The changes have not been saved. Discard changes?',
-      'Die Änderungen sind noch nicht gespeichert. Änderungen verwerfen?');
-  return bevestig(tekst, { titel: naam, ja: t('Weggooien', 'Discard', 'Verwerfen'), nee: t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten'), weggooien: true });
+  return weggooiVraag(_werkvakNaam(vak), opties);
 }
 
 window.addEventListener('beforeunload', e => {

@@ -62,7 +62,6 @@ const Backup = (() => {
 
   // --- loading and drawing --------------------------------------------------------------------
   async function toon() {
-    if (data && anders()) { render(); return; }
     laadFout = ''; data = null; invoer = null;
     render();
     try {

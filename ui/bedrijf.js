@@ -114,11 +114,6 @@ const Bedrijf = (() => {
   async function toon(id) {
     const p = paneel();
     if (!p) return;
-    if (id === undefined && antwoord && gewijzigd()) {
-      teken();
-      voorbeeld();
-      return;
-    }
     antwoord = null;
     invoer = null;
     nieuw = false;
@@ -518,10 +513,8 @@ const Bedrijf = (() => {
   }
 
   // ---- actions ----
-  function verliesBevestigen() {
-    return bevestig(t('De wijzigingen in de bedrijfsgegevens zijn nog niet opgeslagen. Toch doorgaan?', 'The changes to the company details are not saved yet. Continue anyway?', 'Die Änderungen an den Firmendaten sind noch nicht gespeichert. Trotzdem fortfahren?'),
-      { ja: t('Niet opslaan', 'Don’t save', 'Nicht speichern'), weggooien: true });
-  }
+  // Another company or a new one throws the page's unsaved work away: the shell's question.
+  const verliesBevestigen = () => Instellingen.vragen('bedrijf');
   async function nieuwBedrijf() {
     if (gewijzigd() && !await verliesBevestigen()) return;
     vorige = invoer && invoer.id !== undefined ? invoer.id : null;

@@ -195,23 +195,18 @@ const Bulkmail = (() => {
     }
   }
 
+  // Another mail, a new one or a close throws the mail being written away: the window's question.
   async function mogelijkVerder() {
     if (!vuil || !bewerkbaar()) return true;
-    return bevestig(t('De wijzigingen aan deze e-mail zijn nog niet opgeslagen. Toch doorgaan?',
-      'The changes to this email have not been saved. Continue anyway?',
-      'Die Änderungen an dieser E-Mail sind noch nicht gespeichert. Trotzdem fortfahren?'), { ja: t('Doorgaan', 'Continue', 'Fortfahren'), weggooien: true });
+    return dlg ? dlg.werk.vragen() : true;
   }
 
   // The mail being written is the window's work, by its own account; a close of the window asks
-  // about it, with "Weggooien" and "Verder bewerken".
+  // about it.
   const werk = {
     heeftWerk: () => !!(dlg && mail && vuil && bewerkbaar()),
     velden: '.bm-opstellen',
     opslaan: async () => !!(await opslaan()),
-    vragen: () => bevestig(t('De wijzigingen aan deze e-mail zijn nog niet opgeslagen. Wijzigingen weggooien?',
-      'The changes to this email have not been saved. Discard changes?',
-      'Die Änderungen an dieser E-Mail sind noch nicht gespeichert. Änderungen verwerfen?'),
-    { ja: t('Weggooien', 'Discard', 'Verwerfen'), nee: t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten'), weggooien: true }),
   };
 
   function bouwen() {

@@ -38,8 +38,6 @@ const MailInst = (() => {
   // Loading and saving
 
   async function toon() {
-    // Coming back with unsaved changes keeps them.
-    if (data && anders()) { render(); return; }
     laadFout = ''; opslaanFout = ''; testUitslag = null;
     data = null; invoer = null;
     render();

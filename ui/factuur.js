@@ -126,6 +126,12 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     wrap = venD.element;
     wrap.id = 'factDlg';
     wrap.addEventListener('keydown', toets);
+    // Escape closes an open set panel first, before the window's own Escape asks about the edit.
+    venD.body.addEventListener('keydown', e => {
+      if (e.key !== 'Escape' || e.defaultPrevented || !st.ed || !st.ed.setPaneel) return;
+      e.preventDefault();
+      setSluiten();
+    });
     return wrap;
   }
   // The window's content; a detached element once the window has closed.
@@ -1436,12 +1442,12 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if (!ed.gewijzigd) { editEinde(); if (klaar) klaar(true); return; }
     const s = soortNieuw();
     const f = st.flow || {};
-    const vraag = !ed.nieuw ? t('Wijzigingen weggooien?', 'Discard changes?', 'Änderungen verwerfen?')
+    const vraag = !ed.nieuw ? weggooiTekst(st.data && st.data.kop ? titelVan(st.data.kop) : '')
       : (f.teksten && f.teksten.weggooienVraag) || (s === 'credit' ? t('Creditfactuur weggooien? De factuur blijft zoals hij was.', 'Discard credit note? The invoice stays as it was.', 'Gutschrift verwerfen? Die Rechnung bleibt unverändert.')
         : s === 'offerte' ? t('Nieuwe offerte weggooien?', 'Discard new quote?', 'Neues Angebot verwerfen?') : t('Nieuwe factuur weggooien?', 'Discard new invoice?', 'Neue Rechnung verwerfen?'));
     const vak = dlg().querySelector('.fd-vraag');
     melding('');
-    zetHtml(vak, html`<span>${vraag}</span> <button class="btn gevaar small" data-v="ja">${t('Weggooien', 'Discard', 'Verwerfen')}</button> <button class="btn small" data-v="nee">${t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten')}</button>`);
+    zetHtml(vak, html`<span>${vraag}</span> <button class="btn gevaar small" data-v="ja">${WEGGOOIEN()}</button> <button class="btn small" data-v="nee">${VERDER_BEWERKEN()}</button>`);
     vak.querySelector('[data-v=ja]').onclick = () => { vak.replaceChildren(); editEinde(); if (klaar) klaar(true); };
     vak.querySelector('[data-v=nee]').onclick = () => { vak.replaceChildren(); if (klaar) klaar(false); };
     ed.vraag = vak;

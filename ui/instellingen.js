@@ -110,8 +110,10 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
       main = instEl('main', { klasse: 'tab', id: 'instellingen', hidden: true });
       ($('schermen') || document.body).append(main);
     }
-    main.replaceChildren(instEl('nav', { klasse: 'inst-lijst', id: 'instLijst' }),
-      instEl('div', { klasse: 'inst-paneel', id: 'instPanelen' }));
+    const panelen = instEl('div', { klasse: 'inst-paneel', id: 'instPanelen' });
+    // After the page's own handlers (on the element itself) have taken what was done.
+    for (const soort of ['input', 'change', 'click']) panelen.addEventListener(soort, () => merken());
+    main.replaceChildren(instEl('nav', { klasse: 'inst-lijst', id: 'instLijst' }), panelen);
     aanvullen();
   }
 
@@ -139,7 +141,20 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
   // The page's save, through the shell (its save button and Ctrl+S run it): true once stored.
   function opslaan(s) {
     const vak = werkvakken.get(s);
-    return vak ? vak.opslaan() : Promise.resolve(false);
+    if (!vak) return Promise.resolve(false);
+    const loopt = vak.opslaan();
+    loopt.then(merken, merken);
+    return loopt;
+  }
+  // The question before a page's work is thrown away, in the section's name: true to discard.
+  function vragen(s) {
+    const vak = werkvakken.get(s);
+    return vak ? vak.vragen() : Promise.resolve(true);
+  }
+  // The dot of every section that holds unsaved work, as its page's own account tells it,
+  // after each thing the user does on a page and after each save and show.
+  function merken() {
+    for (const [s, vak] of werkvakken) markeer(s, vak.heeftWerk());
   }
 
   function kies(s, sub) {
@@ -155,7 +170,15 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
     toonSectie(s, sub);
   }
 
+  // Whether a section's page is read and drawn anew from what is stored when it is shown: not
+  // while it holds unsaved work, which stays as the user left it (shown again, its fields, its
+  // dot and the close's question are as before); a part of it asked for by name (the texts'
+  // reminder texts) is shown from what it holds.
+  const opnieuwLezen = (heeftWerk, sub) => !heeftWerk || !!sub;
+
   function toonSectie(s, sub) {
+    const vak = werkvakken.get(s);
+    if (!opnieuwLezen(!!vak && vak.heeftWerk(), sub)) { merken(); return; }
     const tonen = {
       algemeen: () => Algemeen.toon(),
       bedrijf: () => window.Bedrijf && Bedrijf.toon(),
@@ -172,7 +195,7 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
     };
     try {
       const r = (tonen[s] || (() => Voorkeuren.toon(s)))();
-      if (r && typeof r.catch === 'function') r.catch(e => showError(e));
+      if (r && typeof r.then === 'function') r.then(merken, e => showError(e));
     } catch (e) { showError(e); }
   }
 
@@ -205,7 +228,7 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
   }
 
   bouw();
-  return { open, getoond, markeer, sectie, toets, bouw, opslaan };
+  return { open, getoond, markeer, sectie, toets, bouw, opslaan, vragen };
 })();
 window.Instellingen = Instellingen;
 
@@ -229,15 +252,11 @@ function kleurschemaToepassen(code) {
 kleurschemaToepassen(kleurschemaLezen());
 
 const Algemeen = (() => {
+  // The screen loads anew in the other language: every page or dialog with unsaved work asks
+  // first, in its own name.
   async function wissel(taal) {
     if (taal === TAAL) return;
-    const onopgeslagen = (window.Teksten && Teksten.gewijzigd()) || (window.Bedrijf && Bedrijf.gewijzigd && Bedrijf.gewijzigd()) ||
-      (window.MailInst && MailInst.gewijzigd && MailInst.gewijzigd());
-    if (onopgeslagen && !await bevestig(t('Je wijzigingen in de teksten, bedrijfsgegevens of e-mailinstellingen zijn nog niet opgeslagen en gaan verloren als het scherm opnieuw laadt.',
-      'Your changes to the texts, company details or email settings are not saved yet and will be lost when the screen reloads.',
-      'Ihre Änderungen an den Texten, Firmendaten oder E-Mail-Einstellungen sind noch nicht gespeichert und gehen beim Neuladen verloren.'),
-    { ja: t('Toch wisselen', 'Switch anyway', 'Trotzdem wechseln'), weggooien: true })) return;
-    zetTaal(taal);
+    await zetTaal(taal);
   }
 
   async function toon() {

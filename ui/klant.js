@@ -962,7 +962,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     if (!isGewijzigd()) { sluiten(); if (klaar) klaar(true); return; }
     const v = wrap.querySelector('.kf-weg');
     v.hidden = false;
-    zetHtml(v, html`<b>${t('Wijzigingen weggooien?', 'Discard changes?', 'Änderungen verwerfen?')}</b> <button type="button" class="btn gevaar kf-ja">${t('Weggooien', 'Discard', 'Verwerfen')}</button><button type="button" class="btn kf-nee">${t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten')}</button>`);
+    zetHtml(v, html`<b>${weggooiTekst(wrap.querySelector('.kf-kop .titel').textContent)}</b> <button type="button" class="btn gevaar kf-ja">${WEGGOOIEN()}</button><button type="button" class="btn kf-nee">${VERDER_BEWERKEN()}</button>`);
     v.querySelector('.kf-ja').onclick = () => { sluiten(); if (klaar) klaar(true); };
     v.querySelector('.kf-nee').onclick = () => { v.hidden = true; v.replaceChildren(); if (klaar) klaar(false); };
     v.querySelector('.kf-nee').focus();

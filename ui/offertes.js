@@ -38,19 +38,32 @@ const DocLijst = (() => {
   }
 
   // ---- customer picker ----
+  // `kiesKlant(voorstel, { titel, sub, knop })`: the customer proposed first (a number, or null
+  // for none), the title, the line under it and the choosing button's text; resolves the chosen
+  // customer row, or null. One picker at a time: a second call while one is open (or loading)
+  // answers null. Whatever goes wrong while it opens, the next call opens one again.
   let pickerOpen = false;
   const klantTekst = k => k.Bedrijfsnaam || k.VolledigeNaam || t('klant {n}', 'customer {n}', 'Kunde {n}', { n: k.KlantID });
-  async function kiesKlant(o = {}) {
+  async function kiesKlant(voorstel = null, opties = null) {
     if (pickerOpen) return null;
+    pickerOpen = true;
+    let dlg = null;
+    try {
+      dlg = await kiezerOpenen(Number(voorstel) > 0 ? Number(voorstel) : null, opties || {});
+    } finally {
+      if (!dlg) pickerOpen = false;
+    }
+    return dlg ? dlg.klaar.then(k => k || null) : null;
+  }
+  async function kiezerOpenen(voorstel, o) {
     let klanten = typeof window.klantRijen === 'function' ? window.klantRijen() : null;
     if (!Array.isArray(klanten) || !klanten.length) {
       try { klanten = toObjects(await api('klanten', {})); } catch (e) { toast(foutTekst(e), 6000); return null; }
     }
-    if (o.voorstel) {
-      const i = klanten.findIndex(k => Number(k.KlantID) === Number(o.voorstel));
+    if (voorstel) {
+      const i = klanten.findIndex(k => Number(k.KlantID) === voorstel);
       if (i > 0) klanten = [klanten[i]].concat(klanten.slice(0, i), klanten.slice(i + 1));
     }
-    pickerOpen = true;
     const zoek = el('input', { klasse: 'fld', style: 'width:100%', type: 'search' });
     const tel = el('div', { klasse: 'kk-tel muted' });
     const lijst = el('div', { klasse: 'kk-lijst' });
@@ -86,16 +99,21 @@ const DocLijst = (() => {
       klasse: 'kk-wrap',
       // A choice in a list to search: nothing to keep.
       werk: false,
-      inhoud: el('div', {}, el('div', { klasse: 'dlg-sub', tekst: o.vraag || '' }), zoek, tel, lijst),
+      inhoud: el('div', {}, el('div', { klasse: 'dlg-sub', tekst: o.sub || '' }), zoek, tel, lijst),
       knoppen: [
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true, klasse: 'nee' },
         { tekst: o.knop || t('Kiezen', 'Choose', 'Auswählen'), standaard: true, klasse: 'ja', actie: () => zicht[i] || false },
       ],
       bijSluiten: () => { pickerOpen = false; },
     });
-    teken();
-    zoek.focus();
-    return dlg.klaar.then(k => k || null);
+    try {
+      teken();
+      zoek.focus();
+    } catch (e) {
+      dlg.sluit(null);
+      throw e;
+    }
+    return dlg;
   }
 
   // ---- a pop-up menu of buttons; resolves the chosen value or null ----
@@ -470,7 +488,7 @@ const DocLijst = (() => {
   async function nieuwDocument(lijst, soort, teksten) {
     if (!window.Factuur || Factuur.isOpen()) return;
     const r = lijst.gekozen();
-    const klant = await kiesKlant({ titel: teksten.titel, vraag: teksten.vraag, voorstel: r && r.KlantID });
+    const klant = await kiesKlant(r && r.KlantID, { titel: teksten.titel, sub: teksten.vraag });
     if (!klant) return;
     lijst.nieuwGestart();
     await Factuur.maakNieuw({
@@ -484,8 +502,8 @@ const DocLijst = (() => {
     const nr = r.FullCardID;
     const titel = soort === 3 ? t('Concept {nr} kopiëren', 'Copy draft {nr}', 'Entwurf {nr} kopieren', { nr }) : soort === 4 ? t('Orderbevestiging {nr} kopiëren', 'Copy order confirmation {nr}', 'Auftragsbestätigung {nr} kopieren', { nr })
       : t('Offerte {nr} kopiëren', 'Copy quote {nr}', 'Angebot {nr} kopieren', { nr });
-    const klant = await kiesKlant({ titel, vraag: t('Voor welke klant is de kopie? Voorgesteld: dezelfde klant.', 'Which customer is the copy for? Suggested: the same customer.', 'Für welchen Kunden ist die Kopie? Vorgeschlagen: derselbe Kunde.'),
-      knop: t('Kopie maken', 'Create copy', 'Kopie erstellen'), voorstel: r.KlantID });
+    const klant = await kiesKlant(r.KlantID, { titel, sub: t('Voor welke klant is de kopie? Voorgesteld: dezelfde klant.', 'Which customer is the copy for? Suggested: the same customer.', 'Für welchen Kunden ist die Kopie? Vorgeschlagen: derselbe Kunde.'),
+      knop: t('Kopie maken', 'Create copy', 'Kopie erstellen') });
     if (!klant) return;
     lijst.nieuwGestart();
     await Factuur.maakNieuw({

@@ -383,24 +383,25 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     };
     venster = { a, p, nieuw: !a.product, begin: 0, tab: a.product && startTab ? startTab : 'product', beginJson: '', afbeeldingen: a.afbeeldingen || [], gekozen: 0, beelden: new Map(), ongeldig: new Set(), getypt: new Map(), bezig: false, calc: null, calcTeller: 0, mail: null, voorraadWas: !!p.voorraadBijhouden };
     venster.beginJson = JSON.stringify(p);
-    // The window is the shell's dialog; Escape first closes an open mail or calculator panel,
-    // then (as the cross does) asks before throwing changes away. A click beside it does nothing.
+    // The window is the shell's dialog; Escape first closes an open mail or calculator panel
+    // (its keys, below), then (as the cross does) asks before throwing changes away. A click
+    // beside it closes it only once its work was let go.
     const v0 = venster;
     const dlg = Dialoog.open({
       klasse: 'pw',
       inhoud: html`<div class="pw-kop"><span class="titel"></span><span class="sub"></span></div><div class="pw-tabs"></div><div class="pw-body"></div><div class="pw-voet"><span class="melding"></span>${
         a.product ? html`<button type="button" class="btn gevaar pw-weg">${t('Verwijderen', 'Delete', 'Löschen')}</button>` : ''}<button type="button" class="btn pw-annuleer">${t('Annuleren', 'Cancel', 'Abbrechen')}</button><button type="button" class="btn primary pw-opslaan">${t('Opslaan', 'Save', 'Speichern')}</button></div>`,
-      opAnnuleren: bron => {
-        if (venster !== v0 || bron === 'achtergrond') return;
-        if (bron === 'escape' && v0.mail) { v0.mail = null; teken(); } else if (bron === 'escape' && v0.calc) { v0.calc = null; teken(); } else sluitVenster();
+      opAnnuleren: (bron, d, losgelaten) => {
+        if (venster !== v0 || (bron === 'achtergrond' && !losgelaten)) return;
+        sluitVenster();
       },
       bijSluiten: () => { if (venster === v0) venster = null; },
       // The product as the window holds it (also a number typed that is no number yet) against
       // the one it opened with; a close of the window asks what its cross asks.
       werk: {
-        naam: () => v0.wrap.querySelector('.pw-kop .titel').textContent,
+        // By the name it is stored under, not the one being typed.
+        naam: () => productTitel(JSON.parse(v0.beginJson)),
         heeftWerk: () => venster === v0 && (gewijzigdVenster() || v0.ongeldig.size > 0),
-        vragen: weggooienVragen,
         opslaan,
       },
     });
@@ -439,10 +440,14 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     if (eerste) eerste.focus();
   }
 
+  // A product's title: its code and the first line of its description, or "Nieuw product".
+  function productTitel(p) {
+    const eerste = eersteRegel(p.omschrijving);
+    return p.code || eerste ? [p.code, eerste].filter(Boolean).join(' · ') : t('Nieuw product', 'New product', 'Neues Produkt');
+  }
   function titel() {
     const p = venster.p;
-    const eerste = eersteRegel(p.omschrijving);
-    venster.wrap.querySelector('.pw-kop .titel').textContent = p.code || eerste ? [p.code, eerste].filter(Boolean).join(' · ') : t('Nieuw product', 'New product', 'Neues Produkt');
+    venster.wrap.querySelector('.pw-kop .titel').textContent = productTitel(p);
     venster.wrap.querySelector('.pw-kop .sub').textContent = p.groep || t('Zonder groep', 'Without group', 'Ohne Gruppe');
   }
   function teken() {
@@ -848,12 +853,11 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
   }
 
   const gewijzigdVenster = () => venster && (JSON.stringify(venster.p) !== venster.beginJson || venster.begin !== 0);
-  // True when the user throws the changes away.
-  const weggooienVragen = () => bevestig(t('De wijzigingen aan dit product zijn nog niet opgeslagen. Weggooien?', 'The changes to this product have not been saved. Discard them?', 'Die Änderungen an diesem Produkt sind noch nicht gespeichert. Verwerfen?'), { ja: t('Weggooien', 'Discard', 'Verwerfen'), weggooien: true });
+  // Closing asks, in the window's name, before it throws changes away.
   async function sluitVenster(zeker) {
     const v = venster;
     if (!v) return;
-    if (!zeker && gewijzigdVenster() && !(await weggooienVragen())) return;
+    if (!zeker && gewijzigdVenster() && !(await v.dlg.werk.vragen())) return;
     if (venster !== v) return;
     venster = null;
     v.dlg.sluit();
@@ -861,6 +865,13 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
   function vensterToets(e) {
     const v = venster;
     if (!v || document.querySelector('.bevestig-wrap')) return;
+    // Escape closes an open mail or calculator panel first, before the window's own Escape.
+    if (e.key === 'Escape' && !e.defaultPrevented && (v.mail || v.calc)) {
+      e.preventDefault();
+      if (v.mail) v.mail = null; else v.calc = null;
+      teken();
+      return;
+    }
     if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) { e.preventDefault(); e.stopPropagation(); v.dlg.werk.opslaan(); }
     else if ((e.ctrlKey || e.metaKey) && e.key === 'Enter' && v.mail) { e.preventDefault(); mailSturen(); }
     else if (e.key === 'F5') { e.preventDefault(); e.stopPropagation(); }
@@ -1219,13 +1230,13 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
         t('Product toevoegen: zoek op code of omschrijving', 'Add a product: search by code or description', 'Produkt hinzufügen: nach Code oder Beschreibung suchen')}" style="width:100%"><div class="zoeklijst ps-hits" hidden></div><p class="ps-som"></p></div></div><div class="dlg-f"><span class="fout ps-fout" style="flex:1"></span><button type="button" class="btn gevaar ps-weg">${
         t('Verwijderen', 'Delete', 'Löschen')}</button><button type="button" class="btn ps-excel">${t('Naar Excel', 'To Excel', 'Nach Excel')}</button><button type="button" class="btn primary ps-opslaan">${t('Opslaan', 'Save', 'Speichern')}</button></div>`,
       // The set shown is its work, by its own account; a close of the window asks what opening another asks.
-      { breedte: 920, magSluiten: () => wegVraag(), werk: { velden: '.ps-naam, .ps-regels', heeftWerk: () => gewijzigd(), vragen: () => wegVraag(), opslaan: () => opslaanSet() } });
+      { breedte: 920, magSluiten: () => wegVraag(), werk: { naam: () => setNaam(), velden: '.ps-naam, .ps-regels', heeftWerk: () => gewijzigd(), opslaan: () => opslaanSet() } });
     const el = d.el;
     const gewijzigd = () => s.set && JSON.stringify({ n: s.set.naam, r: s.set.regels }) !== s.begin;
-    async function wegVraag() {
-      if (!gewijzigd()) return true;
-      return bevestig(t('De wijzigingen aan set "{n}" zijn nog niet opgeslagen. Weggooien?', 'The changes to set "{n}" have not been saved. Discard them?', 'Die Änderungen am Set "{n}" sind noch nicht gespeichert. Verwerfen?', { n: s.set.naam || t('nieuw', 'new', 'neu') }), { ja: t('Weggooien', 'Discard', 'Verwerfen'), weggooien: true });
-    }
+    // The dialog's work is the set shown, by the name it is stored under (a new one's is "Nieuwe
+    // set"): opening another, a new one or closing asks.
+    const setNaam = () => (s.begin && JSON.parse(s.begin).n) || t('Nieuwe set', 'New set', 'Neues Set');
+    const wegVraag = async () => !gewijzigd() || d.dlg.werk.vragen();
     const lijstTekenen = () => {
       zetHtml(el.querySelector('.ps-lijst'), sets.length ? html`${sets.map(x => html`<div class="set${s.set && s.set.id === x.ID ? ' aan' : ''}" data-set="${x.ID}"><b>${x.Naam}</b><br><small class="muted">${
         x.Regels + ' · ' + fmtMoney(x.PrijsExclBTW)}</small></div>`)}` : html`<p class="muted">${t('Nog geen sets.', 'No sets yet.', 'Noch keine Sets.')}</p>`);

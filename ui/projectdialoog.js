@@ -57,8 +57,16 @@ const ProjectDialoog = (() => {
     }
     s.open2.project = st;
     st.lijf = el('div', { klasse: 'pj-pd' });
-    st.dlg = venster(st);
-    tekenen(st);
+    // A fault in the drawing leaves no dialog that counts as open and cannot be seen: the next
+    // Nieuw project opens one again.
+    try {
+      st.dlg = venster(st);
+      tekenen(st);
+    } catch (e) {
+      if (st.dlg) st.dlg.sluit(undefined);
+      s.open2.project = null;
+      throw e;
+    }
     st.vuil = false;
     const n = st.lijf.querySelector('[name="naam"]');
     if (n) n.focus();
@@ -79,10 +87,11 @@ const ProjectDialoog = (() => {
         { tekst: t('Opslaan', 'Save', 'Speichern'), standaard: true, klasse: 'pj-opslaan', actie: async d => ((await d.werk.opslaan()) ? 'opgeslagen' : false) },
       ],
       opAnnuleren: () => sluiten(st),
-      // Every edit marks the project changed; a close of the window asks what Cancel asks.
+      // Every edit marks the project changed; a close of the window asks what Cancel asks, in
+      // the project's name.
       werk: {
+        naam: () => (p.id ? [p.code, p.naam].map(x => String(x || '').trim()).filter(Boolean).join(' · ') : '') || dlg.titel.textContent,
         heeftWerk: () => !!st.vuil,
-        vragen: () => weggooien(),
         opslaan: async () => (await opslaan(st)) === 'opgeslagen',
       },
       bijSluiten: () => { st.s.open2.project = null; if (st.s.zichtbaar()) st.s.grid().scroll.focus(); },
@@ -102,11 +111,9 @@ const ProjectDialoog = (() => {
     return dlg;
   }
 
-  // True when the user throws the changes away.
-  const weggooien = () => bevestig(t('De wijzigingen niet opslaan?', 'Discard the changes?', 'Die Änderungen verwerfen?'),
-    { ja: t('Niet opslaan', 'Discard', 'Verwerfen'), nee: t('Terug', 'Back', 'Zurück'), weggooien: true });
+  // Closing asks before it throws the changes away.
   async function sluiten(st) {
-    if (st.vuil && !await weggooien()) return;
+    if (st.vuil && !await st.dlg.werk.vragen()) return;
     st.dlg.sluit(undefined);
   }
 

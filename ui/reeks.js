@@ -148,7 +148,7 @@ const Reeks = (() => {
     if (bd) bd.onchange = e => { s.bedrijf = e.target.value === '' ? null : Number(e.target.value); zoeken(); };
     vak.querySelector('[data-k=klant]').onclick = async () => {
       if (!window.DocLijst) return;
-      const k = await DocLijst.kiesKlant({ titel: t('Klant', 'Customer', 'Kunde') });
+      const k = await DocLijst.kiesKlant(null, { titel: t('Klant', 'Customer', 'Kunde') });
       s.klant = k ? { id: Number(k.KlantID), naam: DocLijst.klantTekst(k) } : null;
       tekenKeuze();
       zoeken();

@@ -319,14 +319,14 @@ const Termijnen = (() => {
     st.open = true;
     venD = Dialoog.open({
       klasse: 'termdlg-venster',
-      // Escape and the backdrop: out of the split panel, else close (asking when changed).
-      opAnnuleren: () => { if (st.split) { st.split = null; tekenen(); } else sluiten(); },
+      // Escape, the cross and the backdrop close (asking when changed); Escape first leaves
+      // the split panel (its keys, below).
+      opAnnuleren: () => sluiten(),
       bijSluiten: () => { if (venD) { venD = null; leegmaken(); } },
       // The instalments by their own account; a close of the window asks what the cross asks.
       werk: {
-        naam: () => t('Termijnen', 'Instalments', 'Raten'),
+        naam: () => (doc().nummer ? t('Termijnen van {nr}', 'Instalments of {nr}', 'Raten von {nr}', { nr: doc().nummer }) : t('Termijnen', 'Instalments', 'Raten')),
         heeftWerk: () => st.open && st.vuil,
-        vragen: sluitenVragen,
         opslaan,
       },
     });
@@ -334,6 +334,13 @@ const Termijnen = (() => {
     venD.element.addEventListener('input', e => { if (e.target.dataset.v && e.target.dataset.v !== 'keuze') invoerVeld(e); });
     venD.element.addEventListener('change', e => { if (e.target.dataset.v === 'keuze') invoerVeld(e); });
     venD.element.addEventListener('keydown', toets);
+    // Escape leaves the split panel first, before the dialog's own Escape.
+    venD.body.addEventListener('keydown', e => {
+      if (e.key !== 'Escape' || e.defaultPrevented || !st.split) return;
+      e.preventDefault();
+      st.split = null;
+      tekenen();
+    });
     tekenen();
     const eerste = wrap().querySelector('input:not([disabled]), button:not([disabled])');
     if (eerste) eerste.focus();
@@ -391,17 +398,13 @@ const Termijnen = (() => {
   async function factuurOpenen(i) {
     const f = st.rijen[i] && st.rijen[i].factuur;
     if (!f) return;
-    if (st.vuil && !(await bevestig(t('De termijnen zijn gewijzigd maar niet opgeslagen. Toch de factuur openen?', 'The instalments have changed but are not saved. Open the invoice anyway?',
-      'Die Raten wurden geändert, aber nicht gespeichert. Trotzdem die Rechnung öffnen?'), { ja: t('Openen zonder opslaan', 'Open without saving', 'Öffnen ohne Speichern'), weggooien: true }))) return;
+    if (st.vuil && !(await sluitenVragen())) return;
     leegmaken();
     if (window.Factuur && typeof Factuur.open === 'function') Factuur.open({ CardsHandle: f.cardsHandle, FullCardID: f.nummer });
   }
 
-  // True when the user closes without saving.
-  function sluitenVragen() {
-    return bevestig(t('De termijnen zijn gewijzigd maar niet opgeslagen. Toch sluiten?', 'The instalments have changed but are not saved. Close anyway?',
-      'Die Raten wurden geändert, aber nicht gespeichert. Trotzdem schließen?'), { ja: t('Sluiten zonder opslaan', 'Close without saving', 'Schließen ohne Speichern'), weggooien: true });
-  }
+  // True when the user throws the changed instalments away (to close, or to open an invoice).
+  const sluitenVragen = () => (venD ? venD.werk.vragen() : Promise.resolve(true));
   async function sluiten() {
     if (!st.open) return;
     if (st.vuil && !(await sluitenVragen())) return;

@@ -527,7 +527,6 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     // The expense by its own account of its changes; a close of the window asks what Close asks.
     const d = dialoog('uitg-venster', v.kop.id ? t('Uitgave', 'Expense', 'Ausgabe') : t('Nieuwe uitgave', 'New expense', 'Neue Ausgabe'), () => vensterSluiten(), {
       heeftWerk: () => venster === v && v.gewijzigd && !v.alleenLezen,
-      vragen: nietOpslaanVragen,
       opslaan: vensterOpslaan,
     });
     v.d = d;
@@ -1127,7 +1126,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
 
   // True when the user throws the changes away.
   function nietOpslaanVragen() {
-    return bevestig(t('De wijzigingen niet opslaan?', 'Discard the changes?', 'Die Änderungen verwerfen?'), { ja: t('Niet opslaan', 'Discard', 'Verwerfen'), weggooien: true });
+    return venster ? venster.d.werk.vragen() : Promise.resolve(true);
   }
   // Closes after asking about unsaved changes; true when closed.
   async function vensterSluiten() {

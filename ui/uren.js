@@ -735,8 +735,8 @@ const Uren = (() => {
   }
   async function timerWeg() {
     if (!timer) return;
-    const ja = await bevestig(t('De timer weggooien? De tijd ({k}) wordt niet opgeslagen.', 'Discard the timer? The time ({k}) will not be saved.', 'Den Timer verwerfen? Die Zeit ({k}) wird nicht gespeichert.', { k: klokTekst() }),
-      { ja: t('Weggooien', 'Discard', 'Verwerfen'), weggooien: true });
+    const ja = await weggooiVraag(t('Timer', 'Timer', 'Timer'), {
+      tekst: t('De timer weggooien? De tijd ({k}) wordt niet opgeslagen.', 'Discard the timer? The time ({k}) will not be saved.', 'Den Timer verwerfen? Die Zeit ({k}) wird nicht gespeichert.', { k: klokTekst() }) });
     if (!ja) return;
     try { await api('uren_timer_stop', { opslaan: false, omschrijving: d.timerOms ? d.timerOms.value : '' }); } catch (e) { toast(foutTekst(e), 5000); return; }
     timer = null;

@@ -72,11 +72,12 @@ const Voorbeeld = (() => {
       opAnnuleren: () => stapTerug(),
       bijSluiten: () => { if (vbD) { vbD = null; wrap = null; dicht(); } },
       // A template being adjusted and a mail being written are the window's work, by their own
-      // account; a close of the window asks what its Close asks about a template.
+      // account; a close of the window asks what its Close asks, in the template's name while
+      // one is adjusted.
       werk: {
-        naam: () => ($('vbTitel') ? $('vbTitel').textContent : ''),
+        naam: () => (vs && vs.ed && vs.ed.naam ? t('sjabloon {n}', 'template {n}', 'Vorlage {n}', { n: vs.ed.naam })
+          : $('vbTitel') ? $('vbTitel').textContent : ''),
         heeftWerk: () => !!(vs && vs.open && ((vs.ed && Editor.gewijzigd()) || mailGetypt())),
-        vragen: () => (vs.ed && Editor.gewijzigd() ? sjabloonSluitenVragen() : null),
         opslaan: async () => (vs.ed ? Editor.opslaan() : vs.paneel === 'mail' ? versturen() : true),
       },
     });
@@ -84,7 +85,16 @@ const Voorbeeld = (() => {
     wrap.id = 'vbDlg';
     wrap.addEventListener('click', klik);
     wrap.addEventListener('change', verandering);
+    // The template's name is taken as it is typed: a save or a close right after it knows it.
+    wrap.addEventListener('input', e => { if (e.target.id === 'vbEdNaam' && vs && vs.ed) Editor.verandering(e); });
     wrap.addEventListener('keydown', toets);
+    // Escape first leaves the part of the template chosen, which loses nothing, before the
+    // window's own Escape.
+    vbD.body.addEventListener('keydown', e => {
+      if (e.key !== 'Escape' || e.defaultPrevented || !vs || !vs.ed || vs.ed.keuze === null || vs.ed.keuze === undefined) return;
+      e.preventDefault();
+      Editor.kies(null);
+    });
     return wrap;
   }
   window.addEventListener('resize', () => { if (vs && vs.open) zoomen(); });
@@ -490,8 +500,8 @@ const Voorbeeld = (() => {
     if (d) d.sluit();
     if (klaar && window.Factuur && typeof Factuur.ververs === 'function') Factuur.ververs(handle);
   }
-  // True when the user closes without saving the template.
-  const sjabloonSluitenVragen = () => bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Toch sluiten?', 'The template has changed but is not saved. Close anyway?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Trotzdem schließen?'), { weggooien: true });
+  // True when the user throws the changed template away (the window's question).
+  const sjabloonSluitenVragen = () => (vbD ? vbD.werk.vragen() : Promise.resolve(true));
   async function sluitKnop() {
     if (vs.bezig) return;
     if (vs.ed && Editor.gewijzigd() && !await sjabloonSluitenVragen()) return;
@@ -619,7 +629,7 @@ const Voorbeeld = (() => {
       const naam = r.eigen ? r.naam : voorstelNaam(r.naam, vs.sjablonen);
       vs.ed = {
         eigen: !!r.eigen, id: r.eigen ? r.id : null, basis: r.basis, basisNaam: basisItem ? basisItem.naam : r.basis,
-        naam, bron: r.html, startNaam: r.eigen ? r.naam : null, startBron: r.html, keuze: null, undo: [], redo: [], groep: null,
+        naam, beginNaam: naam, bron: r.html, startNaam: r.eigen ? r.naam : null, startBron: r.html, keuze: null, undo: [], redo: [], groep: null,
         melding: '', fout: false, gerenderd: null, losStaand: !!vs.losStaand, laatste: null, renders: 0,
       };
       vs.paneel = null;
@@ -628,7 +638,8 @@ const Voorbeeld = (() => {
       await render();
       return true;
     }
-    const gewijzigd = () => { const e = ed(); return !!e && (e.naam !== (e.startNaam ?? e.naam) || e.bron !== e.startBron); };
+    // A name typed counts, also the one of a copy not stored yet.
+    const gewijzigd = () => { const e = ed(); return !!e && (e.naam !== e.beginNaam || e.bron !== e.startBron); };
 
     function bericht(tekst, fout = false) {
       const e = ed();
@@ -1065,7 +1076,7 @@ const Voorbeeld = (() => {
     }
     async function stoppen() {
       if (!ed()) return;
-      if (gewijzigd() && !await bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Wijzigingen weggooien?', 'The template has changed but is not saved. Discard the changes?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Änderungen verwerfen?'), { weggooien: true })) return;
+      if (gewijzigd() && !await sjabloonSluitenVragen()) return;
       einde();
     }
     function einde() {

@@ -549,13 +549,12 @@ const Woo = (() => {
 
   async function andereKlant(r, d) {
     if (!window.Offertes || typeof Offertes.kiesKlant !== 'function') return;
-    const k = await Offertes.kiesKlant({
+    const k = await Offertes.kiesKlant(d && d.klant ? d.klant.id : r.KlantID, {
       titel: t('Klant voor bestelling #{n}', 'Customer for order #{n}', 'Kunde für Bestellung #{n}', { n: r.Nummer }),
-      vraag: t('Deze klant komt op de factuur (en volgende bestellingen van dezelfde winkelklant ook).',
+      sub: t('Deze klant komt op de factuur (en volgende bestellingen van dezelfde winkelklant ook).',
         'This customer goes on the invoice (and on future orders of the same shop customer).',
         'Dieser Kunde kommt auf die Rechnung (und auf künftige Bestellungen desselben Shop-Kunden).'),
       knop: t('Koppelen', 'Link', 'Verknüpfen'),
-      voorstel: d && d.klant ? d.klant.id : r.KlantID,
     });
     if (k === null || k === undefined) return;
     const klantId = typeof k === 'object' ? k.KlantID : k;

@@ -108,15 +108,20 @@ await dicht('agDlg');
 Agenda.dialogen.afspraak({ nieuw: true, start: '2026-12-18T09:00', eind: '2026-12-18T10:00', heleDag: false });
 await open();
 const dertig = d('agDlg', '[name="herinnering"]').value;
-// An empty subject; a click beside the dialog after typing keeps it, Escape closes it.
+// An empty subject; a click beside the dialog after typing keeps it and asks, and so does
+// Escape, whose "Weggooien" closes it.
 d('agDlg', '.agd-opslaan').click();
 const leeg = [d('agDlg', '.agd-melding').textContent, document.activeElement.name];
 zet(d('agDlg', '[name="titel"]'), 'X');
 const leegWeg = d('agDlg', '.agd-melding').hidden;
 const dlg = document.getElementById('agDlg');
 dlg.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, clientX: 2, clientY: 2 }));
-const blijft = !!document.getElementById('agDlg');
+const vraagBuiten = await vraagTekst();
+await antwoord(false);
+const blijft = !!document.getElementById('agDlg') && d('agDlg', '[name="titel"]').value === 'X';
 d('agDlg', '[name="titel"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+const vraagEscape = await vraagTekst();
+await antwoord(true);
 await dicht('agDlg');
 // An unchanged dialog closes on a click beside it.
 Agenda.dialogen.afspraak({ nieuw: true, start: '2026-12-18T09:00', eind: '2026-12-18T10:00', heleDag: false });
@@ -124,7 +129,7 @@ await open();
 document.getElementById('agDlg').dispatchEvent(new MouseEvent('mousedown', { bubbles: true, clientX: 2, clientY: 2 }));
 await dicht('agDlg');
 return { nieuw, args, bewaard: [bewaard.start, bewaard.eind, bewaard.heleDag, bewaard.herinnering], vijftien, dertig,
-  opgeslagen: localStorage.getItem('agenda.herinner'), leeg, leegWeg, blijft, focusTerug: document.activeElement.className };)",
+  opgeslagen: localStorage.getItem('agenda.herinner'), leeg, leegWeg, blijft, vraagBuiten, vraagEscape, focusTerug: document.activeElement.className };)",
         R"(
 // Planning: 45 minutes is an extra choice; the start moved by 90 minutes moves the end.
 blok('Planning').click();
@@ -239,6 +244,8 @@ return { zoals, zoalsArgs, dagVan, vraag: vraagTxt, gevaar, weg: vragen('afspraa
     EXPECT_EQ(a["leeg"], (SJson{"Geef de afspraak een onderwerp", "titel"}));
     EXPECT_EQ(a["leegWeg"], true);
     EXPECT_EQ(a["blijft"], true);
+    EXPECT_EQ(a["vraagBuiten"], "De wijzigingen in “Nieuwe afspraak” zijn nog niet opgeslagen. Wijzigingen weggooien?");
+    EXPECT_EQ(a["vraagEscape"], a["vraagBuiten"]);
 
     const SJson& p = w[4];
     SCOPED_TRACE(p.dump(1));

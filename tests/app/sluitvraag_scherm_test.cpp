@@ -19,6 +19,7 @@
 
 #include "schermstappen.h"
 #include "vensterbeheer.h"
+#include "werkvakhulp.h"
 
 using vz::toets::SJson;
 
@@ -27,33 +28,14 @@ namespace {
 // The page's helpers: the register's declaration of an element, its work field the test changes
 // (shown and enabled: one to type in, else a box to tick, else a choice), the questions, and
 // opening the areas found.
-const std::string HULP = R"(
+const std::string HULP = std::string(vz::toets::WERKVAK_HULP) + R"(
 await wachtOp(() => window.vzKlaar, 30000);
-const zichtbaar = e => !!e && e.getClientRects().length > 0;
-const VELDSOORTEN = [
-  ['tekst', 'input:not([type]), input[type=text], input[type=email], input[type=tel], input[type=url], input[type=number], input[type=password], textarea'],
-  ['vink', 'input[type=checkbox]'], ['keuze', 'select:not([multiple])']];
-const bruikbaar = v => zichtbaar(v) && !v.disabled && !v.readOnly && !v.matches('.vz-datum, .vz-tijd, .vz-moment') &&
-  !v.closest('.grid') && (v.tagName !== 'SELECT' || v.options.length > 1);
-const vakVan = e => (e ? vzWerkvakken().find(v => v.element === e) || null : null);
-const veldSoort = e => {
-  const vak = vakVan(e);
-  const velden = vak && !vak.geenWerk ? vak.velden().filter(bruikbaar) : [];
-  for (const [soort, s] of VELDSOORTEN) { const v = velden.find(x => x.matches(s)); if (v) return { soort, v }; }
-  return null;
-};
-const veldIn = e => (veldSoort(e) || {}).v;
 // Whatever a declaration says: the fields of an element a user could type in, tick or choose.
 const bewerkbaar = e => [...e.querySelectorAll('input, select, textarea')].filter(v => bruikbaar(v) &&
   !['search', 'button', 'submit', 'reset', 'file', 'hidden', 'image', 'color'].includes(v.type));
-const waardeVan = v => (v.type === 'checkbox' ? v.checked : v.value);
 // The field of the area as it stands now: the one changed, or the one drawn in its place.
 const veldNu = w => (w.veld.isConnected ? w.veld : (w.veld.id && w.vak.querySelector('[id="' + w.veld.id + '"]')) || veldIn(w.vak));
 const knopMet = tekst => [...document.querySelectorAll('button')].find(b => zichtbaar(b) && !b.disabled && b.textContent.trim() === tekst);
-// The question a close asks: the shell's, or an area's own; its keeping and its discarding answer.
-const HOUDEN = '.bevestig .nee, .fd-vraag [data-v=nee], .kf-weg .kf-nee';
-const WEG = '.bevestig .ja, .fd-vraag [data-v=ja], .kf-weg .kf-ja';
-const vraagKnop = s => [...document.querySelectorAll(s)].find(zichtbaar) || null;
 const allesDicht = async () => { for (let i = 0; i < 5 && Dialoog.boven(); ++i) { Dialoog.boven().sluit(); await wachtTotRustig(); } };
 const nieuwKnoppen = tab => [...document.querySelectorAll('#' + tab + ' button')]
   .filter(b => zichtbaar(b) && !b.disabled && !b.closest('dialog') && /^\+?\s*Nieuw/.test(b.textContent.trim()));
@@ -155,6 +137,27 @@ std::vector<std::string> toetsen(const std::string& soort) {
     return {R"(@devtools Input.insertText {"text": "7"})"};
 }
 
+// A settings page with what was typed: another section and back, another tab and back (as the
+// user clicks them); the typed value is still in its field (`terug`), the section's dot shows
+// (`stip`), and the page still holds the work.
+const std::string WEG_EN_TERUG = R"(
+const getypt = waardeVan(w.veld);
+const knop = s => document.querySelector('#instLijst [data-sectie="' + s + '"]');
+const ander = [...document.querySelectorAll('#instLijst [data-sectie]')].find(k => k.dataset.sectie !== g.sectie && zichtbaar(k) && !k.classList.contains('recht-uit'));
+ander.click();
+await wachtTotRustig();
+knop(g.sectie).click();
+await wachtTotRustig();
+document.querySelector('#tabs [data-tab="klanten"]').click();
+await wachtTotRustig();
+document.querySelector('#tabs [data-tab="instellingen"]').click();
+await wachtTotRustig();
+const nu = veldNu(w);
+uit.terug = !!nu && nu.isConnected && !w.vak.hidden && waardeVan(nu) === getypt;
+uit.stip = knop(g.sectie).classList.contains('gewijzigd');
+uit.werkTerug = vakVan(w.vak).werk;
+)";
+
 // The areas whose save the walk does not make go through: a first user signs everyone in,
 // after which the next start would ask for a password.
 bool mag_opslaan(const SJson& g) { return g.value("knop", "") != "gebruiker"; }
@@ -187,7 +190,8 @@ Gebied stappen_voor(std::size_t i, const SJson& g, std::vector<std::string>& sta
     for (auto& t : toetsen(g.value("veldsoort", "tekst"))) stappen.push_back(std::move(t));
     p.getypt = stappen.size();
     stappen.push_back(HULP + "await wachtTotRustig();\nconst w = window.__t;\n"
-        "const uit = { veranderd: waardeVan(w.veld) !== w.oud, werk: vakVan(w.vak).werk };\n"
+        "const uit = { veranderd: waardeVan(w.veld) !== w.oud, werk: vakVan(w.vak).werk };\n" +
+        (g.value("soort", "") == "instelling" ? "const g = " + g.dump() + ";\n" + WEG_EN_TERUG : std::string()) +
         "document.title = 'sluit-" + nr + "a';\nreturn uit;");
     p.vraag = stappen.size();
     stappen.push_back(HULP + "const houden = await wachtOp(() => vraagKnop(HOUDEN), 60000);\n"
@@ -388,6 +392,12 @@ TEST_P(SluitvraagDeel, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
         EXPECT_EQ(open["naam"], vakken[i]["naam"]) << open;
         EXPECT_EQ(getypt["veranderd"], true) << getypt;
         EXPECT_EQ(getypt["werk"], true) << "the change counts as work: " << getypt;
+        if (vakken[i]["soort"] == "instelling") {
+            // Shown again, a settings page keeps what was typed, with its dot and its work.
+            EXPECT_EQ(getypt["terug"], true) << getypt;
+            EXPECT_EQ(getypt["stip"], true) << getypt;
+            EXPECT_EQ(getypt["werkTerug"], true) << getypt;
+        }
         // The shell's question names the area and has the keeping answer focused; an area with a
         // question of its own asks that.
         const std::string v = vraag["vraag"].get<std::string>();
@@ -623,11 +633,11 @@ TEST(SluitvraagScherm, GeweigerdeOpslagBlijftOnopgeslagen) {
     auto w = [&](std::size_t i) { return z.waarden[i + 1]; };
     // The expense.
     EXPECT_EQ(w(3), (SJson{{"fout", "Vul minstens één regel in."}, {"titel", "Kantoorartikelen"}, {"werk", true}}));
-    EXPECT_NE(w(4)["vraag"].get<std::string>().find("De wijzigingen niet opslaan?"), std::string::npos) << w(4);
+    EXPECT_NE(w(4)["vraag"].get<std::string>().find("De wijzigingen in “Nieuwe uitgave” zijn nog niet opgeslagen."), std::string::npos) << w(4);
     EXPECT_EQ(w(5), (SJson{{"open", true}, {"titel", "Kantoorartikelen"}}));
     // The product, drawn anew on its first tab with the price as typed.
     EXPECT_EQ(w(9), (SJson{{"fout", "Vul een omschrijving of een code in."}, {"prijs", "12,50"}, {"werk", true}}));
-    EXPECT_NE(w(10)["vraag"].get<std::string>().find("De wijzigingen aan dit product zijn nog niet opgeslagen."), std::string::npos) << w(10);
+    EXPECT_NE(w(10)["vraag"].get<std::string>().find("De wijzigingen in “Nieuw product” zijn nog niet opgeslagen."), std::string::npos) << w(10);
     EXPECT_EQ(w(11), (SJson{{"open", true}, {"prijs", "12,50"}}));
     // The web shop: the section drawn anew after the refusal keeps the address, the keys and the date.
     EXPECT_EQ(w(woo_vraag - 1), (SJson{{"fout", true}, {"url", "http://127.0.0.1:9"}, {"sleutel", "ck_proef"}, {"vanaf", "2024-02-01"}, {"werk", true}}));

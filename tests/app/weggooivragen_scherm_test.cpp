@@ -1,12 +1,14 @@
-// Every question that can throw the user's work away keeps it on Enter and on Space, pressed
-// out of habit. The questions are found in the screens' own scripts: every `bevestig(` whose
-// texts speak of unsaved work must say so to the shell (`weggooien: true`), which then gives
-// the keeping answer the focus; the screens that ask in a footer of their own ("Weggooien",
-// "Verder bewerken") are the customer form and the document editor. Then, in one start of
-// the real program, real keys answer each of these in turn: the window's close question over
-// the company details, the Peppol proposal's question, the customer form's and the document
-// editor's footers, and the window's close over those two; each time the question goes, the
-// typed value stays and the window stays open.
+// Every question that can throw the user's work away is the shell's one question: it names
+// the area ("De wijzigingen in “X” zijn nog niet opgeslagen. Wijzigingen weggooien?") and answers
+// "Verder bewerken" (the default, with the focus) or "Weggooien", so that Enter or Space pressed
+// out of habit keeps the work. The questions are found in the screens' own scripts: no screen
+// asks about unsaved work with a `bevestig(` of its own, only the shell's `weggooiVraag` says
+// `weggooien: true`, every `weggooiVraag(` names its area, and the screens that ask in a footer
+// of their own (the customer form, the document editor) take the shell's text and answers.
+// Then, in one start of the real program, real keys answer each of these in turn: the window's
+// close question over the company details, the Peppol proposal's question, the customer form's
+// and the document editor's footers, and the window's close over those two; each time the
+// question goes, the typed value stays and the window stays open.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -40,8 +42,9 @@ std::string lezen(const fs::path& pad) {
 }
 
 // The end of the call whose "(" stands at `open`: the matching ")", past strings and
-// templates; npos when the text ends first.
-std::size_t einde_van_aanroep(const std::string& bron, std::size_t open) {
+// templates, or with `bij_komma` the comma that ends its first argument, when that comes
+// first; npos when the text ends first.
+std::size_t einde_van_aanroep(const std::string& bron, std::size_t open, bool bij_komma = false) {
     int diepte = 0;
     for (std::size_t i = open; i < bron.size(); ++i) {
         const char c = bron[i];
@@ -52,14 +55,38 @@ std::size_t einde_van_aanroep(const std::string& bron, std::size_t open) {
             ++diepte;
         } else if (c == ')' || c == ']' || c == '}') {
             if (--diepte == 0) return i;
+        } else if (c == ',' && diepte == 1 && bij_komma) {
+            return i;
         }
     }
     return std::string::npos;
 }
 
+// The first argument of the call whose "(" stands at `open`, trimmed.
+std::string eerste_argument(const std::string& bron, std::size_t open) {
+    const std::size_t eind = einde_van_aanroep(bron, open, true);
+    if (eind == std::string::npos) return {};
+    const std::string a = bron.substr(open + 1, eind - open - 1);
+    const auto b = a.find_first_not_of(" \n\t"), e = a.find_last_not_of(" \n\t");
+    return b == std::string::npos ? std::string() : a.substr(b, e - b + 1);
+}
+
+// Where `naam(` is called in `bron` (not as a method, not its definition), with the line.
+std::vector<std::pair<std::size_t, std::size_t>> aanroepen(const std::string& bron, const std::string& naam) {
+    std::vector<std::pair<std::size_t, std::size_t>> uit;
+    for (std::size_t p = bron.find(naam + "("); p != std::string::npos; p = bron.find(naam + "(", p + 1)) {
+        if (p > 0 && (std::isalnum(static_cast<unsigned char>(bron[p - 1])) || bron[p - 1] == '_' || bron[p - 1] == '.')) continue;
+        const std::size_t regelbegin = bron.rfind('\n', p) == std::string::npos ? 0 : bron.rfind('\n', p) + 1;
+        const std::string ervoor = bron.substr(regelbegin, p - regelbegin);
+        if (ervoor.find("//") != std::string::npos || ervoor.find("function ") != std::string::npos) continue;
+        uit.emplace_back(p + naam.size(), static_cast<std::size_t>(std::count(bron.begin(), bron.begin() + p, '\n')) + 1);
+    }
+    return uit;
+}
+
 struct Vraag {
     std::string bestand;
-    std::size_t regel = 0, begin = 0, eind = 0;
+    std::size_t regel = 0;
     std::string tekst;
 };
 
@@ -69,16 +96,11 @@ std::vector<Vraag> bevestig_aanroepen() {
     for (const auto& e : fs::directory_iterator(fs::path(VZ_BRON) / "ui")) {
         if (e.path().extension() != ".js") continue;
         const std::string bron = lezen(e.path());
-        const std::string naam = "bevestig(";
-        for (std::size_t p = bron.find(naam); p != std::string::npos; p = bron.find(naam, p + 1)) {
-            if (p > 0 && (std::isalnum(static_cast<unsigned char>(bron[p - 1])) || bron[p - 1] == '_' || bron[p - 1] == '.')) continue;
-            const std::size_t regelbegin = bron.rfind('\n', p) == std::string::npos ? 0 : bron.rfind('\n', p) + 1;
-            const std::string ervoor = bron.substr(regelbegin, p - regelbegin);
-            if (ervoor.find("//") != std::string::npos || ervoor.find("function ") != std::string::npos) continue;
-            const std::size_t eind = einde_van_aanroep(bron, p + naam.size() - 1);
+        for (const auto& [open, regel] : aanroepen(bron, "bevestig")) {
+            const std::size_t eind = einde_van_aanroep(bron, open);
             if (eind == std::string::npos) continue;
-            uit.push_back({e.path().filename().string(), static_cast<std::size_t>(std::count(bron.begin(), bron.begin() + p, '\n')) + 1,
-                           p, eind, bron.substr(p, eind + 1 - p)});
+            const std::size_t begin = open - std::string("bevestig").size();
+            uit.push_back({e.path().filename().string(), regel, bron.substr(begin, eind + 1 - begin)});
         }
     }
     return uit;
@@ -86,37 +108,54 @@ std::vector<Vraag> bevestig_aanroepen() {
 
 }  // namespace
 
-// A question that speaks of unsaved work declares it; the screens' own footers are known.
+// No screen asks about unsaved work in words of its own: every such question is the shell's,
+// names its area, and the screens' own footers take the shell's words and answers.
 TEST(Weggooivragen, ElkeVraagOverOnopgeslagenWerkZegtDatHijWerkWeggooit) {
     const std::regex werk_weg(R"(weggooien|niet opslaan|zonder opslaan|niet opgeslagen|gaan (dan )?verloren)", std::regex::icase);
     const auto vragen = bevestig_aanroepen();
     ASSERT_GT(vragen.size(), 50u) << "the scripts' questions were not found";
-    std::set<std::string> verklaard;
     for (const auto& v : vragen) {
-        const bool zegt = v.tekst.find("weggooien: true") != std::string::npos;
-        if (zegt) verklaard.insert(v.bestand);
-        if (std::regex_search(v.tekst, werk_weg)) {
-            EXPECT_TRUE(zegt) << v.bestand << ":" << v.regel << " asks about unsaved work without `weggooien: true`:\n" << v.tekst;
-        }
+        if (v.bestand == "app.js") continue;
+        EXPECT_FALSE(std::regex_search(v.tekst, werk_weg))
+            << v.bestand << ":" << v.regel << " asks about unsaved work in its own words, not with the shell's weggooiVraag:\n" << v.tekst;
+        EXPECT_EQ(v.tekst.find("weggooien: true"), std::string::npos) << v.bestand << ":" << v.regel << ":\n" << v.tekst;
     }
-    // Those the users met are among them: the window's close question and the Peppol proposal's.
-    for (const char* b : {"app.js", "uitgaven.js", "bulkmail.js", "uren.js", "producten.js"})
-        EXPECT_TRUE(verklaard.count(b)) << b;
+    // In the shell, only the one question says that its yes throws work away.
+    std::size_t in_shell = 0;
+    for (const auto& v : vragen)
+        if (v.bestand == "app.js" && v.tekst.find("weggooien: true") != std::string::npos) ++in_shell;
+    EXPECT_EQ(in_shell, 1u);
 
-    // A "Weggooien" outside every question of the shell is a screen's own footer question;
-    // each has its case below.
-    std::set<std::string> eigen;
+    std::set<std::string> vragers, footers;
     for (const auto& e : fs::directory_iterator(fs::path(VZ_BRON) / "ui")) {
         if (e.path().extension() != ".js") continue;
         const std::string bron = lezen(e.path());
         const std::string bestand = e.path().filename().string();
-        for (std::size_t p = bron.find("t('Weggooien'"); p != std::string::npos; p = bron.find("t('Weggooien'", p + 1)) {
-            bool in_vraag = false;
-            for (const auto& v : vragen) in_vraag |= v.bestand == bestand && p > v.begin && p < v.eind;
-            if (!in_vraag) eigen.insert(bestand);
+        // Each question names the area whose work goes.
+        for (const auto& [open, regel] : aanroepen(bron, "weggooiVraag")) {
+            const std::string naam = eerste_argument(bron, open);
+            vragers.insert(bestand);
+            EXPECT_FALSE(naam.empty() || naam == "''" || naam == "\"\"" || naam == "null" || naam == "undefined")
+                << bestand << ":" << regel << " asks without naming the area: (" << naam << ")";
+        }
+        if (bestand == "app.js") continue;
+        // The answers' words are the shell's.
+        for (const char* eigen : {"t('Weggooien'", "t('Verder bewerken'", "t('Niet opslaan'"})
+            EXPECT_EQ(bron.find(eigen), std::string::npos) << bestand << " has " << eigen << " of its own";
+        // A footer of its own asks in the shell's words with the shell's answers.
+        if (bron.find("WEGGOOIEN()") != std::string::npos) {
+            footers.insert(bestand);
+            EXPECT_NE(bron.find("weggooiTekst("), std::string::npos) << bestand;
+            EXPECT_NE(bron.find("VERDER_BEWERKEN()"), std::string::npos) << bestand;
         }
     }
-    EXPECT_EQ(eigen, (std::set<std::string>{"factuur.js", "klant.js"}));
+    // Those the users met are among them: the shell's own and the timer's, and the screens that
+    // ask through their area's question (`werk.vragen()`, the shell's in the area's name): the
+    // product window, the expense and the Peppol proposal, Nieuw project, the instalments.
+    for (const char* b : {"app.js", "uren.js"}) EXPECT_TRUE(vragers.count(b)) << b;
+    for (const char* b : {"producten.js", "uitgaven.js", "projectdialoog.js", "termijnen.js", "bulkmail.js", "voorbeeld.js"})
+        EXPECT_NE(lezen(fs::path(VZ_BRON) / "ui" / b).find("werk.vragen("), std::string::npos) << b;
+    EXPECT_EQ(footers, (std::set<std::string>{"factuur.js", "klant.js"}));
 }
 
 namespace {
@@ -134,9 +173,9 @@ if (window.__dicht === undefined) { window.__dicht = 0; window.close = () => { w
 
 // One question: how the work is made (`opzetten`, which leaves the focus where `typen` types),
 // how the question is asked, what shows that the work is kept, and how it is thrown away
-// after the case, so that the next starts clean. `houdt` is the keeping answer's text.
+// after the case, so that the next starts clean.
 struct Geval {
-    std::string naam, opzetten, typen, vragen, nazien, opruimen, houdt = "Verder bewerken";
+    std::string naam, opzetten, typen, vragen, nazien, opruimen;
 };
 
 const std::string KLANT_OPEN = R"(
@@ -209,8 +248,7 @@ q('#uitgSluiten').click();
 (await wachtOp(() => q('dialog.bevestig .ja'))).click();
 await wachtOp(() => !q('.uitg-venster'));
 await wachtTotRustig();
-return vzWerkvakken().filter(w => w.werk).length;)",
-         "Annuleren"},
+return vzWerkvakken().filter(w => w.werk).length;)"},
         {"klant", KLANT_OPEN, "Zwaluw BV", R"(
 q('.kf-sluit').click();
 await wachtOp(() => q('.kf-weg:not([hidden]) .kf-nee') && document.activeElement === q('.kf-weg .kf-nee'));
@@ -285,20 +323,52 @@ return true;)"};
     auto r = vz::toets::stappen_draaien(map.pad, stappen, omgeving);
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_EQ(r.waarden.size(), stappen.size()) << r.run.uit;
-    const auto alle = gevallen(inbox);
     for (std::size_t i = 0; i < plaatsen.size(); ++i) {
         const auto& p = plaatsen[i];
-        const Geval& g = alle[i % alle.size()];
         SCOPED_TRACE(p.naam + (p.spatie ? " (spatie)" : " (Enter)"));
         const SJson& vraag = r.waarden[p.vraag];
         const SJson& nazien = r.waarden[p.nazien];
-        EXPECT_EQ(vraag["focus"], g.houdt) << vraag;
+        EXPECT_EQ(vraag["focus"], "Verder bewerken") << vraag;
         EXPECT_EQ(nazien["vraag"], false) << "the question went: " << nazien;
         EXPECT_EQ(nazien["gehouden"], true) << nazien;
         EXPECT_EQ(nazien["dicht"], 0) << "the window stayed open";
         EXPECT_EQ(r.waarden[p.opruimen], 0) << "no work left for the next case";
     }
-    // The window's own question names the page.
+    // The questions name their area: the window's own the page, the Peppol proposal's its window,
+    // the customer form's and the document editor's footers theirs.
     EXPECT_NE(r.waarden[plaatsen[0].vraag]["vraag"].get<std::string>().find("“Bedrijfsgegevens”"), std::string::npos)
         << r.waarden[plaatsen[0].vraag];
+    EXPECT_NE(r.waarden[plaatsen[1].vraag]["vraag"].get<std::string>().find("“Nieuwe uitgave”"), std::string::npos)
+        << r.waarden[plaatsen[1].vraag];
+    EXPECT_NE(r.waarden[plaatsen[2].vraag]["vraag"].get<std::string>().find("De wijzigingen in “Nieuwe klant”"), std::string::npos)
+        << r.waarden[plaatsen[2].vraag];
+}
+
+// A question asked after a click shows which answer Enter takes: the focused one has a ring of
+// its own (the browser draws none after a click), the yes of a delete question and the keeping
+// answer of the shell's question alike.
+TEST(WeggooivragenScherm, DeGefocusteAntwoordHeeftEenRing) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string RING = R"(
+await wachtOp(() => document.querySelector('dialog.bevestig'));
+await wachtTotRustig();
+const a = document.activeElement, s = getComputedStyle(a);
+const uit = { focus: a.textContent.trim(), ring: s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 2 };
+const ander = [...document.querySelectorAll('dialog.bevestig .dlg-f .btn')].find(b => b !== a);
+uit.ander = getComputedStyle(ander).outlineStyle === 'none';
+Dialoog.boven().sluit();
+await wachtTotRustig();
+return uit;)";
+    std::vector<std::string> stappen{"await wachtOp(() => window.vzKlaar, 30000); return 1;",
+        R"(@devtools Input.dispatchMouseEvent {"type":"mousePressed","x":700,"y":500,"button":"left","clickCount":1})",
+        R"(@devtools Input.dispatchMouseEvent {"type":"mouseReleased","x":700,"y":500,"button":"left","clickCount":1})",
+        "bevestig('Product BOUT-8 verwijderen?', { titel: 'Verwijderen', ja: 'Verwijderen', gevaar: true });\n" + RING,
+        "weggooiVraag('Nieuwe afspraak');\n" + RING};
+    vz::toets::Diensten stil;
+    vz::toets::Schermmap map;
+    auto r = vz::toets::stappen_draaien(map.pad, stappen, stil.omgeving());
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), stappen.size()) << r.run.uit;
+    EXPECT_EQ(r.waarden[3], (SJson{{"focus", "Verwijderen"}, {"ring", true}, {"ander", true}}));
+    EXPECT_EQ(r.waarden[4], (SJson{{"focus", "Verder bewerken"}, {"ring", true}, {"ander", true}}));
 }

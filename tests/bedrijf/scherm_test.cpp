@@ -279,10 +279,11 @@ return { intro: t.voorwaarden[0].tekst, stip: q('#instLijst [data-sectie=teksten
     EXPECT_EQ(a["chips"].back(), "“12a”");
     EXPECT_EQ(a["kleur"], "blauw");
     const SJson& b = r.waarden[1];
-    EXPECT_EQ(b["vraag"]["tekst"],
-              "Je wijzigingen in de teksten, bedrijfsgegevens of e-mailinstellingen zijn nog niet opgeslagen en gaan verloren als het "
-              "scherm opnieuw laadt.");
-    EXPECT_EQ(b["vraag"]["ja"], "Toch wisselen");
+    // Another language loads the screen anew: each page with unsaved work asks first, in its
+    // name, the first down the list first (the customer settings hold the address-block chip
+    // added in the step before, the texts the terms typed here); kept, the language stays.
+    EXPECT_EQ(b["vraag"]["tekst"], "De wijzigingen in “Klanten” zijn nog niet opgeslagen. Wijzigingen weggooien?");
+    EXPECT_EQ(b["vraag"]["ja"], "Weggooien");
     EXPECT_EQ(b["taal"], "nl");
     EXPECT_EQ(b["stip"], true);
     EXPECT_EQ(r.waarden[2]["stip"], false);

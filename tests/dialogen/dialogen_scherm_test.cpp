@@ -5,6 +5,12 @@
 // closes it and the focus is back again. Every one declares its work to the shell. A screenshot of each open dialog goes to the folder
 // VZ_SCHERMAFDRUK_MAP names (to look at), else to the run's own folder.
 //
+// A dialog that declares work in the shell's register gets, opened once more, one of its work
+// fields to type in (the register's) typed into with the keys; Escape then keeps it open and
+// asks (the question names it, "Verder bewerken" has the focus) or keeps it open without a
+// question; "Verder bewerken" keeps the dialog and the value, and a second Escape answered
+// "Weggooien" closes it without a second question.
+//
 // A dialog may open over another one (the notes window's log over the notes window): closing
 // it leaves the one under it open, with the focus back inside. A dialog that must be answered
 // (the recovery code) stays open on Escape and has no cross; its answer closes it.
@@ -23,11 +29,13 @@
 #include <gtest/gtest.h>
 
 #include "dialoogdb.h"
+#include "gereedschap.h"
 #include "kern/base64.h"
 #include "nepwinkel.h"
 #include "schermstappen.h"
 #include "testdb.h"
 #include "uitgaven/peppolinbox.h"
+#include "werkvakhulp.h"
 
 namespace fs = std::filesystem;
 using vz::toets::SJson;
@@ -48,6 +56,11 @@ struct Dialoogrij {
     // The web shop of company 1 is the stand-in shop (its address in window.__winkel), its
     // keys in the program's own file store.
     bool winkel = false;
+    // For a dialog whose work fields show only once the user starts on something (an edit, a
+    // new note, a mail): the page script that starts it, the dialog open; it may open the
+    // dialog anew (`window.__dlg` is then the new one). None: one that cannot be opened a third
+    // time, and holds no work.
+    const char* werk = "";
 };
 
 // The Products tab with two products in a group, one keeping stock, and a set.
@@ -130,11 +143,13 @@ const Dialoogrij DIALOGEN[] = {
      "document.getElementById('gebrNieuw').click();"},
     {"rol", "Instellingen.open('gebruikers'); await wachtOp(() => document.getElementById('rolNieuw')); await wachtTotRustig();",
      "document.getElementById('rolNieuw').click();"},
-    // A fault of the page itself: its report waits for a decision in a dialog of its own. The
-    // second opening is another kind of fault, as a fault seen before makes no new report.
-    {"crashrapport", "",
-     "if (window.__fout) Promise.reject(new Error('Proef van het rapportvenster, afgewezen'));"
-     " else setTimeout(() => { window.__fout = 1; throw new Error('Proef van het rapportvenster'); }, 0);"},
+    // A fault of the page itself: its report waits for a decision in a dialog of its own, which
+    // holds no work. The second opening is another kind of fault, as a fault seen before makes
+    // no new report.
+    {.naam = "crashrapport", .voorbereiding = "",
+     .openen = "if (window.__fout) Promise.reject(new Error('Proef van het rapportvenster, afgewezen'));"
+               " else setTimeout(() => { window.__fout = 1; throw new Error('Proef van het rapportvenster'); }, 0);",
+     .werk = nullptr},
     // Signed in as the first administrator: the password from the name button's menu.
     {"wachtwoord",
      "const rollen = (await api('gebruikers', {})).rollen;"
@@ -143,11 +158,16 @@ const Dialoogrij DIALOGEN[] = {
      " await Gebruikers.start(); await wachtOp(() => document.getElementById('naamKnop')); await wachtTotRustig();",
      "document.getElementById('naamKnop').click(); document.querySelector('#gebrMenu [role=menuitem]').click();",
      "#naamKnop"},
-    {"document", "", "Factuur.open({CardsHandle: 1, FullCardID: 'F2024-001'});"},
-    {"voorbeeld", "", "Voorbeeld.open(1);"},
-    {"termijnen", "", "Termijnen.open(1);"},
+    {.naam = "document", .voorbereiding = "", .openen = "Factuur.open({CardsHandle: 1, FullCardID: 'F2024-001'});",
+     .werk = "await Factuur.bewerk(); await wachtOp(() => Factuur._staat.ed); await wachtTotRustig();"},
+    {.naam = "voorbeeld", .voorbereiding = "", .openen = "Voorbeeld.open(1);",
+     .werk = "document.querySelector('#vbDlg [data-a=aanpassen]').click();"
+             " await wachtOp(() => Voorbeeld.staat().ed && Voorbeeld.staat().ed.undo); await wachtTotRustig();"},
+    {.naam = "termijnen", .voorbereiding = "", .openen = "Termijnen.open(1);",
+     .werk = "document.querySelector('.termdlg [data-a=snel]').click();"
+             " await wachtOp(() => document.querySelector('.termdlg .tm-oms')); await wachtTotRustig();"},
     {"reeks", "", "Reeks.open({});"},
-    {"klantkiezer", "", "DocLijst.kiesKlant({titel: 'Klant'});"},
+    {"klantkiezer", "", "DocLijst.kiesKlant(null, {titel: 'Klant'});"},
     {"klantform", "", "KlantForm.open(1);"},
     {"klantsnel", "", "KlantSnel.open();"},
     {"uitgave", "", "Uitgaven.nieuw();"},
@@ -164,7 +184,11 @@ const Dialoogrij DIALOGEN[] = {
      " s.dispatchEvent(new Event('change', {bubbles: true}));"},
     // A product that cannot be read says so in a small dialog of its own.
     {.naam = "product_onleesbaar", .voorbereiding = PRODUCTEN, .openen = "Producten.open(987654);", .soort = ".pd-klein"},
-    {.naam = "aantekeningen", .voorbereiding = "", .openen = "Aantekeningen.open(1);", .soort = ".ant-dlg"},
+    {.naam = "aantekeningen", .voorbereiding = "", .openen = "Aantekeningen.open(1);", .soort = ".ant-dlg",
+     .werk = "await wachtOp(() => Aantekeningen._staat() && Aantekeningen._staat().klaar); await wachtTotRustig();"
+             " document.querySelector('.ant-dlg .ant-nieuw').click();"
+             " await wachtOp(() => document.querySelector('.ant-bewerk input:not([type]), .ant-bewerk input[type=text]'));"
+             " await wachtTotRustig();"},
     {.naam = "aantekeningen_logboek", .voorbereiding = AANTEKENINGEN,
      .openen = "document.querySelector('.ant-dlg .ant-logknop').click();", .anker = ".ant-dlg .ant-logknop",
      .soort = ".ant-log"},
@@ -205,7 +229,9 @@ const Dialoogrij DIALOGEN[] = {
      .anker = "#agenda .ag-uren", .soort = "#agGoogleDlg"},
     {.naam = "agenda_afdrukken", .voorbereiding = AGENDA, .openen = "document.querySelector('#agenda .ag-afdruk').click();",
      .anker = "#agenda .ag-uren", .soort = "#agAfdrukDlg"},
-    {.naam = "bulkmail", .voorbereiding = "", .openen = "Bulkmail.open();", .soort = ".bm-dlg"},
+    {.naam = "bulkmail", .voorbereiding = "", .openen = "Bulkmail.open();", .soort = ".bm-dlg",
+     .werk = "await wachtOp(() => document.querySelector('.bm-dlg .bm-opstellen .bm-onderwerp')); await wachtTotRustig();"
+             " document.querySelector('.bm-dlg .bm-tabs [data-tab=\"opstellen\"]').click(); await wachtTotRustig();"},
     {.naam = "bulkmail_los_adres",
      .voorbereiding = BULKMAIL_ONTVANGERS,
      .openen = "document.querySelector('.bm-dlg .bm-los').click();", .anker = ".bm-dlg .bm-los", .soort = ".bm-losdlg"},
@@ -215,9 +241,22 @@ const Dialoogrij DIALOGEN[] = {
     {.naam = "bulkmail_afmeldingen", .voorbereiding = BULKMAIL,
      .openen = "document.querySelector('.bm-dlg .bm-afmeldknop').click();", .anker = ".bm-dlg .bm-afmeldknop",
      .soort = ".bm-afmdlg"},
-    {.naam = "etiketten", .voorbereiding = "", .openen = "Etiketten.open({});", .soort = ".etikdlg"},
+    {.naam = "etiketten", .voorbereiding = "", .openen = "Etiketten.open({});", .soort = ".etikdlg",
+     .werk = "await wachtOp(() => document.querySelector('.etikdlg [data-a=eigenFormaat]')); await wachtTotRustig();"
+             " document.querySelector('.etikdlg [data-a=eigenFormaat]').click();"
+             " await wachtOp(() => document.querySelector('.etikdlg [data-e]')); await wachtTotRustig();"},
+    // Its mail form is there once mail goes out by the program itself: opened anew with that.
     {.naam = "pakbon", .voorbereiding = "", .openen = "Pakbon.open({CardsHandle: 1, FullCardID: 'F2024-001'});",
-     .soort = ".pakdlg"},
+     .soort = ".pakdlg",
+     .werk = "Dialoog.boven().sluit(); await wachtTotRustig();"
+             " const mi = await api('mail_instellingen', {}); mi.methode = 'veldorix'; mi.wachtwoord = '';"
+             " await api('mail_instellingen_opslaan', mi);"
+             " Pakbon.open({CardsHandle: 1, FullCardID: 'F2024-001'});"
+             " await wachtOp(() => Dialoog.boven() && Dialoog.boven().element.matches('.pakdlg')"
+             " && document.querySelector('.pakdlg [data-a=mail]:not([disabled])'));"
+             " await wachtTotRustig(); window.__dlg = Dialoog.boven().element;"
+             " document.querySelector('.pakdlg [data-a=mail]').click();"
+             " await wachtOp(() => document.getElementById('pbAan')); await wachtTotRustig();"},
     {.naam = "project", .voorbereiding = PROJECTEN, .openen = "Projecten.projectDialoog(window.__p);",
      .anker = "#projecten .grid-scroll", .soort = ".pj-projectdlg"},
     {.naam = "project_koppelen", .voorbereiding = PROJECTEN,
@@ -359,12 +398,52 @@ TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
     const auto rond = stap(std::string(WIE) + R"(const d = window.__dlg;
       return {buiten: window.__buiten, binnen: d.isConnected && d.contains(document.activeElement), focus: wie(document.activeElement)};)");
     for (auto& s : toetsen("Escape", 27, 1)) stap(s);
-    std::size_t escape = 0, opnieuw = 0, kruis = 0, blijft = 0, antwoord = 0;
+    std::size_t escape = 0, opnieuw = 0, kruis = 0, blijft = 0, antwoord = 0, getypt = 0, gevraagd = 0, gehouden = 0, weggegooid = 0;
     if (!vast) {
         escape = stap(dicht(""));
         opnieuw = stap(openen);
         kruis = stap(dicht("Dialoog.boven().kruis.click();"));
-    } else {
+    }
+    if (!vast && rij.werk) {
+        // Opened once more: its text work field, typed in with the keys (none: nothing has the
+        // focus, and the keys that follow do nothing but close it).
+        stap(openen);
+        getypt = stap(std::string(vz::toets::WERKVAK_HULP) + rij.werk + R"(
+      const d = window.__dlg, vak = vakVan(d);
+      const veld = veldIn(d, ['tekst']);
+      window.__w = veld ? { veld, oud: veld.value } : null;
+      if (veld) {
+        veld.focus();
+        try { veld.setSelectionRange(veld.value.length, veld.value.length); } catch (e) { /* a number field */ }
+      } else if (document.activeElement) document.activeElement.blur();
+      return { werk: !!vak && !vak.geenWerk, veld: !!veld, zelf: !!vak && vak.zelf, wie: veld ? veld.id || veld.className || veld.tagName : null };)");
+        stap(R"(@devtools Input.insertText {"text": "7"})");
+        stap(std::string(vz::toets::WERKVAK_HULP) + "await wachtTotRustig();\nconst w = window.__w;\n"
+             "return w ? { veranderd: w.veld.value !== w.oud, werk: vakVan(window.__dlg).werk } : null;");
+        for (auto& s : toetsen("Escape", 27, 1)) stap(s);
+        gevraagd = stap(std::string(vz::toets::WERKVAK_HULP) + R"(
+      await wachtTotRustig();
+      if (!window.__w) return null;
+      const houden = vraagKnop(HOUDEN);
+      return { open: window.__dlg.isConnected, werk: !!vakVan(window.__dlg) && vakVan(window.__dlg).werk, vraag: houden ? vraagTekst(houden) : null, gefocust: !!houden && document.activeElement === houden,
+               houdt: houden ? houden.textContent.trim() : null, naam: vakVan(window.__dlg) ? vakVan(window.__dlg).naam : '' };)");
+        stap("@schermafdruk " + afdruk(std::string("dialoog-") + rij.naam + "-escape.png"));
+        gehouden = stap(std::string(vz::toets::WERKVAK_HULP) + R"(
+      const w = window.__w;
+      if (!w) return null;
+      const houden = vraagKnop(HOUDEN);
+      if (houden) houden.click();
+      await wachtTotRustig();
+      return { open: window.__dlg.isConnected, vraag: !!vraagKnop(HOUDEN), waarde: w.veld.isConnected && w.veld.value === w.oud + '7', werk: vakVan(window.__dlg).werk };)");
+        for (auto& s : toetsen("Escape", 27, 1)) stap(s);
+        weggegooid = stap(std::string(vz::toets::WERKVAK_HULP) + R"(
+      if (!window.__w) return null;
+      const knop = await wachtOp(() => vraagKnop(WEG) || !window.__dlg.isConnected, 10000).catch(() => null);
+      if (knop && knop !== true) knop.click();
+      await wachtTotRustig();
+      return { werk: !!vakVan(window.__dlg) && vakVan(window.__dlg).werk, nogEenVraag: !!vraagKnop(HOUDEN) };)");
+    }
+    if (vast) {
         blijft = stap(nogOpen);
         antwoord = stap(dicht(rij.antwoord));
     }
@@ -402,7 +481,33 @@ TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
         EXPECT_EQ(r.waarden[opnieuw]["binnen"], true) << r.waarden[opnieuw];
         EXPECT_EQ(r.waarden[kruis]["dicht"], true) << r.waarden[kruis];
         EXPECT_EQ(r.waarden[kruis]["terug"], true) << r.waarden[kruis];
-    } else {
+    }
+    if (!vast && rij.werk) {
+        const SJson& g = r.waarden[getypt];
+        // Typed into, a dialog that declares work holds some; Escape keeps it open (asking), or
+        // saves what it holds when it saves by itself.
+        if (g["werk"] == true && g["veld"] == true) {
+            EXPECT_EQ(r.waarden[getypt + 2], (SJson{{"veranderd", true}, {"werk", true}})) << r.waarden[getypt + 2];
+            const SJson& v = r.waarden[gevraagd];
+            if (g["zelf"] == true && v["werk"] == false) {
+                // Saved by itself (what it could not save, it asks about as the others do).
+                EXPECT_TRUE(v["vraag"].is_null()) << v;
+            } else {
+                EXPECT_EQ(v["open"], true) << "Escape threw the typed work away: " << v;
+                EXPECT_FALSE(v["vraag"].is_null()) << "Escape asked nothing: " << v;
+                EXPECT_EQ(v["gefocust"], true) << v;
+                EXPECT_EQ(v["houdt"], "Verder bewerken") << v;
+                const std::string naam = v["naam"].get<std::string>();
+                if (!naam.empty()) {
+                    EXPECT_NE(v["vraag"].get<std::string>().find("“" + naam + "”"), std::string::npos) << v;
+                }
+                EXPECT_EQ(r.waarden[gehouden], (SJson{{"open", true}, {"vraag", false}, {"waarde", true}, {"werk", true}})) << r.waarden[gehouden];
+                // Let go, the work goes at once: the dialog's own closing asks no second time.
+                EXPECT_EQ(r.waarden[weggegooid], (SJson{{"werk", false}, {"nogEenVraag", false}})) << r.waarden[weggegooid];
+            }
+        }
+    }
+    if (vast) {
         EXPECT_EQ(r.waarden[blijft], (SJson{{"open", true}, {"kruis", false}})) << "Escape closed it, or it has a cross";
         EXPECT_EQ(r.waarden[antwoord]["dicht"], true) << r.waarden[antwoord];
         EXPECT_EQ(r.waarden[antwoord]["terug"], true) << r.waarden[antwoord];
@@ -411,5 +516,105 @@ TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
 
 INSTANTIATE_TEST_SUITE_P(Schermen, Dialogen, ::testing::ValuesIn(DIALOGEN),
                          [](const ::testing::TestParamInfo<Dialoogrij>& i) { return std::string(i.param.naam); });
+
+// A script error in one screen leaves the others working: the shell's shared pieces let go of
+// what the failing one held. A list whose own test of a change notice fails keeps no other list
+// from hearing it; a dialog that cannot open leaves no open dialog behind (nor its work area);
+// the customer picker that failed while opening opens again, and a customer is chosen with the
+// keys; a dialog whose cancel fails still closes on Escape, so that the page behind it works.
+TEST(DialoogNaFout, EenFoutInEenSchermLaatDeAnderenWerken) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::test::ZonderProxy zp;
+    vz::toets::Schermmap map;
+    {
+        vz::test::TestDb t;
+        vz::test::dialoogrijen(t);
+        { vz::Db dicht = std::move(t.db); }
+        fs::copy_file(t.pad, map.pad / "veldorix.sqlite");
+    }
+    // Dialogs' showModal fails once, as a fault inside the opening would.
+    const std::string EENMAAL_KAPOT = R"(
+const echt = HTMLDialogElement.prototype.showModal;
+HTMLDialogElement.prototype.showModal = function () { HTMLDialogElement.prototype.showModal = echt; throw new Error('kapot bij het openen'); };
+)";
+    std::vector<std::string> stappen{
+        R"(await wachtOp(() => window.vzKlaar); await wachtTotRustig();
+window.__fouten = [];
+window.addEventListener('error', e => window.__fouten.push(String(e.message)));
+window.addEventListener('unhandledrejection', e => window.__fouten.push(String(e.reason && e.reason.message || e.reason)));
+window.__gehoord = 0;
+lijstVolgt('kapot', ['klant'], { open: () => { throw new Error('kapotte lijst'); }, laad: () => {}, wacht: 0 });
+lijstVolgt('heel', ['klant'], { laad: () => { window.__gehoord++; }, wacht: 0 });
+eigenWijziging('klant');
+await wachtTotRustig();
+return { gehoord: window.__gehoord };)",
+        EENMAAL_KAPOT + R"(
+let fout = '';
+try { Dialoog.open({ titel: 'Kapot', werk: false }); } catch (e) { fout = String(e.message); }
+await wachtTotRustig();
+return { fout, open: Dialoog.aantal, dialoogOpen: dialoogOpen(), elementen: document.querySelectorAll('dialog').length,
+         vakken: vzWerkvakken().filter(v => v.element && !v.element.isConnected).length };)",
+        EENMAAL_KAPOT + R"(
+let fout = '';
+try { await DocLijst.kiesKlant(null, { titel: 'Klant' }); } catch (e) { fout = String(e.message); }
+await wachtTotRustig();
+const na = { fout, kiezer: DocLijst.pickerOpen(), open: Dialoog.aantal };
+window.__gekozen = DocLijst.kiesKlant(1, { titel: 'Klant', sub: 'Voor wie?' });
+await wachtOp(() => document.querySelector('dialog.kk-wrap .kk-rij'));
+await wachtTotRustig();
+na.titel = Dialoog.boven().titel.textContent;
+na.sub = document.querySelector('dialog.kk-wrap .dlg-sub').textContent;
+na.focus = document.activeElement.type;
+return na;)",
+        R"(@devtools Input.insertText {"text": "Jansen"})"};
+    for (auto& t : vz::toets::toets_stappen("Enter", 13)) stappen.push_back(t);
+    const std::size_t gekozen_stap = stappen.size();
+    stappen.push_back(R"(const k = await window.__gekozen;
+await wachtTotRustig();
+window.__kapot = Dialoog.open({ titel: 'Kapot', werk: false, opAnnuleren: () => { throw new Error('kapotte annulering'); } });
+await wachtTotRustig();
+return { gekozen: k && k.Bedrijfsnaam, kiezer: DocLijst.pickerOpen(), open: Dialoog.aantal };)");
+    for (auto& t : toetsen("Escape", 27, 1)) stappen.push_back(t);
+    stappen.push_back(R"(await wachtOp(() => !window.__kapot.element.isConnected, 5000).catch(() => null);
+await wachtTotRustig();
+// What stays is the report of the fault, for the user to decide on.
+const uit = { dicht: !window.__kapot.element.isConnected, open: [...document.querySelectorAll('dialog[open]')].map(d => d.className) };
+// The screens behind it: the customer form opens and closes, the picker opens.
+KlantForm.open(1);
+await wachtOp(() => KlantForm.isOpen() && document.querySelector('.kf [data-f="Bedrijfsnaam"]'));
+await wachtTotRustig();
+uit.klant = document.querySelector('.kf [data-f="Bedrijfsnaam"]').value;
+Dialoog.boven().kruis.click();
+await wachtOp(() => !KlantForm.isOpen());
+const kiezen = DocLijst.kiesKlant(null, { titel: 'Klant' });
+await wachtOp(() => document.querySelector('dialog.kk-wrap'));
+uit.kiezer = DocLijst.pickerOpen();
+Dialoog.boven().kruis.click();
+uit.gekozen = await kiezen;
+uit.fouten = window.__fouten;
+return uit;)");
+    auto r = vz::toets::stappen_draaien(map.pad, stappen, {"VELDORIX_DB=" + (map.pad / "veldorix.sqlite").string()});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), stappen.size()) << r.run.uit;
+    EXPECT_EQ(r.waarden[0], (SJson{{"gehoord", 1}})) << "the notice reached the list after the failing one";
+    EXPECT_EQ(r.waarden[1], (SJson{{"fout", "kapot bij het openen"}, {"open", 0}, {"dialoogOpen", false}, {"elementen", 0}, {"vakken", 0}}));
+    const SJson& k = r.waarden[2];
+    EXPECT_EQ(k["fout"], "kapot bij het openen");
+    EXPECT_EQ(k["kiezer"], false) << "the picker let go of its flag";
+    EXPECT_EQ(k["open"], 0);
+    EXPECT_EQ(k["titel"], "Klant");
+    EXPECT_EQ(k["sub"], "Voor wie?");
+    EXPECT_EQ(k["focus"], "search");
+    const SJson& gekozen = r.waarden[gekozen_stap];
+    EXPECT_EQ(gekozen, (SJson{{"gekozen", "Jansen BV"}, {"kiezer", false}, {"open", 1}}));
+    const SJson& na = r.waarden.back();
+    EXPECT_EQ(na["dicht"], true) << "a failing cancel still closes its dialog: " << na;
+    EXPECT_EQ(na["open"], (SJson{"dlg crash-dlg"})) << na;
+    EXPECT_EQ(na["klant"], "Jansen BV") << na;
+    EXPECT_EQ(na["kiezer"], true) << na;
+    EXPECT_TRUE(na["gekozen"].is_null()) << na;
+    // The page saw the faults of the test's own making, and no other.
+    EXPECT_EQ(na["fouten"], (SJson{"kapotte annulering"})) << na;
+}
 
 }  // namespace

@@ -321,8 +321,13 @@ typ('#etENaam', 'Mijn vel');
 klik('#etikDlg [data-a=eOpslaan]');
 await wacht(() => tekst('#etEMelding'));
 geval('dubbel', [tekst('#etEMelding'), !!et().editor]);
-// Escape closes only the editor.
+// Escape asks about the editor's work, and "Weggooien" closes only the editor.
 q('#etENaam').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+await wacht(() => q('dialog.bevestig .ja'));
+geval('escape vraagt', tekst('dialog.bevestig .bevestig-tekst'));
+klik('dialog.bevestig .ja');
+await wacht(() => !et().editor);
+await rustig();
 geval('escape', [et() !== null && !et().editor, Etiketten.isOpen()]);
 // A roll: grid and margins hidden, saved as 1 × 1 with paper equal to the label.
 klik('#etikDlg [data-a=eigenFormaat]');
@@ -358,6 +363,7 @@ return gevallen;)"});
         {"opgeslagen", SJson::array({3, 9.75, true, "Etiketformaat opgeslagen"})},
         {"bewerken zichtbaar", true},
         {"dubbel", SJson::array({"Er is al een formaat met de naam \"Mijn vel\".", true})},
+        {"escape vraagt", "De wijzigingen in “Etiketten” zijn nog niet opgeslagen. Wijzigingen weggooien?"},
         {"escape", {true, true}},
         {"rol velden", {false, false, true}},
         {"rol opgeslagen", SJson::array({1, 1, 57, 32, "Mijn rol · 57 × 32 mm"})},
@@ -431,7 +437,13 @@ await wacht(() => q('#pbAan'));
 typ('#pbAan', ' ');
 klik('#pakDlg [data-a=versturen]');
 geval('leeg aan', [tekst('#pbMelding'), document.activeElement === q('#pbAan')]);
+// What was typed in the mail is its work: Escape asks, and "Weggooien" closes the form.
 q('#pbAan').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+await wacht(() => q('dialog.bevestig .ja'));
+geval('escape vraagt', tekst('dialog.bevestig .bevestig-tekst'));
+klik('dialog.bevestig .ja');
+await wacht(() => !q('#pbAan'));
+await rustig();
 geval('escape sluit het formulier', [!!q('#pbAan'), Pakbon.isOpen(), tekst('#pbMelding')]);
 return gevallen;)",
                                                   "@schermafdruk " + afdruk("pakbon.png") + " 1400x900",
@@ -478,6 +490,7 @@ return gevallen;)"},
         {"notitie", SJson::array({true, 1, "Bel aan"})},
         {"niets gekozen", SJson::array({"Kies links een document.", {true, true, true}})},
         {"leeg aan", SJson::array({"Vul een e-mailadres in bij Aan.", true})},
+        {"escape vraagt", "De wijzigingen in “Pakbon, magazijnbon en werkbon” zijn nog niet opgeslagen. Wijzigingen weggooien?"},
         {"escape sluit het formulier", SJson::array({false, true, ""})},
         {"knop", "E-mailen…"},
         {"mailprogramma", SJson::array({false, "E-mail staat klaar in je mailprogramma; vul daar het adres in."})},

@@ -257,7 +257,7 @@ return uit;)")});
     EXPECT_EQ(set["regels"], SJson::parse(R"([["I01ZOEK",1],["I01ZOEK",1]])"));
     EXPECT_EQ(set["fout"], "Er is al een set \"PAKKET\"");
     EXPECT_EQ(set["blijft"], 1);
-    EXPECT_EQ(set["vraag"], "De wijzigingen aan set \"PAKKET\" zijn nog niet opgeslagen. Weggooien?");
+    EXPECT_EQ(set["vraag"], "De wijzigingen in “Nieuwe set” zijn nog niet opgeslagen. Wijzigingen weggooien?");
 }
 
 // Images chosen in the program's own open dialog, several at once: they are added and the last

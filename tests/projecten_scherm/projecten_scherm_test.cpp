@@ -392,7 +392,7 @@ return uit;)"});
     EXPECT_EQ(b["sub"], "2024/01 · Verbouwing");
     EXPECT_EQ(b["vinkAan"], true);
     EXPECT_EQ(b["vinkNa"], false) << "another customer clears the default flag";
-    EXPECT_EQ(b["vraag"], "De wijzigingen niet opslaan?");
+    EXPECT_EQ(b["vraag"], "De wijzigingen in “2024/01 · Verbouwing” zijn nog niet opgeslagen. Wijzigingen weggooien?");
     EXPECT_EQ(b["nogOpen"], true);
     EXPECT_EQ(b["bewaard"], (SJson{{"klantId", true}, {"locatieId", nullptr}, {"onderdelen", SJson::array()}, {"standaard", false}, {"toast", "Project opgeslagen"}}));
     const SJson& k = b["koppel"];
@@ -405,6 +405,71 @@ return uit;)"});
     EXPECT_EQ(k["args"]["uitgaven"], SJson{k["args"]["sleutel"]}) << "a tick searched away is still linked";
     EXPECT_EQ(k["toast"], "Gekoppeld: 0 documenten en 1 uitgaven");
     EXPECT_EQ(k["detail"], 1);
+}
+
+// Nieuw project with the customer taken away (the "✕") and the customer button clicked: the
+// shell's picker opens with the dialog's title, line and button, and no script error comes; a
+// customer typed and taken with Enter is the project's. A fresh Nieuw project, internal from
+// the start, chooses one the same way.
+TEST_F(ProjectenScherm, KlantWeghalenEnWeerKiezen) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string KIEZER = R"(
+await wacht(() => q('dialog.kk-wrap .kk-rij'));
+await wachtTotRustig();
+return { titel: Dialoog.boven().titel.textContent, sub: q('dialog.kk-wrap .dlg-sub').textContent, knop: q('dialog.kk-wrap .ja').textContent,
+  focus: document.activeElement.type, fouten: window.__fouten };)";
+    const std::string GEKOZEN = R"(
+await wacht(() => !q('dialog.kk-wrap'));
+await wachtTotRustig();
+return { klant: sp(q('.pj-projectdlg .pj-klantknop').textContent), intern: !!q('.pj-projectdlg .pj-intern'), kiezer: DocLijst.pickerOpen(),
+  fouten: window.__fouten, rapport: !!q('dialog.crash-dlg') };)";
+    std::vector<std::string> stappen{DATA + TONEN + R"(
+window.__fouten = [];
+window.addEventListener('error', e => window.__fouten.push(String(e.message)));
+window.addEventListener('unhandledrejection', e => window.__fouten.push(String(e.reason && e.reason.message || e.reason)));
+window.currentKlant = { KlantID: ids.a, Bedrijfsnaam: 'Bouwbedrijf <i>Jansen</i>' };
+klik('#projNieuw');
+await wacht(() => q('.pj-projectdlg .pj-intern'));
+await wachtTotRustig();
+const voor = sp(q('.pj-projectdlg .pj-klantknop').textContent);
+klik('.pj-projectdlg .pj-intern');
+await wachtTotRustig();
+const leeg = sp(q('.pj-projectdlg .pj-klantknop').textContent);
+klik('.pj-projectdlg .pj-klantknop');
+return { voor, leeg };)",
+                                     KIEZER, R"(@devtools Input.insertText {"text": "Smit"})"};
+    for (auto& t : vz::toets::toets_stappen("Enter", 13)) stappen.push_back(t);
+    const std::size_t eerste = stappen.size();
+    stappen.push_back(GEKOZEN);
+    stappen.push_back("@schermafdruk " + afdruk("project_klant_gekozen.png") + " 1500x900");
+    stappen.push_back(R"(
+klik('.pj-projectdlg .pj-annuleer');
+await wacht(() => q('dialog.bevestig .ja'));
+klik('dialog.bevestig .ja');
+await wacht(() => !q('.pj-projectdlg'));
+window.currentKlant = null;
+klik('#projNieuw');
+await wacht(() => q('.pj-projectdlg .pj-klantknop'));
+await wachtTotRustig();
+const leeg = sp(q('.pj-projectdlg .pj-klantknop').textContent);
+klik('.pj-projectdlg .pj-klantknop');
+return { leeg };)");
+    stappen.push_back(KIEZER);
+    stappen.push_back(R"(@devtools Input.insertText {"text": "Jansen"})");
+    for (auto& t : vz::toets::toets_stappen("Enter", 13)) stappen.push_back(t);
+    stappen.push_back(GEKOZEN);
+    auto r = draai(stappen);
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), stappen.size() + 1) << r.run.uit;
+    auto w = [&](std::size_t i) { return r.waarden[i + 1]; };
+    EXPECT_EQ(w(0), (SJson{{"voor", "Bouwbedrijf <i>Jansen</i>"}, {"leeg", "Intern (geen klant)"}}));
+    const SJson kiezer{{"titel", "Klant van het project"}, {"sub", "Voor welke klant is dit project?"}, {"knop", "Kiezen"},
+                       {"focus", "search"}, {"fouten", SJson::array()}};
+    EXPECT_EQ(w(1), kiezer);
+    EXPECT_EQ(w(eerste), (SJson{{"klant", "Schilder Smit"}, {"intern", true}, {"kiezer", false}, {"fouten", SJson::array()}, {"rapport", false}}));
+    EXPECT_EQ(w(eerste + 2), (SJson{{"leeg", "Intern (geen klant)"}}));
+    EXPECT_EQ(w(eerste + 3), kiezer);
+    EXPECT_EQ(r.waarden.back(), (SJson{{"klant", "Bouwbedrijf <i>Jansen</i>"}, {"intern", true}, {"kiezer", false}, {"fouten", SJson::array()}, {"rapport", false}}));
 }
 
 TEST_F(ProjectenScherm, OverzichtAlsPdf) {

@@ -194,7 +194,8 @@ await wachtTotRustig();
 r.getypt = [[veld(1, 'tekst').value, bedragen()[1]], ['25', geld(438.75)]];
 // Closing asks; staying keeps the edits.
 knop('sluit').click();
-r.vraag = [await vraag(), ['De termijnen zijn gewijzigd maar niet opgeslagen. Toch sluiten?', 'Sluiten zonder opslaan']];
+r.vraag = [await vraag(), ['De wijzigingen in “Termijnen van ' + (await api('termijnen', { cardsHandle: )" + h(offerte) + R"( })).document.nummer
+  + '” zijn nog niet opgeslagen. Wijzigingen weggooien?', 'Weggooien']];
 q('.bevestig-wrap .nee').click();
 await wacht(() => !q('.bevestig-wrap'));
 r.blijft = [[Termijnen.isOpen(), veld(1, 'tekst').value], [true, '25']];
@@ -329,7 +330,8 @@ r.ordOpen = [plat(T('.tm-titel').textContent), 'Termijnfacturen · order O1105']
 // The invoice of an instalment opens from its number, after a question when edited.
 typ(veld(1, 'tekst'), '35');
 T('.tm-fnr').click();
-r.vraag = [await vraag(), ['De termijnen zijn gewijzigd maar niet opgeslagen. Toch de factuur openen?', 'Openen zonder opslaan']];
+r.vraag = [await vraag(), ['De wijzigingen in “Termijnen van ' + (await api('termijnen', { cardsHandle: )" + h(order) + R"( })).document.nummer
+  + '” zijn nog niet opgeslagen. Wijzigingen weggooien?', 'Weggooien']];
 q('.bevestig-wrap .ja').click();
 await wacht(() => !Termijnen.isOpen() && Factuur.isOpen() && q('#factDlg [data-a="bewerk"]'));
 r.factuurOpen = [(await api('termijnen', { cardsHandle: )" + h(order) + R"( })).termijnen[1].waarde, 30];

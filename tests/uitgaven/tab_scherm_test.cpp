@@ -343,7 +343,7 @@ TEST(UitgavenVenster, LeverancierBijlagenEnToetsen) {
     EXPECT_EQ(w[4]["bijlagen"], Json::parse(R"J(["plakken.png","SCAN (2).pdf","scan.pdf"])J"));
     EXPECT_EQ(w[4]["klant"], 10);
     EXPECT_EQ(w[6]["voor"], 3) << "a removed attachment stays until the save";
-    EXPECT_EQ(w[6]["esc"], "De wijzigingen niet opslaan?");
+    EXPECT_EQ(w[6]["esc"], "De wijzigingen in “Uitgave” zijn nog niet opgeslagen. Wijzigingen weggooien?");
     EXPECT_EQ(w[6]["open"], true);
     EXPECT_EQ(w[6]["na"], Json::parse(R"J(["SCAN (2).pdf","scan.pdf"])J"));
     EXPECT_EQ(w[6]["xss"], true);
@@ -590,7 +590,7 @@ TEST(UitgavenHerkenning, FotoPdfEnVragen) {
     EXPECT_EQ(w[3]["lev"], "<img src=x onerror=window.xss=6> (nieuw)");
     EXPECT_EQ(w[3]["img"], 0);
     EXPECT_EQ(w[3]["xss"], true);
-    EXPECT_EQ(w[5], "De wijzigingen niet opslaan?");
+    EXPECT_EQ(w[5], "De wijzigingen in “Nieuwe uitgave” zijn nog niet opgeslagen. Wijzigingen weggooien?");
     EXPECT_EQ(w[7]["v"], "Dit lijkt geen factuur of bon. Toch als uitgave invullen?");
     EXPECT_EQ(w[7]["knoppen"], Json::parse(R"J(["Invullen","Terug"])J"));
     EXPECT_EQ(w[7]["venster"], false);
@@ -641,7 +641,7 @@ TEST(UitgavenVoorstel, VanuitDeBank) {
          "return {gewijzigd, na, status: bank.find(r => r.id === 7).status, incl: rijen().find(r => r[4] === 'Stroom juni')[8]};"},
         w));
     ASSERT_EQ(w.size(), 1u);
-    EXPECT_EQ(w[0]["gewijzigd"], "De wijzigingen niet opslaan?") << "a proposal counts as changed";
+    EXPECT_EQ(w[0]["gewijzigd"], "De wijzigingen in “Nieuwe uitgave” zijn nog niet opgeslagen. Wijzigingen weggooien?") << "a proposal counts as changed";
     EXPECT_EQ(w[0]["na"], 1);
     EXPECT_EQ(w[0]["status"], "verwerkt");
     EXPECT_EQ(w[0]["incl"], "€ 60,50");

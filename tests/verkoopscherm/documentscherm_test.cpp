@@ -3,6 +3,7 @@
 // be held back) by a wrapper around api().
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -373,7 +374,10 @@ return { verlegd, leeg, vraagNieuw, weggegooid, credit, kapot, weggooien: vragen
     EXPECT_EQ(b["verlegd"]["inclUit"], true);
     EXPECT_EQ(b["verlegd"]["pcts"], SJson::parse("[21, 21]"));
     EXPECT_EQ(b["verlegd"]["intro"], "Beste <b>klant</b>,");
-    EXPECT_EQ(b["verlegd"]["vraag"], "Wijzigingen weggooien?");
+    // The question names the document whose changes go.
+    EXPECT_TRUE(std::regex_match(b["verlegd"]["vraag"].get<std::string>(),
+                                 std::regex("De wijzigingen in “Factuur \\S+” zijn nog niet opgeslagen\\. Wijzigingen weggooien\\?")))
+        << b["verlegd"]["vraag"];
     EXPECT_EQ(b["leeg"]["melding"], "Een factuur zonder regels wordt niet bewaard: voeg een regel toe. Annuleren gooit hem weg.");
     EXPECT_EQ(b["leeg"]["vragen"], 0);
     EXPECT_EQ(b["leeg"]["weg"], "Nieuwe factuur niet bewaard");

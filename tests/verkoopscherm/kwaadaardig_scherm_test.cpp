@@ -161,7 +161,7 @@ for (const tab of ['algemeen', 'notities', 'gegevens']) {
 }
 q('.klantform .kf-annuleer').click();
 await wachtOp(() => !KlantForm.isOpen());
-const kiezen = DocLijst.kiesKlant({ titel: 'Klant' });
+const kiezen = DocLijst.kiesKlant(null, { titel: 'Klant' });
 await wachtOp(() => q('.kk-wrap .kk-rij'));
 uit.push(kijk('klantkiezer', '.kk-wrap'));
 q('.kk-wrap .nee').click();

@@ -275,7 +275,12 @@ geval('rechtstreeks', !!q('#vbDlg [data-a=mail]') && vb().mi.methode !== 'mailpr
   typ('#vbAan', '  ');
   q('#vbDlg [data-a=versturen]').click();
   geval('leeg aan', tekst('#vbMelding'), 'Vul een e-mailadres in bij Aan.');
+  // What was typed in the mail is its work: Escape asks first, and "Weggooien" closes the panel.
   q('#vbDlg').dispatchEvent(new Event('cancel', { cancelable: true }));
+  await wacht(() => q('dialog.bevestig .ja'));
+  geval('escape vraagt', tekst('dialog.bevestig .bevestig-tekst').startsWith('De wijzigingen in “Voorbeeld en versturen · '), true);
+  q('dialog.bevestig .ja').click();
+  await wacht(() => !q('#vbAan'));
   geval('escape sluit het paneel', !!q('#vbAan'), false);
   geval('escape laat het voorbeeld open', vb().open, true);
 }
