@@ -1945,6 +1945,21 @@ document.addEventListener('click', e => {
   if (knop) toonTab(knop.dataset.tab);
 });
 
+// A link of the page opens nothing beside the window: a middle, Ctrl, Shift, Alt or Meta
+// click, which a browser takes as "in a new tab", "in a new window" or "save", does what the
+// plain click does. The browser never sees it; its links lead nowhere a browser could go.
+function _linkKlikGewoon(e) {
+  const anders = e.type === 'auxclick' ? e.button === 1 : e.button === 0 && (e.ctrlKey || e.shiftKey || e.altKey || e.metaKey);
+  if (!anders) return;
+  const link = e.composedPath().find(n => n instanceof Element && n.matches('a[href], area[href]'));
+  if (!link) return;
+  e.preventDefault();
+  e.stopImmediatePropagation();
+  link.click();
+}
+document.addEventListener('click', _linkKlikGewoon, true);
+document.addEventListener('auxclick', _linkKlikGewoon, true);
+
 // ---------------------------------------------------------------------------------------
 // Events of the back end
 
