@@ -121,6 +121,17 @@ inline std::vector<std::string> typ_stappen(const std::string& tekst) {
     return uit;
 }
 
+// Steps put together in order, for a test that reads the values of some of them: `erbij` adds
+// steps (keys typed, a script), `waarde` adds a script and answers its place among the values.
+struct Stappenreeks {
+    std::vector<std::string> stappen;
+    void erbij(const std::vector<std::string>& s) { stappen.insert(stappen.end(), s.begin(), s.end()); }
+    std::size_t waarde(std::string s) {
+        stappen.push_back(std::move(s));
+        return stappen.size() - 1;
+    }
+};
+
 class Diensten {
 public:
     // The maker's service: an answer per action; a mail is kept, and the action

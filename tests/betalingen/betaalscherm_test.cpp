@@ -233,45 +233,40 @@ const bedrag = () => q('.betdlg [data-v=bedrag]');
 const stand = () => ({ tekst: bedrag().value, gemarkeerd: bedrag().classList.contains('veld-fout'), melding: tekst('.betdlg .bet-melding'),
   knoppen: knoppen() === window.__knoppen });
 )";
-    std::vector<std::string> stappen{R"(
+    vz::toets::Stappenreeks s;
+    const auto focus = s.waarde(R"(
 Betalingen.open({ CardsHandle: 1, FullCardID: 'F-1' });
 await wacht(() => q('.betdlg[open] [data-v=bedrag]'));
 await wachtTotRustig();
-return document.activeElement === q('.betdlg [data-v=bedrag]');)"};
-    const auto erbij = [&](std::vector<std::string> v) { stappen.insert(stappen.end(), v.begin(), v.end()); };
+return document.activeElement === q('.betdlg [data-v=bedrag]');)");
     // Typed over the proposal, which the dialog opens with selected.
-    erbij(vz::toets::typ_stappen("two hundred"));
-    const auto geweigerd = stappen.size();
-    stappen.push_back(knoppen + R"(
+    s.erbij(vz::toets::typ_stappen("two hundred"));
+    const auto geweigerd = s.waarde(knoppen + R"(
 window.__knoppen = knoppen();
 window.__registreer = midden(q('.betdlg [data-a=registreer]'));
 await muisKlik(window.__registreer);
 await wachtTotRustig();
 return stand();)");
-    stappen.push_back("q('.betdlg [data-v=bedrag]').select(); return true;");
-    erbij(vz::toets::typ_stappen("200.00"));
-    const auto hersteld = stappen.size();
-    stappen.push_back(knoppen + "return stand();");
-    const auto geregistreerd = stappen.size();
-    stappen.push_back(knoppen + R"(
+    s.waarde("q('.betdlg [data-v=bedrag]').select(); return true;");
+    s.erbij(vz::toets::typ_stappen("200.00"));
+    const auto hersteld = s.waarde(knoppen + "return stand();");
+    const auto geregistreerd = s.waarde(knoppen + R"(
 await muisKlik(window.__registreer);
 const m = (await melding('Payment registered'))[0];
 await wachtTotRustig();
 window.__knoppen = knoppen();
 bedrag().select();
 return { m, args: metDag(vraag.filter(v => v[0] === 'betaling_registreren').pop()[1]), open: Betalingen.isOpen() };)");
-    erbij(vz::toets::typ_stappen("0"));
-    const auto nul = stappen.size();
-    stappen.push_back(knoppen + "await muisKlik(window.__registreer); await wachtTotRustig(); return stand();");
-    erbij(vz::toets::typ_stappen("5"));
-    const auto vijf = stappen.size();
-    stappen.push_back(knoppen + "return stand();");
-    auto r = draai(stappen);
+    s.erbij(vz::toets::typ_stappen("0"));
+    const auto nul = s.waarde(knoppen + "await muisKlik(window.__registreer); await wachtTotRustig(); return stand();");
+    s.erbij(vz::toets::typ_stappen("5"));
+    const auto vijf = s.waarde(knoppen + "return stand();");
+    auto r = draai(s.stappen);
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), stappen.size()) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), s.stappen.size()) << r.run.uit;
     for (auto& w : r.waarden) w = gewoon(w);
     SCOPED_TRACE(r.run.uit);
-    EXPECT_EQ(r.waarden[0], true) << "the amount has the focus";
+    EXPECT_EQ(r.waarden[focus], true) << "the amount has the focus";
     EXPECT_EQ(r.waarden[geweigerd], (SJson{{"tekst", "two hundred"}, {"gemarkeerd", true},
                                           {"melding", "Amount: this is not an amount; type for example 121.50."}, {"knoppen", true}}));
     EXPECT_EQ(r.waarden[hersteld], (SJson{{"tekst", "200.00"}, {"gemarkeerd", false}, {"melding", ""}, {"knoppen", true}}));
