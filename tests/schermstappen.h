@@ -36,6 +36,15 @@ const typ = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.focus(); e
 const kies = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.value = v; el.dispatchEvent(new Event('change', { bubbles: true })); };
 const tekst = s => (q(s) ? q(s).textContent : null);
 const toastTekst = () => q('#toast').textContent;
+// A real click of the mouse, through the browser's input (schermtest_muis): at the middle of an
+// element as it is drawn now, or at a point {x, y} kept from before; `opties` names another
+// button or modifiers ({knop: 'middle'}, {toetsen: 2}).
+const midden = e => { const r = e.getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; };
+const muisKlik = async (doel, opties = {}) => {
+  const e = typeof doel === 'string' ? q(doel) : doel;
+  const p = e instanceof Element ? midden(e) : e;
+  await invoke('schermtest_muis', Object.assign({ x: p.x, y: p.y }, opties));
+};
 // The page's clock at a given moment, running on from there (`klokTerug` gives the real one back).
 const klokOp = iso => {
   const Echt = window.EchtDate || Date;
@@ -111,6 +120,17 @@ inline std::vector<std::string> typ_stappen(const std::string& tekst) {
     }
     return uit;
 }
+
+// Steps put together in order, for a test that reads the values of some of them: `erbij` adds
+// steps (keys typed, a script), `waarde` adds a script and answers its place among the values.
+struct Stappenreeks {
+    std::vector<std::string> stappen;
+    void erbij(const std::vector<std::string>& s) { stappen.insert(stappen.end(), s.begin(), s.end()); }
+    std::size_t waarde(std::string s) {
+        stappen.push_back(std::move(s));
+        return stappen.size() - 1;
+    }
+};
 
 class Diensten {
 public:
@@ -212,9 +232,10 @@ struct Stappenrun {
 };
 
 // Runs the steps in one program start inside `map`; every script step gets STAP_HULP first.
-// Steps that begin with "@" are the tool's own.
+// Steps that begin with "@" are the tool's own; `opties` are the tool's (--zichtbaar).
 inline Stappenrun stappen_draaien(const std::filesystem::path& map, const std::vector<std::string>& stappen,
-                                  const std::vector<std::string>& extra, const std::vector<std::string_view>& weg = {}) {
+                                  const std::vector<std::string>& extra, const std::vector<std::string_view>& weg = {},
+                                  const std::vector<std::string>& opties = {}) {
     std::ostringstream bestand;
     for (std::size_t i = 0; i < stappen.size(); ++i) {
         if (i) bestand << "\n---\n";
@@ -224,7 +245,9 @@ inline Stappenrun stappen_draaien(const std::filesystem::path& map, const std::v
     const auto pad = map / "stappen.txt";
     std::ofstream(pad) << bestand.str() << "\n";
     Stappenrun r;
-    r.run = schermtest_draaien(map, {"-f", pad.string()}, extra, weg);
+    std::vector<std::string> args = opties;
+    args.insert(args.end(), {"-f", pad.string()});
+    r.run = schermtest_draaien(map, args, extra, weg);
     std::istringstream uit(r.run.uit);
     for (std::string regel; std::getline(uit, regel);)
         if (!regel.empty()) r.waarden.push_back(SJson::parse(regel, nullptr, false));

@@ -606,14 +606,32 @@ function veldNaam(veld) {
 }
 // Marks a field as refused with `melding` (or clears the mark with ''); answers the message
 // with the field's name in front.
+// A refusal goes as soon as its field is corrected: when the mark is cleared, every message
+// line of the field's dialog or page that still shows the message answered (a dialog's error
+// line, a line under a field: `.dlg-fout`, `.veldregel`) stands empty again.
+const _veldWeigeringen = new WeakMap();
 function veldMarkeren(veld, melding) {
   veld.classList.toggle('veld-fout', !!melding);
   if (melding) veld.setAttribute('aria-invalid', 'true');
   else veld.removeAttribute('aria-invalid');
   veld.setCustomValidity(melding || '');
-  if (!melding) return '';
+  const was = _veldWeigeringen.get(veld);
+  if (!melding) {
+    if (was) { _veldWeigeringen.delete(veld); _weigeringIntrekken(veld, was); }
+    return '';
+  }
   const naam = veldNaam(veld);
-  return naam ? naam + ': ' + melding : melding.charAt(0).toUpperCase() + melding.slice(1);
+  const tekst = naam ? naam + ': ' + melding : melding.charAt(0).toUpperCase() + melding.slice(1);
+  _veldWeigeringen.set(veld, tekst);
+  return tekst;
+}
+function _weigeringIntrekken(veld, tekst) {
+  const plek = veld.closest('dialog') || veld.closest('section') || document.body;
+  for (const regel of plek.querySelectorAll('.dlg-fout, .veldregel')) {
+    if (regel.textContent !== tekst) continue;
+    if (regel.classList.contains('veldregel')) veldregelZetten(regel, '');
+    else { regel.textContent = ''; regel.hidden = true; }
+  }
 }
 // What is wrong with a shell date/time field ('' when nothing): its text is no date or time.
 function veldOngeldig(veld) {
@@ -846,16 +864,60 @@ const Dialoog = (() => {
   const focusbaar = element => [...element.querySelectorAll(FOCUSBAAR)].filter(zichtbaar);
   const EENREGELIG = new Set(['text', 'search', 'email', 'tel', 'url', 'number', 'password', 'date', 'month', 'time']);
 
+  // The dialog's footer: its row of buttons, or, where a screen draws its own, the row that
+  // closes its content: down from the content along the last element shown, the first that
+  // holds buttons of its own. None where the content ends in anything else.
+  function voetVan(element) {
+    const rij = element.querySelector(':scope > .dlg-f');
+    if (rij && !rij.hidden) return rij;
+    const lijf = element.querySelector(':scope > .dlg-lijf');
+    for (let e = lijf; e;) {
+      const kinderen = [...e.children].filter(zichtbaar);
+      if (kinderen.some(k => k.tagName === 'BUTTON')) return e === lijf ? null : e;
+      e = kinderen[kinderen.length - 1] || null;
+    }
+    return null;
+  }
+
   // An open dialog keeps its place: once the user points or types in it, it no longer
   // centres itself as its content grows or shrinks (a hint, a message, a tab), so that what
   // is under the pointer stays there. It moves only as far as it must to stay in the window.
+  // Its footer keeps its place too: what shrinks above it (a line removed, a hint gone) leaves
+  // its room above the footer instead of pulling the buttons up from under the pointer (onto
+  // the backdrop); what grows fills that room first and only then pushes the footer down. Nor
+  // does the dialog grow narrower, which would move the buttons along its right edge.
   function plaatsHouden(element) {
     let wens = null;
+    // The footer held: its element, its own top padding, and its top within the dialog's
+    // content where its buttons stand at the least (the room held); the widest the dialog was.
+    const houd = { voet: null, basis: 0, plek: 0, breedte: 0 };
     const zet = () => {
       if (!wens || !element.isConnected) return;
       const r = element.getBoundingClientRect();
       element.style.top = Math.max(8, Math.min(wens.top, innerHeight - 8 - r.height)) + 'px';
       element.style.left = Math.max(8, Math.min(wens.left, innerWidth - 8 - r.width)) + 'px';
+    };
+    const voetHouden = () => {
+      if (!wens || !element.isConnected) return;
+      const breedte = parseFloat(getComputedStyle(element).width) || 0;
+      if (breedte > houd.breedte + 0.5) {
+        houd.breedte = breedte;
+        element.style.minWidth = 'min(' + breedte + 'px, calc(100vw - 16px))';
+      }
+      const voet = voetVan(element);
+      if (voet !== houd.voet) {
+        // Drawn anew (or gone): the new footer stands in the room the old one held.
+        if (houd.voet) houd.voet.style.paddingTop = '';
+        houd.voet = voet;
+        if (voet) houd.basis = parseFloat(getComputedStyle(voet).paddingTop) || 0;
+      }
+      if (!voet) return;
+      // Where the footer's box stands by itself: the room goes inside it, above its buttons.
+      const top = voet.getBoundingClientRect().top - element.getBoundingClientRect().top + element.scrollTop;
+      const extra = houd.plek - top;
+      houd.plek = Math.max(houd.plek, top);
+      const padding = extra > 0.1 ? houd.basis + extra + 'px' : '';
+      if (voet.style.paddingTop !== padding) voet.style.paddingTop = padding;
     };
     const vastzetten = () => {
       if (wens || !element.open) return;
@@ -863,10 +925,14 @@ const Dialoog = (() => {
       wens = { top: r.top, left: r.left };
       element.classList.add('dlg-vast');
       zet();
+      voetHouden();
     };
     element.addEventListener('pointerdown', vastzetten, true);
     element.addEventListener('keydown', vastzetten, true);
     new ResizeObserver(zet).observe(element);
+    // The footer is held after every change of the content, before the browser draws it: a
+    // change of size made from a ResizeObserver's own answer would be one it cannot tell.
+    new MutationObserver(voetHouden).observe(element, { subtree: true, childList: true, attributes: true, characterData: true });
     window.addEventListener('resize', zet);
     element.addEventListener('close', () => window.removeEventListener('resize', zet));
   }
@@ -950,7 +1016,8 @@ const Dialoog = (() => {
     else if (inhoud !== null && inhoud !== undefined) throw new TypeError('Dialoog: inhoud must be a Node or a VeiligHtml');
     const fout = el('div', { klasse: 'dlg-fout', role: 'alert', hidden: true });
     const voet = el('div', { klasse: 'dlg-f' });
-    const element = el('dialog', { klasse: 'dlg' + (titel ? ' met-titel' : '') + (klasse ? ' ' + klasse : ''), 'aria-label': titel || null }, kruis, kop, body, fout, voet);
+    // The error line stands under the buttons, where it moves none of them when it comes.
+    const element = el('dialog', { klasse: 'dlg' + (titel ? ' met-titel' : '') + (klasse ? ' ' + klasse : ''), 'aria-label': titel || null }, kruis, kop, body, voet, fout);
 
     let dicht = false;
     let klaarMet;
@@ -1059,6 +1126,8 @@ const Dialoog = (() => {
     open: openen,
     // The dialog on top, or null.
     boven: () => open[open.length - 1] || null,
+    // The footer a dialog keeps in its place (its <dialog>), or null.
+    voetVan,
     get aantal() { return open.length; },
   };
 })();
@@ -2018,6 +2087,21 @@ document.addEventListener('click', e => {
   const knop = e.target.closest('#tabs [data-tab]');
   if (knop) toonTab(knop.dataset.tab);
 });
+
+// A link of the page opens nothing beside the window: a middle, Ctrl, Shift, Alt or Meta
+// click, which a browser takes as "in a new tab", "in a new window" or "save", does what the
+// plain click does. The browser never sees it; its links lead nowhere a browser could go.
+function _linkKlikGewoon(e) {
+  const anders = e.type === 'auxclick' ? e.button === 1 : e.button === 0 && (e.ctrlKey || e.shiftKey || e.altKey || e.metaKey);
+  if (!anders) return;
+  const link = e.composedPath().find(n => n instanceof Element && n.matches('a[href], area[href]'));
+  if (!link) return;
+  e.preventDefault();
+  e.stopImmediatePropagation();
+  link.click();
+}
+document.addEventListener('click', _linkKlikGewoon, true);
+document.addEventListener('auxclick', _linkKlikGewoon, true);
 
 // ---------------------------------------------------------------------------------------
 // Events of the back end

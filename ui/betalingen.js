@@ -22,7 +22,7 @@ const Betalingen = (() => {
 .betdlg .bet-form input.fout { border-color: var(--rood); outline-color: var(--rood); }
 .betdlg .bet-uitleg { margin-top: 6px; min-height: 1.4em; }
 .betdlg .bet-uitleg.fout { color: var(--rood); }
-.betdlg .bet-melding { color: var(--rood); margin-top: 6px; }
+.betdlg .bet-melding { margin-top: 6px; }
 .betdlg .bet-niet { background: var(--focus); border-radius: 6px; padding: 8px; }
 `;
   document.head.appendChild(css);
@@ -132,6 +132,8 @@ const Betalingen = (() => {
       veld('via').value = d.standaard || '';
       const lijstEl = wrap.querySelector('#betWijzen');
       for (const w of d.wijzen || []) { const o = document.createElement('option'); o.value = w; lijstEl.appendChild(o); }
+      // The message line keeps its room, so that a refusal that comes and goes moves no button.
+      veldregelMaken(dlg().querySelector('.bet-melding'));
       veld('bedrag').addEventListener('input', uitleg);
       dlg().querySelector('[data-a=registreer]').onclick = () => dialoog.werk.opslaan();
       dlg().querySelector('[data-a=volledig]').onclick = () => registreer(true);
@@ -147,7 +149,9 @@ const Betalingen = (() => {
     const n = leesBedrag(veld('bedrag').value);
     const el = dlg().querySelector('.bet-uitleg');
     let tekst, teVeel = false;
+    // An amount that can be read mends the refusal of the amount (the shell empties its line).
     if (n !== null) veldMarkeren(veld('bedrag'), '');
+    if (n !== null && n > 0 && st.nulGeweigerd) { st.nulGeweigerd = false; melding(''); }
     if (n === null || !(n > 0)) tekst = t('Vul het betaalde bedrag in.', 'Enter the amount paid.', 'Geben Sie den bezahlten Betrag ein.');
     else if (n > open + 0.005) {
       teVeel = true;
@@ -162,7 +166,7 @@ const Betalingen = (() => {
 
   function melding(tekst) {
     const el = dlg().querySelector('.bet-melding');
-    if (el) el.textContent = tekst || '';
+    if (el) veldregelZetten(el, tekst || '', 'fout');
   }
 
   // True once the payment is registered, false when it was refused.
@@ -181,7 +185,12 @@ const Betalingen = (() => {
         veld('bedrag').focus();
         return false;
       }
-      if (n === null || !(n > 0)) { melding(t('Vul een bedrag groter dan 0 in.', 'Enter an amount greater than 0.', 'Geben Sie einen Betrag größer als 0 ein.')); return false; }
+      if (n === null || !(n > 0)) {
+        melding(t('Vul een bedrag groter dan 0 in.', 'Enter an amount greater than 0.', 'Geben Sie einen Betrag größer als 0 ein.'));
+        st.nulGeweigerd = true;
+        veld('bedrag').focus();
+        return false;
+      }
       if (n > Number(st.data.factuur.openstaand) + 0.005) return false;
       args.bedrag = n;
     }

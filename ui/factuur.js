@@ -61,13 +61,17 @@ const Factuur = (() => {
     const s = document.createElement('style');
     s.id = 'factuurStijl';
     s.textContent = `
-#factDlg.dlg { width: min(1200px, 97vw); }
+/* The editor takes the width its line table needs, beyond the shell's cap for dialogs. */
+#factDlg.dlg { width: min(1200px, 97vw); max-width: 97vw; }
 .fd-kop { display: flex; align-items: center; gap: 10px; }
 .fd-kop .fd-titel { font-size: 17px; font-weight: bold; }
 .fd-sub { color: var(--zacht); margin: 2px 0 10px; }
 .fd-knoppen { display: flex; gap: 6px; margin-left: auto; }
 .fd-lijf { display: grid; grid-template-columns: minmax(0, 1fr) 280px; gap: 16px; }
 .fd-lijf > div { min-width: 0; }
+/* A column may be narrower than what it holds: what does not fit scrolls inside the column
+   instead of running on under the next one, which would be drawn over it and take its clicks. */
+.fd-regelsvak { overflow-x: auto; }
 .fd-adres { white-space: pre-line; margin-bottom: 8px; }
 .fd-velden { display: grid; grid-template-columns: max-content 1fr; gap: 2px 12px; margin-bottom: 8px; }
 .fd-velden.edit { grid-template-columns: repeat(3, minmax(0, 1fr)); gap: 6px 10px; }

@@ -916,7 +916,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
       const tab = e.target.closest('.kf-tabs button');
       if (tab) { toonTabblad(tab.dataset.k); return; }
       const soort = e.target.closest('[data-soort]');
-      if (soort) { soortZetten(Number(soort.dataset.soort)); return; }
+      if (soort) { soortZetten(Number(soort.dataset.soort)); naamFocussen(); return; }
       const rij = e.target.closest('tr[data-loc]');
       if (rij && !e.target.closest('input')) { st.loc = Number(rij.dataset.loc); teken(); return; }
       const crij = e.target.closest('tr[data-con]');
@@ -948,6 +948,15 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     if (!bedrijf) r.IsBtwVerlegd = 0;
     teken();
     gewijzigd(true);
+  }
+
+  // After the kind is chosen the user types the name: the focus goes to the kind's name field
+  // (the company name, or a private customer's name), else to the first field of the tab shown,
+  // so that what is typed next lands there and not on the switch.
+  function naamFocussen() {
+    const naam = veldEl(aan(st.rec.IsBedrijf) ? 'Bedrijfsnaam' : 'VolledigeNaam');
+    const veld = naam && naam.getClientRects().length ? naam : wrap.querySelector('.kf-body input:not([disabled]), .kf-body select:not([disabled]), .kf-body textarea:not([disabled])');
+    if (veld) veld.focus();
   }
 
   // Ctrl+S saves; Escape is the dialog's (a search list open in it takes Escape first).

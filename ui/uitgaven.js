@@ -552,7 +552,9 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       const kp = v.tbody.querySelector('.uitg-kp');
       if (kp) kp.focus();
     } else {
-      datum.focus();
+      // The date stands filled in (today for a new one): what the user types first is the title.
+      const titel = d.lijf.querySelector('#uitgTitel');
+      (titel && !titel.disabled && !titel.readOnly ? titel : datum).focus();
     }
   }
 

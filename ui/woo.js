@@ -963,9 +963,14 @@ const Woo = (() => {
     const klanten = el('input', { type: 'checkbox', id: 'wooIKlanten' });
     klanten.checked = waarden.klantenAanmaken;
     const vanaf = datumVeld({ klasse: 'fld', id: 'wooIVanaf', 'aria-label': t('Bestellingen vanaf', 'Orders from', 'Bestellungen ab'), value: waarden.bestellingenVanaf });
-    const hint = el('span', { klasse: 'muted woo-vanafhint', tekst: t('leeg: vanaf 30 dagen geleden (de datum komt erin bij opslaan)',
-      'empty: from 30 days ago (the date is filled in when saving)', 'leer: ab vor 30 Tagen (das Datum wird beim Speichern eingetragen)') });
-    const hintZetten = () => { hint.hidden = !!vanaf.value; };
+    // The hint under the field keeps its room when it goes, so that nothing under it moves.
+    const hintTekst = t('leeg: vanaf 30 dagen geleden (de datum komt erin bij opslaan)',
+      'empty: from 30 days ago (the date is filled in when saving)', 'leer: ab vor 30 Tagen (das Datum wird beim Speichern eingetragen)');
+    const hint = veldregel({ klasse: 'muted woo-vanafhint' });
+    const hintZetten = () => {
+      if (!vanaf.value) veldregelZetten(hint, hintTekst);
+      hint.hidden = !!vanaf.value;
+    };
     vanaf.addEventListener('input', hintZetten);
     vanaf.addEventListener('change', hintZetten);
     hintZetten();
@@ -979,7 +984,7 @@ const Woo = (() => {
       rij(t('Factuurdatum', 'Invoice date', 'Rechnungsdatum'), datum),
       rij(t('Klanten', 'Customers', 'Kunden'), el('label', { klasse: 'vink' }, klanten, ' ' + t('nieuwe klanten aanmaken als ze er nog niet zijn (gezocht op winkelklant, e-mailadres, naam + postcode)',
         'create new customers if they do not exist (matched by shop customer, email, name + postcode)', 'neue Kunden anlegen, wenn es sie noch nicht gibt (Suche nach Shop-Kunde, E-Mail, Name + PLZ)'))),
-      rij(t('Bestellingen vanaf', 'Orders from', 'Bestellungen ab'), vanaf, ' ', hint));
+      rij(t('Bestellingen vanaf', 'Orders from', 'Bestellungen ab'), vanaf, hint));
     const getest = w.gecontroleerd ? el('p', { klasse: 'muted woo-getest', tekst: t('Laatst getest: {d}{n}', 'Last tested: {d}{n}', 'Zuletzt getestet: {d}{n}',
       { d: datumTijd(w.gecontroleerd), n: w.winkelNaam ? ' · ' + w.winkelNaam : '' }) }) : null;
 
@@ -990,7 +995,7 @@ const Woo = (() => {
     ist.opslaan = async () => {
       // A date that is no date is not saved as empty ("30 days ago"): it is named beside the field.
       const onjuist = veldenNazien(p);
-      if (onjuist) { hint.textContent = onjuist; hint.hidden = false; hint.classList.add('err'); return false; }
+      if (onjuist) { veldregelZetten(hint, onjuist, 'fout'); hint.hidden = false; return false; }
       return instOpslaan();
     };
     const instOpslaan = () => instActie(async () => {

@@ -142,6 +142,42 @@ void registreer_direct_schermtest(DirectRegister& r, const ArmRegister& arms, co
         return opdracht_taak(arms, diensten, *c.staat->database, ander, *cmd,
                              args == alle.end() ? Json::object() : *args, c.taal);
     }, true);
+    // A real click of the mouse where the page says, as the user's hand gives it: moved
+    // there, pressed and let go, through the browser's own input, so that it lands on what is
+    // drawn at that point (not on the element a script would name) and the browser does with
+    // it what it does with the user's (a middle or Ctrl click on a link included).
+    r.voeg_toe("schermtest_muis", DirectSoort::Blokkerend, [](DirectContext& c) -> Uitkomst<Json> {
+        auto* v = dynamic_cast<Venster*>(c.toepassing);
+        if (!v) return fout(std::string("schermtest_muis: geen venster"));
+        const Json& a = c.args.ruw();
+        if (!a.contains("x") || !a.contains("y") || !a["x"].is_number() || !a["y"].is_number())
+            return fout(std::string("schermtest_muis: x en y nodig"));
+        const std::string knop = a.value("knop", "left");
+        const int knoppen = knop == "left" ? 1 : knop == "right" ? 2 : knop == "middle" ? 4 : -1;
+        if (knoppen < 0) return fout("schermtest_muis: onbekende knop " + knop);
+        const int toetsen = a.value("toetsen", 0);
+        for (const auto& [soort, ingedrukt] : {std::pair{"mouseMoved", 0}, {"mousePressed", knoppen}, {"mouseReleased", 0}}) {
+            Json e{{"type", soort}, {"x", a["x"]}, {"y", a["y"]}, {"modifiers", toetsen}, {"buttons", ingedrukt}};
+            if (std::string_view(soort) != "mouseMoved") {
+                e["button"] = knop;
+                e["clickCount"] = a.value("keer", 1);
+            }
+            if (auto r = devtools(*v, "Input.dispatchMouseEvent", e); !r) return fout(r.error());
+        }
+        return Json(true);
+    });
+    // The pages the window's browser holds now, and how many beside the window's own it
+    // opened and the window closed (platform/venster.h).
+    r.voeg_toe("schermtest_paginas", DirectSoort::Blokkerend, [](DirectContext& c) -> Uitkomst<Json> {
+        auto* v = dynamic_cast<Venster*>(c.toepassing);
+        if (!v) return fout(std::string("schermtest_paginas: geen venster"));
+        auto doelen = devtools(*v, "Target.getTargets", Json::object(), false);
+        if (!doelen) return fout(doelen.error());
+        Json paginas = Json::array();
+        for (const Json& t : doelen->value("targetInfos", Json::array()))
+            if (t.value("type", "") == "page") paginas.push_back(t.value("url", ""));
+        return Json{{"paginas", paginas}, {"gesloten", v->vreemde_paginas_gesloten()}};
+    });
     struct Lezer {
         std::mutex slot;
         std::string pad;

@@ -490,14 +490,28 @@ void Venster::gebeurtenis(const std::string& methode, const Json& params, const 
         eigen_sessie = sessie_;
     }
     if (methode == "Target.targetCreated" || methode == "Target.targetInfoChanged") {
-        // A popup of our page never lives: nothing may open outside the one window.
+        // Nothing opens beside the one window: every page that is not the window's own is closed
+        // as soon as the browser names it, whoever opened it (a popup of our page, a link opened
+        // in a new tab or window by a middle, Ctrl or Shift click, which names no opener, or a
+        // window of the browser's own keys). Such a page could only show a browser with its
+        // address bar on an address that nothing serves. Web links for the user go to the
+        // desktop's browser, not through this one.
         const Json& info = params.value("targetInfo", Json::object());
-        if (info.value("type", "") == "page" && info.value("openerId", "") == doel && !doel.empty())
-            pijp_->sturen_zonder_wachten("Target.closeTarget", {{"targetId", info.value("targetId", "")}});
+        const std::string id = info.value("targetId", "");
+        if (info.value("type", "") != "page" || doel.empty() || id.empty() || id == doel) return;
+        {
+            std::lock_guard l(m_);
+            if (!vreemd_dicht_.insert(id).second) return;
+            ++vreemd_gesloten_;
+        }
+        pijp_->sturen_zonder_wachten("Target.closeTarget", {{"targetId", id}});
         return;
     }
     if (methode == "Target.targetDestroyed") {
-        if (params.value("targetId", "") == doel) pijp_->sturen_zonder_wachten("Browser.close");
+        const std::string id = params.value("targetId", "");
+        if (id == doel) pijp_->sturen_zonder_wachten("Browser.close");
+        std::lock_guard l(m_);
+        vreemd_dicht_.erase(id);
         return;
     }
     if (sessie != eigen_sessie) return;
@@ -1070,6 +1084,11 @@ void Venster::pagina_vernieuwen(int context, std::optional<std::int64_t> nummer)
     // session's, set up once, and hold for the new renderer as for every navigation.
     if (auto r = pijp_->vraag("Page.navigate", {{"url", std::string(VENSTER_OORSPRONG) + "/" + pad}}, sessie_); !r)
         logregel_schrijven("venster: opnieuw laden: " + r.error().tekst());
+}
+
+std::uint64_t Venster::vreemde_paginas_gesloten() const {
+    std::lock_guard l(m_);
+    return vreemd_gesloten_;
 }
 
 std::uint64_t Venster::vernieuwingen() const {

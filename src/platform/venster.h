@@ -26,7 +26,8 @@
 // which then gets a failure.
 //
 // An invoke is accepted only from the default context of the page's main frame on our
-// origin: iframes, popups and pages of other origins are ignored (popups are closed).
+// origin: iframes, popups and pages of other origins are ignored. Every page beside the
+// window's own is closed as soon as the browser names it, whoever opened it.
 // Replies and events travel as argument values of Runtime.callFunctionOn (JSON text that
 // the shim parses), never as script text; a large reply is instead fetched once by the page
 // from our origin under a name nobody can guess, deflated, and unpacked by the shim. Each
@@ -182,6 +183,10 @@ public:
     // How often the page began afresh: an answer for a page before goes nowhere, and a screen
     // test's step that ran in it finds its end so.
     std::uint64_t vernieuwingen() const;
+    // How many pages beside the window's own the browser opened, each closed at once (a page
+    // of ours opens none: a link's click that would open one in a new tab or window does what
+    // its plain click does).
+    std::uint64_t vreemde_paginas_gesloten() const;
 
     // Closes the browser and waits for it (idempotent).
     void sluiten();
@@ -247,6 +252,8 @@ private:
     std::vector<std::function<void()>> herstart_;
     std::string pad_;  // the page on the origin (`openen_op`), loaded again by a renewal
     std::uint64_t vernieuwingen_ = 0;  // renewals that ended a renderer
+    std::set<std::string> vreemd_dicht_;  // pages of others being closed, until they are gone
+    std::uint64_t vreemd_gesloten_ = 0;
 };
 
 }  // namespace vz

@@ -916,6 +916,60 @@ TEST_F(SchermTest, VensterIsEenAppGeenBrowser) {
     EXPECT_EQ(voorkeuren["profile"].value("password_manager_enabled", true), false);
 }
 
+// No link of the page opens a second browser window: every link the E-mail settings page shows
+// (taken from the page) gets a plain click, a middle click, a Ctrl and a Shift click of the real
+// mouse in the visible window, each from the page as it was. The other clicks do what the plain
+// one does, and the browser holds only the window's own page, none having opened to be closed.
+TEST_F(SchermTest, EenLinkOpentGeenTweedeVenster) {
+    VZ_PROGRAMMA_VEREIST("Xvfb");
+    EigenXvfb x;
+    ASSERT_FALSE(x.scherm().empty()) << "Xvfb started no display";
+    Resultaat r = stappen(R"(
+await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });
+const zichtbaar = e => e.getClientRects().length > 0;
+const links = () => [...document.querySelectorAll('a[href], area[href]')].filter(zichtbaar);
+const terug = async () => {
+  while (Dialoog.boven()) { Dialoog.boven().sluit(); await wachtTotRustig(); }
+  Instellingen.open('email');
+  await wachtTotRustig();
+};
+const stand = () => ({ tab: huidigeTab(), sectie: (document.querySelector('#instPanelen > section:not([hidden])') || {}).id || null,
+  dialoog: Dialoog.boven() ? Dialoog.boven().element.className : null, adres: location.href });
+await terug();
+const n = links().length, uit = [];
+const KLIKKEN = [['gewoon', 'left', 0], ['midden', 'middle', 0], ['ctrl', 'left', 2], ['shift', 'left', 8]];
+for (let i = 0; i < n; ++i) {
+  const rij = {};
+  for (const [naam, knop, toetsen] of KLIKKEN) {
+    await terug();
+    const a = links()[i], p = a.getBoundingClientRect();
+    rij.link = a.textContent.trim();
+    rij.voor = stand();
+    await invoke('schermtest_muis', { x: p.left + p.width / 2, y: p.top + p.height / 2, knop, toetsen });
+    await wachtTotRustig();
+    rij[naam] = stand();
+  }
+  rij.paginas = await invoke('schermtest_paginas', {});
+  uit.push(rij);
+}
+await terug();
+return uit;
+)",
+                          {"--zichtbaar"}, {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt}});
+    ASSERT_EQ(r.code, 0) << r.fout << r.uit;
+    const auto rijen = nlohmann::json::parse(r.uit, nullptr, false);
+    ASSERT_TRUE(rijen.is_array()) << r.uit;
+    std::vector<std::string> namen;
+    for (const auto& rij : rijen) {
+        SCOPED_TRACE(rij.dump());
+        namen.push_back(rij.value("link", ""));
+        EXPECT_NE(rij["gewoon"], rij["voor"]) << "the plain click did something";
+        for (const char* k : {"midden", "ctrl", "shift"}) EXPECT_EQ(rij[k], rij["gewoon"]) << k;
+        EXPECT_EQ(rij["paginas"], (nlohmann::json{{"paginas", {"https://zev.veldorix.invalid/index.html"}}, {"gesloten", 0}}));
+    }
+    EXPECT_EQ(namen, (std::vector<std::string>{"Bedrijfsgegevens", "E-maillogboek…"}));
+}
+
 // The tab strip at the window's usual width: every tab in sight, on one line, each on one
 // line of text, in Dutch and in German (the longest names); the next language is stored by
 // one run for the next.

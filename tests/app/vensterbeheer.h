@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "gereedschap.h"
 
@@ -32,7 +33,8 @@ namespace vz::test::venster {
 // that reset (the program's browser, while the test looks with xwininfo) is dropped.
 class EigenXvfb {
 public:
-    EigenXvfb() {
+    // `maat`: the screen's width, height and depth, as Xvfb takes them.
+    explicit EigenXvfb(std::string maat = "1600x1000x24") : maat_(std::move(maat)) {
         auto eind = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (int n = 90; scherm_.empty() && n < 400 && std::chrono::steady_clock::now() < eind; ++n) {
             std::string slotpad = "/tmp/vz-schermtest-x" + std::to_string(n) + ".lock";
@@ -66,7 +68,7 @@ private:
             ::dup2(nul, 2);
             int fd = ::dup(p[1]);  // without close-on-exec
             ::execlp("Xvfb", "Xvfb", (":" + std::to_string(n)).c_str(), "-displayfd", std::to_string(fd).c_str(),
-                     "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+                     "-screen", "0", maat_.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(p[1]);
@@ -114,6 +116,7 @@ private:
         pid_ = -1;
     }
 
+    std::string maat_;
     pid_t pid_ = -1;
     int slot_ = -1;
     std::string scherm_;

@@ -219,6 +219,64 @@ return uit;)",
       "args": {"cardsHandle": 2, "datum": "VANDAAG", "via": "Bank"}})x"));
 }
 
+// A refused amount typed with real keys and registered with the real mouse: the refusal goes
+// as soon as the amount is mended, and the footer's buttons stay where they were all the while,
+// so that a click where "Register" stood registers. The same for an amount of 0, after which
+// the amount has the focus again for the next key.
+TEST_F(BetaalScherm, EenWeigeringGaatBijHetHerstellenEnDeKnoppenBlijven) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    maken([](vz::test::TestDb& t) { document(t, 1, 300.0, "F-1"); });
+    const std::string knoppen = R"(
+const knoppen = () => JSON.stringify([...document.querySelectorAll('.betdlg .dlg-f button')]
+  .map(b => { const r = b.getBoundingClientRect(); return [b.dataset.a, Math.round(r.left), Math.round(r.top)]; }));
+const bedrag = () => q('.betdlg [data-v=bedrag]');
+const stand = () => ({ tekst: bedrag().value, gemarkeerd: bedrag().classList.contains('veld-fout'), melding: tekst('.betdlg .bet-melding'),
+  knoppen: knoppen() === window.__knoppen });
+)";
+    vz::toets::Stappenreeks s;
+    const auto focus = s.waarde(R"(
+Betalingen.open({ CardsHandle: 1, FullCardID: 'F-1' });
+await wacht(() => q('.betdlg[open] [data-v=bedrag]'));
+await wachtTotRustig();
+return document.activeElement === q('.betdlg [data-v=bedrag]');)");
+    // Typed over the proposal, which the dialog opens with selected.
+    s.erbij(vz::toets::typ_stappen("two hundred"));
+    const auto geweigerd = s.waarde(knoppen + R"(
+window.__knoppen = knoppen();
+window.__registreer = midden(q('.betdlg [data-a=registreer]'));
+await muisKlik(window.__registreer);
+await wachtTotRustig();
+return stand();)");
+    s.waarde("q('.betdlg [data-v=bedrag]').select(); return true;");
+    s.erbij(vz::toets::typ_stappen("200.00"));
+    const auto hersteld = s.waarde(knoppen + "return stand();");
+    const auto geregistreerd = s.waarde(knoppen + R"(
+await muisKlik(window.__registreer);
+const m = (await melding('Payment registered'))[0];
+await wachtTotRustig();
+window.__knoppen = knoppen();
+bedrag().select();
+return { m, args: metDag(vraag.filter(v => v[0] === 'betaling_registreren').pop()[1]), open: Betalingen.isOpen() };)");
+    s.erbij(vz::toets::typ_stappen("0"));
+    const auto nul = s.waarde(knoppen + "await muisKlik(window.__registreer); await wachtTotRustig(); return stand();");
+    s.erbij(vz::toets::typ_stappen("5"));
+    const auto vijf = s.waarde(knoppen + "return stand();");
+    auto r = draai(s.stappen);
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), s.stappen.size()) << r.run.uit;
+    for (auto& w : r.waarden) w = gewoon(w);
+    SCOPED_TRACE(r.run.uit);
+    EXPECT_EQ(r.waarden[focus], true) << "the amount has the focus";
+    EXPECT_EQ(r.waarden[geweigerd], (SJson{{"tekst", "two hundred"}, {"gemarkeerd", true},
+                                          {"melding", "Amount: this is not an amount; type for example 121.50."}, {"knoppen", true}}));
+    EXPECT_EQ(r.waarden[hersteld], (SJson{{"tekst", "200.00"}, {"gemarkeerd", false}, {"melding", ""}, {"knoppen", true}}));
+    EXPECT_EQ(r.waarden[geregistreerd], (SJson{{"m", "Payment registered; € 100,00 still outstanding"},
+                                               {"args", {{"cardsHandle", 1}, {"datum", "VANDAAG"}, {"via", "Bank"}, {"bedrag", 200}}},
+                                               {"open", true}}));
+    EXPECT_EQ(r.waarden[nul], (SJson{{"tekst", "0"}, {"gemarkeerd", false}, {"melding", "Enter an amount greater than 0."}, {"knoppen", true}}));
+    EXPECT_EQ(r.waarden[vijf], (SJson{{"tekst", "05"}, {"gemarkeerd", false}, {"melding", ""}, {"knoppen", true}}));
+}
+
 TEST_F(BetaalScherm, MollieInstellingen) {
     VZ_PROGRAMMA_VEREIST("chromium");
     // Links on, but this computer has no key (as after moving the database).

@@ -344,13 +344,32 @@ protected:
         const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP");
         return (((m && *m) ? fs::path(m) : map.pad) / naam).string();
     }
+
+    // The steps in one start, with the stand-in shop for a row that needs one.
+    vz::toets::Stappenrun draai(const Dialoogrij& rij, std::vector<std::string> stappen) {
+        std::optional<vz::test::NepWinkel> winkel;
+        std::vector<std::string_view> weg;
+        if (rij.winkel) {
+            winkel.emplace();
+            winkel->route("/wp-json", {200, R"({"name":"Bakkerij Online"})"});
+            winkel->route("/settings/general/woocommerce_currency", {200, R"({"id":"woocommerce_currency","value":"EUR"})"});
+            winkel->route("/settings/tax/woocommerce_prices_include_tax", {200, R"({"value":"no"})"});
+            winkel->gepagineerd("/taxes", {{{"id", 4}, {"country", "NL"}, {"class", "standard"}, {"rate", "21.0000"},
+                                            {"name", "BTW"}, {"order", 1}}});
+            winkel->gepagineerd("/products", {{{"id", 2}, {"name", "Lamp"}, {"sku", "L-1"}, {"type", "simple"},
+                                               {"status", "publish"}, {"regular_price", "20.00"}, {"tax_status", "taxable"},
+                                               {"tax_class", ""}, {"manage_stock", false}, {"stock_quantity", nullptr}}});
+            stappen.front() = "window.__winkel = " + SJson(winkel->adres).dump() + ";\n" + stappen.front();
+            weg = {"DBUS_SESSION_BUS_ADDRESS", "VELDORIX_PROFIEL"};
+        }
+        return vz::toets::stappen_draaien(map.pad, stappen, {"VELDORIX_DB=" + (map.pad / "veldorix.sqlite").string()}, weg);
+    }
 };
 
-TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
-    const Dialoogrij& rij = GetParam();
-    const bool vast = rij.antwoord != nullptr;
-    // The dialog that opened is the new top one (over the dialogs open before, if any).
-    const std::string openen = std::string(WIE) + R"(
+// The page script that opens the row's dialog from its anchor: the dialog that opened is the new
+// top one (over the dialogs open before, if any), in window.__dlg.
+std::string openen_stap(const Dialoogrij& rij) {
+    return std::string(WIE) + R"(
       const anker = document.querySelector()" + SJson(rij.anker).dump() + R"();
       anker.focus();
       window.__anker = anker;
@@ -365,6 +384,12 @@ TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
       const vak = vzWerkvakken().find(v => v.element === d);
       return {gefocust, binnen: d.contains(document.activeElement), modaal: d.matches(':modal'), focus: wie(document.activeElement),
               verklaard: !!vak && !vak.onverklaard};)";
+}
+
+TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
+    const Dialoogrij& rij = GetParam();
+    const bool vast = rij.antwoord != nullptr;
+    const std::string openen = openen_stap(rij);
     // Closed after `actie`: the dialog is gone, those under it stay, and the focus is back on
     // the anchor.
     auto dicht = [](const std::string& actie) {
@@ -448,22 +473,7 @@ TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
         antwoord = stap(dicht(rij.antwoord));
     }
 
-    std::optional<vz::test::NepWinkel> winkel;
-    std::vector<std::string_view> weg;
-    if (rij.winkel) {
-        winkel.emplace();
-        winkel->route("/wp-json", {200, R"({"name":"Bakkerij Online"})"});
-        winkel->route("/settings/general/woocommerce_currency", {200, R"({"id":"woocommerce_currency","value":"EUR"})"});
-        winkel->route("/settings/tax/woocommerce_prices_include_tax", {200, R"({"value":"no"})"});
-        winkel->gepagineerd("/taxes", {{{"id", 4}, {"country", "NL"}, {"class", "standard"}, {"rate", "21.0000"},
-                                        {"name", "BTW"}, {"order", 1}}});
-        winkel->gepagineerd("/products", {{{"id", 2}, {"name", "Lamp"}, {"sku", "L-1"}, {"type", "simple"},
-                                           {"status", "publish"}, {"regular_price", "20.00"}, {"tax_status", "taxable"},
-                                           {"tax_class", ""}, {"manage_stock", false}, {"stock_quantity", nullptr}}});
-        stappen.front() = "window.__winkel = " + SJson(winkel->adres).dump() + ";\n" + stappen.front();
-        weg = {"DBUS_SESSION_BUS_ADDRESS", "VELDORIX_PROFIEL"};
-    }
-    auto r = vz::toets::stappen_draaien(map.pad, stappen, {"VELDORIX_DB=" + (map.pad / "veldorix.sqlite").string()}, weg);
+    auto r = draai(rij, stappen);
     ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
     ASSERT_EQ(r.waarden.size(), stappen.size()) << r.run.uit;
     SCOPED_TRACE(std::string(rij.naam) + ": " + r.run.uit);
@@ -512,6 +522,66 @@ TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
         EXPECT_EQ(r.waarden[antwoord]["dicht"], true) << r.waarden[antwoord];
         EXPECT_EQ(r.waarden[antwoord]["terug"], true) << r.waarden[antwoord];
     }
+}
+
+// A dialog's footer keeps its place while the user works in it: once a key is pressed in the
+// dialog, its buttons stay where they stand whatever comes and goes above or beside them (the
+// frame's error line, content that goes and comes back), and nor does the dialog grow narrower;
+// only a dialog that reaches the window's lower edge moves up, as far as it must to stay in it.
+// The footer is the frame's row of buttons, else the row that ends the content (the shell's own
+// account, which the step also gives for the dialogs that have one of their own).
+TEST_P(Dialogen, DeVoetBlijftWaarHijStaat) {
+    const Dialoogrij& rij = GetParam();
+    std::vector<std::string> stappen{
+        std::string("await wachtOp(() => window.vzKlaar); await wachtTotRustig();") + rij.voorbereiding + " return true;",
+        openen_stap(rij)};
+    for (auto& s : toetsen("Shift", 16, 1)) stappen.push_back(s);
+    stappen.push_back(R"(
+await wachtTotRustig();
+const d = Dialoog.boven(), e = d.element;
+const zichtbaar = x => x.getClientRects().length > 0;
+const voet = Dialoog.voetVan(e);
+if (!voet) return { voet: null };
+const knoppen = () => JSON.stringify([...voet.querySelectorAll('button')].filter(zichtbaar)
+  .map(b => { const r = b.getBoundingClientRect(); return [b.textContent.trim(), Math.round(r.left), Math.round(r.top)]; }));
+const voor = knoppen(), breedte = e.getBoundingClientRect().width;
+// Something above the footer (or beside it) that goes: the first block of the content, down
+// along the blocks that hold the footer.
+let weg = null;
+for (let p = d.body; p && !weg;) {
+  const kinderen = [...p.children].filter(zichtbaar);
+  weg = kinderen.find(k => !k.contains(voet)) || null;
+  p = weg ? null : kinderen.find(k => k.contains(voet) && k !== voet) || null;
+}
+const uit = { voet: voet === d.voet ? 'kader' : voet.className, knoppen: JSON.parse(voor).length, blok: weg ? weg.className || weg.tagName : null };
+d.fout('Proef: een melding van het venster, lang genoeg om naast de knoppen over een tweede regel te lopen als dat moet.');
+await wachtTotRustig();
+// A dialog that reaches the window's lower edge moves up as far as it must to stay in the window.
+const aanRand = () => e.getBoundingClientRect().bottom >= innerHeight - 9;
+uit.fout = knoppen() === voor || aanRand();
+uit.naFout = knoppen();
+if (weg) weg.style.display = 'none';
+await wachtTotRustig();
+uit.weg = knoppen() === voor || aanRand();
+uit.naWeg = knoppen();
+uit.smaller = e.getBoundingClientRect().width < breedte - 0.5;
+if (weg) weg.style.display = '';
+d.fout('');
+await wachtTotRustig();
+uit.terug = knoppen() === voor || aanRand();
+uit.tekst = [voor, knoppen()];
+return uit;)");
+    auto r = draai(rij, stappen);
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), stappen.size()) << r.run.uit;
+    const SJson& w = r.waarden.back();
+    SCOPED_TRACE(std::string(rij.naam) + ": " + w.dump());
+    if (w["voet"].is_null()) return;
+    EXPECT_GT(w["knoppen"].get<int>(), 0);
+    EXPECT_EQ(w["fout"], true) << "the error line moved the buttons";
+    EXPECT_EQ(w["weg"], true) << "what went above the footer moved its buttons";
+    EXPECT_EQ(w["smaller"], false);
+    EXPECT_EQ(w["terug"], true) << "what came back moved the buttons";
 }
 
 INSTANTIATE_TEST_SUITE_P(Schermen, Dialogen, ::testing::ValuesIn(DIALOGEN),

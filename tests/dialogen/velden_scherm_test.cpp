@@ -264,7 +264,8 @@ return { moment: n.moment, toont };)");
     }
 }
 
-// A text that is no date stays in its field, marked; saving names the field and saves nothing.
+// A text that is no date stays in its field, marked; saving names the field and saves nothing;
+// once the date is mended the refusal goes.
 TEST_F(Velden, EenOnjuisteDatumWordtGenoemd) {
     VZ_PROGRAMMA_VEREIST("chromium");
     auto r = draai({std::string(KLAAR) + VELD_HULP + R"(
@@ -276,8 +277,12 @@ d.querySelector('.ur-opslaan').click();
 await wachtTotRustig();
 const melding = d.querySelector('.dlg-fout').textContent;
 const open = d.isConnected, focus = document.activeElement === d.querySelector('[name=datum]');
+// Mended, the refusal goes from the dialog's error line at once.
+typen(d.querySelector('[name=datum]'), '28-02-2026');
+const hersteld = { fout: d.querySelector('[name=datum]').classList.contains('veld-fout'), melding: d.querySelector('.dlg-fout').textContent,
+  getoond: !d.querySelector('.dlg-fout').hidden };
 while (Dialoog.aantal) Dialoog.boven().sluit();
-return { na, melding, open, focus, leest: [leesDatum('31.12.2026'), leesDatum('3-1-2026'), leesDatum('31122026'), leesDatum('2026-12-31'),
+return { na, melding, open, focus, hersteld, leest: [leesDatum('31.12.2026'), leesDatum('3-1-2026'), leesDatum('31122026'), leesDatum('2026-12-31'),
   leesDatum('29-02-2025'), leesDatum('12/31/2026'), leesDatum(''), leesTijdstip('9'), leesTijdstip('930'), leesTijdstip('24:00'),
   leesTijdstip('6:30 PM'), leesMoment('31-12-2026 18:45'), leesMoment('31-12-2026')] };)"});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
@@ -285,6 +290,7 @@ return { na, melding, open, focus, leest: [leesDatum('31.12.2026'), leesDatum('3
     const SJson& w = r.waarden[0];
     EXPECT_EQ(w["na"], (SJson{{"toont", "31-02-2026"}, {"fout", true}})) << "the refused text stays, marked";
     EXPECT_EQ(w["melding"], "Datum: typ een datum als 31-12-2026") << w;
+    EXPECT_EQ(w["hersteld"], (SJson{{"fout", false}, {"melding", ""}, {"getoond", false}})) << "the refusal stayed after the date was mended";
     EXPECT_EQ(w["open"], true);
     EXPECT_EQ(w["focus"], true);
     EXPECT_EQ(w["leest"], (SJson{"2026-12-31", "2026-01-03", "2026-12-31", "2026-12-31", nullptr, nullptr, "", "09:00", "09:30",

@@ -356,3 +356,46 @@ return { kop: u.uitgave, regels: u.regels };)");
 }
 
 }  // namespace
+
+// What the user types next lands in the field it is meant for, with real keys straight after
+// the click or the opening: after "Particulier" (a real click) the name, after "Bedrijf" the
+// company name, and in a new expense, which opens with today's date, the title.
+TEST(VeldenScherm, NaDeSoortEnBijHetOpenenTyptDeGebruikerInHetVolgendeVeld) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string actief = R"(
+const actief = () => { const a = document.activeElement; return a ? a.dataset.f || a.id || a.textContent.trim() : null; };
+)";
+    vz::toets::Stappenreeks s;
+    const auto begin = s.waarde(R"(
+await wacht(() => window.vzKlaar);
+await KlantForm.open();
+await wacht(() => q('.kf-body [data-f="VolledigeNaam"]'));
+await wachtTotRustig();
+await muisKlik('.kf-soort button[data-soort="0"]');
+await wachtTotRustig();
+return q('.kf-soort button[data-soort="0"]').classList.contains('aan');)");
+    s.erbij(vz::toets::typ_stappen("Jan de Vries"));
+    const auto particulier = s.waarde(actief + R"(
+const uit = { focus: actief(), naam: q('.kf-body [data-f="VolledigeNaam"]').value, soort: q('.kf-soort .aan').dataset.soort };
+await muisKlik('.kf-soort button[data-soort="1"]');
+await wachtTotRustig();
+return uit;)");
+    s.erbij(vz::toets::typ_stappen("Velden BV"));
+    const auto bedrijf = s.waarde(actief + R"(
+const uit = { focus: actief(), bedrijfsnaam: q('.kf-body [data-f="Bedrijfsnaam"]').value, naam: q('.kf-body [data-f="VolledigeNaam"]').value };
+Dialoog.boven().sluit();
+await wachtTotRustig();
+await Uitgaven.nieuw();
+await wacht(() => q('#uitgTitel') && q('.uitg-oms'));
+await wachtTotRustig();
+window.__datum = q('#uitgDatum').value;
+return uit;)");
+    s.erbij(vz::toets::typ_stappen("Bouwmaterialen"));
+    const auto uitgave = s.waarde(actief + "return { focus: actief(), titel: q('#uitgTitel').value, datum: q('#uitgDatum').value === window.__datum && !!window.__datum };");
+    const auto w = vz::toets::stappen_waarden(s.stappen);
+    ASSERT_EQ(w.size(), s.stappen.size());
+    EXPECT_EQ(w[begin], true);
+    EXPECT_EQ(w[particulier], (SJson{{"focus", "VolledigeNaam"}, {"naam", "Jan de Vries"}, {"soort", "0"}}));
+    EXPECT_EQ(w[bedrijf], (SJson{{"focus", "Bedrijfsnaam"}, {"bedrijfsnaam", "Velden BV"}, {"naam", "Jan de Vries"}}));
+    EXPECT_EQ(w[uitgave], (SJson{{"focus", "uitgTitel"}, {"titel", "Bouwmaterialen"}, {"datum", true}}));
+}

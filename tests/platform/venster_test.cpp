@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -26,6 +27,7 @@
 #include "platform/devtools.h"
 #include "platform/venster.h"
 #include "test_hulp.h"
+#include "tools/afwachten.h"
 
 namespace fs = std::filesystem;
 using namespace vz;
@@ -34,7 +36,9 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string INDEX = R"(<!doctype html><html><head><meta charset="utf-8"><title>leeg</title></head>
-<body><iframe id="kader" src="kader.html"></iframe><script src="app.js"></script></body></html>)";
+<body><iframe id="kader" src="kader.html"></iframe>
+<a id="link" href="kader.html" style="position:fixed;left:0;top:0;width:120px;height:40px;background:#fff">link</a>
+<script src="app.js"></script></body></html>)";
 const std::string KADER = R"(<!doctype html><html><body>kader</body></html>)";
 // The page's own script: loaded, and a wait for a condition with a deadline.
 const std::string APP = R"(window.geladen = true;
@@ -478,6 +482,68 @@ TEST_F(VensterTest, KaderEnPopupWordenGenegeerd) {
     // task loop: once it is answered, one from the frame would have been counted before it.
     EXPECT_EQ(eval("return await window.veldorix.invoke('faal', {}).catch(e => e);"), "Dit mag niet.");
     EXPECT_EQ(aanroepen.load(), 1);
+}
+
+// Nothing opens beside the window, whoever opens it: a popup that keeps no opener, a link
+// opened in a new tab or window by the mouse (real input events: a middle click, a Ctrl or
+// Shift click, none of which names the window as its opener) and a page the browser opens on
+// its own. Each is closed once the browser names it; the window's page stays and still answers.
+TEST_F(VensterTest, NietsOpentNaastHetVenster) {
+    const auto paginas = [&] {
+        auto r = venster->devtools("Target.getTargets", Json::object(), false, TERMIJN);
+        EXPECT_TRUE(r) << r.error();
+        std::vector<std::string> uit;
+        if (r)
+            for (const Json& t : (*r)["targetInfos"])
+                if (t.value("type", "") == "page") uit.push_back(t.value("url", ""));
+        return uit;
+    };
+    ASSERT_EQ(eval("return document.getElementById('link').getBoundingClientRect().width"), 120);
+    ASSERT_EQ(paginas().size(), 1u);
+    const auto klik = [&](const char* knop, int knoppen, int toetsen) {
+        return [=, this] {
+            for (const char* soort : {"mousePressed", "mouseReleased"}) {
+                auto r = venster->devtools("Input.dispatchMouseEvent",
+                                           {{"type", soort}, {"x", 30}, {"y", 20}, {"button", knop},
+                                            {"buttons", std::string(soort) == "mousePressed" ? knoppen : 0},
+                                            {"clickCount", 1}, {"modifiers", toetsen}},
+                                           true, TERMIJN);
+                EXPECT_TRUE(r) << r.error();
+            }
+        };
+    };
+    struct Geval {
+        const char* naam;
+        std::function<void()> doe;
+    };
+    const Geval gevallen[] = {
+        // As from a click of the user's: a popup without one the browser blocks by itself.
+        {"popup zonder opener", [&] {
+             auto r = venster->devtools("Runtime.evaluate",
+                                        {{"expression", "window.open(location.origin + '/kader.html', '_blank', 'noopener')"},
+                                         {"userGesture", true}},
+                                        true, TERMIJN);
+             EXPECT_TRUE(r) << r.error();
+         }},
+        {"middelste knop", klik("middle", 4, 0)},
+        {"Ctrl+klik", klik("left", 1, 2)},
+        {"Shift+klik", klik("left", 1, 8)},
+        {"pagina van de browser", [&] {
+             auto r = venster->devtools("Target.createTarget", {{"url", "about:blank"}}, false, TERMIJN);
+             EXPECT_TRUE(r) << r.error();
+         }},
+    };
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        const auto voor = venster->vreemde_paginas_gesloten();
+        g.doe();
+        EXPECT_TRUE(vz::test::afwachten([&] { return venster->vreemde_paginas_gesloten() > voor; }, TERMIJN))
+            << "the browser opened no page";
+        std::vector<std::string> over;
+        EXPECT_TRUE(vz::test::afwachten([&] { return (over = paginas()).size() == 1; }, TERMIJN));
+        EXPECT_EQ(over, std::vector<std::string>{std::string(VENSTER_OORSPRONG) + "/index.html"});
+    }
+    EXPECT_EQ(eval("return location.pathname + ' ' + (window.geladen === true)"), "/index.html true");
 }
 
 TEST_F(VensterTest, WegnavigerenGeweigerd) {

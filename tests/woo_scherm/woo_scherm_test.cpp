@@ -148,6 +148,40 @@ protected:
 
 }  // namespace
 
+// The settings section's save button stays where it is while the hint under "Bestellingen vanaf"
+// goes (a date typed with real keys) and comes back (the date wiped), and when a text that is no
+// date is named in the hint's own line at a save.
+TEST_F(WooScherm, DeOpslaanknopBlijftStaanAlsDeHintGaat) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string stand = R"(
+const plek = () => JSON.stringify(q('#wooIOpslaan').getBoundingClientRect());
+const stand = () => ({ hint: q('#instWoo .woo-vanafhint').hidden ? null : tekst('#instWoo .woo-vanafhint'), plek: plek() === window.__plek });
+)";
+    vz::toets::Stappenreeks s;
+    const auto begin = s.waarde(stand + R"(
+await bedrijf();
+Instellingen.open('woocommerce');
+await wacht(() => q('#instWoo #wooIOpslaan'));
+await wachtTotRustig();
+window.__plek = plek();
+await muisKlik('#wooIVanaf');
+return stand();)");
+    s.erbij(vz::toets::typ_stappen("01-01-2024"));
+    const auto getypt = s.waarde(stand + "await wachtTotRustig(); return stand();");
+    for (int i = 0; i < 10; ++i) s.erbij(vz::toets::toets_stappen("Backspace", 8));
+    const auto gewist = s.waarde(stand + "await wachtTotRustig(); return stand();");
+    s.erbij(vz::toets::typ_stappen("31-02-2024"));
+    const auto geweigerd = s.waarde(stand + "await muisKlik('#wooIOpslaan'); await wachtTotRustig(); return stand();");
+    auto r = draai(s.stappen);
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), s.stappen.size()) << r.run.uit;
+    const std::string hint = "leeg: vanaf 30 dagen geleden (de datum komt erin bij opslaan)";
+    EXPECT_EQ(r.waarden[begin], (vz::Json{{"hint", hint}, {"plek", true}}));
+    EXPECT_EQ(r.waarden[getypt], (vz::Json{{"hint", nullptr}, {"plek", true}}));
+    EXPECT_EQ(r.waarden[gewist], (vz::Json{{"hint", hint}, {"plek", true}}));
+    EXPECT_EQ(r.waarden[geweigerd], (vz::Json{{"hint", "Bestellingen vanaf: typ een datum als 31-12-2026"}, {"plek", true}}));
+}
+
 // No shop: the hidden tab, the explanation; the settings section saves without and with keys,
 // tests the connection and shows a refusal; keys on another computer.
 TEST_F(WooScherm, ZonderWinkelEnDeInstellingen) {
