@@ -351,6 +351,7 @@ Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
         std::string t = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
         const int uitgebreid = met_systeemfout(h, h ? sqlite3_extended_errcode(h) : rc);
         sqlite3_close_v2(h);
+        draad_noteren(uitgebreid);
         return fout(sqlite_fout(uitgebreid, std::move(t)));
     }
     sqlite3_extended_result_codes(h, 1);
