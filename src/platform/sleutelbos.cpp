@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -60,10 +61,28 @@ const SecretSchema* schema() {
     return &s;
 }
 
-std::string gfout(GError* e) {
-    std::string t = e ? fmt::format("{} ({})", e->message, e->code) : std::string("?");
+// How the Secret Service failed, in the user's words ("Bewaren in de sleutelbos lukte niet: de
+// sleutelbos gaf geen antwoord."); libsecret's own text, English, goes to the log.
+constexpr Drietal GEEN_ANTWOORD{"de sleutelbos gaf geen antwoord.", "the credential store did not answer.",
+                                "der Schlüsselbund hat nicht geantwortet."};
+constexpr Drietal VERGRENDELD{"de sleutelbos is vergrendeld; ontgrendel hem en probeer het opnieuw.",
+                              "the credential store is locked; unlock it and try again.",
+                              "der Schlüsselbund ist gesperrt; entsperren Sie ihn und versuchen Sie es erneut."};
+constexpr Drietal GEWEIGERD{"de sleutelbos weigerde het.", "the credential store refused it.",
+                            "der Schlüsselbund hat es abgelehnt."};
+
+// The failure of one call, told in the thread's language by `wat` (BEWAREN_MISLUKT ...); `e`
+// (freed here) is libsecret's error, none when the time limit ended the call.
+Fout ss_fout(const Drietal& wat, std::string_view bewerking, GError* e) {
+    const SleutelbosStoring soort =
+        e ? sleutelbos_storing(e->domain, e->code) : SleutelbosStoring::geen_antwoord;
+    logregel_schrijven(fmt::format("sleutelbos ({}): {}", bewerking,
+                                   e ? fmt::format("{} ({})", e->message, e->code) : std::string("time-out")));
     if (e) g_error_free(e);
-    return t;
+    const Drietal& reden = soort == SleutelbosStoring::geen_antwoord ? GEEN_ANTWOORD
+                           : soort == SleutelbosStoring::vergrendeld ? VERGRENDELD
+                                                                     : GEWEIGERD;
+    return Fout(mislukt(wat, tekst(reden)));
 }
 
 // Valid UTF-8 of any bytes (invalid sequences as U+FFFD); the service stores texts.
@@ -75,37 +94,105 @@ std::string geldig(std::string_view s) {
     return t;
 }
 
-Uitkomst<void> ss_bewaren(const std::string& doel, std::string_view geheim) {
+// One asynchronous call of libsecret's, begun by `beginnen` with the cancellable and the
+// callback it is handed, on a main context of this thread's own (as libsecret's own _sync calls
+// do it), waited for until `limiet`: then it is cancelled and answers none. Zero: no limit of
+// ours, only libsecret's (its D-Bus calls time out, a prompt to unlock waits for its user).
+// The result belongs to the caller.
+GAsyncResult* ss_wachten(std::chrono::milliseconds limiet,
+                         const std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)>& beginnen) {
+    struct Wacht {
+        GAsyncResult* uitkomst = nullptr;
+        GCancellable* stop = g_cancellable_new();
+        bool te_laat = false;
+    } w;
+    GMainContext* ctx = g_main_context_new();
+    g_main_context_push_thread_default(ctx);
+    beginnen(
+        w.stop,
+        [](GObject*, GAsyncResult* r, gpointer p) {
+            static_cast<Wacht*>(p)->uitkomst = G_ASYNC_RESULT(g_object_ref(r));
+        },
+        &w);
+    GSource* klok = nullptr;
+    if (limiet.count() > 0) {
+        klok = g_timeout_source_new(static_cast<guint>(limiet.count()));
+        g_source_set_callback(
+            klok,
+            [](gpointer p) -> gboolean {
+                auto* w = static_cast<Wacht*>(p);
+                w->te_laat = true;
+                g_cancellable_cancel(w->stop);
+                return G_SOURCE_REMOVE;
+            },
+            &w, nullptr);
+        g_source_attach(klok, ctx);
+    }
+    while (!w.uitkomst) g_main_context_iteration(ctx, TRUE);
+    if (klok) {
+        g_source_destroy(klok);
+        g_source_unref(klok);
+    }
+    g_main_context_pop_thread_default(ctx);
+    g_main_context_unref(ctx);
+    g_object_unref(w.stop);
+    if (w.te_laat) {
+        g_object_unref(w.uitkomst);
+        return nullptr;
+    }
+    return w.uitkomst;
+}
+
+Uitkomst<void> ss_bewaren(const Sleutelbos& bos, const std::string& doel, std::string_view geheim) {
+    const std::string label = "VELDORIX ZEV: " + doel;
+    const std::string waarde = geldig(geheim);
+    GAsyncResult* r = ss_wachten(bos.wachttijd, [&](GCancellable* c, GAsyncReadyCallback k, gpointer p) {
+        secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), waarde.c_str(), c, k, p, "doel",
+                              doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
+    });
+    if (!r) return fout(ss_fout(BEWAREN_MISLUKT, "bewaren", nullptr));
     GError* e = nullptr;
-    std::string label = "VELDORIX ZEV: " + doel;
-    std::string waarde = geldig(geheim);
-    gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), waarde.c_str(),
-                                             nullptr, &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
-    if (!ok) return fout(mislukt(BEWAREN_MISLUKT, gfout(e)));
+    const gboolean ok = secret_password_store_finish(r, &e);
+    g_object_unref(r);
+    if (!ok) return fout(ss_fout(BEWAREN_MISLUKT, "bewaren", e));
     return gelukt();
 }
 
-Uitkomst<std::optional<std::string>> ss_lezen(const std::string& doel) {
+Uitkomst<std::optional<std::string>> ss_lezen(const Sleutelbos& bos, const std::string& doel) {
+    GAsyncResult* r = ss_wachten(bos.wachttijd, [&](GCancellable* c, GAsyncReadyCallback k, gpointer p) {
+        secret_password_lookup(schema(), c, k, p, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
+    });
+    if (!r) return fout(ss_fout(LEZEN_MISLUKT, "lezen", nullptr));
     GError* e = nullptr;
-    gchar* w = secret_password_lookup_sync(schema(), nullptr, &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER,
-                                           nullptr);
-    if (e) return fout(mislukt(LEZEN_MISLUKT, gfout(e)));
+    gchar* w = secret_password_lookup_finish(r, &e);
+    g_object_unref(r);
+    if (e) return fout(ss_fout(LEZEN_MISLUKT, "lezen", e));
     if (!w) return std::optional<std::string>();
     std::string t = geldig(w);
     secret_password_free(w);
     return std::optional<std::string>(std::move(t));
 }
 
-Uitkomst<void> ss_wissen(const std::string& doel) {
+Uitkomst<void> ss_wissen(const Sleutelbos& bos, const std::string& doel) {
+    GAsyncResult* r = ss_wachten(bos.wachttijd, [&](GCancellable* c, GAsyncReadyCallback k, gpointer p) {
+        secret_password_clear(schema(), c, k, p, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
+    });
+    if (!r) return fout(ss_fout(WISSEN_MISLUKT, "wissen", nullptr));
     GError* e = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
-    if (e) return fout(mislukt(WISSEN_MISLUKT, gfout(e)));
+    (void)secret_password_clear_finish(r, &e);
+    g_object_unref(r);
+    if (e) return fout(ss_fout(WISSEN_MISLUKT, "wissen", e));
     return gelukt();  // nothing to delete is no failure
 }
 
-bool secret_service_antwoordt() {
+bool secret_service_antwoordt(const Sleutelbos& bos) {
+    GAsyncResult* r = ss_wachten(bos.wachttijd, [&](GCancellable* c, GAsyncReadyCallback k, gpointer p) {
+        secret_service_get(SECRET_SERVICE_OPEN_SESSION, c, k, p);
+    });
+    if (!r) return false;
     GError* e = nullptr;
-    SecretService* s = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &e);
+    SecretService* s = secret_service_get_finish(r, &e);
+    g_object_unref(r);
     if (e) g_error_free(e);
     if (!s) return false;
     g_object_unref(s);
@@ -335,10 +422,36 @@ Uitkomst<void> VoorgelezenSleutels::overnemen_of_lezen(
     return lezen(bos, doel);
 }
 
+SleutelbosStoring sleutelbos_storing(std::uint32_t domein, int code) {
+    if (domein == G_IO_ERROR)
+        switch (code) {
+            case G_IO_ERROR_TIMED_OUT:
+            case G_IO_ERROR_NOT_CONNECTED:
+            case G_IO_ERROR_CONNECTION_CLOSED:
+            case G_IO_ERROR_CONNECTION_REFUSED: return SleutelbosStoring::geen_antwoord;
+            default: return SleutelbosStoring::geweigerd;
+        }
+    if (domein == G_DBUS_ERROR)
+        switch (code) {
+            case G_DBUS_ERROR_NO_REPLY:
+            case G_DBUS_ERROR_TIMEOUT:
+            case G_DBUS_ERROR_TIMED_OUT:
+            case G_DBUS_ERROR_SERVICE_UNKNOWN:
+            case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+            case G_DBUS_ERROR_NO_SERVER:
+            case G_DBUS_ERROR_DISCONNECTED:
+            case G_DBUS_ERROR_SPAWN_FAILED:
+            case G_DBUS_ERROR_SPAWN_CHILD_EXITED: return SleutelbosStoring::geen_antwoord;
+            default: return SleutelbosStoring::geweigerd;
+        }
+    if (domein == SECRET_ERROR && code == SECRET_ERROR_IS_LOCKED) return SleutelbosStoring::vergrendeld;
+    return SleutelbosStoring::geweigerd;
+}
+
 SleutelbosSoort sleutelbos_soort(const Sleutelbos& bos) {
     if (bos.soort != SleutelbosSoort::automatisch) return bos.soort;
-    std::call_once(automatisch_gekozen, [] {
-        automatisch_resultaat = secret_service_antwoordt() ? SleutelbosSoort::secret_service : SleutelbosSoort::bestand;
+    std::call_once(automatisch_gekozen, [&] {
+        automatisch_resultaat = secret_service_antwoordt(bos) ? SleutelbosSoort::secret_service : SleutelbosSoort::bestand;
     });
     return automatisch_resultaat;
 }
@@ -346,20 +459,20 @@ SleutelbosSoort sleutelbos_soort(const Sleutelbos& bos) {
 Uitkomst<void> sleutelbos_bewaren(const Sleutelbos& bos, std::string_view doel, std::string_view geheim) {
     nagaan("bewaren");
     std::string d(doel);
-    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_bewaren(d, geheim)
+    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_bewaren(bos, d, geheim)
                                                                      : bestand_bewaren(d, geheim);
 }
 
 Uitkomst<std::optional<std::string>> sleutelbos_lezen(const Sleutelbos& bos, std::string_view doel) {
     nagaan("lezen");
     std::string d(doel);
-    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_lezen(d) : bestand_lezen_geheim(d);
+    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_lezen(bos, d) : bestand_lezen_geheim(d);
 }
 
 Uitkomst<void> sleutelbos_wissen(const Sleutelbos& bos, std::string_view doel) {
     nagaan("wissen");
     std::string d(doel);
-    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_wissen(d) : bestand_wissen(d);
+    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_wissen(bos, d) : bestand_wissen(d);
 }
 
 }  // namespace vz
