@@ -76,6 +76,19 @@ inline std::string gedeelde_teksten_van_260_mib() {
                         {"<sst " + GRENS_NS + ">", si, "</sst>", (260u << 20) / si.size()});
 }
 
+// Sound workbooks that unpack to some 200 MiB, under every cap of the reader: a sheet of four
+// million rows of inline text, and shared strings beside a sheet of one cell.
+inline std::string rijen_van_200_mib() {
+    const std::string rij = R"(<row><c t="inlineStr"><is><t>Bakkerij Jansen</t></is></c></row>)";
+    return grenswerkmap({"<worksheet " + GRENS_NS + "><sheetData>", rij, "</sheetData></worksheet>", (200u << 20) / rij.size()});
+}
+inline std::string teksten_van_200_mib() {
+    const std::string si = "<si><t>Bakkerij Jansen</t></si>";
+    return grenswerkmap({"<worksheet " + GRENS_NS + R"(><sheetData><row><c t="s"><v>0</v></c></row></sheetData></worksheet>)",
+                         "", "", 0},
+                        {"<sst " + GRENS_NS + ">", si, "</sst>", (200u << 20) / si.size()});
+}
+
 // ---- A zip bomb ---------------------------------------------------------------------------
 
 // One entry of a zip written by hand: `data` as stored (method 0) or as raw deflate (8), with

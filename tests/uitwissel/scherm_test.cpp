@@ -309,23 +309,6 @@ TEST(UitwisselLees, EenZipbomIsTeGrootMetDeGrensEnHetDeel) {
     }
 }
 
-namespace {
-
-// Sound workbooks that unpack to some 200 MiB, under every cap of the reader: a sheet of four
-// million rows of inline text, and shared strings beside a sheet of one cell.
-std::string rijen_van_200_mib() {
-    const std::string rij = R"(<row><c t="inlineStr"><is><t>Bakkerij Jansen</t></is></c></row>)";
-    return grenswerkmap({"<worksheet " + GRENS_NS + "><sheetData>", rij, "</sheetData></worksheet>", (200u << 20) / rij.size()});
-}
-std::string teksten_van_200_mib() {
-    const std::string si = "<si><t>Bakkerij Jansen</t></si>";
-    return grenswerkmap({"<worksheet " + GRENS_NS + R"(><sheetData><row><c t="s"><v>0</v></c></row></sheetData></worksheet>)",
-                         "", "", 0},
-                        {"<sst " + GRENS_NS + ">", si, "</sst>", (200u << 20) / si.size()});
-}
-
-}  // namespace
-
 // On a computer whose memory the workbook does not fit (the address space limited to what the
 // program maps plus 128 MiB), the read is refused as too large for this computer's memory, with
 // the file's name, chosen or dropped, in the request's language; the program goes on and reads
