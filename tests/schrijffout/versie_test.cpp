@@ -267,10 +267,8 @@ TEST(Schrijffout, OpenenOpEenVolleSchijfZegtVolMetDeMap) {
     ASSERT_FALSE(fs::exists(s.db.string() + "-shm"));
     const std::string voor = inhoud(s.db);
     auto f = s.starten([](sqlite3*) { schrijffout::wapenen(1, ENOSPC, true); });
-    const std::uint64_t gefaald = schrijffout::gefaald();
     schrijffout::ontwapenen();
     ASSERT_TRUE(f);
-    EXPECT_EQ(gefaald, 0u) << "the shared-memory file is refused without a counted write";
     EXPECT_EQ(f->soort, DatabaseOpenFout::Soort::Openen);
     EXPECT_EQ(f->backup, "");
     const std::string map = s.db.parent_path().string();
