@@ -275,21 +275,6 @@ print(z.read('voor.txt'), z.read('na.txt'))
 
 namespace {
 
-// Raw deflate of n blanks.
-std::string blanco(std::size_t n) {
-    std::string in(n, ' '), uit(compressBound(static_cast<uLong>(n)) + 64, '\0');
-    z_stream z{};
-    deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    z.next_in = reinterpret_cast<Bytef*>(in.data());
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = reinterpret_cast<Bytef*>(uit.data());
-    z.avail_out = static_cast<uInt>(uit.size());
-    deflate(&z, Z_FINISH);
-    uit.resize(z.total_out);
-    deflateEnd(&z);
-    return uit;
-}
-
 std::string lezen(const std::string& zip, std::uint64_t geheugen = UINT64_MAX) {
     ZipLeesregels r;
     r.nemen = [](std::string_view) { return true; };
@@ -312,7 +297,7 @@ std::string lezen(const std::string& zip, std::uint64_t geheugen = UINT64_MAX) {
 // Sizes and places that hold all ones in the central directory are read from the entry's zip64
 // extra field; a field too short for them is a damaged archive.
 TEST(ZipLezen, GroottesUitHetZip64Veld) {
-    const std::vector<HandIngang> ingangen{{"a.xml", "abc", 0, 3}, {"b.xml", blanco(5000), 8, 5000}};
+    const std::vector<HandIngang> ingangen{{"a.xml", "abc", 0, 3}, {"b.xml", blanco_deflate(5000), 8, 5000}};
     EXPECT_EQ(lezen(handzip(ingangen, false)), "a.xml=3;b.xml=5000;");
     EXPECT_EQ(lezen(handzip(ingangen, true)), "a.xml=3;b.xml=5000;");
     std::string kort = handzip(ingangen, true);
@@ -325,7 +310,7 @@ TEST(ZipLezen, GroottesUitHetZip64Veld) {
 // The memory the entries may take: an entry whose declared size passes it is refused before it
 // is inflated, and one that declares less than it gives is stopped where it passes it.
 TEST(ZipLezen, WatNietInHetGeheugenPastWordtNietUitgepakt) {
-    const std::string tien = blanco(10u << 20);
+    const std::string tien = blanco_deflate(10u << 20);
     EXPECT_EQ(lezen(handzip({{"a.xml", "abc", 0, 3}, {"b.xml", tien, 8, 10u << 20}}, false), 1u << 20),
               "geen geheugen: b.xml");
     EXPECT_EQ(lezen(handzip({{"b.xml", tien, 8, 1000}}, false), 1u << 20), "geen geheugen: b.xml");
