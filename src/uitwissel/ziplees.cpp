@@ -140,7 +140,8 @@ std::expected<std::vector<ZipIngang>, ZipLeesProbleem> zip_ingangen_lezen(std::s
         p += 46 + naamlen + extralen + commentaar;
         if (!regels.nemen(naam)) continue;
         if (regels.opgegeven_grootte) {
-            if (opgegeven + ongecomp > regels.max_opgegeven) return probleem(ZipLeesFout::te_groot);
+            // Sizes of the 64-bit extension may come near 2^64: compared so that no sum wraps.
+            if (ongecomp > regels.max_opgegeven - opgegeven) return probleem(ZipLeesFout::te_groot);
         }
         if (kop > n || n - kop < 30 || f.substr(kop, 4) != std::string_view("PK\3\4", 4)) return probleem(ZipLeesFout::beschadigd);
         const std::uint64_t begin = kop + 30 + le16(f, kop + 26) + le16(f, kop + 28);
