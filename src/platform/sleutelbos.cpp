@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -94,79 +96,71 @@ std::string geldig(std::string_view s) {
     return t;
 }
 
-// One asynchronous call of libsecret's, begun by `beginnen` with the cancellable and the
-// callback it is handed, on a main context of this thread's own (as libsecret's own _sync calls
-// do it), waited for until `limiet`: then it is cancelled and answers none. Zero: no limit of
-// ours, only libsecret's (its D-Bus calls time out, a prompt to unlock waits for its user).
-// The result belongs to the caller.
-GAsyncResult* ss_wachten(std::chrono::milliseconds limiet,
-                         const std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)>& beginnen) {
-    struct Wacht {
-        GAsyncResult* uitkomst = nullptr;
-        GCancellable* stop = g_cancellable_new();
-        bool te_laat = false;
-    } w;
-    GMainContext* ctx = g_main_context_new();
-    g_main_context_push_thread_default(ctx);
-    beginnen(
-        w.stop,
-        [](GObject*, GAsyncResult* r, gpointer p) {
-            static_cast<Wacht*>(p)->uitkomst = G_ASYNC_RESULT(g_object_ref(r));
-        },
-        &w);
-    GSource* klok = nullptr;
-    if (limiet.count() > 0) {
-        klok = g_timeout_source_new(static_cast<guint>(limiet.count()));
-        g_source_set_callback(
-            klok,
-            [](gpointer p) -> gboolean {
-                auto* w = static_cast<Wacht*>(p);
-                w->te_laat = true;
-                g_cancellable_cancel(w->stop);
-                return G_SOURCE_REMOVE;
-            },
-            &w, nullptr);
-        g_source_attach(klok, ctx);
+// The time limit of one call of libsecret's: with a limit, a thread of its own cancels the
+// call's GCancellable once the limit has passed (the call then ends at once, as cancelled);
+// zero: no cancellable, only libsecret's own limits (its D-Bus calls time out, a prompt to
+// unlock waits for its user).
+class Tijdslimiet {
+public:
+    explicit Tijdslimiet(std::chrono::milliseconds limiet) {
+        if (limiet.count() <= 0) return;
+        stop_ = g_cancellable_new();
+        draad_ = std::thread([this, limiet] {
+            std::unique_lock l(m_);
+            if (!cv_.wait_for(l, limiet, [&] { return klaar_; })) {
+                te_laat_ = true;
+                g_cancellable_cancel(stop_);
+            }
+        });
     }
-    while (!w.uitkomst) g_main_context_iteration(ctx, TRUE);
-    if (klok) {
-        g_source_destroy(klok);
-        g_source_unref(klok);
+    Tijdslimiet(const Tijdslimiet&) = delete;
+    Tijdslimiet& operator=(const Tijdslimiet&) = delete;
+    ~Tijdslimiet() {
+        if (draad_.joinable()) {
+            {
+                std::lock_guard l(m_);
+                klaar_ = true;
+            }
+            cv_.notify_one();
+            draad_.join();
+        }
+        if (stop_) g_object_unref(stop_);
     }
-    g_main_context_pop_thread_default(ctx);
-    g_main_context_unref(ctx);
-    g_object_unref(w.stop);
-    if (w.te_laat) {
-        g_object_unref(w.uitkomst);
+    GCancellable* stop() const { return stop_; }
+    // Whether the limit ended the call: its error (freed here) then says only that it was
+    // cancelled, and none is answered.
+    GError* fout(GError* e) {
+        std::lock_guard l(m_);
+        if (!te_laat_ || !e) return e;
+        g_error_free(e);
         return nullptr;
     }
-    return w.uitkomst;
-}
+
+private:
+    GCancellable* stop_ = nullptr;
+    std::thread draad_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool klaar_ = false, te_laat_ = false;
+};
 
 Uitkomst<void> ss_bewaren(const Sleutelbos& bos, const std::string& doel, std::string_view geheim) {
-    const std::string label = "VELDORIX ZEV: " + doel;
-    const std::string waarde = geldig(geheim);
-    GAsyncResult* r = ss_wachten(bos.wachttijd, [&](GCancellable* c, GAsyncReadyCallback k, gpointer p) {
-        secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), waarde.c_str(), c, k, p, "doel",
-                              doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
-    });
-    if (!r) return fout(ss_fout(BEWAREN_MISLUKT, "bewaren", nullptr));
     GError* e = nullptr;
-    const gboolean ok = secret_password_store_finish(r, &e);
-    g_object_unref(r);
-    if (!ok) return fout(ss_fout(BEWAREN_MISLUKT, "bewaren", e));
+    std::string label = "VELDORIX ZEV: " + doel;
+    std::string waarde = geldig(geheim);
+    Tijdslimiet limiet(bos.wachttijd);
+    gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), waarde.c_str(),
+                                             limiet.stop(), &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
+    if (!ok) return fout(ss_fout(BEWAREN_MISLUKT, "bewaren", limiet.fout(e)));
     return gelukt();
 }
 
 Uitkomst<std::optional<std::string>> ss_lezen(const Sleutelbos& bos, const std::string& doel) {
-    GAsyncResult* r = ss_wachten(bos.wachttijd, [&](GCancellable* c, GAsyncReadyCallback k, gpointer p) {
-        secret_password_lookup(schema(), c, k, p, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
-    });
-    if (!r) return fout(ss_fout(LEZEN_MISLUKT, "lezen", nullptr));
     GError* e = nullptr;
-    gchar* w = secret_password_lookup_finish(r, &e);
-    g_object_unref(r);
-    if (e) return fout(ss_fout(LEZEN_MISLUKT, "lezen", e));
+    Tijdslimiet limiet(bos.wachttijd);
+    gchar* w = secret_password_lookup_sync(schema(), limiet.stop(), &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER,
+                                           nullptr);
+    if (e) return fout(ss_fout(LEZEN_MISLUKT, "lezen", limiet.fout(e)));
     if (!w) return std::optional<std::string>();
     std::string t = geldig(w);
     secret_password_free(w);
@@ -174,25 +168,17 @@ Uitkomst<std::optional<std::string>> ss_lezen(const Sleutelbos& bos, const std::
 }
 
 Uitkomst<void> ss_wissen(const Sleutelbos& bos, const std::string& doel) {
-    GAsyncResult* r = ss_wachten(bos.wachttijd, [&](GCancellable* c, GAsyncReadyCallback k, gpointer p) {
-        secret_password_clear(schema(), c, k, p, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
-    });
-    if (!r) return fout(ss_fout(WISSEN_MISLUKT, "wissen", nullptr));
     GError* e = nullptr;
-    (void)secret_password_clear_finish(r, &e);
-    g_object_unref(r);
-    if (e) return fout(ss_fout(WISSEN_MISLUKT, "wissen", e));
+    Tijdslimiet limiet(bos.wachttijd);
+    secret_password_clear_sync(schema(), limiet.stop(), &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
+    if (e) return fout(ss_fout(WISSEN_MISLUKT, "wissen", limiet.fout(e)));
     return gelukt();  // nothing to delete is no failure
 }
 
 bool secret_service_antwoordt(const Sleutelbos& bos) {
-    GAsyncResult* r = ss_wachten(bos.wachttijd, [&](GCancellable* c, GAsyncReadyCallback k, gpointer p) {
-        secret_service_get(SECRET_SERVICE_OPEN_SESSION, c, k, p);
-    });
-    if (!r) return false;
     GError* e = nullptr;
-    SecretService* s = secret_service_get_finish(r, &e);
-    g_object_unref(r);
+    Tijdslimiet limiet(bos.wachttijd);
+    SecretService* s = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, limiet.stop(), &e);
     if (e) g_error_free(e);
     if (!s) return false;
     g_object_unref(s);
