@@ -25,7 +25,10 @@ endif()
 # those (and on sorting its free lists when a large reply is freed) than SQLite spends reading
 # the rows; mimalloc's per-thread pages of one block size make both cheap. Every program and
 # test of the tree links it, so the tests run what the user runs. A sanitizer build brings an
-# allocator of its own and leaves it out.
+# allocator of its own and leaves it out. Its operator new is not used: built as C, it aborts the
+# process where it has no room (whatever new-handler is installed), so the program's own
+# (kern/geheim.cpp) takes mimalloc's malloc and throws std::bad_alloc, which a reader of a file
+# too large for memory refuses.
 option(VZ_MIMALLOC "Link mimalloc in place of the C library's malloc" ON)
 add_library(vz_allocator INTERFACE)
 if(VZ_MIMALLOC AND NOT VZ_SANITIZER)

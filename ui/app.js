@@ -423,7 +423,9 @@ function toObjects(tabel) {
   return uit;
 }
 
-// Numbers and dates are Dutch in every screen language.
+// Amounts, quantities and dates are Dutch in every screen language; a count (`intFmt`) groups
+// its thousands as the screen's language does ("49,999" in English, "49.999" in Dutch and
+// German), beside the texts that name a limit in that language.
 //
 // The formats and the collator are made when they are first used, not while the page loads:
 // the first one made loads the language data of the browser (some 25 ms, far more on a busy
@@ -443,16 +445,19 @@ function getalFormaat(locale, opties = {}) {
 }
 let _sorteerder = null;
 const collator = { compare: (a, b) => (_sorteerder || (_sorteerder = new Intl.Collator('nl', { numeric: true, sensitivity: 'base' }))).compare(a, b) };
-const _int = getalFormaat('nl-NL', { maximumFractionDigits: 3 });
+const _int = getalFormaat(LOCALE, { maximumFractionDigits: 3 });
+const _pct = getalFormaat('nl-NL', { maximumFractionDigits: 3 });
 const _aantal = getalFormaat('nl-NL', { maximumFractionDigits: 4 });
 const _ms = getalFormaat('nl-NL', { maximumFractionDigits: 1 });
-// A whole number as nl-NL writes it ("-1.234.567"), as `_int` gives it, without the format;
-// anything else (a fraction, -0, beyond 2^53, not a number) through the format.
+// A whole number as the screen's language writes it ("-1.234.567", "-1,234,567"), as `_int`
+// gives it, without the format; anything else (a fraction, -0, beyond 2^53, not a number)
+// through the format.
+const _duizendtal = TAAL === 'en' ? ',' : '.';
 function _heelTekst(n) {
   if (!Number.isSafeInteger(n) || Object.is(n, -0)) return _int.format(n);
   const cijfers = String(Math.abs(n));
   let s = cijfers.slice(0, (cijfers.length - 1) % 3 + 1);
-  for (let i = s.length; i < cijfers.length; i += 3) s += '.' + cijfers.slice(i, i + 3);
+  for (let i = s.length; i < cijfers.length; i += 3) s += _duizendtal + cijfers.slice(i, i + 3);
   return n < 0 ? '-' + s : s;
 }
 const intFmt = v => (v === null || v === undefined || v === '' ? '' : _heelTekst(Number(v)));
@@ -1549,7 +1554,7 @@ function _celTekst(kol, rij) {
     case 'money': return fmtMoney(v, rij.Valuta || rij.valuta);
     case 'int': return intFmt(v);
     case 'aantal': return aantalFmt(v);
-    case 'pct': return v === null || v === undefined || v === '' ? '' : _int.format(Number(v)) + '%';
+    case 'pct': return v === null || v === undefined || v === '' ? '' : _pct.format(Number(v)) + '%';
     case 'bool': return v ? '✓' : '';
     case 'status': return statusNaam(v, rij.StatusNaam || rij.statusNaam);
     default: return v === null || v === undefined ? '' : String(v);

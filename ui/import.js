@@ -32,7 +32,6 @@ const Imp = (() => {
   let alles = false;        // all found sources shown, not only the first six
   let keer = 0;             // counts openings, so an answer for an earlier one is dropped
 
-  const getal = getalFormaat(LOCALE);
   const eenDecimaal = getalFormaat(LOCALE, { minimumFractionDigits: 1, maximumFractionDigits: 1 });
   // Made when it first formats, as the shell's number formats are.
   let _datum = null;
@@ -45,7 +44,7 @@ const Imp = (() => {
   function grootteTekst(n) {
     n = Number(n) || 0;
     if (n >= 1048576) return eenDecimaal.format(n / 1048576) + ' MB';
-    return getal.format(Math.max(1, Math.round(n / 1024))) + ' kB';
+    return intFmt(Math.max(1, Math.round(n / 1024))) + ' kB';
   }
   // Seconds since 1970 as a local date; nothing for 0.
   function datumTekst(s) {
@@ -249,7 +248,7 @@ const Imp = (() => {
       t('in {s} s.', 'in {s} s.', 'in {s} s.', { s: eenDecimaal.format((Number(r.duurMs) || 0) / 1000) })} <span class="imp-versies">VELDORIX ${bron.soort} <span class="pill">${bron.versie}</span> → ${
       t('nieuwste structuur', 'latest structure', 'neueste Struktur')} <span class="pill">${r.nieuwsteVersie}</span></span></p>`);
     delen.push(html`<div class="imp-tegels">${TEGELS.map(([sleutel, nl, en, de]) =>
-      html`<div class="imp-tegel"><div class="imp-getal">${getal.format(Number(som[sleutel]) || 0)}</div><div class="muted">${t(nl, en, de)}</div></div>`)}</div>`);
+      html`<div class="imp-tegel"><div class="imp-getal">${intFmt(Number(som[sleutel]) || 0)}</div><div class="muted">${t(nl, en, de)}</div></div>`)}</div>`);
 
     const fouten = lijstVan(r.fouten);
     if (fouten.length) {
@@ -263,11 +262,11 @@ const Imp = (() => {
       delen.push(doos('oranje', t('Deze tabellen bestaan niet meer in de nieuwste VELDORIX en zijn niet overgenomen:',
         'These tables no longer exist in the latest VELDORIX and were not imported:',
         'Diese Tabellen gibt es im neuesten VELDORIX nicht mehr; sie wurden nicht übernommen:'),
-      html`<div>${opsomming(wegNu.map(x => html`<b>${x.tabel}</b> (${getal.format(Number(x.rijen))})`))}.</div>`));
+      html`<div>${opsomming(wegNu.map(x => html`<b>${x.tabel}</b> (${intFmt(Number(x.rijen))})`))}.</div>`));
     }
     const kolommen = [];
     for (const x of lijstVan(r.kolommenWeg)) {
-      for (const k of lijstVan(x && x.kolommen)) kolommen.push(html`<b>${x.tabel + '.' + k.kolom}</b> (${getal.format(Number(k.rijen) || 0)})`);
+      for (const k of lijstVan(x && x.kolommen)) kolommen.push(html`<b>${x.tabel + '.' + k.kolom}</b> (${intFmt(Number(k.rijen) || 0)})`);
     }
     if (kolommen.length) {
       delen.push(doos('oranje', t('Deze velden bestaan niet meer in de nieuwste VELDORIX en zijn niet overgenomen:',
@@ -280,7 +279,7 @@ const Imp = (() => {
       delen.push(doos('oranje', t('Sommige regels verwijzen naar iets dat in de backup niet (meer) bestaat. Ze zijn wel overgenomen:',
         'Some rows refer to something that does not exist (any more) in the backup. They were imported anyway:',
         'Einige Zeilen verweisen auf etwas, das in der Sicherung nicht (mehr) existiert. Sie wurden trotzdem übernommen:'),
-      html`<ul>${wezen.map(x => html`<li>${getal.format(Number(x.rijen) || 0)} × <b>${x.tabel}</b> → ${x.verwijstNaar}</li>`)}</ul>`));
+      html`<ul>${wezen.map(x => html`<li>${intFmt(Number(x.rijen) || 0)} × <b>${x.tabel}</b> → ${x.verwijstNaar}</li>`)}</ul>`));
     }
 
     const noten = [];

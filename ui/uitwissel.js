@@ -700,13 +700,13 @@ const Uitwissel = (() => {
     const b = bladNu();
     const stap1 = [html`<div class="uitw-velden">${soortKeuze}<button type="button" class="btn small" data-act="voorbeeld">${t('Voorbeeldbestand…', 'Example file…', 'Beispieldatei…')}</button></div>`,
       html`<div class="uitw-sleep"><span>${t('Sleep een Excel-bestand hierheen', 'Drop an Excel file here', 'Ziehen Sie eine Excel-Datei hierher')}</span> <button type="button" class="btn" data-act="kiesbestand">${
-        t('Bestand kiezen…', 'Choose file…', 'Datei wählen…')}</button></div>`];
+        t('Excel-bestand kiezen…', 'Choose Excel file…', 'Excel-Datei wählen…')}</button></div>`];
     if (im.bezigTekst && !im.bladen.length) stap1.push(html`<p class="uitw-bezig"><span class="spin"></span> ${im.bezigTekst}</p>`);
     if (im.fout && !im.bladen.length) stap1.push(html`<div class="uitw-fout" role="alert">${im.fout}</div>`);
     if (b) {
       stap1.push(html`<p class="uitw-bestand"><b>${im.bestand}</b>${im.bladen.length > 1 ? html` <select class="fld" data-im="blad">${im.bladen.map((x, i) =>
-        html`<option value="${i}"${i === im.blad ? veilig(' selected') : ''}>${x.naam}</option>`)}</select>` : html` · <span class="uitw-bladnaam">${b.naam}</span>`}</p>`);
-      stap1.push(html`<label class="uitw-vink"><input type="checkbox" data-im="kop"${im.kop ? veilig(' checked') : ''}> ${t('De eerste rij bevat de kolomnamen', 'The first row holds the column names', 'Die erste Zeile enthält die Spaltennamen')}</label>`);
+        html`<option value="${i}"${i === im.blad ? veilig(' selected') : ''}>${x.naam} (${intFmt(x.rijen.length)})</option>`)}</select>` : html` · <span class="uitw-bladnaam">${b.naam}</span>`}</p>`);
+      stap1.push(html`<label class="uitw-vink"><input type="checkbox" data-im="kop"${im.kop ? veilig(' checked') : ''}> ${t('De eerste rij bevat de kolomnamen', 'The first row contains the column names', 'Die erste Zeile enthält die Spaltennamen')}</label>`);
       stap1.push(voorbeeldHtml(b));
     }
     delen.push(stap(1, t('Bestand', 'File', 'Datei'), html`${stap1}`));
@@ -733,7 +733,7 @@ const Uitwissel = (() => {
     const gevuld = im.maat.gevuld - (im.kop && rijGevuld(rijen[0]) ? 1 : 0);
     const n = breedte();
     const getoond = rijen.slice(0, VOORBEELD_RIJEN);
-    return html`<p class="uitw-telling">${t('{n} rijen met gegevens. De eerste rijen:', '{n} rows with data. The first rows:', '{n} Zeilen mit Daten. Die ersten Zeilen:', { n: intFmt(gevuld) })}</p>${
+    return html`<p class="uitw-telling">${t('{n} rijen met gegevens. De eerste rijen:', '{n} rows of data. The first rows:', '{n} Zeilen mit Daten. Die ersten Zeilen:', { n: intFmt(gevuld) })}</p>${
       afkapping(b)}<div class="uitw-schuif"><table class="uitw-tabel uitw-voorbeeld"><thead><tr><th></th>${
       Array.from({ length: n }, (_, i) => html`<th>${kolomLetter(i)}</th>`)}</tr></thead><tbody>${getoond.map((r, ri) =>
       html`<tr class="${ri === 0 && im.kop ? 'uitw-kop' : null}"><th>${ri + 1}</th>${Array.from({ length: n }, (_, i) => html`<td>${celTekst(Array.isArray(r) ? r[i] : null)}</td>`)}</tr>`)}</tbody></table></div>`;

@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 
 #include "backup/backup_instellingen.h"
 #include "backup/backup_maken.h"
 #include "backup/crash.h"
 #include "db/hulp.h"
 #include "kern/argumenten.h"
+#include "kern/geheugen.h"
 #include "kern/logring.h"
 #include "kern/taal.h"
 #include "platform/schrijven.h"
@@ -69,6 +71,24 @@ std::string planfout(const std::string& tekst) {
         return e.what();
     }
     return "terugzetten.json: expected an object with the texts `db` and `bron`";
+}
+
+// Reads the backup `bron` by `lezen`: a backup too large for this computer's memory (SQLite ran
+// out of it, or an allocation failed) is told so by its file name, and `geheugen` says so.
+template <class F>
+auto backup_lezen(const std::string& bron, bool& geheugen, F&& lezen) -> std::invoke_result_t<F> {
+    const std::string naam = fs::path(bron).filename().string();
+    Db::draad_opslagfout_wissen();
+    geheugen = false;
+    try {
+        auto r = std::forward<F>(lezen)();
+        geheugen = !r && Db::draad_geheugentekort();
+        if (geheugen) return std::unexpected(geheugen_tekort(naam));
+        return r;
+    } catch (const std::bad_alloc&) {
+        geheugen = true;
+        return std::unexpected(geheugen_tekort(naam));
+    }
 }
 
 struct Slotuitkomst {
@@ -163,7 +183,9 @@ Uitkomst<void> terugzetten_plannen(const std::string& gegevensmap, const std::st
     const fs::path pad = map / naam;
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(pad, ec))) return fout(tekst_format(BESTAAT_NIET, {{"p", pad.string()}}));
-    if (auto v = backup_versie_controleren(pad.string()); !v) return fout(v.error());
+    bool geheugen = false;
+    if (auto v = backup_lezen(pad.string(), geheugen, [&] { return backup_versie_controleren(pad.string()); }); !v)
+        return fout(v.error());
     if (int e = mappen_maken(gegevensmap)) return fout(schrijffout_reden(e));
     return plan_schrijven(gegevensmap, Plan{databasepad, pad.string()});
 }
@@ -220,6 +242,7 @@ void terugzetten_bij_start(const std::string& gegevensmap, const std::string& da
     Terugzet t;
     t.tijd = tijd_tekst(nu);
     std::string fouttekst;
+    bool geheugen = false;
     auto plan = plan_uit_tekst(*tekst);
     if (!plan) {
         fouttekst = planfout(*tekst);
@@ -235,7 +258,7 @@ void terugzetten_bij_start(const std::string& gegevensmap, const std::string& da
             if (slot.fout) {
                 fouttekst = terugzet_fout_tekst(plan->bron, *slot.fout);
             } else {
-                auto r = uitvoeren_onder_slot(*plan, databasepad, map, nu);
+                auto r = backup_lezen(plan->bron, geheugen, [&] { return uitvoeren_onder_slot(*plan, databasepad, map, nu); });
                 if (r)
                     t.veiligheid = r->string();
                 else
@@ -246,7 +269,8 @@ void terugzetten_bij_start(const std::string& gegevensmap, const std::string& da
     }
     if (!fouttekst.empty()) {
         t.fout = fouttekst;
-        fout_melden("fout bij terugzetten", fouttekst);
+        // A backup too large for this computer is no fault of the program to report.
+        if (!geheugen) fout_melden("fout bij terugzetten", fouttekst);
     }
     // The outcome is all the user will hear of the restore: a write that failed once (a bad
     // moment of the disk) is tried once more, one that fails again is kept in the log.

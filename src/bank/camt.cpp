@@ -39,6 +39,7 @@
 #include "betalingen/geld.h"
 #include "kern/base64.h"
 #include "kern/cp1252.h"
+#include "kern/geheugen.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
 #include "kern/utf8.h"
@@ -307,9 +308,45 @@ std::string zip_melding(const ZipLeesProbleem& p) {
         case ZipLeesFout::boven_grens: return std::string(tekst(ZIP_TE_GROOT));
         case ZipLeesFout::onbekende_methode: return tekst_format(ZIP_METHODE, {{"n", p.ingang}});
         case ZipLeesFout::leeg: return std::string(tekst(ZIP_GEEN_XML));
+        case ZipLeesFout::geen_geheugen: throw std::bad_alloc();  // told with the file's name
         case ZipLeesFout::beschadigd: break;
     }
     return std::string(tekst(ZIP_BESCHADIGD));
+}
+
+// One chosen file (a statement, or a zip of them): its bookings and skipped entries appended.
+Uitkomst<void> camt_bestand_lezen(const std::string& naam, std::string_view data, std::vector<BankTransactie>& alle,
+                                  std::int64_t& overgeslagen) {
+    auto gedecodeerd = base64_decoderen(data);
+    if (!gedecodeerd) return fout(naam + ": base64");
+    if (gedecodeerd->size() > CAMT_MAX_BESTAND) return fout(tekst_format(TE_GROOT, {{"n", naam}}));
+    std::string bytes(gedecodeerd->begin(), gedecodeerd->end());
+    gedecodeerd->clear();
+    gedecodeerd->shrink_to_fit();
+
+    if (bytes.size() >= 4 && bytes.starts_with(std::string_view("PK\3\4", 4))) {
+        ZipLeesregels regels;
+        regels.nemen = [](std::string_view n) { return !n.ends_with('/') && naar_kleine_letters(n).ends_with(".xml"); };
+        regels.max_ingang = ZIP_MAX_XML;
+        regels.max_totaal = ZIP_MAX_XML;
+        regels.opgegeven_grootte = true;
+        regels.max_opgegeven = ZIP_MAX_XML;
+        regels.eind_zoekbereik = 65'999;
+        // The unpacked statements are parsed one after the other, each in place.
+        regels.geheugen = geheugen_beschikbaar() / 2;
+        auto ingangen = zip_ingangen_lezen(bytes, regels);
+        if (!ingangen) return fout(met_bestand(naam, zip_melding(ingangen.error())));
+        bytes.clear();
+        bytes.shrink_to_fit();
+        for (ZipIngang& ing : *ingangen) {
+            auto r = document_toevoegen(std::move(ing.inhoud), alle, overgeslagen);
+            if (!r) return fout(naam + " (" + ing.naam + "): " + r.error());
+        }
+        return gelukt();
+    }
+    auto r = document_toevoegen(std::move(bytes), alle, overgeslagen);
+    if (!r) return fout(met_bestand(naam, r.error()));
+    return gelukt();
 }
 
 }  // namespace
@@ -343,13 +380,16 @@ std::string tekst_iso8859_15(std::string bytes) {
     return bytes;
 }
 
-Uitkomst<CamtDocument> camt_lezen(std::string tekst_) {
+Uitkomst<CamtDocument> camt_lezen(std::string tekst_, std::uint64_t geheugen) {
     auto geen_camt = [] { return fout(std::string(tekst(GEEN_CAMT))); };
+    if (!xml_past(tekst_.size(), geheugen)) throw std::bad_alloc();
     pugi::xml_document doc;
     // A document type is parsed as a node so that it can be refused; entities are never
     // expanded.
     const unsigned opties = pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata;
-    if (!doc.load_buffer_inplace(tekst_.data(), tekst_.size(), opties, pugi::encoding_utf8)) return geen_camt();
+    const pugi::xml_parse_result gelezen = doc.load_buffer_inplace(tekst_.data(), tekst_.size(), opties, pugi::encoding_utf8);
+    if (gelezen.status == pugi::status_out_of_memory) throw std::bad_alloc();
+    if (!gelezen) return geen_camt();
     for (pugi::xml_node k : doc.children())
         if (k.type() == pugi::node_doctype) return geen_camt();
     pugi::xml_node wortel = doc.document_element();
@@ -393,35 +433,9 @@ Uitkomst<Json> bank_camt(Db& db, const Json& args) {
             if (auto it = e.find("naam"); it != e.end() && it->is_string()) naam = it->get<std::string>();
             if (auto it = e.find("data"); it != e.end() && it->is_string()) data = it->get_ref<const std::string&>();
         }
-        auto gedecodeerd = base64_decoderen(data);
-        if (!gedecodeerd) return fout(naam + ": base64");
-        if (gedecodeerd->size() > CAMT_MAX_BESTAND) return fout(tekst_format(TE_GROOT, {{"n", naam}}));
-        std::string bytes(gedecodeerd->begin(), gedecodeerd->end());
-        gedecodeerd->clear();
-        gedecodeerd->shrink_to_fit();
-
-        if (bytes.size() >= 4 && bytes.starts_with(std::string_view("PK\3\4", 4))) {
-            ZipLeesregels regels;
-            regels.nemen = [](std::string_view n) {
-                return !n.ends_with('/') && naar_kleine_letters(n).ends_with(".xml");
-            };
-            regels.max_ingang = ZIP_MAX_XML;
-            regels.max_totaal = ZIP_MAX_XML;
-            regels.opgegeven_grootte = true;
-            regels.max_opgegeven = ZIP_MAX_XML;
-            regels.eind_zoekbereik = 65'999;
-            auto ingangen = zip_ingangen_lezen(bytes, regels);
-            if (!ingangen) return fout(met_bestand(naam, zip_melding(ingangen.error())));
-            bytes.clear();
-            bytes.shrink_to_fit();
-            for (ZipIngang& ing : *ingangen) {
-                auto r = document_toevoegen(std::move(ing.inhoud), alle, overgeslagen);
-                if (!r) return fout(naam + " (" + ing.naam + "): " + r.error());
-            }
-        } else {
-            auto r = document_toevoegen(std::move(bytes), alle, overgeslagen);
-            if (!r) return fout(met_bestand(naam, r.error()));
-        }
+        // A statement (or a zip of them) too large for this computer's memory is told by its name.
+        auto gelezen = binnen_geheugen(naam, [&] { return camt_bestand_lezen(naam, data, alle, overgeslagen); });
+        if (!gelezen) return fout(gelezen.error());
     }
 
     auto opslag = banktransacties_opslaan(db, alle);

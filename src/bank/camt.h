@@ -4,7 +4,8 @@
 // ".xml" entries, decodes the text (a Latin declaration or bytes that are not UTF-8 are read
 // by ISO-8859-15 or Windows-1252), reads every booked entry as one booking and hands all
 // bookings of the call to banktransacties_opslaan at once. Any fault of any file fails the
-// whole call with one message before anything is stored.
+// whole call with one message before anything is stored; a file too large for this computer's
+// memory is told so by its name.
 //
 // Answers {nieuw, al, dubbel} of the store, `rekeningen` (own accounts that received new
 // rows, sorted), `overgeslagen` (entries not booked or incomplete), `gelezen` (bookings
@@ -18,6 +19,7 @@
 
 #include "bank/transacties.h"
 #include "db/db.h"
+#include "kern/geheugen.h"
 
 namespace vz {
 
@@ -31,8 +33,11 @@ struct CamtDocument {
 // The text of one document: a UTF-8 byte-order mark dropped; declared Latin or invalid UTF-8
 // decoded per byte, else the bytes unchanged. Never fails.
 std::string tekst_iso8859_15(std::string bytes);
-// The bookings of one document's text, or the not-a-CAMT message.
-Uitkomst<CamtDocument> camt_lezen(std::string tekst);
+// The bookings of one document's text, or the not-a-CAMT message. A text that does not fit in
+// `geheugen` (the memory available, kern/geheugen.h) with its tree, or whose parse runs out of
+// memory, throws std::bad_alloc, as an allocation that fails does: bank_camt tells it with the
+// file's name.
+Uitkomst<CamtDocument> camt_lezen(std::string tekst, std::uint64_t geheugen = geheugen_beschikbaar());
 // White space runs made one blank, the ends trimmed, cut to n characters.
 std::string camt_inkorten(std::string_view tekst, std::size_t n);
 

@@ -4,11 +4,28 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <unordered_set>
 
 namespace vz {
+
+namespace {
+
+// SQLite's failure as this program tells it: an I/O error whose system error says that the disk
+// (or the user's quota) is full is a full disk. SQLite meets a full disk as such an I/O error
+// wherever the write is not a page of the file (its shared-memory file grown at an opening, a
+// lock file, a journal's header), and only the errno tells the two apart.
+int met_systeemfout(sqlite3* db, int rc) {
+    if (db && (rc & 0xff) == SQLITE_IOERR) {
+        const int e = sqlite3_system_errno(db);
+        if (e == ENOSPC || e == EDQUOT) return SQLITE_FULL;
+    }
+    return rc;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- Stmt
 
@@ -174,6 +191,7 @@ Uitkomst<bool> Stmt::stap() {
     int rc = sqlite3_step(s_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
+    rc = met_systeemfout(sqlite3_db_handle(s_), rc);
     Db::draad_noteren(rc);
     std::string t = sqlite3_errmsg(sqlite3_db_handle(s_));
     sqlite3_reset(s_);
@@ -331,8 +349,9 @@ Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
     int rc = sqlite3_open_v2(pad.c_str(), &h, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string t = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
-        const int uitgebreid = h ? sqlite3_extended_errcode(h) : rc;
+        const int uitgebreid = met_systeemfout(h, h ? sqlite3_extended_errcode(h) : rc);
         sqlite3_close_v2(h);
+        draad_noteren(uitgebreid);
         return fout(sqlite_fout(uitgebreid, std::move(t)));
     }
     sqlite3_extended_result_codes(h, 1);
@@ -515,8 +534,9 @@ Uitkomst<Stmt> Db::prepare(std::string_view sql) {
     int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s,
                                 &rest);
     if (rc != SQLITE_OK) {
-        draad_noteren(rc);
-        return fout(sqlite_fout(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)));
+        const int uitgebreid = met_systeemfout(db_, sqlite3_extended_errcode(db_));
+        draad_noteren(uitgebreid);
+        return fout(sqlite_fout(uitgebreid, sqlite3_errmsg(db_)));
     }
     if (!s) return fout("leeg SQL-statement", Foutsoort::fout);
     // One statement per Stmt: a second one behind it would silently never run.
@@ -534,11 +554,12 @@ Uitkomst<void> Db::exec(std::string_view sql) {
     char* melding = nullptr;
     int rc = sqlite3_exec(db_, tekst.c_str(), nullptr, nullptr, &melding);
     if (rc != SQLITE_OK) {
-        draad_noteren(rc);
-        const int uitgebreid = sqlite3_extended_errcode(db_);
+        const int uitgebreid = met_systeemfout(db_, sqlite3_extended_errcode(db_));
+        const int code = met_systeemfout(db_, (uitgebreid & 0xff) == (rc & 0xff) ? uitgebreid : rc);
+        draad_noteren(code);
         std::string t = melding ? melding : sqlite3_errstr(rc);
         sqlite3_free(melding);
-        return fout(sqlite_fout((uitgebreid & 0xff) == (rc & 0xff) ? uitgebreid : rc, std::move(t)));
+        return fout(sqlite_fout(code, std::move(t)));
     }
     return gelukt();
 }
@@ -551,13 +572,16 @@ std::string Db::fouttekst() const { return sqlite3_errmsg(db_); }
 namespace {
 thread_local int draad_opslagfout_ = 0;
 thread_local int draad_schade_ = 0;
+thread_local bool draad_geheugen_ = false;
 }  // namespace
 
 int Db::draad_opslagfout() { return draad_opslagfout_; }
 int Db::draad_schade() { return draad_schade_; }
+bool Db::draad_geheugentekort() { return draad_geheugen_; }
 void Db::draad_opslagfout_wissen() {
     draad_opslagfout_ = 0;
     draad_schade_ = 0;
+    draad_geheugen_ = false;
 }
 
 void Db::draad_noteren(int rc) {
@@ -565,6 +589,7 @@ void Db::draad_noteren(int rc) {
     // its kinds (SQLITE_IOERR_WRITE, _FSYNC ...).
     if ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR) draad_opslagfout_ = rc;
     if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) draad_schade_ = rc;
+    if ((rc & 0xff) == SQLITE_NOMEM) draad_geheugen_ = true;
 }
 
 // ---------------------------------------------------------------- Transactie

@@ -178,7 +178,9 @@ private:
 
 // A SQLite failure as this program's: the text as SQLite gives it, the kind by the
 // (extended) result code:
-//   SQLITE_FULL, SQLITE_IOERR_*           opslag (Opslagdetail vol, schrijffout)
+//   SQLITE_FULL, SQLITE_IOERR_*           opslag (Opslagdetail vol, schrijffout; an I/O error
+//                                           whose system error is ENOSPC or EDQUOT is given as
+//                                           SQLITE_FULL by the connection's calls)
 //   SQLITE_CORRUPT, SQLITE_NOTADB         opslag (Opslagdetail schade)
 //   SQLITE_BUSY, SQLITE_LOCKED            conflict: another holds the file; later it may work
 //   SQLITE_CONSTRAINT_UNIQUE, _PRIMARYKEY,
@@ -233,7 +235,11 @@ public:
     // tell: another request may use the shared connection between its locked parts.
     static int draad_opslagfout();
     static int draad_schade();
-    static void draad_opslagfout_wissen();  // both
+    // Whether SQLite ran out of memory (SQLITE_NOMEM) on this thread since the same wissen: a
+    // reader of a user's file (a backup, a legacy source) then tells the file as too large for
+    // this computer's memory (kern/geheugen.h).
+    static bool draad_geheugentekort();
+    static void draad_opslagfout_wissen();  // all three
     const std::string& pad() const { return pad_; }
     sqlite3* ruw() const { return db_; }
     void cache_legen();  // finalise every cached statement (before schema changes that matter)

@@ -135,6 +135,8 @@ namespace {
 constexpr Drietal SCHIJF_VOL{"de schijf is vol", "the disk is full", "der Datenträger ist voll"};
 constexpr Drietal SCHIJF_IOFOUT{"de schijf gaf een schrijffout", "the disk reported a write error",
                                 "der Datenträger meldete einen Schreibfehler"};
+constexpr Drietal SCHIJF_LEESFOUT{"de schijf gaf een leesfout", "the disk reported a read error",
+                                  "der Datenträger meldete einen Lesefehler"};
 }  // namespace
 
 std::string schrijffout_reden(int fout_nummer) {
@@ -145,6 +147,8 @@ std::string schrijffout_reden(int fout_nummer) {
 
 std::string schrijffout_reden_sqlite(int sqlite_code, std::string anders) {
     if ((sqlite_code & 0xff) == SQLITE_FULL) return std::string(tekst(SCHIJF_VOL));
+    if (sqlite_code == SQLITE_IOERR_READ || sqlite_code == SQLITE_IOERR_SHORT_READ)
+        return std::string(tekst(SCHIJF_LEESFOUT));
     if ((sqlite_code & 0xff) == SQLITE_IOERR) return std::string(tekst(SCHIJF_IOFOUT));
     return anders;
 }

@@ -76,7 +76,9 @@ std::string schade_tekst();
 // disk is full" for ENOSPC and EDQUOT, "the disk reported a write error" for EIO; any other
 // error number the system's text.
 std::string schrijffout_reden(int fout_nummer);
-// The same for a SQLite result code (SQLITE_FULL, SQLITE_IOERR_*); any other, `anders`.
+// The same for a SQLite result code: SQLITE_FULL the disk full, a read that failed
+// (SQLITE_IOERR_READ, _SHORT_READ) "the disk reported a read error", any other SQLITE_IOERR_*
+// a write error; any other code, `anders`.
 std::string schrijffout_reden_sqlite(int sqlite_code, std::string anders);
 // The same for a failure that carries its storage detail (a full disk, an I/O error): that
 // reason, else the failure as it is; the kind stays.

@@ -59,6 +59,10 @@ struct Klok {
 enum class SleutelbosSoort { automatisch, secret_service, bestand };
 struct Sleutelbos {
     SleutelbosSoort soort = SleutelbosSoort::automatisch;
+    // The longest one call of the Secret Service may take before it counts as not answering;
+    // zero: only libsecret's own limits (its D-Bus calls time out after 25 s, a prompt to unlock
+    // the keyring waits for its user). Tests shorten it.
+    std::chrono::milliseconds wachttijd{0};
 };
 
 // The time limits of outside work. Tests shorten them.

@@ -3,6 +3,8 @@
 #include <malloc.h>
 #include <openssl/crypto.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -41,10 +43,77 @@ void c_blok_teruggeven(void*, void* p) noexcept {
 
 }  // namespace vz
 
-// The program's own operator delete: the C library's free, after overwriting the whole block
-// (its usable size, which covers every byte the block ever held) when the thread is marked.
-// The sanitizers bring allocators of their own, which are left in place.
+// The program's own operator new and delete. New is the C library's malloc (mimalloc's, where
+// it is linked), and where that has no room the standard's answer: the new-handler, else
+// std::bad_alloc, on whatever thread asked, so that a reader of a file too large for memory
+// unwinds to where it can refuse the file. mimalloc's own operator new, which would stand in
+// otherwise, is built as C: where it has no room it aborts the process, whatever new-handler
+// is installed (its own look-up of the handler answers none). Delete is the C library's free,
+// after overwriting the whole block (its usable size, which covers every byte the block ever
+// held) when the thread is marked. The sanitizers bring allocators of their own, which are
+// left in place.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
+
+void* blok(std::size_t n) {
+    if (n == 0) n = 1;
+    for (;;) {
+        if (void* p = std::malloc(n)) return p;
+        const std::new_handler h = std::get_new_handler();
+        if (!h) throw std::bad_alloc();
+        h();
+    }
+}
+
+void* uitgelijnd_blok(std::size_t n, std::align_val_t a) {
+    const std::size_t uitlijning = std::max(static_cast<std::size_t>(a), sizeof(void*));
+    // aligned_alloc takes a size that is a multiple of the alignment.
+    if (n > SIZE_MAX - uitlijning) throw std::bad_alloc();
+    const std::size_t maat = n == 0 ? uitlijning : (n + uitlijning - 1) / uitlijning * uitlijning;
+    for (;;) {
+        if (void* p = std::aligned_alloc(uitlijning, maat)) return p;
+        const std::new_handler h = std::get_new_handler();
+        if (!h) throw std::bad_alloc();
+        h();
+    }
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) { return blok(n); }
+void* operator new[](std::size_t n) { return blok(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return blok(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return blok(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+// The aligned forms give a block of the C library's aligned_alloc, which the aligned deletes
+// (mimalloc's, or the standard library's) hand to free.
+void* operator new(std::size_t n, std::align_val_t a) { return uitgelijnd_blok(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return uitgelijnd_blok(n, a); }
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    try {
+        return uitgelijnd_blok(n, a);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    try {
+        return uitgelijnd_blok(n, a);
+    } catch (...) {
+        return nullptr;
+    }
+}
 void operator delete(void* p) noexcept { vz::c_blok_teruggeven(nullptr, p); }
 void operator delete(void* p, std::size_t) noexcept { vz::c_blok_teruggeven(nullptr, p); }
 void operator delete[](void* p) noexcept { vz::c_blok_teruggeven(nullptr, p); }

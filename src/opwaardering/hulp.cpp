@@ -275,12 +275,9 @@ int sqlite_oorzaak(const Fout& f) {
 }
 
 std::optional<std::string> oorzaak_tekst(int code) {
-    static constexpr Drietal LEESFOUT{"de schijf gaf een leesfout", "the disk reported a read error",
-                                      "der Datenträger meldete einen Lesefehler"};
     static constexpr Drietal VERGRENDELD{"een ander programma houdt het bestand vergrendeld",
                                          "another program holds the file locked",
                                          "ein anderes Programm hält die Datei gesperrt"};
-    if (code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ) return std::string(tekst(LEESFOUT));
     if ((code & 0xff) == SQLITE_FULL || (code & 0xff) == SQLITE_IOERR) return schrijffout_reden_sqlite(code, {});
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) return std::string(tekst(VERGRENDELD));
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "db/hulp.h"
 #include "opwaardering/aanvullen.h"
@@ -19,6 +20,7 @@
 #include "kern/sessies.h"
 #include "kern/argumenten.h"
 #include "kern/taal.h"
+#include "platform/schrijffout.h"
 #include "platform/slotbestand.h"
 #include "verkoop/factuur_wissen.h"
 #include "vz/versie.h"
@@ -66,27 +68,37 @@ std::string pad_tonen(std::string_view pad) {
     return uit;
 }
 
-// Whether the file can be a whole SQLite database, from its header alone, before anything
-// (a lock file, SQLite's own files) is made beside it: a regular file that starts with the
-// SQLite header and is not shorter than the pages the header counts.
-bool sqlite_kop(const std::string& pad) {
+// What the file's header says before anything (a lock file, SQLite's own files) is made
+// beside it: whether it can be a whole SQLite database (a regular file that starts with the
+// SQLite header and is not shorter than the pages the header counts), or that the disk did not
+// give the header: a read that fails says nothing of the file, which may well be sound.
+enum class Kop { goed, geen_database, leesfout };
+
+Kop sqlite_kop(const std::string& pad, int& leesfout) {
     int fd = ::open(pad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return true;  // unreadable here: SQLite's own message says why
+    if (fd < 0) return Kop::goed;  // unreadable here: SQLite's own message says why
     struct stat st{};
     unsigned char kop[100] = {};
-    bool goed = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 512 &&
-                ::pread(fd, kop, sizeof kop, 0) == static_cast<ssize_t>(sizeof kop) &&
-                std::memcmp(kop, "SQLite format 3\0", 16) == 0;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 512) {
+        ::close(fd);
+        return Kop::geen_database;
+    }
+    ssize_t gelezen = schrijffout::leespunt() != 0 ? -1 : 0;
+    while (gelezen == 0 && (gelezen = ::pread(fd, kop, sizeof kop, 0)) < 0 && errno == EINTR) gelezen = 0;
+    leesfout = gelezen < 0 ? errno : 0;
     ::close(fd);
-    if (!goed) return false;
+    if (gelezen < 0) return Kop::leesfout;
+    if (gelezen != static_cast<ssize_t>(sizeof kop) || std::memcmp(kop, "SQLite format 3\0", 16) != 0)
+        return Kop::geen_database;
     auto be32 = [&](int i) {
         return (std::uint32_t{kop[i]} << 24) | (std::uint32_t{kop[i + 1]} << 16) | (std::uint32_t{kop[i + 2]} << 8) | kop[i + 3];
     };
     std::uint64_t pagina = (std::uint32_t{kop[16]} << 8) | kop[17];
     if (pagina == 1) pagina = 65536;
     // The page count in the header holds only while its change counter matches.
-    if (be32(24) == be32(92) && be32(28) > 0 && static_cast<std::uint64_t>(st.st_size) < pagina * be32(28)) return false;
-    return true;
+    if (be32(24) == be32(92) && be32(28) > 0 && static_cast<std::uint64_t>(st.st_size) < pagina * be32(28))
+        return Kop::geen_database;
+    return Kop::goed;
 }
 
 // A file of the old VELDORIX structure has its main tables.
@@ -126,7 +138,16 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
     // 1. Existence: only a definite "no" refuses; an unanswerable question goes on.
     struct stat st;
     if (::stat(pad.c_str(), &st) != 0 && errno == ENOENT) return weigeren(Soort::NietMeer, pad);
-    if (!sqlite_kop(pad)) return weigeren(Soort::GeenDatabase, pad);
+    int leesfout = 0;
+    switch (sqlite_kop(pad, leesfout)) {
+        case Kop::goed: break;
+        case Kop::geen_database: return weigeren(Soort::GeenDatabase, pad);
+        case Kop::leesfout: {
+            auto f = weigeren(Soort::Openen, pad, std::strerror(leesfout));
+            f.error().versiefout = SQLITE_IOERR_READ;
+            return f;
+        }
+    }
 
     // 2. Lock file beside the canonical path, so that two spellings of one file share it.
     const std::string canon = canoniek(pad);
@@ -145,8 +166,14 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
     }
 
     // 4. Connection: read-write, never created; our own mutex serialises all use.
+    // SQLite reads the file's header here already: a disk that does not read, or is full, is
+    // told as such.
     auto db = Db::openen(pad, SQLITE_OPEN_READWRITE);
-    if (!db) return weigeren(Soort::Openen, pad, db.error());
+    if (!db) {
+        auto f = weigeren(Soort::Openen, pad, db.error());
+        f.error().versiefout = sqlite_oorzaak(db.error());
+        return f;
+    }
     // SQLite quietly falls back to read-only when the file or its folder cannot be written;
     // working on such a file would fail at the first save, so it is refused here.
     if (sqlite3_db_readonly(db->ruw(), "main") == 1) {
@@ -248,10 +275,19 @@ std::string database_open_melding(const DatabaseOpenFout& f) {
                 {"Kan {p} niet vergrendelen: {e}", "Cannot lock {p}: {e}", "{p} kann nicht gesperrt werden: {e}"},
                 {{"p", p}, {"e", f.tekst}});
         case Soort::Openen: {
+            // A full disk is told with the folder where room must be made.
             std::string e = f.alleen_lezen ? std::string(tekst({"het bestand kan alleen gelezen worden",
                                                                 "the file can only be read",
                                                                 "die Datei kann nur gelesen werden"}))
-                                           : oorzaak_tekst(f.versiefout).value_or(f.tekst);
+                            : (f.versiefout & 0xff) == SQLITE_FULL
+                                ? tekst_format({"de schijf met de map {m} is vol; maak daar ruimte vrij en start het "
+                                                "programma opnieuw",
+                                                "the disk that holds the folder {m} is full; free some space there and "
+                                                "start the program again",
+                                                "der Datenträger mit dem Ordner {m} ist voll; schaffen Sie dort Platz "
+                                                "und starten Sie das Programm erneut"},
+                                               {{"m", pad_tonen(std::filesystem::path(f.pad).parent_path().string())}})
+                                : oorzaak_tekst(f.versiefout).value_or(f.tekst);
             return tekst_format({"Kan database niet openen ({p}): {e}", "Cannot open database ({p}): {e}",
                                  "Datenbank kann nicht geöffnet werden ({p}): {e}"},
                                 {{"p", p}, {"e", e}});

@@ -20,7 +20,9 @@
 // A schema version that cannot be read is refused as such a file only when the read found it
 // damaged; a full disk, a disk error or a lock that another program held past the busy wait
 // refuses the opening with that cause (Openen), never as a damaged file whose backup the
-// start-up would then offer in place of data that is sound.
+// start-up would then offer in place of data that is sound. So does a disk that does not give
+// the file's header at all (a read error), and a full disk is told with the folder where room
+// must be made.
 //
 // It runs once, on the start-up thread, before any request is served; it takes no mutex.
 // Whatever fails, the connection and the lock file are closed before the reason is returned.
@@ -59,9 +61,10 @@ struct DatabaseOpenFout {
     // Openen only: SQLite could open the file for reading only (the text is made in the
     // language of whoever shows the reason).
     bool alleen_lezen = false;
-    // Openen only: the schema version could not be read, for a cause other than damage: its
-    // SQLite result code (sqlite_oorzaak, opwaardering/hulp.h), told in the language of whoever
-    // shows the reason ("the disk is full"); 0 for a cause without words of its own, which the
+    // Openen only: the file could not be opened or its schema version read, for a cause other
+    // than damage: its SQLite result code (sqlite_oorzaak, opwaardering/hulp.h; SQLITE_IOERR_READ
+    // for a header the disk did not give), told in the language of whoever shows the reason
+    // ("the disk is full", with the folder); 0 for a cause without words of its own, which the
     // text (SQLite's) then says.
     int versiefout = 0;
     // GeenDatabase only: the newest backup of the file, named in the text when the start-up

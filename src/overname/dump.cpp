@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "kern/cp1252.h"
+#include "kern/geheugen.h"
 #include "kern/kalender.h"
 #include "kern/utf8.h"
 #include "db/hulp.h"
@@ -21,6 +22,9 @@ bool is_witruimte(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' |
 bool is_naamteken(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
+// From this size on a text of the dump is held against the memory available.
+constexpr std::size_t GROTE_TEKST = std::size_t{64} << 20;
+
 unsigned char klein(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 int hexwaarde(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -167,6 +171,7 @@ std::string DumpLezer::tekst_lezen() {
     const unsigned char q = nu();
     ++pos_;
     std::string uit;
+    std::size_t nagaan = GROTE_TEKST;
     // Copy runs of ordinary bytes at once: texts are the bulk of a dump.
     while (!klaar()) {
         std::size_t start = pos_;
@@ -174,6 +179,12 @@ std::string DumpLezer::tekst_lezen() {
             unsigned char c = static_cast<unsigned char>(t_[pos_]);
             if (c == q || (c == '\\' && q != '`')) break;
             ++pos_;
+        }
+        // A text that grows large (an attachment of the older product) is held against the
+        // memory available each time it doubles: a text and its copy to the database must fit.
+        if (uit.size() + (pos_ - start) > nagaan) {
+            if (2 * (uit.size() + (pos_ - start)) > geheugen_beschikbaar()) throw std::bad_alloc();
+            nagaan *= 2;
         }
         uit.append(t_.data() + start, pos_ - start);
         if (klaar()) break;

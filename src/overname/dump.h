@@ -6,7 +6,8 @@
 // bytes in place: quoted texts stay bytes (escapes undone), and only names, declared types
 // and unquoted tokens become text (UTF-8, invalid sequences replaced by U+FFFD). It never
 // executes anything and never fails: what it does not know it skips, and a dump cut off in
-// the middle yields what was read up to there.
+// the middle yields what was read up to there. Only a text too large for the memory
+// available (kern/geheugen.h) throws std::bad_alloc, as the allocation that fails would.
 //
 // The replay reads the dump twice. Pass one touches no database: it counts the tuples (for
 // progress) and learns the tables. Pass two creates one table per CREATE TABLE (same names,

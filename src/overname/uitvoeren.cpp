@@ -16,6 +16,7 @@
 
 #include "db/hulp.h"
 #include "kern/argumenten.h"
+#include "kern/geheugen.h"
 #include "kern/taal.h"
 #include "overname/bron.h"
 #include "overname/importbronnen.h"
@@ -81,7 +82,11 @@ Uitkomst<std::string> dump_afspelen(const std::string& pad, const std::string& w
     const std::size_t n = static_cast<std::size_t>(st.st_size);
     void* m = n ? ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
     ::close(fd);
-    if (n && m == MAP_FAILED) return fout(systeemfout());
+    if (n && m == MAP_FAILED) {
+        // No room in the address space for the dump: too large for memory, as an allocation.
+        if (errno == ENOMEM) throw std::bad_alloc();
+        return fout(systeemfout());
+    }
     struct Vrij {
         void* m;
         std::size_t n;
@@ -243,7 +248,11 @@ Uitkomst<Json> overname_uitvoeren(const std::string& bron, const std::string& do
     // database, the data, its upgrade), the user reads that as the reason, in the user's
     // language, not the text of the step it broke off.
     Db::draad_opslagfout_wissen();
+    // A source too large for this computer's memory (SQLite's, or an allocation of the replay
+    // or the takeover that failed) is told so by its name.
+    const std::string naam = utf8_gerepareerd(fs::path(bron).filename().string());
     auto reden = [&](std::string tekst) -> std::string {
+        if (Db::draad_geheugentekort()) return geheugen_tekort(naam);
         const int code = Db::draad_opslagfout();
         if (code == 0) return tekst;
         const std::string schijf = schrijffout_reden_sqlite(code, "");
@@ -264,14 +273,23 @@ Uitkomst<Json> overname_uitvoeren(const std::string& bron, const std::string& do
         if (mislukt)
             for (const char* achter : {"", "-journal", "-wal", "-shm"}) fs::remove(doel + achter, e);
     };
-    auto b = overnamebron_lezen(bron, werkmap, voortgang);
+    auto b = binnen_geheugen(naam, [&] { return overnamebron_lezen(bron, werkmap, voortgang); });
     if (!b) {
         opruimen(true);
         return fout(reden(b.error()));
     }
-    auto rapport = gegevens_overnemen(b->werkkopie, doel, voortgang, haken, bos);
+    // The takeover runs on a helper thread of its own, whose failed allocation comes back here.
+    bool geheugen = false;
+    auto rapport = [&]() -> Uitkomst<Json> {
+        try {
+            return gegevens_overnemen(b->werkkopie, doel, voortgang, haken, bos);
+        } catch (const std::bad_alloc&) {
+            geheugen = true;
+            return std::unexpected(geheugen_tekort(naam));
+        }
+    }();
     if (!rapport) {
-        if (foutmelder)
+        if (foutmelder && !geheugen)
             foutmelder("fout bij gegevens overnemen", rapport.error() + "\n\nbron: " + b->soort + ", versie " +
                                                            b->versie + ", tekenset " + b->tekenset);
         opruimen(true);

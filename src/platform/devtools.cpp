@@ -28,6 +28,7 @@
 #include "kern/jsontekst.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
+#include "kern/procbestand.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "platform/mappen.h"
@@ -265,19 +266,6 @@ std::optional<pid_t> profielslot_pid(const std::string& profielmap) {
     }
     if (pid <= 0) return std::nullopt;
     return pid;
-}
-
-// The whole of a small file of /proc (a stat line, a command line); what was read of it when the
-// process ends in the middle (its read then fails with ESRCH, which a stream would throw).
-std::string proc_lezen(pid_t pid, const char* wat) {
-    std::string uit;
-    const std::string pad = "/proc/" + std::to_string(pid) + "/" + wat;
-    if (FILE* f = std::fopen(pad.c_str(), "re")) {
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) uit.append(buf, n);
-        std::fclose(f);
-    }
-    return uit;
 }
 
 // The fields of /proc/<pid>/stat after the program's name (which may hold any character; the

@@ -1,8 +1,11 @@
 // A SQLite VFS for the disk-full and I/O-error tests: wraps the default one and asks the
-// platform's write seam (platform/schrijffout.h) before every xWrite, xSync and xTruncate, so
-// that one arming counts and fails the database's writes and the platform's file writes
-// in one sequence. ENOSPC becomes SQLITE_FULL on a write, anything else the I/O error of
-// the call, as the unix VFS reports them.
+// platform's write seam (platform/schrijffout.h) before every xWrite, xSync and xTruncate, and
+// so that one arming counts and
+// fails the database's writes and the platform's file writes in one sequence. ENOSPC becomes
+// SQLITE_FULL on a write, anything else the I/O error of the call, as the unix VFS reports
+// them. A disk that stays full (or failing) also keeps the shared-memory file from growing,
+// without counting it: SQLITE_IOERR_SHMSIZE with errno set, as a full disk gives it at an
+// opening. Every xRead asks the seam's read point, and fails as SQLITE_IOERR_READ.
 //
 // `FoutVfs v;` makes it the default for every connection opened while the object lives
 // (open the database after it); unarmed it passes every call straight through. The program
@@ -52,7 +55,10 @@ private:
     }
 
     static int sluiten(sqlite3_file* f) { return e(f)->pMethods->xClose(e(f)); }
-    static int lezen(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return e(f)->pMethods->xRead(e(f), b, n, o); }
+    static int lezen(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+        if (schrijffout::leespunt() != 0) return SQLITE_IOERR_READ;
+        return e(f)->pMethods->xRead(e(f), b, n, o);
+    }
     static int schrijven(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
         if (int r = fout(SQLITE_IOERR_WRITE)) return r;
         return e(f)->pMethods->xWrite(e(f), b, n, o);
@@ -72,8 +78,9 @@ private:
     static int sturing(sqlite3_file* f, int op, void* a) { return e(f)->pMethods->xFileControl(e(f), op, a); }
     static int sector(sqlite3_file* f) { return e(f)->pMethods->xSectorSize(e(f)); }
     static int kenmerken(sqlite3_file* f) { return e(f)->pMethods->xDeviceCharacteristics(e(f)); }
-    static int shm_map(sqlite3_file* f, int i, int n, int s, void volatile** p) {
-        return e(f)->pMethods->xShmMap(e(f), i, n, s, p);
+    static int shm_map(sqlite3_file* f, int i, int n, int groeien, void volatile** p) {
+        if (groeien && schrijffout::blijvend_punt() != 0) return SQLITE_IOERR_SHMSIZE;
+        return e(f)->pMethods->xShmMap(e(f), i, n, groeien, p);
     }
     static int shm_slot(sqlite3_file* f, int o, int n, int v) { return e(f)->pMethods->xShmLock(e(f), o, n, v); }
     static void shm_grens(sqlite3_file* f) { e(f)->pMethods->xShmBarrier(e(f)); }

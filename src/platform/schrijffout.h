@@ -1,5 +1,6 @@
 // The one point before every system call by which the platform changes a file (open for
-// writing, write, fchmod, fsync, close, rename, link, a folder made or synced). A test arms
+// writing, write, fchmod, fsync, close, rename, link, a folder made or synced), and beside it
+// one before a read of the database (leespunt). A test arms
 // it to make the n-th of those calls fail with ENOSPC or EIO, and so walks a full disk or a
 // failing sector through every step of a write; the program arms it only for the screen-test
 // tool (app/schermtest.h).
@@ -17,14 +18,31 @@
 namespace vz::schrijffout {
 
 namespace detail {
-extern std::atomic<bool> gewapend;
+extern std::atomic<bool> gewapend, lezen_gewapend;
 int punt_gewapend() noexcept;
+int blijvend_punt_gewapend() noexcept;
+int leespunt_gewapend() noexcept;
 }  // namespace detail
 
 // 0: go ahead with the system call; else the error number it is to fail with (errno is
 // then set to it as well).
 inline int punt() noexcept {
     return detail::gewapend.load(std::memory_order_relaxed) ? detail::punt_gewapend() : 0;
+}
+
+// Without counting: the error number when the seam fails every call from now on (armed to
+// stay failing, and its call reached), else 0; errno is then set to it as well. For a write
+// that has no system call of the platform's own to count (a file SQLite grows itself).
+inline int blijvend_punt() noexcept {
+    return detail::gewapend.load(std::memory_order_relaxed) ? detail::blijvend_punt_gewapend() : 0;
+}
+
+// The same point before a read of the database: every read of the failing VFS
+// (platform/foutvfs.h) and the opening's own look at the file's header, so that a test walks a
+// disk that fails to read (EIO) through the opening. Armed and counted on its own, beside the
+// writes.
+inline int leespunt() noexcept {
+    return detail::lezen_gewapend.load(std::memory_order_relaxed) ? detail::leespunt_gewapend() : 0;
 }
 
 // For tests only: counts the calls from now on, and from call `n` (1-based) on answers
@@ -36,5 +54,9 @@ void ontwapenen();
 std::uint64_t geteld();
 // The failures answered since the last arming.
 std::uint64_t gefaald();
+
+// The reads' own arming, as `wapenen` and `ontwapenen` for the writes.
+void lezen_wapenen(std::uint64_t n, int fout, bool blijvend);
+void lezen_ontwapenen();
 
 }  // namespace vz::schrijffout

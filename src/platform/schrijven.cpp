@@ -20,35 +20,60 @@ namespace fs = std::filesystem;
 namespace schrijffout {
 
 namespace detail {
-std::atomic<bool> gewapend{false};
+std::atomic<bool> gewapend{false}, lezen_gewapend{false};
 }  // namespace detail
 
 namespace {
-std::atomic<std::uint64_t> teller_{0}, doel_{0}, gefaald_{0};
-std::atomic<int> fout_{0};
-std::atomic<bool> blijvend_{false};
+
+// One arming: the calls counted, the one to fail from, how many failed and with what.
+struct Wapening {
+    std::atomic<std::uint64_t> teller{0}, doel{0}, gefaald{0};
+    std::atomic<int> fout{0};
+    std::atomic<bool> blijvend{false};
+
+    int punt() noexcept {
+        const std::uint64_t n = teller.fetch_add(1, std::memory_order_relaxed) + 1;
+        const std::uint64_t d = doel.load(std::memory_order_relaxed);
+        if (d == 0 || n < d || (n > d && !blijvend.load(std::memory_order_relaxed))) return 0;
+        gefaald.fetch_add(1, std::memory_order_relaxed);
+        errno = fout.load(std::memory_order_relaxed);
+        return errno;
+    }
+    int blijvend_punt() noexcept {
+        const std::uint64_t d = doel.load(std::memory_order_relaxed);
+        if (d == 0 || !blijvend.load(std::memory_order_relaxed) || teller.load(std::memory_order_relaxed) + 1 < d) return 0;
+        errno = fout.load(std::memory_order_relaxed);
+        return errno;
+    }
+    void zetten(std::uint64_t n, int f, bool b) {
+        teller = 0;
+        gefaald = 0;
+        doel = n;
+        fout = f;
+        blijvend = b;
+    }
+};
+
+Wapening schrijf_, lees_;
+
 }  // namespace
 
-int detail::punt_gewapend() noexcept {
-    const std::uint64_t n = teller_.fetch_add(1, std::memory_order_relaxed) + 1;
-    const std::uint64_t d = doel_.load(std::memory_order_relaxed);
-    if (d == 0 || n < d || (n > d && !blijvend_.load(std::memory_order_relaxed))) return 0;
-    gefaald_.fetch_add(1, std::memory_order_relaxed);
-    errno = fout_.load(std::memory_order_relaxed);
-    return errno;
-}
+int detail::punt_gewapend() noexcept { return schrijf_.punt(); }
+int detail::blijvend_punt_gewapend() noexcept { return schrijf_.blijvend_punt(); }
+int detail::leespunt_gewapend() noexcept { return lees_.punt(); }
 
 void wapenen(std::uint64_t n, int fout, bool blijvend) {
-    teller_ = 0;
-    gefaald_ = 0;
-    doel_ = n;
-    fout_ = fout;
-    blijvend_ = blijvend;
+    schrijf_.zetten(n, fout, blijvend);
     detail::gewapend = true;
 }
 void ontwapenen() { detail::gewapend = false; }
-std::uint64_t geteld() { return teller_.load(); }
-std::uint64_t gefaald() { return gefaald_.load(); }
+std::uint64_t geteld() { return schrijf_.teller.load(); }
+std::uint64_t gefaald() { return schrijf_.gefaald.load(); }
+void lezen_wapenen(std::uint64_t n, int fout, bool blijvend) {
+    lees_.zetten(n, fout, blijvend);
+    detail::lezen_gewapend = true;
+}
+void lezen_ontwapenen() { detail::lezen_gewapend = false; }
 
 }  // namespace schrijffout
 

@@ -7,11 +7,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -60,10 +63,28 @@ const SecretSchema* schema() {
     return &s;
 }
 
-std::string gfout(GError* e) {
-    std::string t = e ? fmt::format("{} ({})", e->message, e->code) : std::string("?");
+// How the Secret Service failed, in the user's words ("Bewaren in de sleutelbos lukte niet: de
+// sleutelbos gaf geen antwoord."); libsecret's own text, English, goes to the log.
+constexpr Drietal GEEN_ANTWOORD{"de sleutelbos gaf geen antwoord.", "the credential store did not answer.",
+                                "der Schlüsselbund hat nicht geantwortet."};
+constexpr Drietal VERGRENDELD{"de sleutelbos is vergrendeld; ontgrendel hem en probeer het opnieuw.",
+                              "the credential store is locked; unlock it and try again.",
+                              "der Schlüsselbund ist gesperrt; entsperren Sie ihn und versuchen Sie es erneut."};
+constexpr Drietal GEWEIGERD{"de sleutelbos weigerde het.", "the credential store refused it.",
+                            "der Schlüsselbund hat es abgelehnt."};
+
+// The failure of one call, told in the thread's language by `wat` (BEWAREN_MISLUKT ...); `e`
+// (freed here) is libsecret's error, none when the time limit ended the call.
+Fout ss_fout(const Drietal& wat, std::string_view bewerking, GError* e) {
+    const SleutelbosStoring soort =
+        e ? sleutelbos_storing(e->domain, e->code) : SleutelbosStoring::geen_antwoord;
+    logregel_schrijven(fmt::format("sleutelbos ({}): {}", bewerking,
+                                   e ? fmt::format("{} ({})", e->message, e->code) : std::string("time-out")));
     if (e) g_error_free(e);
-    return t;
+    const Drietal& reden = soort == SleutelbosStoring::geen_antwoord ? GEEN_ANTWOORD
+                           : soort == SleutelbosStoring::vergrendeld ? VERGRENDELD
+                                                                     : GEWEIGERD;
+    return Fout(mislukt(wat, tekst(reden)));
 }
 
 // Valid UTF-8 of any bytes (invalid sequences as U+FFFD); the service stores texts.
@@ -75,37 +96,89 @@ std::string geldig(std::string_view s) {
     return t;
 }
 
-Uitkomst<void> ss_bewaren(const std::string& doel, std::string_view geheim) {
+// The time limit of one call of libsecret's: with a limit, a thread of its own cancels the
+// call's GCancellable once the limit has passed (the call then ends at once, as cancelled);
+// zero: no cancellable, only libsecret's own limits (its D-Bus calls time out, a prompt to
+// unlock waits for its user).
+class Tijdslimiet {
+public:
+    explicit Tijdslimiet(std::chrono::milliseconds limiet) {
+        if (limiet.count() <= 0) return;
+        stop_ = g_cancellable_new();
+        draad_ = std::thread([this, limiet] {
+            std::unique_lock l(m_);
+            if (!cv_.wait_for(l, limiet, [&] { return klaar_; })) {
+                te_laat_ = true;
+                g_cancellable_cancel(stop_);
+            }
+        });
+    }
+    Tijdslimiet(const Tijdslimiet&) = delete;
+    Tijdslimiet& operator=(const Tijdslimiet&) = delete;
+    ~Tijdslimiet() {
+        if (draad_.joinable()) {
+            {
+                std::lock_guard l(m_);
+                klaar_ = true;
+            }
+            cv_.notify_one();
+            draad_.join();
+        }
+        if (stop_) g_object_unref(stop_);
+    }
+    GCancellable* stop() const { return stop_; }
+    // Whether the limit ended the call: its error (freed here) then says only that it was
+    // cancelled, and none is answered.
+    GError* fout(GError* e) {
+        std::lock_guard l(m_);
+        if (!te_laat_ || !e) return e;
+        g_error_free(e);
+        return nullptr;
+    }
+
+private:
+    GCancellable* stop_ = nullptr;
+    std::thread draad_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool klaar_ = false, te_laat_ = false;
+};
+
+Uitkomst<void> ss_bewaren(const Sleutelbos& bos, const std::string& doel, std::string_view geheim) {
     GError* e = nullptr;
     std::string label = "VELDORIX ZEV: " + doel;
     std::string waarde = geldig(geheim);
+    Tijdslimiet limiet(bos.wachttijd);
     gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), waarde.c_str(),
-                                             nullptr, &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
-    if (!ok) return fout(mislukt(BEWAREN_MISLUKT, gfout(e)));
+                                             limiet.stop(), &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
+    if (!ok) return fout(ss_fout(BEWAREN_MISLUKT, "bewaren", limiet.fout(e)));
     return gelukt();
 }
 
-Uitkomst<std::optional<std::string>> ss_lezen(const std::string& doel) {
+Uitkomst<std::optional<std::string>> ss_lezen(const Sleutelbos& bos, const std::string& doel) {
     GError* e = nullptr;
-    gchar* w = secret_password_lookup_sync(schema(), nullptr, &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER,
+    Tijdslimiet limiet(bos.wachttijd);
+    gchar* w = secret_password_lookup_sync(schema(), limiet.stop(), &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER,
                                            nullptr);
-    if (e) return fout(mislukt(LEZEN_MISLUKT, gfout(e)));
+    if (e) return fout(ss_fout(LEZEN_MISLUKT, "lezen", limiet.fout(e)));
     if (!w) return std::optional<std::string>();
     std::string t = geldig(w);
     secret_password_free(w);
     return std::optional<std::string>(std::move(t));
 }
 
-Uitkomst<void> ss_wissen(const std::string& doel) {
+Uitkomst<void> ss_wissen(const Sleutelbos& bos, const std::string& doel) {
     GError* e = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
-    if (e) return fout(mislukt(WISSEN_MISLUKT, gfout(e)));
+    Tijdslimiet limiet(bos.wachttijd);
+    secret_password_clear_sync(schema(), limiet.stop(), &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
+    if (e) return fout(ss_fout(WISSEN_MISLUKT, "wissen", limiet.fout(e)));
     return gelukt();  // nothing to delete is no failure
 }
 
-bool secret_service_antwoordt() {
+bool secret_service_antwoordt(const Sleutelbos& bos) {
     GError* e = nullptr;
-    SecretService* s = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &e);
+    Tijdslimiet limiet(bos.wachttijd);
+    SecretService* s = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, limiet.stop(), &e);
     if (e) g_error_free(e);
     if (!s) return false;
     g_object_unref(s);
@@ -335,10 +408,36 @@ Uitkomst<void> VoorgelezenSleutels::overnemen_of_lezen(
     return lezen(bos, doel);
 }
 
+SleutelbosStoring sleutelbos_storing(std::uint32_t domein, int code) {
+    if (domein == G_IO_ERROR)
+        switch (code) {
+            case G_IO_ERROR_TIMED_OUT:
+            case G_IO_ERROR_NOT_CONNECTED:
+            case G_IO_ERROR_CONNECTION_CLOSED:
+            case G_IO_ERROR_CONNECTION_REFUSED: return SleutelbosStoring::geen_antwoord;
+            default: return SleutelbosStoring::geweigerd;
+        }
+    if (domein == G_DBUS_ERROR)
+        switch (code) {
+            case G_DBUS_ERROR_NO_REPLY:
+            case G_DBUS_ERROR_TIMEOUT:
+            case G_DBUS_ERROR_TIMED_OUT:
+            case G_DBUS_ERROR_SERVICE_UNKNOWN:
+            case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+            case G_DBUS_ERROR_NO_SERVER:
+            case G_DBUS_ERROR_DISCONNECTED:
+            case G_DBUS_ERROR_SPAWN_FAILED:
+            case G_DBUS_ERROR_SPAWN_CHILD_EXITED: return SleutelbosStoring::geen_antwoord;
+            default: return SleutelbosStoring::geweigerd;
+        }
+    if (domein == SECRET_ERROR && code == SECRET_ERROR_IS_LOCKED) return SleutelbosStoring::vergrendeld;
+    return SleutelbosStoring::geweigerd;
+}
+
 SleutelbosSoort sleutelbos_soort(const Sleutelbos& bos) {
     if (bos.soort != SleutelbosSoort::automatisch) return bos.soort;
-    std::call_once(automatisch_gekozen, [] {
-        automatisch_resultaat = secret_service_antwoordt() ? SleutelbosSoort::secret_service : SleutelbosSoort::bestand;
+    std::call_once(automatisch_gekozen, [&] {
+        automatisch_resultaat = secret_service_antwoordt(bos) ? SleutelbosSoort::secret_service : SleutelbosSoort::bestand;
     });
     return automatisch_resultaat;
 }
@@ -346,20 +445,20 @@ SleutelbosSoort sleutelbos_soort(const Sleutelbos& bos) {
 Uitkomst<void> sleutelbos_bewaren(const Sleutelbos& bos, std::string_view doel, std::string_view geheim) {
     nagaan("bewaren");
     std::string d(doel);
-    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_bewaren(d, geheim)
+    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_bewaren(bos, d, geheim)
                                                                      : bestand_bewaren(d, geheim);
 }
 
 Uitkomst<std::optional<std::string>> sleutelbos_lezen(const Sleutelbos& bos, std::string_view doel) {
     nagaan("lezen");
     std::string d(doel);
-    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_lezen(d) : bestand_lezen_geheim(d);
+    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_lezen(bos, d) : bestand_lezen_geheim(d);
 }
 
 Uitkomst<void> sleutelbos_wissen(const Sleutelbos& bos, std::string_view doel) {
     nagaan("wissen");
     std::string d(doel);
-    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_wissen(d) : bestand_wissen(d);
+    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_wissen(bos, d) : bestand_wissen(d);
 }
 
 }  // namespace vz

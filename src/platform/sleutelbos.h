@@ -27,6 +27,7 @@
 // goes on, so that a user's work is never stopped for it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -51,6 +52,13 @@ Uitkomst<void> sleutelbos_wissen(const Sleutelbos& bos, std::string_view doel);
 // The store that serves `bos`: its own kind, or after the automatic choice the one the
 // desktop offers (asks the Secret Service once per process).
 SleutelbosSoort sleutelbos_soort(const Sleutelbos& bos);
+
+// How a call of the Secret Service failed, as the user is told it in the failure's text ("…: the
+// credential store did not answer."); libsecret's own text (English) goes to the log. A call
+// that passes `Sleutelbos::wachttijd` is cancelled and did not answer.
+enum class SleutelbosStoring { geen_antwoord, vergrendeld, geweigerd };
+// From libsecret's error: its domain (a GQuark: G_IO_ERROR, G_DBUS_ERROR, SECRET_ERROR) and code.
+SleutelbosStoring sleutelbos_storing(std::uint32_t domein, int code);
 
 // ---- Keys taken over from a database file --------------------------------------------------
 //

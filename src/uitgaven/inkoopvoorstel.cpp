@@ -24,6 +24,8 @@ constexpr Drietal NIET_IN_INBOX{"Deze factuur staat niet (meer) in de inbox.", "
 constexpr Drietal GEEN_UBL{"Van deze factuur is de e-factuur (UBL) niet bewaard.",
                            "The e-invoice (UBL) of this invoice was not saved.",
                            "Von dieser Rechnung wurde die E-Rechnung (UBL) nicht gespeichert."};
+constexpr Drietal E_FACTUUR{"De e-factuur", "The e-invoice", "Die E-Rechnung"};
+constexpr Drietal E_FACTUUR_NUMMER{"De e-factuur {n}", "The e-invoice {n}", "Die E-Rechnung {n}"};
 constexpr Drietal GEEN_FACTUUR{"Dit is geen factuur maar een {s}.", "This is not an invoice but a {s}.",
                                "Dies ist keine Rechnung, sondern ein {s}."};
 
@@ -232,8 +234,8 @@ Uitkomst<Json> peppolinbox_boek(Db& db, std::int64_t id) {
     if (!er) return fout(inkoopfactuur_dbfout(er.error()));
     if (!*er) return fout(geen_peppolinbox_tekst());
     auto s = db.prepare(
-        "SELECT p.CompanyID, IFNULL(u.ID, -1), p.IsBetaald <> 0, p.XmlContent FROM peppolinbox p LEFT JOIN uitgaven u "
-        "ON u.ID = p.PaymentMasterID AND p.PaymentMasterID > 0 WHERE p.UniquePK = ?1");
+        "SELECT p.CompanyID, IFNULL(u.ID, -1), p.IsBetaald <> 0, IFNULL(p.FactuurNummer, '') FROM peppolinbox p "
+        "LEFT JOIN uitgaven u ON u.ID = p.PaymentMasterID AND p.PaymentMasterID > 0 WHERE p.UniquePK = ?1");
     if (!s) return dbfout(s.error());
     s->bind(1, id);
     auto r = s->stap();
@@ -242,24 +244,36 @@ Uitkomst<Json> peppolinbox_boek(Db& db, std::int64_t id) {
     const std::int64_t bedrijf = s->geheel(0), uitgave = s->geheel(1);
     const bool betaald = s->geheel(2) != 0;
     if (uitgave >= 1) return Json{{"uitgaveId", uitgave}};
-    std::string xml;
-    // The bytes whether the column holds a blob or a text; NULL or a number counts as empty.
-    if (s->soort(3) == Kolomsoort::blob) {
-        const auto b = s->blob(3);
-        xml.assign(b.begin(), b.end());
-    } else if (s->soort(3) == Kolomsoort::tekst) {
-        xml = s->tekst(3);
-    }
-    if (xml.empty()) return fout(std::string(tekst(GEEN_UBL)));
-    auto f = ubl_lezen(xml);
-    if (!f) return fout(f.error());
-    if (!factuur_of_creditnota(f->doc_type)) return fout(tekst_format(GEEN_FACTUUR, {{"s", f->doc_type}}));
-    InkoopBijlage bijlage = f->pdf ? InkoopBijlage{bijlage_naam_inkoopfactuur(*f, "pdf"), *f->pdf}
-                                   : InkoopBijlage{bijlage_naam_inkoopfactuur(*f, "xml"), xml};
-    auto voorstel = uitgave_uit_inkoopfactuur(db, *f, "", betaald, bedrijf, bijlage);
-    if (!voorstel) return voorstel;
-    (*voorstel)["peppolInbox"] = id;
-    return voorstel;
+    const std::string nummer(witruimte_bijknippen(s->tekst(3)));
+    // A document too large for this computer's memory (its bytes, its tree, the proposal) is
+    // told by its number.
+    const std::string naam =
+        nummer.empty() ? std::string(tekst(E_FACTUUR)) : tekst_format(E_FACTUUR_NUMMER, {{"n", nummer}});
+    return binnen_geheugen(naam, [&]() -> Uitkomst<Json> {
+        auto x = db.prepare("SELECT XmlContent FROM peppolinbox WHERE UniquePK = ?1");
+        if (!x) return dbfout(x.error());
+        x->bind(1, id);
+        auto rij = x->stap();
+        if (!rij) return Db::draad_geheugentekort() ? fout(geheugen_tekort(naam)) : dbfout(rij.error());
+        std::string xml;
+        // The bytes whether the column holds a blob or a text; NULL or a number counts as empty.
+        if (*rij && x->soort(0) == Kolomsoort::blob) {
+            const auto b = x->blob(0);
+            xml.assign(b.begin(), b.end());
+        } else if (*rij && x->soort(0) == Kolomsoort::tekst) {
+            xml = x->tekst(0);
+        }
+        if (xml.empty()) return fout(std::string(tekst(GEEN_UBL)));
+        auto f = ubl_lezen(xml);
+        if (!f) return fout(f.error());
+        if (!factuur_of_creditnota(f->doc_type)) return fout(tekst_format(GEEN_FACTUUR, {{"s", f->doc_type}}));
+        InkoopBijlage bijlage = f->pdf ? InkoopBijlage{bijlage_naam_inkoopfactuur(*f, "pdf"), *f->pdf}
+                                       : InkoopBijlage{bijlage_naam_inkoopfactuur(*f, "xml"), xml};
+        auto voorstel = uitgave_uit_inkoopfactuur(db, *f, "", betaald, bedrijf, bijlage);
+        if (!voorstel) return voorstel;
+        (*voorstel)["peppolInbox"] = id;
+        return voorstel;
+    });
 }
 
 }  // namespace vz

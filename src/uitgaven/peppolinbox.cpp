@@ -6,6 +6,7 @@
 
 #include "db/hulp.h"
 #include "kern/base64.h"
+#include "kern/geheugen.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "uitgaven/ubl_lezen.h"
@@ -125,7 +126,9 @@ Uitkomst<Json> peppolinbox_opslaan(Db& db, std::int64_t bedrijf, std::string_vie
         if (*r && s->geheel(0) != 0) return Json{{"nieuw", false}};
     }
     const std::string_view xml(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    auto gelezen = ubl_lezen(xml);
+    // A message too large for memory now is stored all the same (so that it is confirmed), as
+    // one the reader could not read; its booking tells what it is.
+    auto gelezen = binnen_geheugen({}, [&] { return ubl_lezen(xml); });
     Inkoopfactuur f;
     if (gelezen) f = std::move(*gelezen);
     else f.doc_type = "ONLEESBAAR";  // stored so that it is confirmed; the reader's text is not kept

@@ -155,7 +155,8 @@ double ubl_getal(std::string_view t) {
     return x;
 }
 
-Uitkomst<Inkoopfactuur> ubl_lezen(std::string_view bytes) {
+Uitkomst<Inkoopfactuur> ubl_lezen(std::string_view bytes, std::uint64_t geheugen) {
+    if (!xml_past(bytes.size(), geheugen)) throw std::bad_alloc();
     std::string tekst_ = utf8_herstellen(bytes);
     std::size_t bom = 0;
     while (std::string_view(tekst_).substr(bom).starts_with("\xEF\xBB\xBF")) bom += 3;
@@ -166,6 +167,7 @@ Uitkomst<Inkoopfactuur> ubl_lezen(std::string_view bytes) {
     // Parsed in place: the repaired copy is ours already, no second copy of a large message.
     const pugi::xml_parse_result r = doc.load_buffer_inplace(tekst_.data() + bom, tekst_.size() - bom,
                                                              pugi::parse_default, pugi::encoding_utf8);
+    if (r.status == pugi::status_out_of_memory) throw std::bad_alloc();
     if (!r) return fout(tekst_format(GEEN_XML, {{"e", r.description()}}));
     const pugi::xml_node wortel = doc.document_element();
     if (!wortel) return fout(tekst_format(GEEN_XML, {{"e", "No document element found"}}));

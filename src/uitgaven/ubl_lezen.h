@@ -41,6 +41,7 @@
 
 #include <pugixml.hpp>
 
+#include "kern/geheugen.h"
 #include "kern/uitkomst.h"
 #include "uitgaven/btwregel.h"
 
@@ -90,7 +91,10 @@ bool is_creditnota(std::string_view doc_type);
 
 // Fails only on a document that is not XML (a DOCTYPE included): "De e-factuur is geen
 // geldige XML ({e})." in the thread's language.
-Uitkomst<Inkoopfactuur> ubl_lezen(std::string_view bytes);
+// A document that does not fit in `geheugen` (the memory available, kern/geheugen.h) with its
+// tree, or whose parse runs out of memory, throws std::bad_alloc, as an allocation that fails
+// does; the caller tells it with the document's name.
+Uitkomst<Inkoopfactuur> ubl_lezen(std::string_view bytes, std::uint64_t geheugen = geheugen_beschikbaar());
 
 // The path helpers (first matching child by local name, any ASCII case, elements only).
 pugi::xml_node xml_pad_zoeken(pugi::xml_node e, std::initializer_list<std::string_view> pad);

@@ -13,6 +13,7 @@
 #include "platform/staat.h"
 #include "kern/base64.h"
 #include "kern/geheim.h"
+#include "kern/geheugen.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
 #include "kern/utf8.h"
@@ -108,6 +109,8 @@ Uitkomst<std::unique_ptr<Afbeelding>> bestand_afbeelden(const std::string& pad) 
         if (a->p == MAP_FAILED) {
             const int e = errno;
             ::close(fd);
+            // No room in the address space for the file: too large for memory, as an allocation.
+            if (e == ENOMEM) throw std::bad_alloc();
             return mislukt(e);
         }
     }
@@ -190,30 +193,40 @@ Uitkomst<std::optional<std::string>> excel_opslaan_dialoog(const std::string& na
 }
 
 Uitkomst<Json> importbestand_lezen(const std::optional<std::string>& data, const std::optional<std::string>& naam) {
-    std::string bytes, bestand;
-    std::optional<Uitkomst<std::unique_ptr<Afbeelding>>> afbeelding;
+    std::string bestand;
+    std::optional<std::string> pad;
     if (data) {
-        auto b = base64_decoderen(witruimte_bijknippen(*data));
-        if (!b) return fout(std::string(tekst(NIET_TE_LEZEN)));
-        bytes.assign(b->begin(), b->end());
         bestand = naam.value_or("");
     } else {
-        auto pad = bestand_kiezen(std::string(tekst(KIES_TITEL)),
-                                  {{std::string(tekst(WERKMAP_SOORT)), "*.xlsx;*.xlsm"},
-                                   {std::string(tekst(ALLE_BESTANDEN)), "*.*"}});
+        pad = bestand_kiezen(std::string(tekst(KIES_TITEL)),
+                             {{std::string(tekst(WERKMAP_SOORT)), "*.xlsx;*.xlsm"},
+                              {std::string(tekst(ALLE_BESTANDEN)), "*.*"}});
         if (!pad) return Json(nullptr);
-        afbeelding = bestand_afbeelden(*pad);
-        if (!*afbeelding) return fout(afbeelding->error());
         bestand = utf8_gerepareerd(fs::path(*pad).filename().string());
     }
-    auto bladen = xlsx_lezen(afbeelding && *afbeelding ? (**afbeelding)->inhoud() : std::string_view(bytes));
-    afbeelding.reset();
-    if (!bladen) return fout(bladen.error());
-    bytes.clear();
-    bytes.shrink_to_fit();
-    Json antwoord = bladen_json(std::move(*bladen));
-    antwoord["bestand"] = std::move(bestand);
-    return antwoord;
+    // Everything the workbook makes (its bytes decoded, its sheets, their JSON) may not fit in
+    // memory: then it is the file that is too large, and the program goes on.
+    return binnen_geheugen(bestand, [&]() -> Uitkomst<Json> {
+        std::string bytes;
+        std::optional<Uitkomst<std::unique_ptr<Afbeelding>>> afbeelding;
+        if (data) {
+            auto b = base64_decoderen(witruimte_bijknippen(*data));
+            if (!b) return fout(std::string(tekst(NIET_TE_LEZEN)));
+            bytes.assign(b->begin(), b->end());
+        } else {
+            afbeelding = bestand_afbeelden(*pad);
+            if (!*afbeelding) return fout(afbeelding->error());
+        }
+        auto bladen =
+            xlsx_lezen(afbeelding && *afbeelding ? (**afbeelding)->inhoud() : std::string_view(bytes), bestand);
+        afbeelding.reset();
+        if (!bladen) return fout(bladen.error());
+        bytes.clear();
+        bytes.shrink_to_fit();
+        Json antwoord = bladen_json(std::move(*bladen));
+        antwoord["bestand"] = bestand;
+        return antwoord;
+    });
 }
 
 void registreer_direct_uitwissel(DirectRegister& r) {

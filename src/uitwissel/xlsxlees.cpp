@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "kern/geheugen.h"
 #include "kern/kalender.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
@@ -130,12 +131,15 @@ bool te_veel_elementen(const char* b, const char* const e) {
 // sheet refers to is never inflated, nor counted. The caps hold for all taken parts together.
 struct Pakket {
     std::string_view f;
+    // The unpacked bytes one part may hold in memory (see xlsx_lezen).
+    std::uint64_t geheugen = UINT64_MAX;
     std::uint64_t gebruikt = 0;
 
     // The part by its name without leading slashes (the last entry of that name), none when
     // absent. A zip structure that refuses the package makes it no Excel file; a cap reached
     // is said as the workbook being too large, with the limit and `wat`, the part as the
-    // messages name it.
+    // messages name it. A part that does not fit in memory throws std::bad_alloc, as an
+    // allocation that fails does.
     Uitkomst<std::optional<std::string>> neem(const std::string& deel, const std::string& wat) {
         auto naam_van = [](std::string_view n) {
             std::string s(n);
@@ -148,9 +152,11 @@ struct Pakket {
         regels.nemen = [&](std::string_view naam) { return naam_van(naam) == deel; };
         regels.max_ingang = MAX_DEEL;
         regels.max_totaal = MAX_PAKKET - gebruikt;
+        regels.geheugen = geheugen;
         auto ingangen = zip_ingangen_lezen(f, regels);
         if (!ingangen) {
             if (ingangen.error().soort == ZipLeesFout::leeg) return std::optional<std::string>();
+            if (ingangen.error().soort == ZipLeesFout::geen_geheugen) throw std::bad_alloc();
             if (ingangen.error().soort == ZipLeesFout::boven_grens) {
                 const bool een = !ingangen.error().ingang.empty();
                 return fout(tekst_format(een ? DEEL_TE_GROOT : PAKKET_TE_GROOT,
@@ -262,6 +268,7 @@ Uitkomst<std::unique_ptr<XmlDeel>> xml_deel_lezen(std::string bytes, std::string
         pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype | pugi::parse_embed_pcdata;
     pugi::xml_parse_result r =
         deel->doc.load_buffer_inplace(deel->tekst.data(), deel->tekst.size(), opties, pugi::encoding_utf8);
+    if (r.status == pugi::status_out_of_memory) throw std::bad_alloc();
     if (!r) return fout(std::string("Excel: ") + r.description(), Foutsoort::ongeldig);
     for (pugi::xml_node k : deel->doc.children()) {
         // The internal subset of a document type is where entities are declared; such a part
@@ -412,6 +419,7 @@ Uitkomst<void> per_deel(std::string& bytes, std::string_view naam, std::string_v
         if (tot <= van) return true;
         pugi::xml_document doc;
         pugi::xml_parse_result r = doc.load_buffer_inplace(bytes.data() + van, tot - van, opties, pugi::encoding_utf8);
+        if (r.status == pugi::status_out_of_memory) throw std::bad_alloc();
         if (!r) return fout(geen_excel_melding());
         return deel(static_cast<pugi::xml_node>(doc));
     };
@@ -655,14 +663,16 @@ Uitkomst<std::vector<XlsxBlad>> pakket_lezen(Pakket& pakket) {
 
 }  // namespace
 
-Uitkomst<std::vector<XlsxBlad>> xlsx_lezen(std::string_view f) {
+Uitkomst<std::vector<XlsxBlad>> xlsx_lezen(std::string_view f, std::string_view naam, std::uint64_t geheugen) {
     if (f.size() < 4) return fout(geen_excel_melding());
     if (f.size() < 22 || f.substr(0, 2) != "PK") {
         if (f.substr(0, 4) == "\xD0\xCF\x11\xE0") return fout(std::string(tekst(OUD_EXCEL)));
         return fout(geen_excel_melding());
     }
     try {
-        Pakket pakket{f};
+        // A part is held once as its unpacked bytes, and once more while its text grows (by
+        // doubling) to them: half of what the computer has is what one part may take.
+        Pakket pakket{f, geheugen / 2};
         auto bladen = pakket_lezen(pakket);
         // A part the XML parser refuses makes the file no workbook we can read: the user gets
         // that in the session's language, not the parser's English.
@@ -671,8 +681,8 @@ Uitkomst<std::vector<XlsxBlad>> xlsx_lezen(std::string_view f) {
         if (!bladen && bladen.error().soort == Foutsoort::ongeldig) return fout(geen_excel_melding());
         return bladen;
     } catch (const std::bad_alloc&) {
-        // A package that needs more memory than there is cannot be this program's import.
-        return fout(geen_excel_melding());
+        // A sound workbook, too large for this computer: said as such, never as no Excel file.
+        return fout(geheugen_tekort(naam));
     }
 }
 

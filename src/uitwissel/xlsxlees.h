@@ -10,7 +10,8 @@
 // million elements, nor one row of a sheet or one shared string. A workbook past any of these
 // caps is "too large", naming the limit it passed and the part it passed it in (the sheet by
 // its name, the shared strings, the styles ...): it is a sound file, and the user must not be
-// told to save it again. Anything else wrong with the package is "no Excel file"; a file
+// told to save it again; so is one too large for this computer's memory (kern/geheugen.h),
+// which names the file. Anything else wrong with the package is "no Excel file"; a file
 // starting D0 CF 11 E0 (the compound-document signature of the old .xls format) gets its own
 // message.
 //
@@ -49,6 +50,7 @@
 
 #include <pugixml.hpp>
 
+#include "kern/geheugen.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
@@ -63,7 +65,11 @@ struct XlsxBlad {
 
 inline constexpr std::size_t XLSX_MAX_RIJEN = 50'000, XLSX_MAX_KOLOMMEN = 200;
 
-Uitkomst<std::vector<XlsxBlad>> xlsx_lezen(std::string_view bestand);
+// `naam` is the file as the user knows it, named when the workbook is too large for this
+// computer's memory: when an allocation fails, or when a part declares more than half of
+// `geheugen` (the memory available, kern/geheugen.h), before it is unpacked.
+Uitkomst<std::vector<XlsxBlad>> xlsx_lezen(std::string_view bestand, std::string_view naam = {},
+                                           std::uint64_t geheugen = geheugen_beschikbaar());
 // Inflated bytes of a whole workbook at most; a chosen file larger than this is no import.
 inline constexpr std::uint64_t XLSX_MAX_PAKKET = 1ull << 30;
 

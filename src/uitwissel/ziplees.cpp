@@ -17,15 +17,41 @@ std::uint64_t le16(std::string_view b, std::uint64_t p) {
     return static_cast<unsigned char>(b[p]) | (static_cast<std::uint64_t>(static_cast<unsigned char>(b[p + 1])) << 8);
 }
 std::uint64_t le32(std::string_view b, std::uint64_t p) { return le16(b, p) | (le16(b, p + 2) << 16); }
+std::uint64_t le64(std::string_view b, std::uint64_t p) { return le32(b, p) | (le32(b, p + 4) << 32); }
 
-enum class Opblaasfout { beschadigd, ingang_grens, totaal_grens };
+constexpr std::uint64_t ALLES32 = 0xFFFF'FFFF, ALLES16 = 0xFFFF;
+
+// The values of an entry's zip64 extra field (header 0x0001), which holds, in this order, only
+// the fields that the central directory gives as all ones. False when the field is there but too
+// short for them.
+bool zip64_velden(std::string_view extra, std::uint64_t& ongecomp, std::uint64_t& gecomp, std::uint64_t& kop) {
+    for (std::uint64_t p = 0; p + 4 <= extra.size();) {
+        const std::uint64_t id = le16(extra, p), maat = le16(extra, p + 2);
+        if (p + 4 + maat > extra.size()) return true;  // a broken field list: nothing more to take
+        if (id == 1) {
+            std::uint64_t q = p + 4;
+            for (std::uint64_t* v : {&ongecomp, &gecomp, &kop}) {
+                if (*v != ALLES32) continue;
+                if (q + 8 > p + 4 + maat) return false;
+                *v = le64(extra, q);
+                q += 8;
+            }
+            return true;
+        }
+        p += 4 + maat;
+    }
+    return true;
+}
+
+enum class Opblaasfout { beschadigd, ingang_grens, totaal_grens, geheugen };
 
 // Raw deflate to its end. A cap when it gives more than `max_ingang` bytes or pushes `totaal`
 // past `max_totaal`; damaged when the stream does not decode, ends early, or gives more than
-// `grens` (its declared size, where that is below the cap).
+// `grens` (its declared size, where that is below the cap); out of memory when it pushes
+// `totaal` past `geheugen`.
 std::expected<std::string, Opblaasfout> opblazen(std::string_view in, std::uint64_t verwacht, std::uint64_t grens,
                                                  std::uint64_t max_ingang, std::uint64_t& totaal,
-                                                 std::uint64_t max_totaal) {
+                                                 std::uint64_t max_totaal, std::uint64_t geheugen) {
     z_stream s{};
     if (inflateInit2(&s, -15) != Z_OK) return std::unexpected(Opblaasfout::beschadigd);
     std::string uit;
@@ -53,11 +79,12 @@ std::expected<std::string, Opblaasfout> opblazen(std::string_view in, std::uint6
             inflateEnd(&s);
             return std::unexpected(Opblaasfout::beschadigd);  // corrupt, or truncated (no input left and no progress)
         }
-        if (uit.size() + n > grens || totaal + n > max_totaal) {
+        if (uit.size() + n > grens || totaal + n > max_totaal || totaal + n > geheugen) {
             inflateEnd(&s);
             return std::unexpected(uit.size() + n > max_ingang ? Opblaasfout::ingang_grens
                                    : totaal + n > max_totaal   ? Opblaasfout::totaal_grens
-                                                               : Opblaasfout::beschadigd);
+                                   : uit.size() + n > grens    ? Opblaasfout::beschadigd
+                                                               : Opblaasfout::geheugen);
         }
         uit.append(buf, n);
         totaal += n;
@@ -87,24 +114,36 @@ std::expected<std::vector<ZipIngang>, ZipLeesProbleem> zip_ingangen_lezen(std::s
         if (p == ondergrens) break;
     }
     if (eocd == n) return probleem(ZipLeesFout::beschadigd);
-    const std::uint64_t aantal = le16(f, eocd + 10);
+    std::uint64_t aantal = le16(f, eocd + 10);
     std::uint64_t p = le32(f, eocd + 16);
+    // A count or a place that does not fit the end record stands in the zip64 end record, which
+    // its locator (20 bytes, right before the end record) points to.
+    if ((aantal == ALLES16 || p == ALLES32) && eocd >= 20 && f.substr(eocd - 20, 4) == std::string_view("PK\6\7", 4)) {
+        const std::uint64_t z = le64(f, eocd - 20 + 8);
+        if (z > n || n - z < 56 || f.substr(z, 4) != std::string_view("PK\6\6", 4)) return probleem(ZipLeesFout::beschadigd);
+        aantal = le64(f, z + 32);
+        p = le64(f, z + 48);
+    }
     std::vector<ZipIngang> ingangen;
     std::uint64_t totaal = 0, opgegeven = 0;
     for (std::uint64_t i = 0; i < aantal; ++i) {
         if (p + 46 > n || f.substr(p, 4) != std::string_view("PK\1\2", 4)) return probleem(ZipLeesFout::beschadigd);
         const std::uint64_t methode = le16(f, p + 10);
-        const std::uint64_t gecomp = le32(f, p + 20), ongecomp = le32(f, p + 24);
+        std::uint64_t gecomp = le32(f, p + 20), ongecomp = le32(f, p + 24);
         const std::uint64_t naamlen = le16(f, p + 28), extralen = le16(f, p + 30), commentaar = le16(f, p + 32);
-        const std::uint64_t kop = le32(f, p + 42);
+        std::uint64_t kop = le32(f, p + 42);
         if (p + 46 + naamlen > n) return probleem(ZipLeesFout::beschadigd);
+        if ((gecomp == ALLES32 || ongecomp == ALLES32 || kop == ALLES32) &&
+            !zip64_velden(f.substr(p + 46 + naamlen, extralen), ongecomp, gecomp, kop))
+            return probleem(ZipLeesFout::beschadigd);
         std::string naam = utf8_gerepareerd(f.substr(p + 46, naamlen));
         p += 46 + naamlen + extralen + commentaar;
         if (!regels.nemen(naam)) continue;
         if (regels.opgegeven_grootte) {
-            if (opgegeven + ongecomp > regels.max_opgegeven) return probleem(ZipLeesFout::te_groot);
+            // Sizes of the 64-bit extension may come near 2^64: compared so that no sum wraps.
+            if (ongecomp > regels.max_opgegeven - opgegeven) return probleem(ZipLeesFout::te_groot);
         }
-        if (kop + 30 > n || f.substr(kop, 4) != std::string_view("PK\3\4", 4)) return probleem(ZipLeesFout::beschadigd);
+        if (kop > n || n - kop < 30 || f.substr(kop, 4) != std::string_view("PK\3\4", 4)) return probleem(ZipLeesFout::beschadigd);
         const std::uint64_t begin = kop + 30 + le16(f, kop + 26) + le16(f, kop + 28);
         if (begin > n || gecomp > n - begin) return probleem(ZipLeesFout::beschadigd);
         const std::string_view data = f.substr(begin, gecomp);
@@ -114,14 +153,20 @@ std::expected<std::vector<ZipIngang>, ZipLeesProbleem> zip_ingangen_lezen(std::s
         if (methode == 0) {
             if (data.size() > regels.max_ingang) return probleem(ZipLeesFout::boven_grens, std::move(naam));
             if (totaal + data.size() > regels.max_totaal) return probleem(ZipLeesFout::boven_grens);
+            if (totaal + data.size() > regels.geheugen) return probleem(ZipLeesFout::geen_geheugen, std::move(naam));
             totaal += data.size();
             inhoud.assign(data);
         } else if (methode == 8) {
-            auto o = opblazen(data, ongecomp, grens, regels.max_ingang, totaal, regels.max_totaal);
+            // What the entry says it unpacks to, as far as its cap lets it, must fit in memory
+            // before anything is inflated.
+            if (totaal + std::min(grens, ongecomp) > regels.geheugen)
+                return probleem(ZipLeesFout::geen_geheugen, std::move(naam));
+            auto o = opblazen(data, ongecomp, grens, regels.max_ingang, totaal, regels.max_totaal, regels.geheugen);
             if (!o) {
                 switch (o.error()) {
                     case Opblaasfout::ingang_grens: return probleem(ZipLeesFout::boven_grens, std::move(naam));
                     case Opblaasfout::totaal_grens: return probleem(ZipLeesFout::boven_grens);
+                    case Opblaasfout::geheugen: return probleem(ZipLeesFout::geen_geheugen, std::move(naam));
                     case Opblaasfout::beschadigd: break;
                 }
                 return probleem(ZipLeesFout::beschadigd);

@@ -3,10 +3,11 @@
 // The reader finds the end record (signature 0x06054b50) by looking back from 22 bytes before
 // the end, walks the central directory and takes the entries the caller's filter accepts, in
 // directory order, stored (method 0) or raw deflate (method 8, inflated with zlib). Sizes and
-// the place of the data come from the central directory and the local header; every offset
+// the place of the data come from the central directory and the local header; a size, offset
+// or count that holds all ones there is taken from the 64-bit extension (an entry's zip64
+// extra field, the zip64 end record), as every writer of large entries puts it. Every offset
 // and size is checked against the bytes in 64-bit arithmetic before it is used, so no sum
-// near 2^32 wraps past a check. Flags, CRCs, "version needed" and the 64-bit records are not
-// read.
+// near 2^32 wraps past a check. Flags, CRCs and "version needed" are not read.
 //
 // Caps keep a small zip bomb a refused file rather than a dead process: inflating stops past
 // `max_ingang` bytes for one entry and `max_totaal` for all taken entries together, and, with
@@ -15,6 +16,12 @@
 // damaged archive), so that the declared sum bounds what is really unpacked. A cap reached is
 // said as such (boven_grens), apart from a damaged archive. What a failure
 // means to the user is the caller's: the reader only says which kind of fault it met.
+//
+// Memory: `geheugen` bounds the unpacked bytes the taken entries may hold together (the
+// caller's share of the memory available, kern/geheugen.h). An entry whose declared size (up to
+// its cap) would pass it is refused before it is inflated, and inflating stops where the bytes
+// do (geen_geheugen): on a system that overcommits, nothing then allocates what the computer
+// cannot hold.
 //
 // A pure function of its input: no state, safe from any thread.
 #pragma once
@@ -40,11 +47,12 @@ enum class ZipLeesFout {
     boven_grens,        // unpacked past max_ingang (ingang names the entry) or max_totaal (ingang empty)
     onbekende_methode,  // a taken entry packed with another method than stored or deflate
     leeg,               // no entry taken
+    geen_geheugen,      // the unpacked entries would hold more than `geheugen` (ingang names the entry)
 };
 
 struct ZipLeesProbleem {
     ZipLeesFout soort = ZipLeesFout::beschadigd;
-    std::string ingang;  // the entry concerned (onbekende_methode, boven_grens of one entry), else empty
+    std::string ingang;  // the entry concerned (onbekende_methode, boven_grens of one entry, geen_geheugen), else empty
 };
 
 struct ZipLeesregels {
@@ -54,6 +62,7 @@ struct ZipLeesregels {
     bool opgegeven_grootte = false;                     // see the file comment
     std::uint64_t max_opgegeven = 0;
     std::uint64_t eind_zoekbereik = 65'535;  // bytes before the last possible end record searched
+    std::uint64_t geheugen = UINT64_MAX;     // unpacked bytes the taken entries may hold in memory
 };
 
 std::expected<std::vector<ZipIngang>, ZipLeesProbleem> zip_ingangen_lezen(std::string_view f,

@@ -7,6 +7,7 @@
 #include "backup/backup_maken.h"
 #include "backup_hulp.h"
 #include "crash_hulp.h"
+#include "geheugengrens.h"
 #include "kern/taal.h"
 #include "platform/slotbestand.h"
 #include "platform/staat.h"
@@ -275,6 +276,45 @@ Uitkomst<Json> direct_uitvoeren(const Json& args, std::shared_ptr<PlatformStaat>
     EXPECT_TRUE(r.uitvoeren("backup_terugzetten", args, std::move(staat), nullptr,
                             [&](Uitkomst<Json> a) { belofte.set_value(std::move(a)); }));
     return toekomst.get();
+}
+
+// On a computer whose memory the backup does not fit (the address space limited to what the
+// program maps plus 32 MiB): a backup with a text of 100 MiB is not put back; the outcome says
+// it is too large for this computer's memory by its name, no fault of the program is reported,
+// the database stays as it was and opens afterwards.
+TEST_F(TerugzettenMislukt, EenBackupTeGrootVoorHetGeheugenNoemtHetBestand) {
+    VZ_GEHEUGENGRENS_VEREIST();
+    BackupOmgeving o;
+    sql(o.db, "CREATE TABLE proef(x)");
+    sql(o.db, "INSERT INTO proef VALUES (1), (2)");
+    sql(o.db, "CREATE TABLE groot(x)");
+    sql(o.db, "INSERT INTO groot VALUES (printf('%.*c', 100 * 1024 * 1024, 'x'))");
+    auto u = backup_maken(o.map(), o.pad(), [] { return BACKUPTIJD; });
+    ASSERT_TRUE(u.gemaakt) << u.gemaakt.error();
+    sql(o.db, "DROP TABLE groot");
+    sql(o.db, "VACUUM");
+    sql(o.db, "INSERT INTO proef VALUES (3)");
+    plannen_of_falen(o, BACKUPNAAM);
+    const fs::path rapporten = basis / "rapporten";
+    crashstaat_zetten({rapporten, "", ""});
+    crash_teller_terugzetten();
+    auto aantal_rapporten = [&] {
+        std::error_code ec;
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(rapporten, ec))
+            n += e.path().extension() == ".json" && e.path().filename() != "gezien.json";
+        return n;
+    };
+    const auto uit = vzt::begrensd_uitvoeren(std::size_t{32} << 20, [&] {
+        met_taal(NL, [&] { terugzetten_bij_start(o.map(), o.pad(), vaste_klok()); });
+        auto s = backup_instellingen_lezen(o.map());
+        return (s.terugzet ? s.terugzet->fout : std::string("(geen uitkomst)")) + "\n" + rijen(o.db) + " " +
+               std::to_string(aantal_rapporten());
+    });
+    EXPECT_TRUE(uit.normaal) << "signaal " << uit.signaal << ": " << uit.antwoord;
+    EXPECT_EQ(uit.antwoord, "Terugzetten van " + BACKUPNAAM + " mislukt: " + BACKUPNAAM +
+                                " is te groot voor het geheugen van deze computer. Sluit andere programma's, of verdeel "
+                                "de gegevens over kleinere bestanden, en probeer het opnieuw.\n1,2,3 0");
 }
 
 TEST(Terugzetten, OpdrachtZonderEigenDatabaseWeigert) {

@@ -93,7 +93,7 @@ return { voorlopig, heel, verwacht: voetVan(open), openN: open.length, laatste, 
     EXPECT_EQ(m["voorlopig"]["voet"], m["verwacht"]);
     EXPECT_EQ(m["heel"]["voet"], m["verwacht"]);
     EXPECT_EQ(m["voorlopig"]["knop"], m["heel"]["knop"]);
-    EXPECT_EQ(m["voorlopig"]["alle"], "All 3.000");
+    EXPECT_EQ(m["voorlopig"]["alle"], "All 3,000");
     EXPECT_GE(m["voorlopig"]["kop"].size(), 20u);
     EXPECT_LT(m["voorlopig"]["kop"].size(), 200u);
     EXPECT_EQ(m["heel"]["kop"], m["voorlopig"]["kop"]);

@@ -8,9 +8,11 @@
 #include "armframe.h"
 #include "bank/camt.h"
 #include "camthulp.h"
+#include "geheugengrens.h"
 #include "hulp.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
+#include "uitwissel/zip.h"
 
 using namespace vz;
 using vzt::camt053;
@@ -195,4 +197,38 @@ TEST(BankCamt, DoorDeArm) {
     EXPECT_EQ(b["al"], 1);
     EXPECT_EQ(f.meldingen(), Json::array());
     EXPECT_EQ(f.vraag("bank_camt", Json::object(), NL), "Geen bestand gekozen.");
+}
+
+// On a computer whose memory a statement does not fit (the address space limited to what the
+// program maps plus 64 MiB): a statement of 30 MB and a zip holding one of 100 MiB are each
+// refused as too large for this computer's memory, by the file's name, and nothing is stored;
+// the next call reads a small statement.
+TEST(BankCamt, TeGrootVoorHetGeheugenNoemtHetBestand) {
+    VZ_GEHEUGENGRENS_VEREIST();
+    vz::test::TestDb t;
+    std::string posten;
+    for (int i = 0; posten.size() < CAMT_MAX_BESTAND - 4096; ++i)
+        posten += ntry("1.00", "<NtryRef>GEHEUGEN-" + std::to_string(i) + "</NtryRef><AddtlNtryInf>Bakkerij Jansen " +
+                                   std::string(160, 'x') + "</AddtlNtryInf>");
+    const std::string groot = camt053(posten);
+    ASSERT_LE(groot.size(), CAMT_MAX_BESTAND);
+    const std::string lang = camt053(ntry("2.00", "<NtryRef>LANG-000001</NtryRef>")) + std::string(100u << 20, ' ');
+    auto z = zip_schrijven(std::vector<ZipItem>{{"lang.xml", lang}});
+    ASSERT_TRUE(z) << z.error();
+    const Json gevallen[] = {Json::array({bestand("afschrift.xml", groot)}), Json::array({bestand("afschriften.zip", *z)})};
+    const Json klein = Json::array({bestand("klein.xml", camt053(ntry("3.00", "<NtryRef>KLEIN-000001</NtryRef>")))});
+    const auto uit = vzt::begrensd_uitvoeren(std::size_t{64} << 20, [&] {
+        auto db = Db::openen(t.pad.string());
+        if (!db) return std::string(db.error());
+        std::string antwoord;
+        for (const Json& g : gevallen) antwoord += importeer(*db, g).dump() + "\n";
+        antwoord += std::to_string(rijen(*db));
+        antwoord += " " + importeer(*db, klein)["nieuw"].dump();
+        antwoord += " " + std::to_string(rijen(*db));
+        return antwoord;
+    });
+    EXPECT_TRUE(uit.normaal) << "signaal " << uit.signaal << ": " << uit.antwoord;
+    const std::string zin = " is too large for this computer's memory. Close other programs, or split the data over "
+                            "smaller files, and try again.\"\n";
+    EXPECT_EQ(uit.antwoord, "\"afschrift.xml" + zin + "\"afschriften.zip" + zin + "0 1 1");
 }

@@ -15,7 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <gio/gio.h>
+#include <libsecret/secret.h>
+
+#include "geheimdienst.h"
 #include "gereedschap.h"
+#include "kern/logring.h"
+#include "kern/taal.h"
 #include "sleutelring.h"
 #include "platform/sleutelbos.h"
 
@@ -146,6 +152,74 @@ TEST(Sleutelbos, DeSoortIsDieVanDeAanroeper) {
     EXPECT_TRUE(fs::exists(sleutelbos_map() / "sleutelbos.json"));
     ASSERT_TRUE(sleutelbos_wissen(dienst, doel));
     fs::remove_all(map);
+}
+
+// A credential store that does not answer: our own Secret Service holds every write and read
+// back. A call gives up at the time limit of the services (here 300 ms, not libsecret's 25 s)
+// and says in the user's language that the keyring did not answer; libsecret's own English goes
+// to the log only.
+TEST(Sleutelbos, EenSleutelbosDieNietAntwoordtInDeTaalVanDeGebruiker) {
+    using namespace std::chrono_literals;
+    OmgevingTerug bus("DBUS_SESSION_BUS_ADDRESS");
+    NepGeheimdienst dienst;
+    VZ_VEREIST(dienst.starten(), "dbus-daemon");
+    const Sleutelbos bos{SleutelbosSoort::secret_service, 300ms};
+    const std::string doel = "VELDORIX ZEV SMTP piet@mail.example";
+    ASSERT_TRUE(sleutelbos_bewaren(bos, doel, "oud"));  // an entry whose read is then held back
+    dienst.vasthouden([](const std::string&, const std::string&) { return true; });
+    dienst.lezen_vasthouden([](const std::string&) { return true; });
+    logring_legen();
+    const struct {
+        Taal taal;
+        bool lezen;
+        const char* tekst;
+    } gevallen[] = {
+        {NL, false, "Bewaren in de sleutelbos lukte niet: de sleutelbos gaf geen antwoord."},
+        {EN, false, "Could not save to the credential store: the credential store did not answer."},
+        {DE, false, "Speichern im Schlüsselbund fehlgeschlagen: der Schlüsselbund hat nicht geantwortet."},
+        {NL, true, "Lezen uit de sleutelbos lukte niet: de sleutelbos gaf geen antwoord."},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.tekst);
+        const auto begin = std::chrono::steady_clock::now();
+        const std::string fout = met_taal(g.taal, [&]() -> std::string {
+            if (g.lezen) {
+                auto r = sleutelbos_lezen(bos, doel);
+                return r ? "gelezen" : r.error();
+            }
+            auto r = sleutelbos_bewaren(bos, doel, "geheim");
+            return r ? "bewaard" : r.error();
+        });
+        EXPECT_EQ(fout, g.tekst);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, 20s) << "given up at the services' limit";
+    }
+    dienst.loslaten();
+    std::string log;
+    for (const auto& r : logregels()) log += r + "\n";
+    EXPECT_NE(log.find("sleutelbos (bewaren): time-out"), std::string::npos) << log;
+    EXPECT_NE(log.find("sleutelbos (lezen): time-out"), std::string::npos) << log;
+}
+
+// What the user is told of libsecret's errors: a keyring that did not answer (a D-Bus time-out,
+// no service on the bus, a connection gone), one that is locked, or one that refused.
+TEST(Sleutelbos, StoringenVanDeSecretService) {
+    const struct {
+        GQuark domein;
+        int code;
+        SleutelbosStoring soort;
+    } gevallen[] = {
+        {G_IO_ERROR, G_IO_ERROR_TIMED_OUT, SleutelbosStoring::geen_antwoord},
+        {G_IO_ERROR, G_IO_ERROR_CONNECTION_CLOSED, SleutelbosStoring::geen_antwoord},
+        {G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY, SleutelbosStoring::geen_antwoord},
+        {G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN, SleutelbosStoring::geen_antwoord},
+        {G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER, SleutelbosStoring::geen_antwoord},
+        {SECRET_ERROR, SECRET_ERROR_IS_LOCKED, SleutelbosStoring::vergrendeld},
+        {G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED, SleutelbosStoring::geweigerd},
+        {SECRET_ERROR, SECRET_ERROR_PROTOCOL, SleutelbosStoring::geweigerd},
+        {G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, SleutelbosStoring::geweigerd},
+    };
+    for (const auto& g : gevallen)
+        EXPECT_EQ(sleutelbos_storing(g.domein, g.code), g.soort) << g_quark_to_string(g.domein) << " " << g.code;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "bronnen.h"
+#include "geheugengrens.h"
 #include "gereedschap.h"
 #include "kern/taal.h"
 #include "overname/importbronnen.h"
@@ -300,6 +301,31 @@ TEST(OvernameUitvoeren, FailuresLeaveNothingAndOnlyATakeoverFailureIsReported) {
     EXPECT_EQ(meldingen.size(), 1u);
     EXPECT_FALSE(fs::exists(m / "ander.sqlite"));
     EXPECT_FALSE(fs::exists(m / "ander.bezig"));
+}
+
+// On a computer whose memory a dump does not fit (the address space limited to what the program
+// maps plus 64 MiB): a dump holding one text of 100 MiB is refused as too large for this
+// computer's memory, by its name, reports no fault of the program and leaves nothing; the next
+// takeover, of a small source, runs.
+TEST(OvernameUitvoeren, EenDumpTeGrootVoorHetGeheugenNoemtHetBestand) {
+    VZ_GEHEUGENGRENS_VEREIST();
+    Map m;
+    schrijven(m / "groot.dmp", "-- MySQL dump 10.13\nCREATE TABLE `klanten` (`Naam` longtext);\nINSERT INTO `klanten` VALUES ('" +
+                                   std::string(100u << 20, 'x') + "');\n");
+    overnamebron::nieuwste_bron(m / "bron.sqlite");
+    const auto uit = vzt::begrensd_uitvoeren(std::size_t{64} << 20, [&] {
+        int meldingen = 0;
+        auto melden = [&](const std::string&, const std::string&) { ++meldingen; };
+        auto r = overname_uitvoeren(m / "groot.dmp", m / "groot.sqlite", {}, {}, Sleutelbos{SleutelbosSoort::bestand}, melden);
+        std::string antwoord = (r ? std::string("overgenomen") : r.error()) + "\n" + std::to_string(meldingen) + " " +
+                               std::to_string(fs::exists(m / "groot.sqlite")) + std::to_string(fs::exists(m / "groot.bezig"));
+        auto k = overname_uitvoeren(m / "bron.sqlite", m / "klein.sqlite", {}, {}, Sleutelbos{SleutelbosSoort::bestand}, melden);
+        return antwoord + "\n" + (k ? std::string("overgenomen") : k.error());
+    });
+    EXPECT_TRUE(uit.normaal) << "signaal " << uit.signaal << ": " << uit.antwoord;
+    EXPECT_EQ(uit.antwoord,
+              "groot.dmp is te groot voor het geheugen van deze computer. Sluit andere programma's, of verdeel de "
+              "gegevens over kleinere bestanden, en probeer het opnieuw.\n0 00\novergenomen");
 }
 
 // Through the real window: the page starts a takeover, hears its progress and one end.

@@ -1,8 +1,8 @@
-// The schema version that the start cannot read: a full disk and a failing disk (while SQLite
-// plays back the journal that a stopped write left), and a lock that another program holds
-// past the busy wait, are each told as themselves and name no backup; the file is left as it
-// was and opens once the cause has gone. Only a file that the read finds damaged is refused
-// as damaged, with its newest backup.
+// The database that the start cannot read: a full disk and a failing disk (while SQLite plays
+// back the journal that a stopped write left, or as it grows its shared-memory file), a disk that
+// does not read, and a lock that another program holds past the busy wait, are each told as
+// themselves and name no backup; the file is left as it was and opens once the cause has gone.
+// Only a file that the read finds damaged is refused as damaged, with its newest backup.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -137,9 +137,12 @@ std::string melding(const DatabaseOpenFout& f, Taal t = NL) {
 // connection's opening on and again at each of its statements: the journal cannot be played
 // back, so the version cannot be read.
 TEST(Schrijffout, OnleesbareVersieOpEenVolleOfKapotteSchijf) {
-    for (const auto& [fout, reden] : {std::pair{ENOSPC, "de schijf is vol"}, {EIO, "de schijf gaf een schrijffout"}}) {
-        SCOPED_TRACE(reden);
+    for (const auto& [fout, schijf] : {std::pair{ENOSPC, "vol"}, {EIO, "fout"}}) {
+        SCOPED_TRACE(schijf);
         Start s;
+        const std::string reden = fout == ENOSPC ? "de schijf met de map " + s.db.parent_path().string() +
+                                                       " is vol; maak daar ruimte vrij en start het programma opnieuw"
+                                                 : "de schijf gaf een schrijffout";
         s.half_geschreven();
         static int storing;
         storing = fout;
@@ -207,4 +210,75 @@ TEST(Schrijffout, OnleesbareVersieVanEenBeschadigdBestand) {
     EXPECT_EQ(f->soort, DatabaseOpenFout::Soort::GeenDatabase);
     EXPECT_EQ(melding(*f), s.db.string() + " is geen VELDORIX-database of is beschadigd. De nieuwste backup is " +
                                s.nieuwste.string() + "; zet die terug via Instellingen → Backup.");
+}
+
+// A disk that fails every read of the database file (EIO) from the start on, from its header
+// (read by the opening itself) or from SQLite's first page: a read error of the disk, no backup
+// named, the file as it was; it opens once the disk reads again. A header that reads and is no
+// SQLite database's is still told damaged, with the newest backup.
+TEST(Schrijffout, OpenenOpEenSchijfDieNietLeestZegtEenLeesfout) {
+    const struct {
+        const char* naam;
+        std::uint64_t vanaf;  // the read that fails first (the header is the first)
+        bool kop_kapot;
+    } gevallen[] = {{"kop", 1, false}, {"eerste pagina", 2, false}, {"beschadigde kop", 0, true}};
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        Start s;
+        if (g.kop_kapot) {
+            std::fstream b(s.db, std::ios::in | std::ios::out | std::ios::binary);
+            b.write("Geen SQLite hier", 16);
+        }
+        const std::string voor = inhoud(s.db);
+        if (g.vanaf) schrijffout::lezen_wapenen(g.vanaf, EIO, true);
+        auto f = s.starten();
+        schrijffout::lezen_ontwapenen();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(inhoud(s.db), voor);
+        EXPECT_FALSE(fs::exists(s.db.string() + "-kern") && g.vanaf == 1) << "nothing is made beside an unread file";
+        if (g.kop_kapot) {
+            EXPECT_EQ(f->soort, DatabaseOpenFout::Soort::GeenDatabase);
+            EXPECT_EQ(melding(*f), s.db.string() + " is geen VELDORIX-database of is beschadigd. De nieuwste backup is " +
+                                       s.nieuwste.string() + "; zet die terug via Instellingen → Backup.");
+            continue;
+        }
+        EXPECT_EQ(f->soort, DatabaseOpenFout::Soort::Openen);
+        EXPECT_EQ(f->backup, "");
+        EXPECT_EQ(melding(*f), "Kan database niet openen (" + s.db.string() + "): de schijf gaf een leesfout");
+        EXPECT_EQ(melding(*f, EN), "Cannot open database (" + s.db.string() + "): the disk reported a read error");
+        EXPECT_EQ(melding(*f, DE),
+                  "Datenbank kann nicht geöffnet werden (" + s.db.string() + "): der Datenträger meldete einen Lesefehler");
+        s.opent_heel();
+    }
+}
+
+// A start on a full disk: the database in WAL mode, whose shared-memory file the start must
+// grow, and the disk refuses it (ENOSPC), as SQLite meets a full disk at an opening: the disk is
+// full, with the folder where room must be made, no backup named, the file as it was; it opens
+// once there is room.
+TEST(Schrijffout, OpenenOpEenVolleSchijfZegtVolMetDeMap) {
+    Start s;
+    {
+        sqlite3* d = nullptr;
+        ASSERT_EQ(sqlite3_open(s.db.c_str(), &d), SQLITE_OK);
+        uitvoeren(d, "PRAGMA journal_mode = WAL");
+        sqlite3_close(d);
+    }
+    ASSERT_FALSE(fs::exists(s.db.string() + "-shm"));
+    const std::string voor = inhoud(s.db);
+    auto f = s.starten([](sqlite3*) { schrijffout::wapenen(1, ENOSPC, true); });
+    schrijffout::ontwapenen();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->soort, DatabaseOpenFout::Soort::Openen);
+    EXPECT_EQ(f->backup, "");
+    const std::string map = s.db.parent_path().string();
+    EXPECT_EQ(melding(*f), "Kan database niet openen (" + s.db.string() + "): de schijf met de map " + map +
+                               " is vol; maak daar ruimte vrij en start het programma opnieuw");
+    EXPECT_EQ(melding(*f, EN), "Cannot open database (" + s.db.string() + "): the disk that holds the folder " + map +
+                                   " is full; free some space there and start the program again");
+    EXPECT_EQ(melding(*f, DE), "Datenbank kann nicht geöffnet werden (" + s.db.string() + "): der Datenträger mit dem Ordner " +
+                                   map + " ist voll; schaffen Sie dort Platz und starten Sie das Programm erneut");
+    EXPECT_EQ(inhoud(s.db), voor);
+    auto d = database_openen(s.db.string());
+    ASSERT_TRUE(d) << database_open_melding(d.error());
 }

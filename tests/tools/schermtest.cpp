@@ -45,6 +45,11 @@
 //                                 every renderer process of the program's browsers (below it,
 //                                 with --type=renderer), freed memory included, as a core dump
 //                                 or swap would keep it; prints {TEKST: n} over them all
+//   @geheugengrens MB|uit         the program's address space limited (RLIMIT_AS, set by this
+//                                 tool from outside while it waits, as prlimit --as does) to
+//                                 what it maps now plus MB MiB; "uit" lifts it again. Its
+//                                 browser, started before, keeps its own. Prints {"grens",
+//                                 "gebruikt"} in bytes
 // The texts of these two never reach the program: a test that makes them in the page from
 // parts finds only the copies the program and the page made themselves.
 // Exit 0 when every step succeeded; 1 with the failing step's error on standard error
@@ -66,11 +71,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +94,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kern/procbestand.h"
 #include "nepdiensten.h"
 
 using Json = nlohmann::json;
@@ -100,7 +108,7 @@ Stappen in een bestand worden gescheiden door regels met alleen "---"; een stap 
 script (de body van een async functie in de pagina) of een van:
   @schermafdruk PNG [BxH]   @bestanden CSS PAD...   @klok MS   @klembord
   @devtools METHODE [JSON]   @schrijffout vol|iofout|uit
-  @geheugen TEKST...   @paginageheugen TEKST...
+  @geheugen TEKST...   @paginageheugen TEKST...   @geheugengrens MB|uit
 Elke stap drukt zijn waarde af als een regel JSON. Elk script kan wachten met
   await wachtOp(voorwaarde, ms)   en   await wachtTotRustig(ms)
 en klikken zodra er iets is met   await klikOp(selector of functie, ms)
@@ -191,6 +199,15 @@ Json stap_lezen(const std::string& tekst) {
         if (teksten.empty()) fout_in_opdrachtregel(woord + " TEKST...");
         return {{woord.substr(1), teksten}};
     }
+    if (woord == "@geheugengrens") {
+        std::string mb;
+        in >> mb;
+        if (mb == "uit") return {{"geheugengrens", "uit"}};
+        char* eind = nullptr;
+        const unsigned long long n = mb.empty() ? 0 : std::strtoull(mb.c_str(), &eind, 10);
+        if (mb.empty() || *eind || n == 0) fout_in_opdrachtregel("@geheugengrens MB|uit");
+        return {{"geheugengrens", n}};
+    }
     if (woord == "@devtools") {
         std::string methode;
         in >> methode;
@@ -248,16 +265,17 @@ int eigen_einde(pid_t pid, std::chrono::seconds deadline) {
 bool geheugen_tellen_in(pid_t pid, const std::vector<std::string>& teksten, std::vector<std::size_t>& aantal) {
     std::size_t langst = 0;
     for (const auto& t : teksten) langst = std::max(langst, t.size());
-    std::ifstream kaarten("/proc/" + std::to_string(pid) + "/maps");
     const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
-    if (mem < 0 || !kaarten) {
+    const std::string kaarten = vz::proc_lezen(pid, "maps");
+    if (mem < 0 || kaarten.empty()) {
         if (mem >= 0) ::close(mem);
         return false;
     }
     constexpr std::size_t STUK = std::size_t{4} << 20;
     std::string buf;
     std::string regel;
-    while (std::getline(kaarten, regel)) {
+    std::istringstream regels(kaarten);
+    while (std::getline(regels, regel)) {
         unsigned long begin = 0, eind = 0;
         char rechten[5] = {};
         if (std::sscanf(regel.c_str(), "%lx-%lx %4s", &begin, &eind, rechten) != 3) continue;
@@ -291,8 +309,7 @@ std::vector<pid_t> renderers_onder(pid_t pid) {
     for (const auto& e : fs::directory_iterator("/proc", ec)) {
         const std::string naam = e.path().filename().string();
         if (naam.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(e.path() / "stat");
-        const std::string stat((std::istreambuf_iterator<char>(in)), {});
+        const std::string stat = vz::procbestand_lezen((e.path() / "stat").string());
         const auto sluit = stat.rfind(')');  // the name in brackets may hold anything
         int ouder = 0;
         if (sluit != std::string::npos && std::sscanf(stat.c_str() + sluit + 1, " %*c %d", &ouder) == 1)
@@ -304,9 +321,7 @@ std::vector<pid_t> renderers_onder(pid_t pid) {
         open.pop_back();
         for (auto [k, eind] = kinderen.equal_range(p); k != eind; ++k) {
             open.push_back(k->second);
-            std::ifstream in("/proc/" + std::to_string(k->second) + "/cmdline");
-            const std::string regel((std::istreambuf_iterator<char>(in)), {});
-            if (regel.find("--type=renderer") != std::string::npos) uit.push_back(k->second);
+            if (vz::proc_lezen(k->second, "cmdline").find("--type=renderer") != std::string::npos) uit.push_back(k->second);
         }
     }
     return uit;
@@ -346,6 +361,22 @@ bool niets_gevonden(const Json& telling, const Json& lijst) {
         if (!s.starts_with("+") && telling.value(s, 0) != 0) return false;
     }
     return true;
+}
+
+// The address-space limit of `pid` set to what it maps now (VmSize) plus `mb` MiB, or with
+// "uit" back to its hard limit; {"grens", "gebruikt"} in bytes, or {"fout"}.
+Json geheugengrens_zetten(pid_t pid, const Json& mb) {
+    const std::string status = vz::proc_lezen(pid, "status");
+    const auto p = status.find("VmSize:");
+    unsigned long long kb = 0;
+    if (p == std::string::npos || std::sscanf(status.c_str() + p + 7, "%llu", &kb) != 1)
+        return Json{{"fout", "/proc/" + std::to_string(pid) + "/status niet te lezen"}};
+    rlimit oud{};
+    if (::prlimit(pid, RLIMIT_AS, nullptr, &oud) != 0) return Json{{"fout", std::string("prlimit: ") + std::strerror(errno)}};
+    rlimit nieuw = oud;
+    nieuw.rlim_cur = mb.is_string() ? oud.rlim_max : std::min<rlim_t>(oud.rlim_max, kb * 1024 + mb.get<rlim_t>() * 1024 * 1024);
+    if (::prlimit(pid, RLIMIT_AS, &nieuw, nullptr) != 0) return Json{{"fout", std::string("prlimit: ") + std::strerror(errno)}};
+    return Json{{"grens", nieuw.rlim_cur == RLIM_INFINITY ? Json(nullptr) : Json(nieuw.rlim_cur)}, {"gebruikt", kb * 1024}};
 }
 
 // Stops the program as the desktop would (SIGTERM: it closes its window and its browser) and
@@ -452,7 +483,8 @@ int main(int argc, char** argv) {
     // What the program gets: the memory steps become a pause (the texts stay here).
     Json verzonden = Json::array();
     for (const Json& stap : stappen) {
-        if (stap.contains("geheugen") || stap.contains("paginageheugen")) verzonden.push_back({{"pauze", true}});
+        if (stap.contains("geheugen") || stap.contains("paginageheugen") || stap.contains("geheugengrens"))
+            verzonden.push_back({{"pauze", true}});
         else verzonden.push_back(stap);
     }
     std::string verzoek = verzonden.dump() + "\n";
@@ -500,6 +532,18 @@ int main(int argc, char** argv) {
                 break;
             }
             const Json& stap = stappen[gedaan - 1];
+            if (stap.contains("geheugengrens")) {
+                const Json uit = geheugengrens_zetten(pid, stap["geheugengrens"]);
+                std::printf("%s\n", uit.dump().c_str());
+                std::fflush(stdout);
+                const char verder = '\n';
+                if (uit.contains("fout")) {
+                    stapfout = uit["fout"].get<std::string>();
+                    code = 1;
+                }
+                if (::write(paar[0], &verder, 1) != 1) code = 1;
+                continue;
+            }
             if (stap.contains("geheugen") || stap.contains("paginageheugen")) {
                 // Until nothing is found, with a deadline: the program may still be freeing the
                 // last answer's memory on a loaded machine, the page may still be ending.

@@ -1,6 +1,7 @@
 // The expense proposal from a purchase invoice, and booking a row of the Peppol inbox.
 #include <gtest/gtest.h>
 
+#include "geheugengrens.h"
 #include "hulp.h"
 #include "kern/base64.h"
 #include "uitgaven/inkoopvoorstel.h"
@@ -223,6 +224,30 @@ TEST(PeppolInboxBoeken, BoekenGeweigerd) {
     EXPECT_EQ(t.boek(999), Json("Deze factuur staat niet (meer) in de inbox."));
     t.sql("DROP TABLE peppolinbox");
     EXPECT_EQ(t.boek(antwoord), Json("Er is geen PEPPOL-inbox."));
+}
+
+// On a computer whose memory an e-invoice does not fit (the address space limited to what the
+// program maps plus 64 MiB), booking one of 100 MiB is refused as too large for this computer's
+// memory, by its number; the next booking is answered.
+TEST(PeppolInboxBoeken, TeGrootVoorHetGeheugenNoemtDeFactuur) {
+    VZ_GEHEUGENGRENS_VEREIST();
+    Voorstel t;
+    const std::string groot = UBL.substr(0, UBL.size() - 10) + "<Note>" + std::string(100u << 20, 'x') + "</Note></Invoice>";
+    const std::int64_t rij = t.inbox(groot, "groot"), klein = t.inbox(UBL, "klein");
+    const auto uit = vzt::begrensd_uitvoeren(std::size_t{64} << 20, [&] {
+        auto db = Db::openen(t.t.pad.string());
+        if (!db) return std::string(db.error());
+        auto boek = [&](std::int64_t id) {
+            auto r = met_taal(NL, [&] { return peppolinbox_boek(*db, id); });
+            return r ? (*r)["uitgave"]["titel"].get<std::string>() : std::string(r.error());
+        };
+        return boek(rij) + "\n" + boek(klein);
+    });
+    EXPECT_TRUE(uit.normaal) << "signaal " << uit.signaal << ": " << uit.antwoord;
+    EXPECT_EQ(uit.antwoord,
+              "De e-factuur F/2024/17 is te groot voor het geheugen van deze computer. Sluit andere programma's, of "
+              "verdeel de gegevens over kleinere bestanden, en probeer het opnieuw.\n"
+              "Factuur F/2024/17 van Leverancier B.V.");
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // Workbooks of a few hundred KB that unpack to the reader's limits, made by the tests
 // themselves: one part repeats a small piece of XML millions of times, streamed through the
-// zip writer, so nothing large is ever stored or held twice.
+// zip writer, so nothing large is ever stored or held twice; and a zip bomb written by hand.
 #pragma once
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +74,165 @@ inline std::string gedeelde_teksten_van_260_mib() {
     return grenswerkmap({"<worksheet " + GRENS_NS + R"(><sheetData><row><c t="s"><v>0</v></c></row></sheetData></worksheet>)",
                          "", "", 0},
                         {"<sst " + GRENS_NS + ">", si, "</sst>", (260u << 20) / si.size()});
+}
+
+// Sound workbooks that unpack to some 200 MiB, under every cap of the reader: a sheet of four
+// million rows of inline text, and shared strings beside a sheet of one cell.
+inline std::string rijen_van_200_mib() {
+    const std::string rij = R"(<row><c t="inlineStr"><is><t>Bakkerij Jansen</t></is></c></row>)";
+    return grenswerkmap({"<worksheet " + GRENS_NS + "><sheetData>", rij, "</sheetData></worksheet>", (200u << 20) / rij.size()});
+}
+inline std::string teksten_van_200_mib() {
+    const std::string si = "<si><t>Bakkerij Jansen</t></si>";
+    return grenswerkmap({"<worksheet " + GRENS_NS + R"(><sheetData><row><c t="s"><v>0</v></c></row></sheetData></worksheet>)",
+                         "", "", 0},
+                        {"<sst " + GRENS_NS + ">", si, "</sst>", (200u << 20) / si.size()});
+}
+
+// ---- Zip bombs ---------------------------------------------------------------------------
+
+// Raw deflate of n blanks at level 1 (quick to make), between `voor` and `na`.
+inline std::string blanco_deflate(std::size_t n, const std::string& voor = "", const std::string& na = "") {
+    z_stream z{};
+    deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    const std::string stuk(1 << 20, ' ');
+    std::string uit;
+    std::vector<unsigned char> buf(1 << 20);
+    auto geef = [&](std::string_view in, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z.avail_in = static_cast<uInt>(in.size());
+        do {
+            z.next_out = buf.data();
+            z.avail_out = static_cast<uInt>(buf.size());
+            deflate(&z, flush);
+            uit.append(reinterpret_cast<char*>(buf.data()), buf.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    };
+    geef(voor, Z_NO_FLUSH);
+    for (std::size_t gedaan = 0; gedaan < n; gedaan += stuk.size())
+        geef(std::string_view(stuk).substr(0, std::min(stuk.size(), n - gedaan)), Z_NO_FLUSH);
+    geef(na, Z_FINISH);
+    deflateEnd(&z);
+    return uit;
+}
+
+// One entry of a zip written by hand: `data` as stored (method 0) or as raw deflate (8), with
+// the uncompressed size it declares.
+struct HandIngang {
+    std::string naam, data;
+    int methode = 0;
+    std::uint64_t ongecomp = 0;
+};
+
+// The archive of the entries. With `zip64`, every size and offset of the central directory
+// holds all ones and its value stands in the entry's zip64 extra field, as writers of large
+// entries do it (Python's zipfile from 2 GiB on, Excel past 4 GiB).
+inline std::string handzip(const std::vector<HandIngang>& ingangen, bool zip64) {
+    auto le = [](std::string& s, std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    std::string uit, map;
+    for (const auto& i : ingangen) {
+        const std::uint64_t kop = uit.size();
+        std::string extra;
+        if (zip64) {
+            le(extra, 1, 2);
+            le(extra, 24, 2);
+            le(extra, i.ongecomp, 8);
+            le(extra, i.data.size(), 8);
+            le(extra, kop, 8);
+        }
+        const std::uint64_t alles = 0xFFFF'FFFF;
+        uit += std::string("PK\3\4", 4);
+        le(uit, zip64 ? 45 : 20, 2);
+        le(uit, 0, 2);
+        le(uit, static_cast<std::uint64_t>(i.methode), 2);
+        le(uit, 0, 4);  // time and date
+        le(uit, 0, 4);  // CRC-32: not read
+        le(uit, zip64 ? alles : i.data.size(), 4);
+        le(uit, zip64 ? alles : i.ongecomp, 4);
+        le(uit, i.naam.size(), 2);
+        le(uit, 0, 2);
+        uit += i.naam;
+        uit += i.data;
+        map += std::string("PK\1\2", 4);
+        le(map, zip64 ? 45 : 20, 2);
+        le(map, zip64 ? 45 : 20, 2);
+        le(map, 0, 2);
+        le(map, static_cast<std::uint64_t>(i.methode), 2);
+        le(map, 0, 4);
+        le(map, 0, 4);
+        le(map, zip64 ? alles : i.data.size(), 4);
+        le(map, zip64 ? alles : i.ongecomp, 4);
+        le(map, i.naam.size(), 2);
+        le(map, extra.size(), 2);
+        le(map, 0, 2);  // comment
+        le(map, 0, 2);  // disk
+        le(map, 0, 2);  // internal attributes
+        le(map, 0, 4);  // external attributes
+        le(map, zip64 ? alles : kop, 4);
+        map += i.naam;
+        map += extra;
+    }
+    const std::uint64_t begin = uit.size();
+    uit += map;
+    uit += std::string("PK\5\6", 4);
+    le(uit, 0, 4);
+    le(uit, ingangen.size(), 2);
+    le(uit, ingangen.size(), 2);
+    le(uit, map.size(), 4);
+    le(uit, begin, 4);
+    le(uit, 0, 2);
+    return uit;
+}
+
+// Raw deflate of `kop`, then `keer` runs of `blok` MiB of blanks, then `staart`: each run is
+// packed once and repeated, as a run packed after a full flush refers to nothing before it.
+inline std::string deflate_herhaald(const std::string& kop, std::size_t blok_mib, std::size_t keer,
+                                    const std::string& staart) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_RLE), Z_OK);
+    auto pak = [&](std::string_view in, int flush) {
+        std::string uit;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z.avail_in = static_cast<uInt>(in.size());
+        char buf[1 << 16];
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buf);
+            z.avail_out = sizeof buf;
+            deflate(&z, flush);
+            uit.append(buf, sizeof buf - z.avail_out);
+        } while (z.avail_in > 0 || z.avail_out == 0);
+        return uit;
+    };
+    std::string uit = pak(kop, Z_FULL_FLUSH);
+    const std::string leeg(blok_mib << 20, ' ');
+    const std::string run = pak(leeg, Z_FULL_FLUSH);
+    EXPECT_EQ(pak(leeg, Z_FULL_FLUSH), run) << "a run packs the same every time";
+    for (std::size_t i = 0; i < keer; ++i) uit += run;
+    uit += pak(staart, Z_FINISH);
+    deflateEnd(&z);
+    return uit;
+}
+
+// A workbook whose one sheet unpacks to 2 GiB (some 2 MB packed): the sheet's head, 2 GiB of
+// blanks between its rows and its end. With `zip64` its sizes stand in the zip64 extra field.
+inline std::string blad_van_2_gib(bool zip64) {
+    const std::string kop = "<worksheet " + GRENS_NS + "><sheetData><row><c><v>1</v></c></row>";
+    const std::string staart = "</sheetData></worksheet>";
+    const std::size_t blok = 16, keer = 128;  // 2 GiB
+    std::vector<HandIngang> ingangen{
+        {"xl/workbook.xml",
+         "<workbook " + GRENS_NS + R"(><sheets><sheet name="Blad" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="x" Target="worksheets/sheet1.xml"/></Relationships>)"},
+        {"xl/worksheets/sheet1.xml", deflate_herhaald(kop, blok, keer, staart), 8,
+         kop.size() + ((blok * keer) << 20) + staart.size()},
+    };
+    for (auto& i : ingangen)
+        if (i.methode == 0) i.ongecomp = i.data.size();
+    return handzip(ingangen, zip64);
 }
 
 }  // namespace vzt

@@ -6,6 +6,7 @@
 #include "gereedschap.h"
 
 #include "bureaublad.h"
+#include "geheugengrens.h"
 #include "grenswerkmappen.h"
 #include "hulp.h"
 #include "kern/base64.h"
@@ -284,4 +285,68 @@ TEST(UitwisselLees, EenGrensBereiktNoemtDeGrensEnHetDeel) {
               "Diese Arbeitsmappe ist zu groß zum Lesen: Eine Zeile des Teils 'xl/worksheets/sheet1.xml' (Blatt 'Blad') "
               "hat mehr als 24.000.000 XML-Elemente (Zellen und ihre Werte), die Grenze für eine Zeile. Entfernen Sie "
               "die überflüssigen Zellen aus dieser Zeile und versuchen Sie es erneut.");
+}
+
+// A workbook whose one sheet unpacks to 2 GiB (2 MB packed), with its sizes in the classic
+// records and in the zip64 extra field as writers of large entries put them: the sheet is
+// unpacked up to the cap of one part and refused there, too large with the limit and the part,
+// never as no Excel file.
+TEST(UitwisselLees, EenZipbomIsTeGrootMetDeGrensEnHetDeel) {
+    Bureaublad b;
+    for (const bool zip64 : {false, true}) {
+        SCOPED_TRACE(zip64 ? "zip64" : "klassiek");
+        const std::string bom = blad_van_2_gib(zip64);
+        EXPECT_LT(bom.size(), 4u << 20);
+        const fs::path bestand = b.m / "bom.xlsx";
+        schrijf(bestand, bom);
+        b.dialoog(bestand.string());
+        auto r = invoke("uitwissel_lees", {{"taal", "nl"}});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(),
+                  "Deze werkmap is te groot om te lezen: uitgepakt is het deel 'xl/worksheets/sheet1.xml' (blad 'Blad') "
+                  "groter dan 256 MiB, de grens voor één deel. Verdeel de gegevens over kleinere werkmappen en probeer "
+                  "het opnieuw.");
+    }
+}
+
+// On a computer whose memory the workbook does not fit (the address space limited to what the
+// program maps plus 128 MiB), the read is refused as too large for this computer's memory, with
+// the file's name, chosen or dropped, in the request's language; the program goes on and reads
+// the next file. Where the memory available is known to be too small (a system that promises
+// more than it has), the part is refused before it is unpacked.
+TEST(UitwisselLees, TeGrootVoorHetGeheugenNoemtHetBestandEnHetProgrammaGaatDoor) {
+    VZ_GEHEUGENGRENS_VEREIST();
+    Bureaublad b;
+    const std::string rijen = rijen_van_200_mib(), teksten = teksten_van_200_mib();
+    const fs::path gekozen = b.m / "klanten 2026.xlsx";
+    schrijf(gekozen, rijen);
+    b.dialoog(gekozen.string());
+    const std::string goed = grenswerkmap({"<worksheet " + GRENS_NS + R"(><sheetData><row><c><v>1</v></c></row>)", "",
+                                            "</sheetData></worksheet>", 0});
+    const Json gevallen[] = {
+        {{"taal", "nl"}},
+        {{"data", base64_coderen(teksten)}, {"naam", "teksten.xlsx"}, {"taal", "en"}},
+    };
+    const auto uit = begrensd_uitvoeren(std::size_t{128} << 20, [&] {
+        std::string antwoord;
+        for (const Json& args : gevallen) {
+            auto r = invoke("uitwissel_lees", args);
+            antwoord += (r ? "gelezen" : r.error()) + "\n";
+        }
+        auto r = invoke("uitwissel_lees", {{"data", base64_coderen(goed)}, {"naam", "klein.xlsx"}, {"taal", "de"}});
+        antwoord += r ? (*r)["bestand"].get<std::string>() : r.error();
+        return antwoord;
+    });
+    EXPECT_TRUE(uit.normaal) << "signaal " << uit.signaal << ": " << uit.antwoord;
+    EXPECT_EQ(uit.antwoord,
+              "klanten 2026.xlsx is te groot voor het geheugen van deze computer. Sluit andere programma's, of verdeel "
+              "de gegevens over kleinere bestanden, en probeer het opnieuw.\n"
+              "teksten.xlsx is too large for this computer's memory. Close other programs, or split the data over "
+              "smaller files, and try again.\n"
+              "klein.xlsx");
+    // 64 MiB said to be available: the sheet's 200 MiB are refused before anything is unpacked.
+    auto r = met_taal(NL, [&] { return xlsx_lezen(rijen, "klanten 2026.xlsx", std::uint64_t{64} << 20); });
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("klanten 2026.xlsx is te groot voor het geheugen van deze computer.")) << r.error();
+    EXPECT_TRUE(xlsx_lezen(goed, "klein.xlsx", std::uint64_t{64} << 20)) << "a small workbook fits";
 }

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "grenswerkmappen.h"
 #include "hulp.h"
 #include "kern/taal.h"
 #include "uitwissel/tekens.h"
@@ -173,31 +174,6 @@ TEST(XlsxLezen, DamagedZipsAreNoExcelFiles) {
 }
 
 namespace {
-// Raw deflate of n blanks at level 1 (quick to make), between `voor` and `na`.
-std::string blanco_deflate(std::size_t n, const std::string& voor = "", const std::string& na = "") {
-    z_stream z{};
-    deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    const std::string stuk(1 << 20, ' ');
-    std::string uit;
-    std::vector<unsigned char> buf(1 << 20);
-    auto geef = [&](std::string_view in, int flush) {
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-        z.avail_in = static_cast<uInt>(in.size());
-        do {
-            z.next_out = buf.data();
-            z.avail_out = static_cast<uInt>(buf.size());
-            deflate(&z, flush);
-            uit.append(reinterpret_cast<char*>(buf.data()), buf.size() - z.avail_out);
-        } while (z.avail_out == 0);
-    };
-    geef(voor, Z_NO_FLUSH);
-    for (std::size_t gedaan = 0; gedaan < n; gedaan += stuk.size())
-        geef(std::string_view(stuk).substr(0, std::min(stuk.size(), n - gedaan)), Z_NO_FLUSH);
-    geef(na, Z_FINISH);
-    deflateEnd(&z);
-    return uit;
-}
-
 // A zip whose entries are the given parts plus `verwijzingen` central records that all point
 // at one local entry holding `data` (already deflated) - the overlapping-entries bomb.
 std::string met_bom(const Delen& delen, const std::string& data, std::size_t ongecomprimeerd, int verwijzingen) {

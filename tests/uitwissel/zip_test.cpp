@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "grenswerkmappen.h"
 #include "hulp.h"
+#include "uitwissel/ziplees.h"
 
 using namespace vz;
 using namespace vzt;
@@ -269,4 +271,50 @@ print(z.read('voor.txt'), z.read('na.txt'))
     EXPECT_EQ(python(py, arg),
               "[('voor.txt', 5, 20), ('groot.bin', " + std::to_string(stukken << 24) +
                   ", 45), ('na.txt', 6, 20)]\nb'eerst' b'daarna'\n");
+}
+
+namespace {
+
+std::string lezen(const std::string& zip, std::uint64_t geheugen = UINT64_MAX) {
+    ZipLeesregels r;
+    r.nemen = [](std::string_view) { return true; };
+    r.geheugen = geheugen;
+    auto i = zip_ingangen_lezen(zip, r);
+    if (!i) {
+        switch (i.error().soort) {
+            case ZipLeesFout::geen_geheugen: return "geen geheugen: " + i.error().ingang;
+            case ZipLeesFout::beschadigd: return "beschadigd";
+            default: return "anders";
+        }
+    }
+    std::string uit;
+    for (const auto& g : *i) uit += g.naam + "=" + std::to_string(g.inhoud.size()) + ";";
+    return uit;
+}
+
+}  // namespace
+
+// Sizes and places that hold all ones in the central directory are read from the entry's zip64
+// extra field; a field too short for them is a damaged archive.
+TEST(ZipLezen, GroottesUitHetZip64Veld) {
+    const std::vector<HandIngang> ingangen{{"a.xml", "abc", 0, 3}, {"b.xml", blanco_deflate(5000), 8, 5000}};
+    EXPECT_EQ(lezen(handzip(ingangen, false)), "a.xml=3;b.xml=5000;");
+    EXPECT_EQ(lezen(handzip(ingangen, true)), "a.xml=3;b.xml=5000;");
+    std::string kort = handzip(ingangen, true);
+    const std::size_t veld = kort.find(std::string("\x01\x00\x18\x00", 4), kort.find("PK\1\2"));
+    ASSERT_NE(veld, std::string::npos);
+    kort[veld + 2] = 8;  // the field holds one value where three are all ones
+    EXPECT_EQ(lezen(kort), "beschadigd");
+}
+
+// The memory the entries may take: an entry whose declared size passes it is refused before it
+// is inflated, and one that declares less than it gives is stopped where it passes it.
+TEST(ZipLezen, WatNietInHetGeheugenPastWordtNietUitgepakt) {
+    const std::string tien = blanco_deflate(10u << 20);
+    EXPECT_EQ(lezen(handzip({{"a.xml", "abc", 0, 3}, {"b.xml", tien, 8, 10u << 20}}, false), 1u << 20),
+              "geen geheugen: b.xml");
+    EXPECT_EQ(lezen(handzip({{"b.xml", tien, 8, 1000}}, false), 1u << 20), "geen geheugen: b.xml");
+    EXPECT_EQ(lezen(handzip({{"a.xml", std::string(2u << 20, 'x'), 0, 2u << 20}}, false), 1u << 20),
+              "geen geheugen: a.xml");
+    EXPECT_EQ(lezen(handzip({{"b.xml", tien, 8, 10u << 20}}, false), 11u << 20), "b.xml=10485760;");
 }

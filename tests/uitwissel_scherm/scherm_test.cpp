@@ -899,6 +899,32 @@ return { ...achter(), bulkmail: q('.bm-dlg .bm-tabs .actief').dataset.tab };
     EXPECT_EQ(r.waarden[3], bulkmail);
 }
 
+namespace {
+
+// The first step of a run on the import tab: the page ready, the tab open.
+const std::string IMPORT_OPENEN = R"(
+await wacht(() => window.vzKlaar);
+await openen('import');
+return true;
+)";
+
+// The next chosen file read (the tab was busy with it and is no longer), shown or refused: the
+// file shown, the count of its preview, the errors and the preview's columns.
+const std::string LEZEN = R"(
+const lezen = async naam => {
+  const bezig = window.bezigGezien;
+  dq('[data-act=kiesbestand]').click();
+  await wacht(() => window.bezigGezien > bezig && !dq('.uitw-bezig') &&
+    (dtekst('.uitw-bestand b') === naam || dq('.uitw-fout[role=alert]')), 60000);
+  await wachtTotRustig();
+  return { bestand: dtekst('.uitw-bestand b'), telling: dtekst('.uitw-telling'),
+    fouten: [...document.querySelectorAll('#uitwDlg .uitw-fout')].map(x => x.textContent.trim()),
+    kolommen: document.querySelectorAll('#uitwDlg .uitw-voorbeeld thead th').length - 1 };
+};
+)";
+
+}  // namespace
+
 // The import tab says which limit of the reader cut a sheet, and shows a refusal of a sound
 // workbook that passes a limit as too large, naming the limit and the part: a workbook of one
 // row of 13 million cells (370 KB), one of four rows of 300 columns, one of 50,001 rows, and in
@@ -924,30 +950,13 @@ TEST(UitwisselScherm, ImportZegtWelkeGrensHetBladAfkapte) {
     beide.kop += R"(<row><c t="inlineStr"><is><t>Naam</t></is></c><c r="GS1"><v>1</v></c></row>)";
     vzt::schrijf(u.tmp.pad / "beide.xlsx", vzt::grenswerkmap(beide));
     u.antwoorden(m + "/een-rij.xlsx\n" + m + "/breed.xlsx\n" + m + "/rijen.xlsx\n" + m + "/beide.xlsx\n");
-    const std::string lezen = R"(
-// The next chosen file read (the tab was busy with it and is no longer), shown or refused.
-const lezen = async naam => {
-  const bezig = window.bezigGezien;
-  dq('[data-act=kiesbestand]').click();
-  await wacht(() => window.bezigGezien > bezig && !dq('.uitw-bezig') &&
-    (dtekst('.uitw-bestand b') === naam || dq('.uitw-fout[role=alert]')), 60000);
-  await wachtTotRustig();
-  return { bestand: dtekst('.uitw-bestand b'), telling: dtekst('.uitw-telling'),
-    fouten: [...document.querySelectorAll('#uitwDlg .uitw-fout')].map(x => x.textContent.trim()),
-    kolommen: document.querySelectorAll('#uitwDlg .uitw-voorbeeld thead th').length - 1 };
-};
-)";
     const auto r = u.draai({
-        R"(
-await wacht(() => window.vzKlaar);
-await openen('import');
-return true;
-)",
-        lezen + "return await lezen('een-rij.xlsx');",
+        IMPORT_OPENEN,
+        LEZEN + "return await lezen('een-rij.xlsx');",
         "@schermafdruk " + u.afdruk("uitwissel-te-groot-nl.png") + " 1440x880",
-        lezen + "return await lezen('breed.xlsx');",
+        LEZEN + "return await lezen('breed.xlsx');",
         "@schermafdruk " + u.afdruk("uitwissel-kolommen-nl.png") + " 1440x880",
-        lezen + "return await lezen('rijen.xlsx');",
+        LEZEN + "return await lezen('rijen.xlsx');",
         "localStorage.setItem('taal', 'en'); return true;",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
@@ -964,16 +973,106 @@ return true;
         "fouten": ["Het bestand is groter dan 50.000 rijen; de rest wordt niet gelezen."], "kolommen": 1})"));
 
     const auto en = u.draai({
-        R"(
-await wacht(() => window.vzKlaar);
-await openen('import');
-return true;
-)",
-        lezen + "return await lezen('beide.xlsx');",
+        IMPORT_OPENEN,
+        LEZEN + "return await lezen('beide.xlsx');",
         "@schermafdruk " + u.afdruk("uitwissel-afgekapt-en.png") + " 1440x880",
     });
     ASSERT_EQ(en.run.code, 0) << en.run.fout << "\n" << en.run.uit;
     ASSERT_EQ(en.waarden.size(), 3u) << en.run.uit;
     EXPECT_EQ(en.waarden[1]["fouten"], SJson::parse(R"(["The file has more than 50,000 rows; the rest is not read.",
         "The file has more than 200 columns; the columns after GR are not read."])")) << en.waarden[1];
+}
+
+
+// As the user met it with the program's address space limited (prlimit --as) to what it maps
+// plus 64 MiB: a workbook of four million rows of inline text and one of 200 MiB of shared
+// strings are each refused as too large for this computer's memory, by name, and the window
+// stays and reads the next file. Without the limit, a workbook whose one sheet unpacks to 2 GiB
+// (2 MB packed, its sizes in the zip64 field) is too large with the limit and the part.
+TEST(UitwisselScherm, ImportTeGrootVoorHetGeheugenOfEenZipbom) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a limited address space does not fit the sanitizer's shadow memory";
+#endif
+    Uitwisselscherm u;
+    const std::string m = u.m();
+    vzt::schrijf(u.tmp.pad / "rijen.xlsx", vzt::rijen_van_200_mib());
+    vzt::schrijf(u.tmp.pad / "teksten.xlsx", vzt::teksten_van_200_mib());
+    vzt::schrijf(u.tmp.pad / "bom.xlsx", vzt::blad_van_2_gib(true));
+    vzt::schrijf(u.tmp.pad / "klein.xlsx",
+                 vzt::grenswerkmap({"<worksheet " + vzt::GRENS_NS + R"(><sheetData><row><c t="inlineStr"><is><t>Naam</t></is></c></row>)",
+                                    R"(<row><c t="inlineStr"><is><t>Bakkerij Jansen</t></is></c></row>)", "</sheetData></worksheet>", 3}));
+    u.antwoorden(m + "/rijen.xlsx\n" + m + "/teksten.xlsx\n" + m + "/klein.xlsx\n" + m + "/bom.xlsx\n");
+    const auto r = u.draai({
+        IMPORT_OPENEN,
+        "@geheugengrens 64",
+        LEZEN + "return await lezen('rijen.xlsx');",
+        LEZEN + "return await lezen('teksten.xlsx');",
+        "@schermafdruk " + u.afdruk("uitwissel-geheugen-nl.png") + " 1440x880",
+        LEZEN + "return await lezen('klein.xlsx');",
+        "@geheugengrens uit",
+        LEZEN + "return await lezen('bom.xlsx');",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 8u) << r.run.uit;
+    EXPECT_TRUE(r.waarden[1]["grens"].is_number()) << r.waarden[1];
+    const std::string zin = " is te groot voor het geheugen van deze computer. Sluit andere programma's, of verdeel de "
+                            "gegevens over kleinere bestanden, en probeer het opnieuw.";
+    EXPECT_EQ(r.waarden[2], (SJson{{"bestand", nullptr}, {"telling", nullptr}, {"fouten", {"rijen.xlsx" + zin}}, {"kolommen", -1}}));
+    EXPECT_EQ(r.waarden[3], (SJson{{"bestand", nullptr}, {"telling", nullptr}, {"fouten", {"teksten.xlsx" + zin}}, {"kolommen", -1}}));
+    EXPECT_EQ(r.waarden[5], SJson::parse(R"({"bestand": "klein.xlsx", "telling": "3 rijen met gegevens. De eerste rijen:",
+        "fouten": [], "kolommen": 1})"));
+    EXPECT_EQ(r.waarden[7]["fouten"],
+              SJson::array({"Deze werkmap is te groot om te lezen: uitgepakt is het deel 'xl/worksheets/sheet1.xml' (blad "
+                            "'Blad') groter dan 256 MiB, de grens voor één deel. Verdeel de gegevens over kleinere "
+                            "werkmappen en probeer het opnieuw."}))
+        << r.waarden[7];
+}
+
+// The import tab counts in the screen's language: the preview of a sheet cut at 50,000 rows
+// groups its thousands with "," in English and with "." in Dutch and German, beside the limit
+// it names; the English texts are the Part's own.
+TEST(UitwisselScherm, ImportTeltInDeTaalVanHetScherm) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Uitwisselscherm u;
+    const std::string m = u.m();
+    vzt::schrijf(u.tmp.pad / "rijen.xlsx",
+                 vzt::grenswerkmap({"<worksheet " + vzt::GRENS_NS + "><sheetData>", "<row><c t=\"inlineStr\"><is><t>Klant</t></is></c></row>",
+                                    "</sheetData></worksheet>", 50'001}));
+    u.antwoorden(m + "/rijen.xlsx\n" + m + "/rijen.xlsx\n" + m + "/rijen.xlsx\n");
+    const struct {
+        const char* taal;
+        const char* kies;
+        const char* kop;
+        const char* telling;
+        const char* afgekapt;
+    } talen[] = {
+        {"nl", "Excel-bestand kiezen…", "De eerste rij bevat de kolomnamen", "49.999 rijen met gegevens. De eerste rijen:",
+         "Het bestand is groter dan 50.000 rijen; de rest wordt niet gelezen."},
+        {"en", "Choose Excel file…", "The first row contains the column names", "49,999 rows of data. The first rows:",
+         "The file has more than 50,000 rows; the rest is not read."},
+        {"de", "Excel-Datei wählen…", "Die erste Zeile enthält die Spaltennamen", "49.999 Zeilen mit Daten. Die ersten Zeilen:",
+         "Die Datei hat mehr als 50.000 Zeilen; der Rest wird nicht gelesen."},
+    };
+    // Each run starts in the language the one before it chose (the first in Dutch, the program's own).
+    for (std::size_t i = 0; i < std::size(talen); ++i) {
+        const auto& t = talen[i];
+        SCOPED_TRACE(t.taal);
+        const std::string volgende = i + 1 < std::size(talen) ? talen[i + 1].taal : "nl";
+        const auto r = u.draai({
+            R"(
+await wacht(() => window.vzKlaar);
+await openen('import');
+return dtekst('[data-act=kiesbestand]');
+)",
+            LEZEN + "const w = await lezen('rijen.xlsx'); w.kop = dq('[data-im=kop]').parentElement.textContent.trim(); return w;",
+            "@schermafdruk " + u.afdruk(std::string("uitwissel-telling-") + t.taal + ".png") + " 1440x880",
+            "localStorage.setItem('taal', '" + volgende + "'); return true;",
+        });
+        ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+        ASSERT_EQ(r.waarden.size(), 4u) << r.run.uit;
+        EXPECT_EQ(r.waarden[0], t.kies);
+        EXPECT_EQ(r.waarden[1],
+                  (SJson{{"bestand", "rijen.xlsx"}, {"telling", t.telling}, {"fouten", {t.afgekapt}}, {"kolommen", 1}, {"kop", t.kop}}));
+    }
 }
