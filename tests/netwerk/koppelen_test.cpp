@@ -18,6 +18,7 @@
 #include "netwerk/koppelen.h"
 #include "netwerk/werkplek.h"
 #include "netwerk/werkplek_koppelen.h"
+#include "vz/versie.h"
 
 namespace vz {
 namespace {
@@ -30,7 +31,7 @@ using Tijd = std::chrono::steady_clock::time_point;
 // that the line of a refused request can be read.
 const bool log_aan = (::setenv("VELDORIX_LOG", "1", 1), true);
 
-const std::string V = "V2027.1.6";
+const std::string V = PROGRAMMA_VERSIE;
 const std::string NODIG = "naam en nonce zijn nodig";
 const std::string OUDER =
     "Deze werkplek heeft een oudere bouw van VELDORIX ZEV en kan daarom niet koppelen. Installeer op deze werkplek "
@@ -1032,8 +1033,8 @@ TEST(KoppelenWerkplek, WatErUitgaatEnHoeHetAntwoordGelezenWordt) {
         std::string fout;
     } gevallen[] = {
         {"another version", "/hallo", 200,
-         Json{{"app", "veldorix-zev"}, {"naam", "Piet op HOOFD"}, {"versie", "V2027.1.7"}}.dump(),
-         versie_verschil_tekst("V2027.1.7", V)},
+         Json{{"app", "veldorix-zev"}, {"naam", "Piet op HOOFD"}, {"versie", "V2027.1.99"}}.dump(),
+         versie_verschil_tekst("V2027.1.99", V)},
         {"no version", "/hallo", 200, R"({"app":"veldorix-zev"})", versie_verschil_tekst("", V)},
         {"too many", "/koppel", 429, R"({"fout":"x"})", TE_VEEL},
         {"refused", "/koppel", 400, Json{{"fout", OUDER}}.dump(), OUDER},
