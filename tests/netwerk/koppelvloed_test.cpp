@@ -264,8 +264,11 @@ TEST(KoppelenTegenEenVloed, EenWerkplekKoppeltTelkensOpTijd) {
         {"20 addresses that reveal and hold their places", 20, true, KOPPELEN_BINNEN},
         {"40 addresses that reveal and hold their places", 40, true, 2 * KOPPEL_POGINGEN_VENSTER},
         // Each refused as the bar offers it: a lone refusal keeps its address out as a refusal of
-        // all does, so the flood's addresses take a code each and no more.
-        {"40 addresses that reveal, refused as the bar offers", 40, true, KOPPELEN_BINNEN, Gebruiker::zoals_de_balk},
+        // all does, so the flood's addresses take a code each and no more. Forty codes of the
+        // flood fit in one window of the shared count (twenty at once, then one every 3 s), so
+        // the workstation's can be the forty-first, some 63 s on, and the user's turn besides.
+        {"40 addresses that reveal, refused as the bar offers", 40, true, KOPPEL_POGINGEN_VENSTER + 30s,
+         Gebruiker::zoals_de_balk},
     };
     constexpr std::size_t N = std::size(vloeden);
     std::vector<std::unique_ptr<Uitslag>> uitslagen;
