@@ -662,16 +662,17 @@ TEST_P(VreemdeToken, AndereWerkplekkenWordenBediend) {
 INSTANTIATE_TEST_SUITE_P(Adressen, VreemdeToken, ::testing::Values(4, 20));
 
 // A program on a linked workstation's own address (or another device behind the same router)
-// holds that address's 32 places: first with slow heads, then with connections that send
-// nothing, each opening anew what the server closes. The till on that very address and the
+// opens 32 connections there: first slow heads, then connections that send nothing, each
+// opening anew what the server closes. The till on that very address and the
 // counter on its own are answered within a second every time: 40 opdrachten each, each on a
-// connection of its own, while both poll for changes. The pool has as many threads as the
-// flood has connections, so that the flood fills it and the threads are shared out.
+// connection of its own, while both poll for changes. The address has fewer places than the
+// flood has connections (its own and the till's room, eight each), so that every new
+// connection of the flood takes the place of another.
 class EigenAdres : public GewoneGrenzen {
 protected:
     HoofdGrenzen grenzen() const override {
         HoofdGrenzen k;
-        k.draden = k.per_adres;
+        k.per_adres = k.per_werkplek = 8;
         return k;
     }
 };
@@ -692,7 +693,7 @@ TEST_F(EigenAdres, DeWerkplekOpHetAdresVanDeVloedWordtBediend) {
     std::size_t vloed_verbonden = 0;
     for (const Trage::Soort soort : {Trage::Soort::kop, Trage::Soort::stil}) {
         SCOPED_TRACE(soort == Trage::Soort::kop ? "slow heads" : "idle connections");
-        std::vector<Trage> vloed(g.per_adres, Trage{soort, kassa_adres});
+        std::vector<Trage> vloed(32, Trage{soort, kassa_adres});
         Vloed v;
         auto aanval = std::async(std::launch::async, [&] { vloed_sturen(vloed, 5s, v); });
         // Once the flood holds the address, 20 opdrachten of each, and on while it runs.
