@@ -86,22 +86,20 @@ void Verbindingswachter::koppelen(SSL_CTX& ctx) {
     SSL_CTX_set_msg_callback(&ctx, &Verbindingswachter::bericht);
 }
 
-// Every TLS record passes here with its header first: one that comes in counts with its
-// length, and either way it is traffic.
+// Every TLS record that comes in passes here with its header first: its length counts.
 void Verbindingswachter::bericht(int schrijven, int, int soort, const void* buf, size_t n, SSL* ssl, void*) {
-    if (soort != SSL3_RT_HEADER || n < 5) return;
+    if (schrijven || soort != SSL3_RT_HEADER || n < 5) return;
     const auto* kop = static_cast<const unsigned char*>(buf);
     if (auto* w = static_cast<Verbindingswachter*>(SSL_get_ex_data(ssl, ssl_plek())))
-        w->verkeer(ssl, schrijven ? 0 : 5 + ((std::size_t{kop[3]} << 8) | kop[4]));
+        w->ontvangen(ssl, 5 + ((std::size_t{kop[3]} << 8) | kop[4]));
 }
 
-void Verbindingswachter::verkeer(const SSL* ssl, std::size_t binnen) {
+void Verbindingswachter::ontvangen(const SSL* ssl, std::size_t n) {
     std::lock_guard l(slot_);
     auto it = lopend_.find(ssl);
     if (it == lopend_.end() || !it->second.gelezen) return;
-    it->second.laatst = Klok::now();
-    if (binnen == 0) return;
-    *it->second.gelezen += binnen;
+    *it->second.gelezen += n;
+    it->second.laatst_ontvangen = Klok::now();
     if (*it->second.gelezen <= HOOFD_MAX_KOP) return;
     // Past its deadline now: shut down by the watch, not in the middle of this record's read.
     it->second.gelezen.reset();
@@ -139,14 +137,15 @@ bool ongelezen_binnen(int fd) {
 
 ZonderToken Verbindingswachter::zonder_token(const Verbinding& v) {
     ZonderToken z;
-    z.fase = !v.uiterlijk ? ZonderToken::Fase::handler
-             : v.gelezen  ? ZonderToken::Fase::kop
-                          : ZonderToken::Fase::inhoud;
+    z.fase = v.verdrongen ? ZonderToken::Fase::weg
+             : !v.uiterlijk ? ZonderToken::Fase::handler
+             : v.gelezen    ? ZonderToken::Fase::kop
+                            : ZonderToken::Fase::inhoud;
     z.op_draad = v.kop_vanaf;
     z.handdruk = v.handdruk;
-    z.laatst = v.laatst;
+    z.laatst_ontvangen = v.laatst_ontvangen;
     z.ontvangen = v.gelezen.value_or(1) > 0;
-    z.ongelezen = z.fase != ZonderToken::Fase::handler && ongelezen_binnen(v.fd);
+    z.ongelezen = (z.fase == ZonderToken::Fase::kop || z.fase == ZonderToken::Fase::inhoud) && ongelezen_binnen(v.fd);
     return z;
 }
 
@@ -204,11 +203,10 @@ bool Verbindingswachter::toelaten(const std::string& adres, Klok::time_point uit
     Plaatsruimte ruimte;
     ruimte.eigen = nu >= druk_tot_ ? grenzen_.per_adres : std::min(grenzen_.per_adres, deel(adressen_ + (nieuw ? 1 : 0)));
     if (a != per_adres_.end()) ruimte.werkplekken = werkplekken_op(adres, a->second, nu);
-    // Those shut down already, whose threads have not let go yet, hold no place.
     std::vector<ZonderToken> verbindingen;
     std::vector<Verbinding*> welke;
     for (auto& [ssl, v] : lopend_) {
-        if (v.adres != adres || !v.werkplek.empty() || v.verdrongen) continue;
+        if (v.adres != adres || !v.werkplek.empty()) continue;
         verbindingen.push_back(zonder_token(v));
         welke.push_back(&v);
     }

@@ -143,7 +143,7 @@ private:
         std::optional<std::size_t> gelezen;  // the bytes of TLS records before the handler; none in it
         std::optional<Klok::time_point> inhoud_vanaf;  // reading a body since
         std::optional<Klok::time_point> handdruk;      // its TLS handshake ended then
-        std::optional<Klok::time_point> laatst;        // its last TLS record either way before the handler
+        std::optional<Klok::time_point> laatst_ontvangen;  // its last TLS record before the handler came then
     };
     struct Adres {
         std::size_t zonder_token = 0;  // its connections that have shown no linked workstation's token
@@ -159,8 +159,7 @@ private:
     static int ssl_plek();
     static void info(const SSL* ssl, int waar, int ret);
     static void bericht(int schrijven, int versie, int soort, const void* buf, size_t n, SSL* ssl, void* arg);
-    // A TLS record went either way, `binnen` bytes of it came in.
-    void verkeer(const SSL* ssl, std::size_t binnen);
+    void ontvangen(const SSL* ssl, std::size_t n);
     static void vrij(void* ouder, void* ptr, CRYPTO_EX_DATA*, int, long, void*);
     void handdruk_klaar(const SSL* ssl);
     // What the choice of places knows of a connection (its socket asked whether bytes lie

@@ -15,8 +15,7 @@
 //   | `traag`    | slow with its head: `KOP_TRAAG_NA` (1 s) on its thread, or           |
 //   |            | `KOP_NA_HANDDRUK` (0.25 s) after its handshake ended; a link         |
 //   |            | request's body (its head had no token) after `KOP_TRAAG_NA`          |
-//   | `stil`     | nothing went either way for `STIL_NA` (0.1 s) while the server waits |
-//   |            | for it (the server's own slowness is not its)                        |
+//   | `stil`     | nothing came in for `STIL_NA` (0.1 s) while the server waits for it  |
 //   | `leeg`     | it has sent nothing yet                                              |
 //   | `onderweg` | under way: also whenever its bytes lie unread in its socket, as the  |
 //   |            | wait is then the server's                                            |
@@ -38,6 +37,10 @@
 //     workstation's connection, the newest, keeps its place for as many newcomers as the room
 //     holds;
 //   - with none but those in a handler the newcomer is refused.
+//
+// One shut down already whose thread has not let go yet still holds its place on an address
+// where no workstation works (its thread is still taken), and gives it up on a workstation's
+// address, where a newcomer may be the workstation's.
 //
 // A newcomer that waited for a thread past its head's deadline is refused before all this.
 #pragma once
@@ -61,16 +64,17 @@ struct ZonderToken {
         kop,      // its handshake and head
         inhoud,   // past its head: a link request's small body
         handler,  // a handler runs for it
+        weg,      // shut down already, its thread not yet let go
     };
     Fase fase = Fase::kop;
     Plaatstijd op_draad{};               // since when it has had a thread for this head
     std::optional<Plaatstijd> handdruk;  // its handshake ended then (counts for its first head only)
-    std::optional<Plaatstijd> laatst;    // its last TLS record either way before its handler
+    std::optional<Plaatstijd> laatst_ontvangen;  // its last TLS record before its handler came then
     bool ontvangen = false;              // a byte of its handshake or head came in
     bool ongelezen = false;              // its bytes lie unread in its socket
 };
 
-enum class Wachtstand { geen, onderweg, leeg, stil, traag };  // `geen`: in a handler
+enum class Wachtstand { geen, onderweg, leeg, stil, traag };  // `geen`: in a handler, or shut down
 
 Wachtstand wachtstand(const ZonderToken& v, Plaatstijd nu);
 
@@ -101,7 +105,7 @@ struct Plaatskeuze {
 };
 
 // A newcomer of the address whose head is due by `uiterlijk`, against `verbindingen` (those
-// of the address without a token that still hold a place) and its `ruimte`, now.
+// of the address without a token) and its `ruimte`, now.
 Plaatskeuze plaats_kiezen(const std::vector<ZonderToken>& verbindingen, const Plaatsruimte& ruimte,
                           Plaatstijd uiterlijk, Plaatstijd nu);
 

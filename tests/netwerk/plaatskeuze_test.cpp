@@ -15,12 +15,12 @@ using Duur = std::chrono::milliseconds;
 
 const Plaatstijd NU = Plaatstijd{} + 1h;
 
-// A connection that has had `op_draad` on its thread, its last record either way `stil` ago,
-// its handshake ended `handdruk` ago (if it did).
+// A connection that has had `op_draad` on its thread, its last record in `stil` ago, its
+// handshake ended `handdruk` ago (if it did).
 ZonderToken kop(Duur op_draad, Duur stil, std::optional<Duur> handdruk = std::nullopt) {
     ZonderToken z;
     z.op_draad = NU - op_draad;
-    z.laatst = NU - stil;
+    z.laatst_ontvangen = NU - stil;
     z.ontvangen = true;
     if (handdruk) z.handdruk = NU - *handdruk;
     return z;
@@ -56,14 +56,15 @@ TEST(Plaatskeuze, WaarEenVerbindingIsMetHaarKop) {
         {"its handshake ended 0.25 s ago", kop(300ms, 20ms, 250ms), traag},
         {"its handshake ended 0.2 s ago", kop(300ms, 20ms, 200ms), onderweg},
         {"a later head: the handshake was its first's", vorige_kop, onderweg},
-        {"nothing either way for 0.1 s", kop(200ms, 100ms), stil},
-        {"the server wrote to it just now: the wait was the server's", kop(400ms, 5ms), onderweg},
+        {"nothing came in for 0.1 s", kop(200ms, 100ms), stil},
+        {"its last record came just now", kop(400ms, 5ms), onderweg},
         {"nothing sent yet", niets(50ms), leeg},
         {"nothing sent for 0.1 s", niets(100ms), stil},
         {"its bytes lie unread, long since", ongelezen(niets(5s)), onderweg},
         {"a link request's body", fase(kop(900ms, 10ms), F::inhoud), onderweg},
         {"a link request's body for a second", fase(kop(1s, 10ms), F::inhoud), traag},
         {"in its handler", fase(kop(30s, 30s), F::handler), geen},
+        {"shut down, its thread not let go yet", fase(kop(30s, 30s), F::weg), geen},
     };
     for (const auto& g : gevallen) EXPECT_EQ(wachtstand(g.v, NU), g.stand) << g.wat;
 }
@@ -82,7 +83,7 @@ TEST(Plaatskeuze, WieEenPlaatsKrijgt) {
     // A connection of each kind, by how long it has had its thread.
     const auto vers = [](Duur d) { return kop(d, 1ms); };              // under way
     const auto traag = [](Duur d) { return kop(d, 5ms, d - 5ms); };    // its handshake long done, no head
-    const auto stil = [](Duur d) { return kop(d, 150ms); };            // nothing either way for 150 ms
+    const auto stil = [](Duur d) { return kop(d, 150ms); };            // nothing came in for 150 ms
     const auto leeg = [](Duur d) { return niets(d); };                 // sent nothing (under 0.1 s)
     // `n` of one kind, the oldest first: `van` on their threads, each next `stap` less.
     const auto vol = [](auto soort, std::size_t n, Duur van, Duur stap) {
@@ -142,6 +143,11 @@ TEST(Plaatskeuze, WieEenPlaatsKrijgt) {
          {1, {werkplek(31)}}, OP_TIJD, in_plaats_van(1)},
         {"in a handler nobody gives way", {fase(traag(5s), ZonderToken::Fase::handler)}, {0, {werkplek(31)}}, OP_TIJD,
          nee},
+        // One shut down whose thread is still taken.
+        {"one shut down still holds its place where no workstation works",
+         met(trage_koppen(31), fase(traag(5s), ZonderToken::Fase::weg)), {32, {}}, OP_TIJD, nee},
+        {"one shut down gives up its place on a workstation's address",
+         met(trage_koppen(31), fase(traag(5s), ZonderToken::Fase::weg)), {4, {werkplek(4)}}, OP_TIJD, toe},
         // Many workstations behind one address: each brings its room.
         {"two workstations behind one address", trage_koppen(93), {32, {werkplek(1), werkplek(1)}}, OP_TIJD, toe},
         {"two workstations behind one address, both rooms taken", trage_koppen(94), {32, {werkplek(1), werkplek(1)}},
