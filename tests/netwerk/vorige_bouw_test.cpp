@@ -17,23 +17,21 @@ namespace {
 
 using namespace vz::test;
 
-// The version check's text in each language: the workstation newer (install it on the main
-// computer) or older (install the main computer's here).
+// The version check's text in each language, for a workstation of version `w` and a main
+// computer of `h`: the newer one is to be installed on the other.
 struct Talen {
     Taal taal;
     std::string tekst;
 };
 
-std::vector<Talen> werkplek_nieuwer(const std::string& w, const std::string& h) {
-    return {{NL, "Deze werkplek heeft VELDORIX ZEV " + w + ", de hoofdcomputer " + h +
-                     ". Alle computers moeten dezelfde versie hebben: installeer " + w + " ook op de hoofdcomputer."},
-            {EN, "This workstation has VELDORIX ZEV " + w + ", the main computer " + h +
-                     ". All computers must have the same version: install " + w + " on the main computer too."},
-            {DE, "Dieser Arbeitsplatz hat VELDORIX ZEV " + w + ", der Hauptcomputer " + h +
-                     ". Alle Computer müssen dieselbe Version haben: Installieren Sie " + w + " auch auf dem Hauptcomputer."}};
-}
-
-std::vector<Talen> werkplek_ouder(const std::string& w, const std::string& h) {
+std::vector<Talen> versieteksten(bool werkplek_nieuwer, const std::string& w, const std::string& h) {
+    if (werkplek_nieuwer)
+        return {{NL, "Deze werkplek heeft VELDORIX ZEV " + w + ", de hoofdcomputer " + h +
+                         ". Alle computers moeten dezelfde versie hebben: installeer " + w + " ook op de hoofdcomputer."},
+                {EN, "This workstation has VELDORIX ZEV " + w + ", the main computer " + h +
+                         ". All computers must have the same version: install " + w + " on the main computer too."},
+                {DE, "Dieser Arbeitsplatz hat VELDORIX ZEV " + w + ", der Hauptcomputer " + h +
+                         ". Alle Computer müssen dieselbe Version haben: Installieren Sie " + w + " auch auf dem Hauptcomputer."}};
     return {{NL, "De hoofdcomputer heeft VELDORIX ZEV " + h + ", deze werkplek " + w +
                      ". Alle computers moeten dezelfde versie hebben: installeer " + h + " ook op deze computer."},
             {EN, "The main computer has VELDORIX ZEV " + h + ", this workstation " + w +
@@ -46,7 +44,7 @@ TEST(VorigeBouw, EenWerkplekBijDeHoofdcomputerVanDeBouwErvoor) {
     VZ_EIGEN_NETWERK();
     VorigeHoofdcomputer oud;
     oud.starten(HOOFD_POORT);
-    for (const auto& [taal, tekst] : werkplek_nieuwer(PROGRAMMA_VERSIE, VORIGE_BOUW)) {
+    for (const auto& [taal, tekst] : versieteksten(true, PROGRAMMA_VERSIE, VORIGE_BOUW)) {
         SCOPED_TRACE(code_van_taal(taal));
         VerzondenKoppelverzoeken verzonden;
         auto r = met_taal(taal, [&] { return koppelverzoek_sturen(verzonden, "127.0.0.1:47123", "Kassa", std::nullopt); });
@@ -63,7 +61,7 @@ TEST(VorigeBouw, EenWerkplekVanDeBouwErvoorBijDezeHoofdcomputer) {
     koppelwegen_zetten(w);
     auto s = o.starten(std::move(w));
     ASSERT_TRUE(s) << s.error();
-    for (const auto& [taal, tekst] : werkplek_ouder(VORIGE_BOUW, PROGRAMMA_VERSIE)) {
+    for (const auto& [taal, tekst] : versieteksten(false, VORIGE_BOUW, PROGRAMMA_VERSIE)) {
         SCOPED_TRACE(code_van_taal(taal));
         auto r = met_taal(taal, [] { return vorige_werkplek_koppelt("127.0.0.1"); });
         ASSERT_FALSE(r) << *r;
