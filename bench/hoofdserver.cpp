@@ -30,6 +30,7 @@
 #include "netwerk/werkplek.h"
 #include "netwerk/werkplekpomp.h"
 #include "platform/sleutelbos.h"
+#include "vz/versie.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ struct Omgeving {
                 c.set_read_timeout(60, 0);
                 c.set_keep_alive(true);
                 const httplib::Headers k = {{"Authorization", "Bearer " + poll_token(i % 4)},
-                                            {"X-Versie", "V2027.1.6"},
+                                            {"X-Versie", std::string(vz::PROGRAMMA_VERSIE)},
                                             {"X-Sessie", "poll" + std::to_string(i)}};
                 for (;;) {
                     const std::string pad = "/wacht?sinds=" + std::to_string(sessie_register(*staat).seq()) + "&max=25";
@@ -156,7 +157,7 @@ void BM_OverTlsMet60Polls(benchmark::State& state) {
     c.set_keep_alive(true);
     c.set_tcp_nodelay(true);  // as the workstation's client (libcurl) does
     const httplib::Headers k = {
-        {"Authorization", "Bearer " + TOKEN}, {"X-Versie", "V2027.1.6"}, {"X-Sessie", "raam"}};
+        {"Authorization", "Bearer " + TOKEN}, {"X-Versie", std::string(vz::PROGRAMMA_VERSIE)}, {"X-Sessie", "raam"}};
     (void)c.Post("/api/bench_lezen?taal=nl", k, "{}", "application/json");  // the TLS handshake
     std::int64_t n = 0;
     const auto begin = std::chrono::steady_clock::now();

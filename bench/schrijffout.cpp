@@ -32,6 +32,7 @@
 #include "platform/foutvfs.h"
 #include "platform/schrijven.h"
 #include "platform/verbinding.h"
+#include "vz/versie.h"
 
 namespace fs = std::filesystem;
 
@@ -125,7 +126,7 @@ BENCHMARK(BM_Schrijven)->UseManualTime()->Unit(benchmark::kNanosecond);
 const std::string& zijinhoud() {
     static const std::string s =
         R"({"modus": "hoofd", "hoofd": {"adres": "192.168.1.20", "poort": 47123, "naam": "kantoor-pc"},)"
-        R"( "werkplekken": ["balie", "magazijn"], "versie": "2027.1.6", "vingerafdruk": ")" +
+        R"( "werkplekken": ["balie", "magazijn"], "versie": ")" + std::string(vz::PROGRAMMA_VERSIE + 1) + R"(", "vingerafdruk": ")" +
         std::string(64, 'a') + R"("})";
     return s;
 }

@@ -196,7 +196,7 @@ dialog.verbdlg { width: 680px; }
   async function alleWeigeren(ids, knop) {
     knop.disabled = true;
     try {
-      await invoke('koppel_weigeren', { ids });
+      await invoke('koppel_weigeren', { ids, taal: TAAL });
       toast(t('Verzoeken geweigerd', 'Requests refused', 'Anfragen abgelehnt'));
     } catch (e) {
       toast(foutTekst(e), 4000);
@@ -209,7 +209,7 @@ dialog.verbdlg { width: 680px; }
   async function antwoorden(id, ok, knoppen) {
     knoppen.forEach(k => { k.disabled = true; });
     try {
-      await invoke('koppel_antwoord', { id: Number(id), ok });
+      await invoke('koppel_antwoord', { id: Number(id), ok, taal: TAAL });
       toast(ok ? t('Werkplek gekoppeld', 'Workstation linked', 'Arbeitsplatz gekoppelt') : t('Verzoek geweigerd', 'Request refused', 'Anfrage abgelehnt'));
     } catch (e) {
       toast(foutTekst(e), 4000);
@@ -527,9 +527,9 @@ ${lijst}
       case 'koppelAdres': startKoppel($('netAdres') ? $('netAdres').value : ''); break;
       case 'koppelInternet': koppelInternet(); break;
       case 'annuleren': case 'terug': koppelStoppen(); koppel = null; teken(); break;
-      case 'ontkoppel': doen(async () => { await invoke('werkplek_verwijder', { id: String(w) }); await laad(); teken(); }); break;
-      case 'codeMaken': doen(async () => { const c = await invoke('koppelcode_maken', {}); if (info) info.koppelcode = c; await laad(); teken(); }); break;
-      case 'codeIntrekken': doen(async () => { await invoke('koppelcode_intrekken', {}); await laad(); teken(); }); break;
+      case 'ontkoppel': doen(async () => { await invoke('werkplek_verwijder', { id: String(w), taal: TAAL }); await laad(); teken(); }); break;
+      case 'codeMaken': doen(async () => { const c = await invoke('koppelcode_maken', { taal: TAAL }); if (info) info.koppelcode = c; await laad(); teken(); }); break;
+      case 'codeIntrekken': doen(async () => { await invoke('koppelcode_intrekken', { taal: TAAL }); await laad(); teken(); }); break;
       case 'codeKopieren': kopieren(); break;
       default: break;
     }
@@ -548,7 +548,7 @@ ${lijst}
       const aan = v.checked;
       doen(async () => {
         try {
-          const r = await invoke('relay_instellen', { aan });
+          const r = await invoke('relay_instellen', { aan, taal: TAAL });
           if (info && r && typeof r === 'object') info.relay = r;
         } finally { getoond = null; teken(); }
       });
@@ -587,7 +587,7 @@ ${lijst}
     const k = koppel = { code: '…', naam: naam || '', adres: a, status: 'start', fout: '' };
     teken();
     try {
-      const r = await invoke('koppel_start', { adres: a });
+      const r = await invoke('koppel_start', { adres: a, taal: TAAL });
       if (koppel !== k) return;
       Object.assign(k, r && typeof r === 'object' ? r : {}, { status: 'wacht' });
       teken();
@@ -606,7 +606,7 @@ ${lijst}
       k.klok = null;
       if (koppel !== k || k.status !== 'wacht') return;
       try {
-        const s = await invoke('koppel_check', {});
+        const s = await invoke('koppel_check', { taal: TAAL });
         if (koppel !== k) return;
         k.status = String(s);
         teken();
@@ -630,7 +630,7 @@ ${lijst}
     const k = koppel = { internet: true, status: 'bezig', naam: '', fout: '' };
     teken();
     try {
-      const r = await invoke('koppel_internet', { code });
+      const r = await invoke('koppel_internet', { code, taal: TAAL });
       if (koppel !== k) return;
       k.status = 'ok';
       k.naam = r && r.naam ? String(r.naam) : '';

@@ -33,14 +33,6 @@ thread_local std::optional<Klok::time_point> aangenomen;
 
 // How long the threads stay shared out after a connection last had to wait.
 constexpr std::chrono::seconds DRUK_NAWERKING{5};
-// A connection without a token is slow with its head once it has had this long on a thread
-// for its handshake and head, or this long after its handshake ended: a client sends its
-// head right behind its handshake, and a linked workstation has shown its token by then.
-constexpr std::chrono::seconds VERDRINGEN_NA{1};
-constexpr std::chrono::milliseconds KOP_NA_HANDDRUK{250};
-// A client in its handshake or head answers the server within a round trip: one that has
-// sent nothing for this long keeps the server waiting.
-constexpr std::chrono::milliseconds STIL_NA{100};
 // While connections wait for a thread, how often room is made for them when none comes in.
 constexpr std::chrono::milliseconds OPNIEUW_RUIMTE{100};
 // How long an address counts as a linked workstation's after its last connection with a
@@ -143,17 +135,22 @@ bool ongelezen_binnen(int fd) {
 }
 }  // namespace
 
-Verbindingswachter::Kop Verbindingswachter::kop(const Verbinding& v, Klok::time_point nu) {
-    if (!v.werkplek.empty() || v.verdrongen || !v.uiterlijk) return Kop::geen;
-    if (ongelezen_binnen(v.fd)) return Kop::op_weg;
-    // Past its head: a link request's body. Its head showed no token, so it is no linked
-    // workstation's, and once it has had `VERDRINGEN_NA` it gives way as a slow head does.
-    if (!v.gelezen) return v.inhoud_vanaf && nu - v.kop_vanaf >= VERDRINGEN_NA ? Kop::traag : Kop::op_weg;
-    // The handshake's end counts for the first head only: the next one has its own time.
-    const bool handdruk = v.handdruk && *v.handdruk >= v.kop_vanaf;
-    if (nu - v.kop_vanaf >= VERDRINGEN_NA || (handdruk && nu - *v.handdruk >= KOP_NA_HANDDRUK)) return Kop::traag;
-    if (nu - std::max(v.kop_vanaf, v.laatst_ontvangen) >= STIL_NA) return Kop::stil;
-    return *v.gelezen == 0 ? Kop::leeg : Kop::op_weg;
+ZonderToken Verbindingswachter::zonder_token(const Verbinding& v) {
+    ZonderToken z;
+    z.fase = v.verdrongen ? ZonderToken::Fase::weg
+             : !v.uiterlijk ? ZonderToken::Fase::handler
+             : v.gelezen    ? ZonderToken::Fase::kop
+                            : ZonderToken::Fase::inhoud;
+    z.op_draad = v.kop_vanaf;
+    z.handdruk = v.handdruk;
+    z.laatst_ontvangen = v.laatst_ontvangen;
+    z.ontvangen = v.gelezen.value_or(1) > 0;
+    z.ongelezen = (z.fase == ZonderToken::Fase::kop || z.fase == ZonderToken::Fase::inhoud) && ongelezen_binnen(v.fd);
+    return z;
+}
+
+bool Verbindingswachter::traag(const Verbinding& v, Klok::time_point nu) {
+    return v.werkplek.empty() && !v.verdrongen && wachtstand(zonder_token(v), nu) == Wachtstand::traag;
 }
 
 void Verbindingswachter::vrij(void* ouder, void* ptr, CRYPTO_EX_DATA*, int, long, void*) {
@@ -167,26 +164,29 @@ std::size_t Verbindingswachter::werkplekgrens(const std::string& werkplek, Klok:
     return std::min(grenzen_.per_werkplek, deel(per_werkplek_.size() + (nieuw ? 1 : 0)));
 }
 
-std::size_t Verbindingswachter::werkplekruimte(const std::string& adres, const Adres& a, Klok::time_point nu) const {
-    if (a.werkplek.empty() || (a.met_token == 0 && nu >= a.werkplek_tot)) return 0;
-    // Only a workstation that works from this one address: a token carried from many
-    // addresses lends its room to none of them.
-    auto w = per_werkplek_.find(a.werkplek);
-    if (w == per_werkplek_.end()) {
-        auto laatst = werkplek_adres_.find(a.werkplek);
-        if (laatst == werkplek_adres_.end() || laatst->second != adres) return 0;
-    } else if (w->second.adressen.size() != 1 || !w->second.adressen.contains(adres)) {
-        return 0;
+std::vector<WerkplekOpAdres> Verbindingswachter::werkplekken_op(const std::string& adres, const Adres& a,
+                                                              Klok::time_point nu) const {
+    std::vector<WerkplekOpAdres> uit;
+    for (const auto& [id, tot] : a.werkplekken) {
+        WerkplekOpAdres w;
+        w.tot = tot;
+        w.grens = werkplekgrens(id, nu);
+        if (auto stand = per_werkplek_.find(id); stand != per_werkplek_.end()) {
+            w.verbindingen = stand->second.verbindingen;
+            w.hier_verbonden = stand->second.adressen.contains(adres);
+            w.alleen_hier = w.hier_verbonden && stand->second.adressen.size() == 1;
+        } else {
+            auto laatst = werkplek_adres_.find(id);
+            w.alleen_hier = laatst != werkplek_adres_.end() && laatst->second == adres;
+        }
+        uit.push_back(w);
     }
-    // As many as the workstation may still hold: one that holds its share already lends its
-    // address nothing, since its next connections would be shut down at their token anyway.
-    const std::size_t n = w == per_werkplek_.end() ? 0 : w->second.verbindingen;
-    const std::size_t grens = werkplekgrens(a.werkplek, nu);
-    return n < grens ? grens - n : 0;
+    return uit;
 }
 
 bool Verbindingswachter::vergeten(const Adres& a, Klok::time_point nu) {
-    return a.zonder_token == 0 && a.met_token == 0 && a.werkplek_tot <= nu;
+    return a.zonder_token == 0 && a.met_token == 0 &&
+           std::all_of(a.werkplekken.begin(), a.werkplekken.end(), [&](const auto& w) { return w.second <= nu; });
 }
 
 void Verbindingswachter::verdringen(Verbinding& v) {
@@ -197,48 +197,22 @@ void Verbindingswachter::verdringen(Verbinding& v) {
     v.inhoud_vanaf.reset();
 }
 
-bool Verbindingswachter::toelaten(const std::string& adres, Klok::time_point nu) {
+bool Verbindingswachter::toelaten(const std::string& adres, Klok::time_point uiterlijk, Klok::time_point nu) {
     auto a = per_adres_.find(adres);
-    const std::size_t n = a == per_adres_.end() ? 0 : a->second.zonder_token;
-    const std::size_t werkplek = a == per_adres_.end() ? 0 : werkplekruimte(adres, a->second, nu);
-    const std::size_t gewoon =
-        nu >= druk_tot_ ? grenzen_.per_adres : std::min(grenzen_.per_adres, deel(adressen_ + (n == 0 ? 1 : 0)));
-    // Beside its own, the address keeps room for the workstation's connections whose token
-    // is still on its way.
-    if (n < gewoon + werkplek) return true;
-    if (werkplek == 0) return false;
-    // When that is taken too: a linked workstation sends its head at once, so the oldest that
-    // is slow with its head gives way to the newcomer, which may be the workstation's; else
-    // the oldest that keeps the server waiting, else the oldest that has sent nothing yet (in
-    // a burst of connections: a workstation's client sends its first bytes as it connects,
-    // and one whose bytes lie unread counts as under way). While all are under way the
-    // oldest of them gives way: a newcomer is never refused for what merely came first, so a
-    // flood from this address that comes back as soon as it is let go takes the place of its
-    // own oldest, and the workstation's connection, the newest, keeps its place for as many
-    // newcomers as the room holds. Those shut down already, whose threads have not let go
-    // yet, take no room.
-    std::size_t weg_al = 0;
-    Verbinding* weg = nullptr;
-    Verbinding* oudste = nullptr;
-    Kop weg_kop = Kop::op_weg;
+    const bool nieuw = a == per_adres_.end() || a->second.zonder_token == 0;
+    Plaatsruimte ruimte;
+    ruimte.eigen = nu >= druk_tot_ ? grenzen_.per_adres : std::min(grenzen_.per_adres, deel(adressen_ + (nieuw ? 1 : 0)));
+    if (a != per_adres_.end()) ruimte.werkplekken = werkplekken_op(adres, a->second, nu);
+    std::vector<ZonderToken> verbindingen;
+    std::vector<Verbinding*> welke;
     for (auto& [ssl, v] : lopend_) {
         if (v.adres != adres || !v.werkplek.empty()) continue;
-        if (v.verdrongen) {
-            ++weg_al;
-            continue;
-        }
-        const Kop k = kop(v, nu);
-        if (k == Kop::geen) continue;
-        if (!oudste || v.kop_vanaf < oudste->kop_vanaf) oudste = &v;
-        if (k <= Kop::op_weg || k < weg_kop || (k == weg_kop && weg && weg->kop_vanaf <= v.kop_vanaf)) continue;
-        weg = &v;
-        weg_kop = k;
+        verbindingen.push_back(zonder_token(v));
+        welke.push_back(&v);
     }
-    if (n - std::min(n, weg_al) < gewoon + werkplek) return true;
-    if (!weg) weg = oudste;
-    if (!weg) return false;
-    verdringen(*weg);
-    return true;
+    const Plaatskeuze keuze = plaats_kiezen(verbindingen, ruimte, uiterlijk, nu);
+    if (keuze.verdringen) verdringen(*welke[*keuze.verdringen]);
+    return keuze.toelaten;
 }
 
 // Half the threads shared by the addresses there are, the other half by the linked
@@ -257,7 +231,7 @@ void Verbindingswachter::aanmelden(SSL* ssl) {
     {
         std::lock_guard l(slot_);
         // A connection that waited for a thread past its deadline is not read at all.
-        if (!weigeren && nu < begin + grenzen_.kop && toelaten(adres, nu)) {
+        if (!weigeren && toelaten(adres, begin + grenzen_.kop, nu)) {
             if (per_adres_[adres].zonder_token++ == 0) ++adressen_;
             Verbinding& v = lopend_[ssl];
             v.fd = fd;
@@ -282,7 +256,7 @@ void Verbindingswachter::tellen_af(const Verbinding& v, Klok::time_point nu) {
         if (--a->second.zonder_token == 0) --adressen_;
     } else {
         --a->second.met_token;
-        a->second.werkplek_tot = nu + WERKPLEKADRES_NAWERKING;
+        a->second.werkplekken[v.werkplek] = nu + WERKPLEKADRES_NAWERKING;
         if (auto w = per_werkplek_.find(v.werkplek); w != per_werkplek_.end()) {
             if (auto van = w->second.adressen.find(v.adres); van != w->second.adressen.end() && --van->second == 0)
                 w->second.adressen.erase(van);
@@ -378,9 +352,9 @@ bool Verbindingswachter::vertrouwen(const SSL* ssl, const std::string& werkplek)
 }
 
 void Verbindingswachter::gezien(const Verbinding& v, Klok::time_point nu) {
-    Adres& a = per_adres_[v.adres];
-    a.werkplek = v.werkplek;
-    a.werkplek_tot = nu + WERKPLEKADRES_NAWERKING;
+    auto& werkplekken = per_adres_[v.adres].werkplekken;
+    std::erase_if(werkplekken, [&](const auto& w) { return w.second <= nu; });
+    werkplekken[v.werkplek] = nu + WERKPLEKADRES_NAWERKING;
     werkplek_adres_[v.werkplek] = v.adres;
 }
 
@@ -398,8 +372,8 @@ void Verbindingswachter::ruimte_maken(Klok::time_point nu) {
     ruimte_gemaakt_ = nu;
     // Each connection counts for its owner: its linked workstation, else its address; one
     // shut down already no longer does. Those waiting for a head or a body may be shut down,
-    // but on a workstation's address one without a token keeps its place until it is slow,
-    // since its token may be on its way.
+    // but on a workstation's address one without a token keeps its place until it is slow
+    // with its head (netwerk/plaatskeuze.h), since its token may be on its way.
     struct Eigenaar {
         std::size_t verbindingen = 0;
         std::vector<Verbinding*> kandidaten;
@@ -412,9 +386,9 @@ void Verbindingswachter::ruimte_maken(Klok::time_point nu) {
         Eigenaar& e = eigenaars[{werkplek, werkplek ? v.werkplek : v.adres}];
         if (e.verbindingen++ == 0 && !werkplek) ++adressen;
         if (!v.uiterlijk) continue;  // in its handler
-        if (!werkplek && kop(v, nu) != Kop::traag) {
+        if (!werkplek && !traag(v, nu)) {
             auto a = per_adres_.find(v.adres);
-            if (a != per_adres_.end() && werkplekruimte(v.adres, a->second, nu) > 0) continue;
+            if (a != per_adres_.end() && werkplekruimte(werkplekken_op(v.adres, a->second, nu), nu) > 0) continue;
         }
         e.kandidaten.push_back(&v);
     }
@@ -429,7 +403,7 @@ void Verbindingswachter::ruimte_maken(Klok::time_point nu) {
         // A workstation's address keeps the room it holds for the workstation besides.
         if (!wie.first)
             if (auto a = per_adres_.find(wie.second); a != per_adres_.end())
-                mijn_deel += werkplekruimte(wie.second, a->second, nu);
+                mijn_deel += werkplekruimte(werkplekken_op(wie.second, a->second, nu), nu);
         if (e.verbindingen <= mijn_deel) continue;
         const std::size_t weg = std::min(e.verbindingen - mijn_deel, e.kandidaten.size());
         std::partial_sort(e.kandidaten.begin(), e.kandidaten.begin() + static_cast<std::ptrdiff_t>(weg),
@@ -443,7 +417,7 @@ void Verbindingswachter::ruimte_maken(Klok::time_point nu) {
     Verbinding* oudste = nullptr;
     for (auto& [wie, e] : eigenaars)
         for (Verbinding* v : e.kandidaten)
-            if (kop(*v, nu) == Kop::traag && (!oudste || ouder(v, oudste))) oudste = v;
+            if (traag(*v, nu) && (!oudste || ouder(v, oudste))) oudste = v;
     if (oudste) verdringen(*oudste);
 }
 

@@ -17,13 +17,11 @@
 //   | without a token              | its TLS handshake reads a byte                        |
 //   | on a linked workstation's    | the one address a workstation works from (now, or     |
 //   | address                      | within a minute): beside the address's own, room for  |
-//   |                              | as many as the workstation may still hold, their      |
-//   |                              | token on the way; when that is taken too, a newcomer  |
-//   |                              | takes the place of the oldest that is slow with its   |
-//   |                              | head (1 s on a thread, or 0.25 s after its            |
-//   |                              | handshake), else of the oldest silent for 0.1 s,      |
-//   |                              | else of the oldest that sent nothing; while all are   |
-//   |                              | under way, of the oldest                              |
+//   |                              | as many as each workstation there may still hold,     |
+//   |                              | their token on the way; when that is taken too, a     |
+//   |                              | newcomer takes the place of the oldest slow with its  |
+//   |                              | head, else silent, else that sent nothing, else of    |
+//   |                              | the oldest (netwerk/plaatskeuze.h decides who)        |
 //   | connections of one linked    | at most `per_werkplek` at once; beyond, shut down as  |
 //   | workstation                  | soon as its head shows the token                      |
 //   | while connections wait (and  | the addresses share half the threads, the linked      |
@@ -79,6 +77,7 @@
 #include <httplib.h>
 
 #include "netwerk/hoofdserver.h"  // HoofdGrenzen
+#include "netwerk/plaatskeuze.h"
 
 namespace vz {
 
@@ -144,13 +143,14 @@ private:
         std::optional<std::size_t> gelezen;  // the bytes of TLS records before the handler; none in it
         std::optional<Klok::time_point> inhoud_vanaf;  // reading a body since
         std::optional<Klok::time_point> handdruk;      // its TLS handshake ended then
-        Klok::time_point laatst_ontvangen{};           // its last TLS record before the handler came then
+        std::optional<Klok::time_point> laatst_ontvangen;  // its last TLS record before the handler came then
     };
     struct Adres {
         std::size_t zonder_token = 0;  // its connections that have shown no linked workstation's token
         std::size_t met_token = 0;     // those of linked workstations
-        std::string werkplek;             // the linked workstation last seen here
-        Klok::time_point werkplek_tot{};  // its address until then, also without connections
+        // The linked workstations seen here, each with the moment until which this address
+        // counts as its own also without connections.
+        std::map<std::string, Klok::time_point> werkplekken;
     };
     struct Werkplekstand {
         std::size_t verbindingen = 0;
@@ -162,26 +162,21 @@ private:
     void ontvangen(const SSL* ssl, std::size_t n);
     static void vrij(void* ouder, void* ptr, CRYPTO_EX_DATA*, int, long, void*);
     void handdruk_klaar(const SSL* ssl);
-    // Where a connection without a token is with its head, in the order in which they give
-    // way: not waiting for one (a workstation's, in a handler, shut down), under way (a link
-    // request's body too, for its first `VERDRINGEN_NA`, and any whose bytes lie unread in
-    // the socket), nothing sent yet, silent for
-    // `STIL_NA` while the server waits for it, or slow (it has had `VERDRINGEN_NA` on a
-    // thread, or its handshake ended `KOP_NA_HANDDRUK` ago).
-    enum class Kop { geen, op_weg, leeg, stil, traag };
-    static Kop kop(const Verbinding& v, Klok::time_point nu);
+    // What the choice of places knows of a connection (its socket asked whether bytes lie
+    // unread in it), and whether one without a token is slow with its head now.
+    static ZonderToken zonder_token(const Verbinding& v);
+    static bool traag(const Verbinding& v, Klok::time_point nu);
     void aanmelden(SSL* ssl);
     void afmelden(const SSL* ssl);
     void bewaken();
-    // Whether a new connection of this address is let in now; on a linked workstation's
-    // address it may take the place of a slow one (under the lock).
-    bool toelaten(const std::string& adres, Klok::time_point nu);
+    // Whether a new connection of this address, its head due by `uiterlijk`, is let in now; on
+    // a linked workstation's address it may take the place of another (under the lock).
+    bool toelaten(const std::string& adres, Klok::time_point uiterlijk, Klok::time_point nu);
     // The connections a linked workstation may hold now: its cap, or while connections wait
     // its share.
     std::size_t werkplekgrens(const std::string& werkplek, Klok::time_point nu) const;
-    // How many connections without a token from this address may be a linked workstation's
-    // (its token on its way): none when no workstation was here lately.
-    std::size_t werkplekruimte(const std::string& adres, const Adres& a, Klok::time_point nu) const;
+    // The linked workstations seen on this address, as the choice of places weighs them.
+    std::vector<WerkplekOpAdres> werkplekken_op(const std::string& adres, const Adres& a, Klok::time_point nu) const;
     // The connection's head carried its workstation's token just now, from its address.
     void gezien(const Verbinding& v, Klok::time_point nu);
     // Whether the address has nothing left to remember.

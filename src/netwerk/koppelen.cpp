@@ -160,6 +160,39 @@ void koppel_melden(HoofdServer& server) {
     sessie_register(server.database()).wijziging_melden("koppel", 0, true, server.eigen_aanroeper());
 }
 
+// The operator refused what the screen showed: these ids, by "Weigeren" on one request or
+// "Alle weigeren" on all. One rule for both buttons: each address they came from is kept out
+// with every request it has open, also one whose shown request was replaced or expired
+// since. Its reveals keep counting: what it tried was a code shown all the same, and a
+// refusal must not let it try more. The number of ids that reached an address.
+std::size_t weigeren(std::vector<Koppelverzoek>& lijst, KoppelPogingen& pogingen, const std::vector<std::uint64_t>& ids,
+                     steady_clock::time_point nu) {
+    std::size_t geraakt = 0;
+    std::set<std::string> adressen;
+    for (std::uint64_t id : ids) {
+        auto k = std::find_if(lijst.begin(), lijst.end(),
+                              [&](const Koppelverzoek& k) { return k.id == id && k.open() && k.onthuld(); });
+        if (k != lijst.end()) {
+            k->stand = Stand::geweigerd;
+            adressen.insert(k->adres);
+            ++geraakt;
+        } else if (auto v = pogingen.verdwenen.find(id); v != pogingen.verdwenen.end()) {
+            adressen.insert(v->second.adres);
+            pogingen.verdwenen.erase(v);
+            ++geraakt;
+        }
+    }
+    adressen.erase("");
+    for (const std::string& adres : adressen) {
+        pogingen.buiten[adres] = nu + KOPPEL_BUITEN_NA_WEIGEREN;
+        std::erase_if(lijst, [&](const Koppelverzoek& k) { return k.open() && !k.onthuld() && k.adres == adres; });
+        for (auto& k : lijst)
+            if (k.open() && k.adres == adres) k.stand = Stand::geweigerd;
+        netwerk_log("koppelverzoeken van " + zonder_stuurtekens(adres) + " geweigerd door de gebruiker");
+    }
+    return geraakt;
+}
+
 }  // namespace
 
 std::string nu_lokaal() {
@@ -336,17 +369,18 @@ Json koppelverzoek_stand(HoofdServer& server, std::uint64_t id, const std::strin
 Uitkomst<void> koppelverzoek_beantwoorden(HoofdServer& server, std::uint64_t id, bool toestaan) {
     std::vector<Werkplek> weg;
     auto r = server.koppelstaat_bij([&](std::vector<Koppelverzoek>& lijst, KoppelPogingen& pogingen) -> Uitkomst<void> {
-        opruimen(lijst, pogingen, server.nu());
+        const auto nu = server.nu();
+        opruimen(lijst, pogingen, nu);
+        if (!toestaan) {
+            if (weigeren(lijst, pogingen, {id}, nu) == 0) return fout(std::string(tekst(BESTAAT_NIET)));
+            return gelukt();
+        }
         auto k = std::find_if(lijst.begin(), lijst.end(),
                               [&](const Koppelverzoek& k) { return k.id == id && k.open() && k.onthuld(); });
         if (k == lijst.end()) return fout(std::string(tekst(BESTAAT_NIET)));
         // The operator has seen this code: the workstation may ask again at once (the count
         // of the minute still holds).
         pogingen.onthuld.erase(k->adres);
-        if (!toestaan) {
-            k->stand = Stand::geweigerd;
-            return gelukt();
-        }
         std::string token = willekeur(32);
         Werkplek w{willekeur(6), k->naam, hex_kleine_letters(sha256(token)), nu_lokaal(),
                    hex_kleine_letters(relay_sleutel(token)), ""};
@@ -378,33 +412,8 @@ Uitkomst<std::size_t> koppelverzoeken_weigeren(HoofdServer& server, const std::v
                                       -> Uitkomst<std::size_t> {
         const auto nu = server.nu();
         opruimen(lijst, pogingen, nu);
-        std::size_t geraakt = 0;
-        std::set<std::string> adressen;
-        for (std::uint64_t id : ids) {
-            auto k = std::find_if(lijst.begin(), lijst.end(),
-                                  [&](const Koppelverzoek& k) { return k.id == id && k.open() && k.onthuld(); });
-            if (k != lijst.end()) {
-                k->stand = Stand::geweigerd;
-                adressen.insert(k->adres);
-                ++geraakt;
-            } else if (auto v = pogingen.verdwenen.find(id); v != pogingen.verdwenen.end()) {
-                // Replaced or expired since the screen showed it: its computer is meant all the same.
-                adressen.insert(v->second.adres);
-                pogingen.verdwenen.erase(v);
-                ++geraakt;
-            }
-        }
+        const std::size_t geraakt = weigeren(lijst, pogingen, ids, nu);
         if (geraakt == 0) return fout(std::string(tekst(BESTAAT_NIET)));
-        adressen.erase("");
-        // Kept out with every request it has open. Its reveals keep counting: what it tried
-        // was a code shown all the same, and a refusal must not let it try more.
-        for (const std::string& adres : adressen) {
-            pogingen.buiten[adres] = nu + KOPPEL_BUITEN_NA_WEIGEREN;
-            std::erase_if(lijst, [&](const Koppelverzoek& k) { return k.open() && !k.onthuld() && k.adres == adres; });
-            for (auto& k : lijst)
-                if (k.open() && k.adres == adres) k.stand = Stand::geweigerd;
-            netwerk_log("koppelverzoeken van " + zonder_stuurtekens(adres) + " geweigerd door de gebruiker");
-        }
         return geraakt;
     });
 }

@@ -19,8 +19,9 @@
 //   | requests not revealed | no place and no count, as they show and try nothing; one   |
 //   |                       | per address (a new one replaces it), 32 in all (then the   |
 //   |                       | oldest goes), 30 s each                                    |
-//   | refused addresses     | kept out for 10 minutes, also when the request the screen  |
-//   |                       | showed was replaced since                                  |
+//   | refused addresses     | kept out for 10 minutes, refused one by one or all at      |
+//   |                       | once, also when the request the screen showed was replaced |
+//   |                       | since                                                      |
 //
 // A flood that reveals is on the screen, and the operator refuses it in one go; one that
 // does not reveal holds nothing a workstation needs. Beyond the limits POST /koppel answers
@@ -57,9 +58,10 @@ inline constexpr std::chrono::seconds KOPPEL_WACHT_NA_ONTHULLING{5};
 inline constexpr std::chrono::seconds KOPPEL_POGINGEN_VENSTER{60};
 inline constexpr std::size_t KOPPEL_POGINGEN_PER_ADRES = 5;
 inline constexpr std::size_t KOPPEL_POGINGEN_IN_ALLES = 20;
-// The Connection screen's answer to many requests at once: the operator refuses every one
-// it shows, and their addresses are kept out this long (a refusal says how long to wait, in
-// the requester's language).
+// A refused address is kept out this long, whether the operator refused its request alone
+// or every request the screen showed at once (a refusal says how long to wait, in the
+// requester's language): a refused address that could ask again at once would take the next
+// code from the workstation that is really meant.
 inline constexpr std::chrono::seconds KOPPEL_BUITEN_NA_WEIGEREN{600};
 
 // The check code of a digest: its first four bytes big-endian, modulo 1,000,000, as two
@@ -85,6 +87,7 @@ Json koppelverzoek_stand(HoofdServer& server, std::uint64_t id, const std::strin
                          const std::optional<std::string>& nonce);
 // The operator allows or refuses an open, revealed request. Allowing adds the workstation
 // and saves the register first; a save that fails is answered and the request stays open.
+// Refusing is `koppelverzoeken_weigeren` of this one id: its address is kept out.
 Uitkomst<void> koppelverzoek_beantwoorden(HoofdServer& server, std::uint64_t id, bool toestaan);
 // The operator refuses the open requests with these ids (those the screen shows) in one go
 // and keeps their addresses out (see above), with every other request of those addresses:

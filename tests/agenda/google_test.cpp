@@ -19,6 +19,7 @@
 #include "gereedschap.h"
 #include "sleutelring.h"
 #include "tijdzone.h"
+#include "vz/versie.h"
 
 using namespace vz;
 using namespace std::chrono_literals;
@@ -69,7 +70,7 @@ TEST(GoogleDienst, VerzoekEnFoutteksten) {
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].autorisatie, "application/json");
     EXPECT_EQ(v[0].inhoud, R"({"Alfa":"é","action":"x","computernaam":")" + dns_hostnaam() +
-                               R"(","versie":"2027.1.6.ZEV","zeta":1})");
+                               R"(","versie":")" + std::string(vz::PROGRAMMA_VERSIE + 1) + R"(.ZEV","zeta":1})");
 
     struct G {
         const char* wat;

@@ -13,6 +13,7 @@
 #include "gereedschap.h"
 #include "platform/proces.h"
 #include "kern/taal.h"
+#include "vz/versie.h"
 
 using namespace vz;
 using namespace vzt;
@@ -27,7 +28,7 @@ TEST(BackupMaken, GecontroleerdeKopieEnLaatste) {
     BackupOmgeving o;
     auto u = met_taal(NL, [&] { return backup_maken(o.map(), o.pad(), [] { return om(2026, 3, 5, 9, 30); }); });
     ASSERT_TRUE(u.gemaakt) << u.gemaakt.error();
-    const fs::path verwacht = o.backups / "veldorix.backup-2026-03-05-0930-V2027.1.6.sqlite";
+    const fs::path verwacht = o.backups / ("veldorix.backup-2026-03-05-0930-" + std::string(PROGRAMMA_VERSIE) + ".sqlite");
     EXPECT_EQ(u.gemaakt->pad, verwacht);
     EXPECT_EQ(pragma(verwacht, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(pragma(verwacht, "PRAGMA user_version"), "39");

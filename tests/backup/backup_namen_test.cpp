@@ -1,6 +1,7 @@
 #include "backup/backup_namen.h"
 
 #include "backup_hulp.h"
+#include "vz/versie.h"
 
 using namespace vz;
 using namespace vzt;
@@ -54,9 +55,9 @@ TEST(BackupNamen, ZelfdeMinuutKrijgtEenTellerEnNieuwsteEerst) {
         namen.push_back(p.filename().string());
         schrijf(p, "x");
     }
-    EXPECT_EQ(namen[0], "veldorix.backup-2026-03-05-0930-V2027.1.6.sqlite");
-    EXPECT_EQ(namen[1], "veldorix.backup-2026-03-05-0930-2-V2027.1.6.sqlite");
-    EXPECT_EQ(namen[2], "veldorix.backup-2026-03-05-0930-3-V2027.1.6.sqlite");
+    EXPECT_EQ(namen[0], "veldorix.backup-2026-03-05-0930-" + std::string(PROGRAMMA_VERSIE) + ".sqlite");
+    EXPECT_EQ(namen[1], "veldorix.backup-2026-03-05-0930-2-" + std::string(PROGRAMMA_VERSIE) + ".sqlite");
+    EXPECT_EQ(namen[2], "veldorix.backup-2026-03-05-0930-3-" + std::string(PROGRAMMA_VERSIE) + ".sqlite");
     // Beside them: an older one, a safety copy, a link, a folder and strangers.
     schrijf(o.backups / "veldorix.backup-2026-03-04-2359-V2026.9.9.sqlite", "x");
     schrijf(o.backups / "veldorix.voor-terugzetten-2026-03-05-0931-V2027.1.6.sqlite", "x");

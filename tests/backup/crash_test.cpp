@@ -7,6 +7,7 @@
 
 #include "crash_hulp.h"
 #include "kern/paniek.h"
+#include "vz/versie.h"
 
 namespace fs = std::filesystem;
 using namespace vz;
@@ -39,10 +40,10 @@ TEST(CrashTekstTest, Vingerafdruk) {
         return s + "9";
     }();
     const Geval gevallen[] = {
-        {"panic", "index 7 buiten bereik", "src/x.cpp:10:5, thread 'main'", "899f4c625927cf3f"},
-        {"panic", "index 9 buiten bereik", "src/x.cpp:10:5, thread 'tijdelijk'", "899f4c625927cf3f"},
-        {"Linux SIGSEGV", lang.c_str(), "", "3daad4c56c87526e"},
-        {"fout bij database openen", "a\r\nb 12", "src/app/opstart.cpp:107", "23b2d61de52cb7b8"},
+        {"panic", "index 7 buiten bereik", "src/x.cpp:10:5, thread 'main'", "3c8e2a227e644710"},
+        {"panic", "index 9 buiten bereik", "src/x.cpp:10:5, thread 'tijdelijk'", "3c8e2a227e644710"},
+        {"Linux SIGSEGV", lang.c_str(), "", "68f95a03c6074d7d"},
+        {"fout bij database openen", "a\r\nb 12", "src/app/opstart.cpp:107", "ad64ebccd7722d55"},
     };
     for (const auto& g : gevallen) EXPECT_EQ(vingerafdruk(g.soort, g.bericht, g.plek), g.verwacht) << g.bericht;
     EXPECT_NE(vingerafdruk("panic", "index 7", "a:1:1"), vingerafdruk("panic", "index 7", "a:2:1"));
@@ -83,7 +84,7 @@ TEST(CrashTekstTest, Tekst) {
     EXPECT_EQ(rapporttekst(k),
               "date/time          : 2026-12-16 16:50:00\n"
               "executable         : veldorix-zev.exe\n"
-              "version            : V2027.1.6.ZEV\n"
+              "version            : " + std::string(vz::PROGRAMMA_VERSIE) + ".ZEV\n"
               "exception class    : panic\n"
               "exception message  : eerste regel\n"
               "operating system   : Linux 6.1.0 x86_64\n"
@@ -143,7 +144,7 @@ TEST(CrashTekstTest, MapMaskeren) {
 TEST_F(CrashMapTest, EenKeerPerWeek) {
     auto eerste = rapport_opbouwen("panic", "index 7 buiten bereik", "src/x.cpp:10:5, thread 'a'", "");
     ASSERT_TRUE(eerste);
-    const std::string vinger = "899f4c625927cf3f";
+    const std::string vinger = "3c8e2a227e644710";
     EXPECT_EQ((*eerste)["id"], "20261216-165000-" + vinger);
     auto bestand = Json::parse(lees(map / ("20261216-165000-" + vinger + ".json")));
     EXPECT_EQ(bestand["status"], "nieuw");

@@ -18,6 +18,7 @@
 #include "kern/taal.h"
 #include "meldpunt.h"
 #include "platform/omgeving.h"
+#include "vz/versie.h"
 
 namespace fs = std::filesystem;
 using namespace vz;
@@ -327,7 +328,7 @@ TEST_F(CrashVersturenTest, InstallatiemeldingInDeWachtrij) {
                                  "  \"structuur\": 39,\n"
                                  "  \"taal\": \"de\",\n"
                                  "  \"tijd\": \"2026-12-16 16:50:00\",\n"
-                                 "  \"versie\": \"V2027.1.6.ZEV\"\n"
+                                 "  \"versie\": \"" + std::string(vz::PROGRAMMA_VERSIE) + ".ZEV\"\n"
                                  "}";
     EXPECT_EQ(lees(map / "installatie-melden.json"), verwacht);
     EXPECT_NE(logregels_rapportdeel().find("nieuwe installatie"), std::string::npos);

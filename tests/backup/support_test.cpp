@@ -22,6 +22,7 @@
 #include "platform/tijdelijk.h"
 #include "tools/nepmaildienst.h"
 #include "schemavrij.h"
+#include "vz/versie.h"
 
 namespace vz {
 namespace {
@@ -129,7 +130,7 @@ TEST(SupportKopie, GeschrobdGezipVerstuurd) {
     EXPECT_EQ(a["antwoord"], "hulp@wij.nl");
     const std::string bestand = a["bestand"];
     EXPECT_NE(bestand.find(".support-"), std::string::npos) << bestand;
-    EXPECT_TRUE(bestand.ends_with("-V2027.1.6.zip")) << bestand;
+    EXPECT_TRUE(bestand.ends_with("-" + std::string(PROGRAMMA_VERSIE) + ".zip")) << bestand;
 
     const Json mail = f.dienst.laatste()["message"];
     EXPECT_EQ(mail["To"], "support@veldorix.nl");
@@ -215,7 +216,7 @@ TEST(SupportKopie, WatSupportOntvangt) {
     const std::string bestand = a["bestand"], naam = kopie.filename().string(), stam = f.t.pad.stem().string();
     EXPECT_EQ(naam.substr(0, naam.size() - 7) + ".zip", bestand);
     EXPECT_EQ(naam.substr(0, stam.size() + 9), stam + ".support-");
-    EXPECT_TRUE(naam.ends_with("-V2027.1.6.sqlite")) << naam;
+    EXPECT_TRUE(naam.ends_with("-" + std::string(PROGRAMMA_VERSIE) + ".sqlite")) << naam;
     EXPECT_EQ(naam.size(), stam.size() + 9 + 15 + 17) << naam;  // YYYY-MM-DD-HHMM between the two
 
     const std::string k = kopie.string();
@@ -282,10 +283,10 @@ TEST(SupportKopie, ZonderKluisGebruikersOfExtensie) {
     DatabaseStaat staat{zonder.string(), std::move(*db), {}, nullptr, {}};
     auto k = support_kopie_maken(staat, "2026-12-18-1205");
     ASSERT_TRUE(k) << k.error();
-    EXPECT_EQ(k->zipnaam, "administratie.support-2026-12-18-1205-V2027.1.6.zip");
+    EXPECT_EQ(k->zipnaam, "administratie.support-2026-12-18-1205-" + std::string(PROGRAMMA_VERSIE) + ".zip");
     Map uit("vz-support-stam-uit");
     const fs::path kopie = uitpakken(std::string(k->zip.begin(), k->zip.end()), uit.pad);
-    EXPECT_EQ(kopie.filename(), "administratie.support-2026-12-18-1205-V2027.1.6.sqlite");
+    EXPECT_EQ(kopie.filename(), "administratie.support-2026-12-18-1205-" + std::string(PROGRAMMA_VERSIE) + ".sqlite");
     EXPECT_EQ(fs::file_size(kopie), k->grootte);
     EXPECT_EQ(test::db_waarde(kopie, "SELECT count(*) FROM sqlite_master WHERE name IN ('gebruikers', 'aantekeningbeveiliging')"),
               "0");

@@ -11,6 +11,7 @@
 #include "kern/taal.h"
 #include "platform/slotbestand.h"
 #include "platform/staat.h"
+#include "vz/versie.h"
 
 using namespace vz;
 using namespace vzt;
@@ -19,8 +20,8 @@ namespace {
 
 const LokaleTijd BACKUPTIJD = om(2026, 3, 5, 9, 30);
 const LokaleTijd STARTTIJD = om(2026, 3, 6, 8, 15);
-const std::string BACKUPNAAM = "veldorix.backup-2026-03-05-0930-V2027.1.6.sqlite";
-const std::string VEILIGNAAM = "veldorix.voor-terugzetten-2026-03-06-0815-V2027.1.6.sqlite";
+const std::string BACKUPNAAM = "veldorix.backup-2026-03-05-0930-" + std::string(PROGRAMMA_VERSIE) + ".sqlite";
+const std::string VEILIGNAAM = "veldorix.voor-terugzetten-2026-03-06-0815-" + std::string(PROGRAMMA_VERSIE) + ".sqlite";
 
 void sql(const fs::path& db, const std::string& opdracht) {
     auto d = Db::openen(db.string());

@@ -9,6 +9,7 @@
 #include "platform/omgeving.h"
 #include "sleutelring.h"
 #include "tools/afwachten.h"
+#include "vz/versie.h"
 
 using namespace vz;
 using vz::test::MollieFrame;
@@ -60,7 +61,7 @@ TEST(Mollie, SleutelVormEnProef) {
         }
         ASSERT_TRUE(a.is_object()) << g.sleutel << " " << a;
         EXPECT_EQ(f.nep.gevraagd(), std::vector<std::string>{"GET /v2/payment-links?limit=2"});
-        EXPECT_EQ(f.nep.agent, "VELDORIX ZEV/2027.1.6");
+        EXPECT_EQ(f.nep.agent, "VELDORIX ZEV/" + std::string(vz::PROGRAMMA_VERSIE + 1));
         EXPECT_EQ(a["modus"], g.modus);
         EXPECT_EQ(a["heeftSleutel"], true);
         const std::string schoon = f.nep.sleutel;

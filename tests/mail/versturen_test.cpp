@@ -29,6 +29,7 @@
 #include "opdrachtframe.h"
 #include "smtp_hulp.h"
 #include "verkoop/factuur_nieuw.h"
+#include "vz/versie.h"
 
 namespace vz {
 namespace {
@@ -193,7 +194,7 @@ TEST(Maildienst, HetVerzoek) {
     ASSERT_TRUE(mail_afleveren(m));
     Json v = d.laatste();
     EXPECT_EQ(v["action"], "send_mail");
-    EXPECT_EQ(v["versie"], "2027.1.6.ZEV");
+    EXPECT_EQ(v["versie"], std::string(vz::PROGRAMMA_VERSIE + 1) + ".ZEV");
     EXPECT_EQ(v["volledigenaam"], "Bakkerij Wij BV");
     EXPECT_EQ(v["bedrijf_email"], "");
     EXPECT_TRUE(v["computernaam"].is_string());

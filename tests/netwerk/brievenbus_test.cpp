@@ -24,6 +24,7 @@
 #include "tools/afwachten.h"
 #include "tools/nepbrievenbus.h"
 #include "tools/variabele.h"
+#include "vz/versie.h"
 
 namespace vz {
 namespace {
@@ -438,7 +439,7 @@ TEST(BrievenbusHub, HaalAntwoordWijsEnZoek) {
 // computer does.
 
 const std::string TOKEN = std::string(60, 'c') + "0123", SESSIE = "abcdef0123456789";
-const std::string V = "V2027.1.6";
+const std::string V = PROGRAMMA_VERSIE;
 
 // The answer sealed for request `id` under the token's relay key.
 std::string verzegeld(const std::string& id, const Json& klaar, char richting = RICHTING_ANTWOORD,

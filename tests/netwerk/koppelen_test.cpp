@@ -18,6 +18,7 @@
 #include "netwerk/koppelen.h"
 #include "netwerk/werkplek.h"
 #include "netwerk/werkplek_koppelen.h"
+#include "vz/versie.h"
 
 namespace vz {
 namespace {
@@ -30,7 +31,7 @@ using Tijd = std::chrono::steady_clock::time_point;
 // that the line of a refused request can be read.
 const bool log_aan = (::setenv("VELDORIX_LOG", "1", 1), true);
 
-const std::string V = "V2027.1.6";
+const std::string V = PROGRAMMA_VERSIE;
 const std::string NODIG = "naam en nonce zijn nodig";
 const std::string OUDER =
     "Deze werkplek heeft een oudere bouw van VELDORIX ZEV en kan daarom niet koppelen. Installeer op deze werkplek "
@@ -263,14 +264,17 @@ TEST_F(KoppelHoofd, PogingenPerAdresBeperkt) {
     nu += 35s;
     onthuld(aanvraag("Kassa"));
 
-    // Once the operator has answered a revealed request, its address need not wait: the
-    // code was seen by a person.
+    // Once the operator has allowed a revealed request, its address need not wait: the code
+    // was seen by a person. One refused is kept out, as by "Alle weigeren".
     nu += 60s;
     Aanvraag b = aanvraag("Balie");
     const std::uint64_t id_b = onthuld(b, "10.0.0.3");
     EXPECT_EQ(sturen(aanvraag("Balie"), "10.0.0.3"), geweigerd(5));
-    ASSERT_TRUE(koppelverzoek_beantwoorden(*s, id_b, false));
+    ASSERT_TRUE(koppelverzoek_beantwoorden(*s, id_b, true));
     EXPECT_EQ(sturen(aanvraag("Balie"), "10.0.0.3").first, 200);
+    const std::uint64_t id_c = onthuld(aanvraag("Balie"), "10.0.0.4");
+    ASSERT_TRUE(koppelverzoek_beantwoorden(*s, id_c, false));
+    EXPECT_EQ(sturen(aanvraag("Balie"), "10.0.0.4").second["wacht"], 600);
 }
 
 // Many addresses together have twenty codes shown at once and after that one every 3 s,
@@ -375,10 +379,47 @@ TEST_F(KoppelHoofd, AllesWeigerenHoudtDeAdressenBuiten) {
     EXPECT_EQ(sturen(aanvraag("Aanval"), "10.0.0.1").first, 200) << "in again after ten minutes";
 }
 
-// What the screen showed is refused also when its computer replaced the request since, or it
-// expired: the address is kept out with the request it has open now, revealed or not. An id
-// that was never shown reaches nobody.
-TEST_F(KoppelHoofd, WeigerenBereiktOokWatSindsdienVerdween) {
+// The bar's two buttons: "Weigeren" on each request alone, "Alle weigeren" on all it shows at
+// once. One rule holds for both.
+enum class Knop { weigeren, alle_weigeren };
+
+class KoppelWeigeren : public KoppelHoofd, public ::testing::WithParamInterface<Knop> {
+protected:
+    // The ids refused with the button: how many of them reached an address, or the text that
+    // none did.
+    Uitkomst<std::size_t> weigeren(const std::vector<std::uint64_t>& ids) {
+        if (GetParam() == Knop::alle_weigeren) return koppelverzoeken_weigeren(*s, ids);
+        std::size_t n = 0;
+        std::string waarom;
+        for (std::uint64_t id : ids) {
+            if (auto r = koppelverzoek_beantwoorden(*s, id, false)) ++n;
+            else waarom = r.error().tekst();
+        }
+        if (n == 0) return fout(waarom);
+        return n;
+    }
+};
+
+// A refused address is kept out for ten minutes with every request it has open, in the
+// requester's language; its reveals keep counting. What the screen showed is refused also
+// when its computer replaced the request since, or it expired. An id that was never shown
+// reaches nobody.
+TEST_P(KoppelWeigeren, HoudtHetAdresBuiten) {
+    Aanvraag a = aanvraag("Aanval");
+    const std::uint64_t id_a = onthuld(a, "10.0.0.5");
+    auto open = sturen(aanvraag("Aanval"), "10.0.0.6");  // another address, not revealed: left alone
+    ASSERT_EQ(weigeren({id_a}).value_or(0), 1u);
+    EXPECT_EQ(stand(id_a, a), "geweigerd");
+    EXPECT_EQ(sturen(aanvraag("Aanval"), "10.0.0.5"),
+              (std::pair<int, Json>{429,
+                                    {{"fout", "De hoofdcomputer heeft de koppelverzoeken van deze computer geweigerd. "
+                                              "Probeer het over 600 seconden opnieuw."},
+                                     {"wacht", 600}}}));
+    EXPECT_EQ(met_taal(DE, [&] { return sturen(aanvraag("Aanval"), "10.0.0.5").second["fout"]; }),
+              "Der Hauptcomputer hat die Kopplungsanfragen dieses Computers abgelehnt. Versuchen Sie es in 600 "
+              "Sekunden erneut.");
+    EXPECT_EQ(sturen(aanvraag("Aanval"), "10.0.0.6").first, 200) << "another address is not kept out";
+
     const std::uint64_t x = onthuld(aanvraag("Aanval"), "10.0.0.1");
     const std::uint64_t z = onthuld(aanvraag("Aanval"), "10.0.0.2");
     ASSERT_EQ(koppelverzoeken_lijst(*s).size(), 2u);  // what the screen shows
@@ -389,22 +430,30 @@ TEST_F(KoppelHoofd, WeigerenBereiktOokWatSindsdienVerdween) {
     ASSERT_EQ(r_w.first, 200);
     EXPECT_EQ(koppelverzoeken_lijst(*s).size(), 1u) << "both replaced";
 
-    auto r = koppelverzoeken_weigeren(*s, {x, z});
+    auto r = weigeren({x, z});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, 2u);
     EXPECT_EQ(stand(id_y, y), "geweigerd") << "the request it has open now goes with it";
     EXPECT_EQ(stand(id_van(r_w), w), "verlopen") << "also one not yet revealed";
     EXPECT_EQ(koppelverzoeken_lijst(*s), Json::array());
     for (const char* adres : {"10.0.0.1", "10.0.0.2"}) EXPECT_EQ(sturen(aanvraag("Aanval"), adres).second["wacht"], 600);
-    EXPECT_EQ(koppelverzoeken_weigeren(*s, {x}).error(), BESTAAT_NIET) << "refused once";
-    EXPECT_EQ(koppelverzoeken_weigeren(*s, {12345}).error(), BESTAAT_NIET);
+    EXPECT_EQ(weigeren({x}).error(), BESTAAT_NIET) << "refused once";
+    EXPECT_EQ(weigeren({12345}).error(), BESTAAT_NIET);
 
     const std::uint64_t e = onthuld(aanvraag("Aanval"), "10.0.0.3");
     nu += 181s;  // not asked for: expired
     EXPECT_EQ(koppelverzoeken_lijst(*s), Json::array());
-    ASSERT_EQ(koppelverzoeken_weigeren(*s, {e}).value_or(0), 1u);
+    ASSERT_EQ(weigeren({e}).value_or(0), 1u);
     EXPECT_EQ(sturen(aanvraag("Aanval"), "10.0.0.3").second["wacht"], 600);
+
+    nu += 599s;
+    EXPECT_EQ(sturen(aanvraag("Aanval"), "10.0.0.3").second["wacht"], 1);
+    nu += 1s;
+    EXPECT_EQ(sturen(aanvraag("Aanval"), "10.0.0.3").first, 200) << "in again after ten minutes";
 }
+
+INSTANTIATE_TEST_SUITE_P(Knoppen, KoppelWeigeren, ::testing::Values(Knop::weigeren, Knop::alle_weigeren),
+                         [](const auto& p) { return p.param == Knop::weigeren ? "Weigeren" : "AlleWeigeren"; });
 
 // A request that is not revealed holds no place, as it shows nothing: the places are taken at
 // the reveal, and a reveal that finds them taken ends its request. A request not revealed goes
@@ -984,8 +1033,8 @@ TEST(KoppelenWerkplek, WatErUitgaatEnHoeHetAntwoordGelezenWordt) {
         std::string fout;
     } gevallen[] = {
         {"another version", "/hallo", 200,
-         Json{{"app", "veldorix-zev"}, {"naam", "Piet op HOOFD"}, {"versie", "V2027.1.7"}}.dump(),
-         versie_verschil_tekst("V2027.1.7", V)},
+         Json{{"app", "veldorix-zev"}, {"naam", "Piet op HOOFD"}, {"versie", "V2027.1.99"}}.dump(),
+         versie_verschil_tekst("V2027.1.99", V)},
         {"no version", "/hallo", 200, R"({"app":"veldorix-zev"})", versie_verschil_tekst("", V)},
         {"too many", "/koppel", 429, R"({"fout":"x"})", TE_VEEL},
         {"refused", "/koppel", 400, Json{{"fout", OUDER}}.dump(), OUDER},

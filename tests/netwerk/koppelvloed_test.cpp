@@ -44,11 +44,17 @@ struct SnelleKlok {
 // A wait on the fast clock, in real time.
 Klok::duration echt(Klok::duration d) { return d / SNEL; }
 
+// What the user at the main computer presses on the requests the bar shows that are not the
+// workstation's: "Alle weigeren" on them all, also on one alone; or what the bar offers, the
+// row's "Weigeren" on one alone and "Alle weigeren" on several.
+enum class Gebruiker { alle_weigeren, zoals_de_balk };
+
 struct Vloed {
     const char* naam;
     int adressen;
     bool onthullen;         // reveals and holds its place, else asks and never reveals
     Klok::duration binnen;  // the workstation pairs within this, each time
+    Gebruiker gebruiker = Gebruiker::alle_weigeren;
 };
 
 // What one flood and the workstation beside it met, on the fast clock.
@@ -58,6 +64,7 @@ struct Uitslag {
     Klok::duration nog_bezig{};                // a pairing still under way at the end
     std::vector<std::string> werkplekfouten;   // what the workstation was told meanwhile
     int alle_weigeren = 0;                     // the user's refusals of everything shown
+    int weigeren = 0;                          // the user's refusals of one request alone
     std::size_t register_grootte = 0;          // the linked workstations at the end
     std::atomic<int> verzoeken{0};             // the flood's requests that got an id
     std::mutex slot;
@@ -123,9 +130,10 @@ void aanvallen(const std::string& adres, bool onthullen, const SnelleKlok& klok,
 
 // The real workstation and the user at the main computer, turn about, until `eind`: the
 // workstation asks and polls as its screen does; the user allows the request that shows the
-// workstation's code and refuses in one go the others the bar shows. After each pairing the
-// workstation waits a while and pairs again.
-void koppelen_en_weigeren(HoofdServer& s, const SnelleKlok& klok, Klok::time_point eind, Uitslag& u) {
+// workstation's code and refuses the others the bar shows, as `gebruiker` says. After each
+// pairing the workstation waits a while and pairs again.
+void koppelen_en_weigeren(HoofdServer& s, const SnelleKlok& klok, Klok::time_point eind, Gebruiker gebruiker,
+                          Uitslag& u) {
     VerzondenKoppelverzoeken verzonden;
     const std::string adres = adres_met_poort("127.0.0.1");
     std::optional<Json> lopend;                // the workstation's request: what its screen shows
@@ -157,7 +165,11 @@ void koppelen_en_weigeren(HoofdServer& s, const SnelleKlok& klok, Klok::time_poi
             if (lopend && k["code"] == (*lopend)["code"]) toegestaan = koppelverzoek_beantwoorden(s, k["id"], true).has_value();
             else weigeren.push_back(k["id"]);
         }
-        if (!weigeren.empty() && koppelverzoeken_weigeren(s, weigeren)) ++u.alle_weigeren;
+        if (weigeren.size() == 1 && gebruiker == Gebruiker::zoals_de_balk) {
+            if (koppelverzoek_beantwoorden(s, weigeren[0], false)) ++u.weigeren;
+        } else if (!weigeren.empty() && koppelverzoeken_weigeren(s, weigeren)) {
+            ++u.alle_weigeren;
+        }
         if (!toegestaan) std::this_thread::sleep_for(500ms);
     }
     if (sinds) u.nog_bezig = klok.nu() - *sinds;
@@ -210,7 +222,7 @@ void vloed_draaien(const Vloed& v, int net, const Sleutelbos& bos, std::mutex& s
                                : u.verzoeken >= v.adressen;
         },
         30s);
-    if (op_gang) koppelen_en_weigeren(**s, klok, klok.nu() + PROEF, u);
+    if (op_gang) koppelen_en_weigeren(**s, klok, klok.nu() + PROEF, v.gebruiker, u);
     else u.fout = "the flood did not get under way";
     stop = true;
     for (auto& d : vloed) d.join();
@@ -251,6 +263,12 @@ TEST(KoppelenTegenEenVloed, EenWerkplekKoppeltTelkensOpTijd) {
         {"8 addresses that reveal and hold their places", 8, true, KOPPELEN_BINNEN},
         {"20 addresses that reveal and hold their places", 20, true, KOPPELEN_BINNEN},
         {"40 addresses that reveal and hold their places", 40, true, 2 * KOPPEL_POGINGEN_VENSTER},
+        // Each refused as the bar offers it: a lone refusal keeps its address out as a refusal of
+        // all does, so the flood's addresses take a code each and no more. Forty codes of the
+        // flood fit in one window of the shared count (twenty at once, then one every 3 s), so
+        // the workstation's can be the forty-first, some 63 s on, and the user's turn besides.
+        {"40 addresses that reveal, refused as the bar offers", 40, true, KOPPEL_POGINGEN_VENSTER + 30s,
+         Gebruiker::zoals_de_balk},
     };
     constexpr std::size_t N = std::size(vloeden);
     std::vector<std::unique_ptr<Uitslag>> uitslagen;
@@ -273,9 +291,9 @@ TEST(KoppelenTegenEenVloed, EenWerkplekKoppeltTelkensOpTijd) {
         Klok::duration langst{};
         for (auto t : u.koppeltijden) langst = std::max(langst, t);
         std::printf("%s: %zu pairings, the longest %.1f s; %zu codes of the flood, %d of its requests; %d refusals "
-                    "of all shown; %zu refusals to the workstation\n",
+                    "of all shown, %d of one alone; %zu refusals to the workstation\n",
                     v.naam, u.koppeltijden.size(), s_van(langst), u.onthullingen.size(), u.verzoeken.load(),
-                    u.alle_weigeren, u.werkplekfouten.size());
+                    u.alle_weigeren, u.weigeren, u.werkplekfouten.size());
         EXPECT_EQ(u.register_grootte, u.koppeltijden.size()) << "no request of the flood was allowed";
         EXPECT_GE(u.verzoeken.load(), v.adressen) << "every address of the flood got requests in";
         EXPECT_TRUE(binnen_de_grens(u.onthullingen)) << "the flood's codes stay within the count, refusals included";
@@ -284,6 +302,11 @@ TEST(KoppelenTegenEenVloed, EenWerkplekKoppeltTelkensOpTijd) {
             // count of a window.
             EXPECT_GE(u.onthullingen.size(), static_cast<std::size_t>(v.adressen));
             EXPECT_GE(u.alle_weigeren, 1);
+            if (v.gebruiker == Gebruiker::zoals_de_balk) {
+                EXPECT_GE(u.weigeren, 1) << "lone requests were refused alone";
+                // A refused address is kept out: no code comes twice from one address of the flood.
+                EXPECT_LE(u.onthullingen.size(), static_cast<std::size_t>(v.adressen));
+            }
         } else {
             EXPECT_TRUE(u.onthullingen.empty());
             EXPECT_EQ(u.alle_weigeren, 0) << "nothing of the flood was shown";

@@ -8,6 +8,7 @@
 #include "netns.h"
 #include "netwerk/werkplek.h"
 #include "tools/afwachten.h"
+#include "vz/versie.h"
 
 namespace vz {
 namespace {
@@ -16,7 +17,8 @@ using namespace vz::test;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-const std::string V = "V2027.1.6";
+const std::string V = PROGRAMMA_VERSIE;
+const std::string N = V.substr(1);  // the same numbers without the "V"
 
 TEST(HoofdRoutes, EenTabelVanVerzoekenEnAntwoorden) {
     VZ_EIGEN_NETWERK();
@@ -58,17 +60,17 @@ TEST(HoofdRoutes, EenTabelVanVerzoekenEnAntwoorden) {
          {{"Authorization", bearer}},
          "{}",
          409,
-         {{"fout", "De hoofdcomputer heeft VELDORIX ZEV V2027.1.6, deze werkplek een oudere versie. Alle computers "
-                   "moeten dezelfde versie hebben: installeer V2027.1.6 ook op deze computer."},
+         {{"fout", "De hoofdcomputer heeft VELDORIX ZEV " + V + ", deze werkplek een oudere versie. Alle computers "
+                   "moeten dezelfde versie hebben: installeer " + V + " ook op deze computer."},
           {"versie", V}}},
         {"equal numbers without V are refused too",
          "POST",
          "/api/test_wie",
-         {{"Authorization", bearer}, {"X-Versie", "2027.1.6"}},
+         {{"Authorization", bearer}, {"X-Versie", N}},
          "{}",
          409,
-         {{"fout", "Deze werkplek heeft VELDORIX ZEV 2027.1.6, de hoofdcomputer V2027.1.6. Alle computers moeten "
-                   "dezelfde versie hebben: installeer 2027.1.6 ook op de hoofdcomputer."},
+         {{"fout", "Deze werkplek heeft VELDORIX ZEV " + N + ", de hoofdcomputer " + V + ". Alle computers moeten "
+                   "dezelfde versie hebben: installeer " + N + " ook op de hoofdcomputer."},
           {"versie", V}}},
         {"1.10 is newer than 1.6",
          "GET",
@@ -76,7 +78,7 @@ TEST(HoofdRoutes, EenTabelVanVerzoekenEnAntwoorden) {
          {{"X-Versie", "V2027.1.10"}},
          "",
          409,
-         {{"fout", "Deze werkplek heeft VELDORIX ZEV V2027.1.10, de hoofdcomputer V2027.1.6. Alle computers moeten "
+         {{"fout", "Deze werkplek heeft VELDORIX ZEV V2027.1.10, de hoofdcomputer " + V + ". Alle computers moeten "
                    "dezelfde versie hebben: installeer V2027.1.10 ook op de hoofdcomputer."},
           {"versie", V}}},
         {"lower-case bearer is no token",
@@ -143,7 +145,7 @@ TEST(HoofdRoutes, EenTabelVanVerzoekenEnAntwoorden) {
     auto r = c.Get("/hallo");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->get_header_value("Content-Type"), "application/json; charset=utf-8");
-    EXPECT_EQ(r->body, R"({"app":"veldorix-zev","naam":"Piet op HOOFD","relay":null,"versie":"V2027.1.6"})");
+    EXPECT_EQ(r->body, R"({"app":"veldorix-zev","naam":"Piet op HOOFD","relay":null,"versie":")" + V + R"("})");
 
     // An answer written as text already goes out as that text: the tree's, byte for byte.
     const httplib::Headers k = {{"Authorization", bearer}, {"X-Versie", V}, {"X-Sessie", "raam1"}};

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,8 @@ struct StandIn {
     std::map<std::string, int> geteld;
     std::vector<httplib::Request> verzoeken;
     std::atomic<int> wacht_ms{0};
+    // Routes of the test's own, asked first: true when it answered.
+    std::function<bool(const httplib::Request&, httplib::Response&)> eigen;
 
     StandIn() {
         auto c = certificaat_maken();
@@ -71,6 +74,7 @@ struct StandIn {
                 verzoeken.push_back(rq);
                 if (auto it = antwoorden.find(rq.path); it != antwoorden.end()) a = it->second;
             }
+            if (eigen && eigen(rq, rs)) return;
             if (int ms = wacht_ms.load(); ms > 0 && rq.path != "/hallo") std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             rs.status = a.first;
             if (!a.second.empty()) rs.set_content(a.second, "application/json");

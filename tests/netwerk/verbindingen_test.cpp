@@ -661,6 +661,73 @@ TEST_P(VreemdeToken, AndereWerkplekkenWordenBediend) {
 
 INSTANTIATE_TEST_SUITE_P(Adressen, VreemdeToken, ::testing::Values(4, 20));
 
+// A program on a linked workstation's own address (or another device behind the same router)
+// opens 32 connections there: first slow heads, then connections that send nothing, each
+// opening anew what the server closes. The till on that very address and the
+// counter on its own are answered within a second every time: 40 opdrachten each, each on a
+// connection of its own, while both poll for changes. The address has fewer places than the
+// flood has connections (its own and the till's room, eight each), so that every new
+// connection of the flood takes the place of another.
+class EigenAdres : public GewoneGrenzen {
+protected:
+    HoofdGrenzen grenzen() const override {
+        HoofdGrenzen k;
+        k.per_adres = k.per_werkplek = 8;
+        return k;
+    }
+};
+
+TEST_F(EigenAdres, DeWerkplekOpHetAdresVanDeVloedWordtBediend) {
+    const TestWerkplek balie = test_werkplek("c3d4e5f6a1b2", "Balie", std::string(64, 'd'));
+    koppelen(*s, balie);
+    const std::string kassa_adres = "10.9.8.1", balie_adres = "10.9.8.2";
+    ASSERT_TRUE(ip("addr add " + kassa_adres + "/32 dev lo"));
+    ASSERT_TRUE(ip("addr add " + balie_adres + "/32 dev lo"));
+    EXPECT_LT(opdracht(kassa_adres, &kassa), 1s);
+    EXPECT_LT(opdracht(balie_adres, &balie), 1s);
+    std::atomic<bool> stop{false};
+    auto poll_kassa = std::async(std::launch::async, [&] { return polls(kassa_adres, kassa, 2, stop); });
+    auto poll_balie = std::async(std::launch::async, [&] { return polls(balie_adres, balie, 2, stop); });
+
+    std::vector<Klok::duration> kassa_tijden, balie_tijden;
+    std::size_t vloed_verbonden = 0;
+    for (const Trage::Soort soort : {Trage::Soort::kop, Trage::Soort::stil}) {
+        SCOPED_TRACE(soort == Trage::Soort::kop ? "slow heads" : "idle connections");
+        std::vector<Trage> vloed(32, Trage{soort, kassa_adres});
+        Vloed v;
+        auto aanval = std::async(std::launch::async, [&] { vloed_sturen(vloed, 5s, v); });
+        // Once the flood holds the address, 20 opdrachten of each, and on while it runs.
+        (void)afwachten([&] { return v.verbonden.load() >= vloed.size() || v.klaar; }, 10s);
+        const std::size_t voor = kassa_tijden.size();
+        while (!v.klaar || kassa_tijden.size() < voor + 20) {
+            kassa_tijden.push_back(opdracht(kassa_adres, &kassa));
+            std::this_thread::sleep_for(100ms);
+            balie_tijden.push_back(opdracht(balie_adres, &balie));
+            std::this_thread::sleep_for(100ms);
+        }
+        aanval.get();
+        EXPECT_GE(v.verbonden.load(), vloed.size()) << "the flood reached the server";
+        EXPECT_GT(v.gesloten_door_hoofd.load(), vloed.size()) << "and was closed again and again";
+        vloed_verbonden += v.verbonden.load();
+    }
+    stop = true;
+    const auto kassa_poll = poll_kassa.get(), balie_poll = poll_balie.get();
+
+    ASSERT_GE(kassa_tijden.size(), 40u);
+    for (auto* t : {&kassa_tijden, &balie_tijden}) std::sort(t->begin(), t->end());
+    RecordProperty("werkplekken", "till " + std::to_string(ms(kassa_tijden.back())) + " ms worst, counter " +
+                                      std::to_string(ms(balie_tijden.back())) + " ms worst, of " +
+                                      std::to_string(kassa_tijden.size()) + " each; " +
+                                      std::to_string(vloed_verbonden) + " connections of the flood");
+    EXPECT_LT(kassa_tijden.back(), 1s) << "the till's worst: " << ms(kassa_tijden.back()) << " ms, its median "
+                                       << ms(kassa_tijden[kassa_tijden.size() / 2]) << " ms";
+    EXPECT_LT(balie_tijden.back(), 1s) << "the counter's worst: " << ms(balie_tijden.back()) << " ms";
+    EXPECT_EQ(kassa_poll.fout, "") << "a change poll of the till went unanswered";
+    EXPECT_EQ(balie_poll.fout, "") << "a change poll of the counter went unanswered";
+    EXPECT_LT(kassa_poll.langste, 1s) << ms(kassa_poll.langste) << " ms late";
+    EXPECT_LT(balie_poll.langste, 1s) << ms(balie_poll.langste) << " ms late";
+}
+
 // The pool: no more threads than its cap, no more waiting than its queue; what comes beyond
 // runs on the caller's thread (where the server refuses it).
 TEST(Draadpool, HoudtZichAanDraadEnWachtrij) {

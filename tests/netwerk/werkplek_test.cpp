@@ -19,6 +19,7 @@
 #include "platform/route.h"
 #include "platform/verbinding.h"
 #include "tools/afwachten.h"
+#include "vz/versie.h"
 
 namespace vz {
 namespace {
@@ -27,7 +28,7 @@ using namespace vz::test;
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 
-const std::string V = "V2027.1.6";
+const std::string V = PROGRAMMA_VERSIE;
 const std::string BESCHADIGD =
     "De gegevens van de hoofdcomputer op deze werkplek zijn beschadigd (de vingerafdruk van het certificaat). "
     "Koppel deze werkplek opnieuw.";
@@ -572,7 +573,7 @@ TEST(WerkplekPomp, OfflineOnlineEnDeGroet) {
     VZ_EIGEN_NETWERK();
     TaalVoorDraad nl(NL);
     StandIn s;
-    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":null,"versie":"V2027.1.6"})");
+    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":null,"versie":")" + V + R"("})");
     s.zetten("/wacht", 200, R"({"events":[],"reset":true,"seq":0})");
     s.wacht_ms = 50;  // a poll the stand-in answers at once must not spin
     s.starten();
@@ -632,7 +633,7 @@ TEST(WerkplekPomp, OfflineOnlineEnDeGroet) {
     EXPECT_EQ(s.aantal("/wacht"), voor) << "the stand-in is stopped";
 
     // Started again: this time its greeting names a mailbox id.
-    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":"123456789","versie":"V2027.1.6"})");
+    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":"123456789","versie":")" + V + R"("})");
     s.zetten("/wacht", 200, R"({"events":[{"soort":"klant","id":1,"sessie":"x"}],"reset":false,"seq":7})");
     s.starten(poort);
     ASSERT_TRUE(afwachten([&] { return soorten().size() >= 2; }));
@@ -668,7 +669,7 @@ TEST(WerkplekRoute, EerstKijkenEnTerugNaarHetNetwerk) {
     VZ_EIGEN_NETWERK();
     TaalVoorDraad nl(NL);
     StandIn s;
-    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":"123456789","versie":"V2027.1.6"})");
+    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":"123456789","versie":")" + V + R"("})");
     s.zetten("/wacht", 200, R"({"events":[],"reset":false,"seq":3})");
     s.zetten("/api/x", 200, R"({"ok":"netwerk"})");
     s.starten();
@@ -730,7 +731,7 @@ TEST(WerkplekRoute, HetAdresZonderComputerIsOnbereikbaar) {
     VZ_EIGEN_NETWERK();
     TaalVoorDraad nl(NL);
     StandIn s;  // on this computer, where 0.0.0.0 would lead
-    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":"123456789","versie":"V2027.1.6"})");
+    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":"123456789","versie":")" + V + R"("})");
     s.zetten("/api/x", 200, R"({"ok":"netwerk"})");
     s.starten();
     WerkplekTijden t = korte_tijden();
@@ -784,7 +785,7 @@ namespace {
 TEST(WerkplekPomp, GroetHerhaaldEnRelayAlleenBijVerschil) {
     VZ_EIGEN_NETWERK();
     StandIn s;
-    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":"123456789","versie":"V2027.1.6"})");
+    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":"123456789","versie":")" + V + R"("})");
     s.zetten("/wacht", 200, R"({"events":[],"reset":false,"seq":4})");
     s.wacht_ms = 100;
     s.starten();
@@ -807,7 +808,7 @@ TEST(WerkplekPomp, GroetHerhaaldEnRelayAlleenBijVerschil) {
     ASSERT_TRUE(afwachten([&] { return s.aantal("/hallo") >= 3; }, std::chrono::seconds(10)));
     EXPECT_FALSE(fs::exists(opslag.map / "verbinding.json"));
     // Another id is written.
-    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":"987654321","versie":"V2027.1.6"})");
+    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":"987654321","versie":")" + V + R"("})");
     ASSERT_TRUE(afwachten([&] { return fs::exists(opslag.map / "verbinding.json"); }, std::chrono::seconds(10)));
     EXPECT_NE(opslag.bestand().find("\"relay\": \"987654321\""), std::string::npos);
     EXPECT_EQ(v->relay_id_lezen(), "987654321");

@@ -14,6 +14,7 @@
 #include "termijnen/arms_offerteakkoord.h"
 #include "termijnen/offerteakkoord.h"
 #include "schemavrij.h"
+#include "vz/versie.h"
 
 using namespace vz;
 
@@ -114,7 +115,7 @@ TEST_F(AkkoordTest, NieuwBedragVervangtOpenLinkMetDezelfdeSleutel) {
     Json verwacht{{"action", "offerte_link"}, {"token", token}, {"sleutel", std::string(32, 'k')}, {"vervangt", "t1"},
                   {"offertenummer", "105"}, {"bedrijfsnaam", "Bouw BV"}, {"bedrag", "1300.00"}, {"valuta", "EUR"},
                   {"geldig_tot", "2025-01-31"}, {"taal", "nl"}, {"melding_email", "a@x.nl"},
-                  {"volledigenaam", "Bouw BV"}, {"versie", "2027.1.6.ZEV"}, {"computernaam", v[0]["computernaam"]}};
+                  {"volledigenaam", "Bouw BV"}, {"versie", std::string(vz::PROGRAMMA_VERSIE + 1) + ".ZEV"}, {"computernaam", v[0]["computernaam"]}};
     EXPECT_EQ(v[0], verwacht);
     EXPECT_EQ(waarde("SELECT Status FROM offerteakkoord WHERE Token = 't1'"), "vervallen");
     EXPECT_EQ(waarde("SELECT Status || ' ' || Bedrag || ' ' || GeldigTot FROM offerteakkoord WHERE Token = '" + token + "'"),

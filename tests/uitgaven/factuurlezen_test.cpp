@@ -17,6 +17,7 @@
 #include "uitgaven/dienstverzoek.h"
 #include "uitgaven/factuurlezen.h"
 #include "tools/lusdienst.h"
+#include "vz/versie.h"
 
 using namespace vz;
 
@@ -46,9 +47,9 @@ TEST(Dienstverzoek, FrameEnAdres) {
     const std::string computer = dienst_computernaam();
     EXPECT_EQ(computer.find('.'), std::string::npos);
     EXPECT_EQ(dienst_inhoud("offerte_link", Json{{"b", 1}, {"action", "x"}, {"versie", 1}, {"computernaam", "y"}}),
-              R"({"action":"offerte_link","b":1,"computernaam":")" + computer + R"(","versie":"2027.1.6.ZEV"})");
+              R"({"action":"offerte_link","b":1,"computernaam":")" + computer + R"(","versie":")" + std::string(vz::PROGRAMMA_VERSIE + 1) + R"(.ZEV"})");
     EXPECT_EQ(dienst_inhoud("a", Json::array()), R"({"action":"a","computernaam":")" + computer +
-                                                     R"(","versie":"2027.1.6.ZEV"})");
+                                                     R"(","versie":")" + std::string(vz::PROGRAMMA_VERSIE + 1) + R"(.ZEV"})");
     auto a = dienst_post("iets", Json{{"x", "é"}}, std::chrono::seconds(5));
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(a->status, 200);
