@@ -13,7 +13,7 @@
 //
 //   date/time          : 2026-12-16 16:50:00         labels padded to 19
 //   executable         : veldorix-zev.exe            the product's name at the maker's service
-//   version            : V2027.1.6.ZEV
+//   version            : V2027.1.7.ZEV
 //   exception class    : <soort>
 //   exception message  : first line of bericht, trimmed, at most 300 bytes plus "…"
 //   operating system   : Linux <release> <machine>

@@ -3,7 +3,7 @@
 // without the state lock on the caller's thread, any number at once, and leaves the record
 // as it was so the same mail can be delivered again.
 //
-// The mail service's request: {action "send_mail", versie "2027.1.6.ZEV", computernaam,
+// The mail service's request: {action "send_mail", versie "2027.1.7.ZEV", computernaam,
 // volledigenaam (the company), bedrijf_email (the sender address), message {FromName, To,
 // Subject, HtmlBodyBase64, ReplyTo (only with a sender address), Bcc (only with blind
 // copies), Attachments [{Name, Content, ContentType}] (only with attachments)}}. The

@@ -4,7 +4,7 @@
 // in UTF-8, to the service's base address itself (no path is added: the action travels in
 // the body). Beside the action's own fields the object always carries
 //     action        the action name ("factuur_lezen", "offerte_link", "offerte_status")
-//     versie        the program's version and edition, "2027.1.6.ZEV"
+//     versie        the program's version and edition, "2027.1.7.ZEV"
 //     computernaam  this computer's host name, up to its first "."
 // set after the action's fields, so they overwrite keys of the same name. Headers:
 // "Content-Type" and "Accept", both "application/json".
