@@ -282,7 +282,12 @@ TEST(BrievenbusVraag, GaatDoorMetOphalen) {
         EXPECT_EQ(*r, "antwoord op f" + std::to_string(n)) << g.naam;
         EXPECT_GT(bus.aantal("ophalen"), ophalen) << g.naam;
     }
-    EXPECT_EQ(bus.oproepen().back().substr(0, 10), "a=ophalen&");
+    // The agent's own last call: the stand-in hub fetches and answers beside it all the while.
+    std::vector<std::string> van_de_agent;
+    for (const auto& o : bus.oproepen())
+        if (o.starts_with("a=vraag&") || o.starts_with("a=ophalen&")) van_de_agent.push_back(o);
+    ASSERT_FALSE(van_de_agent.empty());
+    EXPECT_EQ(van_de_agent.back().substr(0, 10), "a=ophalen&");
 }
 
 // While fetching: connection failures are bridged every 2 s for under 30 s since the mailbox
