@@ -11,6 +11,7 @@
 #include "tools/nepdiensten.h"
 #include "schermtest.h"
 #include "testdb.h"
+#include "vz/versie.h"
 
 namespace fs = std::filesystem;
 using namespace vz;
@@ -115,5 +116,5 @@ TEST(BetalingenScherm, MollieWachtHoudtDePaginaNietOp) {
     ASSERT_TRUE(gelukt);
     EXPECT_EQ(a["volgorde"], (Json{"db_info", "mollie"})) << a;
     EXPECT_EQ(a["bijgewerkt"], 1) << a;
-    EXPECT_EQ(nep.agent, "VELDORIX ZEV/2027.1.6");
+    EXPECT_EQ(nep.agent, "VELDORIX ZEV/" + std::string(vz::PROGRAMMA_VERSIE + 1));
 }
