@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -88,6 +89,12 @@ std::vector<std::string> stappen(std::initializer_list<std::vector<std::string>>
 TEST(VerbindingScherm, KoppelenToestaanWeigerenEnWerken) {
     VZ_PROGRAMMA_VEREIST("chromium");
     VZ_EIGEN_NETWERK();
+    // A second address of this network, on which the main computer listens too: the main
+    // computer keeps out the address of a refused request, so the request that is refused
+    // comes from there, and the one that is allowed from 127.0.0.1.
+    const std::string ANDER_ADRES = "10.77.0.2";
+    ASSERT_TRUE(vz::test::ip("addr add " + ANDER_ADRES + "/32 dev lo"));
+    const std::string ANDER_ADRES_JS = "const ANDER_ADRES = '" + ANDER_ADRES + "';\n";
     const std::string afdruk = afdrukmap();
     vz::toets::Schermmap hoofd, werkplek;
     auto hoofdmap = vz::toets::hoofdcomputer_inrichten(hoofd.pad);
@@ -168,10 +175,11 @@ return { melding, lijst: lijst.includes('Kassa was hier'), werkplekken: v.werkpl
     }});
 
     // The computer that links itself: the internet route against the mailbox stand-in, the
-    // main computer found by the search, Escape while the request waits, the refusal, the
-    // typed address, the restart.
+    // typed address of the main computer's other interface, Escape while the request waits,
+    // the refusal, which keeps that address out, the main computer found by the search, the
+    // restart.
     const auto koppel_stappen = stappen({
-        {KLAAR + R"js(
+        {KLAAR + ANDER_ADRES_JS + R"js(
 Net.open();
 await wacht(() => q('#netModus-werkplek'));
 q('#netModus-werkplek').click();
@@ -185,20 +193,23 @@ o.disconnect();
 const internet = { bezig: gezien.some(x => x.includes('Verbinden met de hoofdcomputer via internet…')), fout: q('.verb-paneel .rood').textContent };
 verbKnop('Terug').click();
 const gevonden = await wacht(() => q('.verb .gevonden button'), 20000);
-const gevondenTekst = gevonden.textContent;
-gevonden.click();
+typ('#netAdres', ' ' + ANDER_ADRES + ' ');
+q('#netAdres').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
 await wacht(() => paneel().includes('Wachten op de hoofdcomputer…') && q('#netControlecode').textContent !== '…');
-return { internet, gevonden: gevondenTekst, kop: q('.verb-paneel h3').textContent, code: q('#netControlecode').textContent, geprikt: geprikt() };)js"},
+return { internet, gevonden: gevonden.textContent, kop: q('.verb-paneel h3').textContent, code: q('#netControlecode').textContent, geprikt: geprikt() };)js"},
         toets("Escape", 27),
         {R"js(return { open: !!q('dialog.verbdlg'), wacht: paneel().includes('Wachten op de hoofdcomputer…') };)js",
          "@schermafdruk " + afdruk + "/verbinding-koppelen.png",
-         R"js(
+         ANDER_ADRES_JS + R"js(
 await wacht(() => paneel().includes('De hoofdcomputer heeft het verzoek geweigerd.'), 58000);
 verbKnop('Terug').click();
-typ('#netAdres', ' 127.0.0.1 ');
+typ('#netAdres', ANDER_ADRES);
 q('#netAdres').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+const buiten = (await wacht(() => q('.verb-paneel .rood'), 15000)).textContent;
+verbKnop('Terug').click();
+(await wacht(() => q('.verb .gevonden button'), 20000)).click();
 await wacht(() => paneel().includes('Wachten op de hoofdcomputer…') && q('#netControlecode').textContent !== '…');
-return { kop: q('.verb-paneel h3').textContent, code: q('#netControlecode').textContent };)js",
+return { buiten, kop: q('.verb-paneel h3').textContent, code: q('#netControlecode').textContent };)js",
          R"js(
 await wacht(() => paneel().includes('Gekoppeld.'), 58000);
 return { koppel: [...new Set(klokken('koppel'))], herstart: klokken('herstart'), tekst: q('.verb-paneel p').textContent };)js",
@@ -270,7 +281,9 @@ return { alsHoofd, alleen: alleen.disabled };)js",
 
     vz::toets::Stappenrun h;
     const std::vector<std::string> hoofd_omgeving = {"VELDORIX_DB=" + db.string(), "USER=piet"};
-    const std::vector<std::string> werkplek_omgeving = {"USER=" + PRIK};
+    // The stand-in for every outside service is the proxy of every address but loopback's.
+    const std::string direct = "127.0.0.1,localhost,::1," + ANDER_ADRES;
+    const std::vector<std::string> werkplek_omgeving = {"USER=" + PRIK, "no_proxy=" + direct, "NO_PROXY=" + direct};
     std::thread hoofdcomputer(
         [&] { h = vz::toets::stappen_draaien(hoofd.pad, hoofd_stappen, hoofd_omgeving, vz::toets::ZONDER_SLEUTELRING); });
     auto k = vz::toets::stappen_draaien(werkplek.pad, koppel_stappen, werkplek_omgeving, vz::toets::ZONDER_SLEUTELRING);
@@ -353,7 +366,14 @@ return { alsHoofd, alleen: alleen.disabled };)js",
     EXPECT_EQ(koppel["code"].get<std::string>().size(), 7u);
     EXPECT_EQ(koppel["geprikt"], nullptr);
     EXPECT_EQ(k.waarden[3], (SJson{{"open", true}, {"wacht", true}}));
-    EXPECT_EQ(k.waarden[5]["kop"], koppel["kop"]) << "the typed address, trimmed, reaches the same main computer";
+    // The refused address asks again and is kept out, in the requester's language.
+    const std::string buiten = k.waarden[5]["buiten"];
+    const std::string BUITEN = "De hoofdcomputer heeft de koppelverzoeken van deze computer geweigerd. Probeer het over ";
+    ASSERT_EQ(buiten.rfind(BUITEN, 0), 0u) << buiten;
+    const int seconden = std::atoi(buiten.c_str() + BUITEN.size());
+    EXPECT_TRUE(seconden > 480 && seconden <= 600) << buiten;
+    EXPECT_EQ(buiten.substr(buiten.size() - std::string(" seconden opnieuw.").size()), " seconden opnieuw.") << buiten;
+    EXPECT_EQ(k.waarden[5]["kop"], koppel["kop"]) << "the typed address, trimmed, reached the main computer the search finds";
     EXPECT_NE(k.waarden[5]["code"], koppel["code"]) << "a new request has a code of its own";
     // Polls 1.2 s apart; the restart 0.9 s after "ok".
     EXPECT_EQ(k.waarden[6], (SJson{{"koppel", {1200}}, {"herstart", {900}},
