@@ -77,18 +77,17 @@ std::string planfout(const std::string& tekst) {
 // out of it, or an allocation failed) is told so by its file name, and `geheugen` says so.
 template <class F>
 auto backup_lezen(const std::string& bron, bool& geheugen, F&& lezen) -> std::invoke_result_t<F> {
-    const std::string naam = fs::path(bron).filename().string();
     Db::draad_opslagfout_wissen();
     geheugen = false;
-    try {
-        auto r = std::forward<F>(lezen)();
-        geheugen = !r && Db::draad_geheugentekort();
-        if (geheugen) return std::unexpected(geheugen_tekort(naam));
-        return r;
-    } catch (const std::bad_alloc&) {
-        geheugen = true;
-        return std::unexpected(geheugen_tekort(naam));
-    }
+    return binnen_geheugen(
+        fs::path(bron).filename().string(),
+        [&] {
+            auto r = std::forward<F>(lezen)();
+            // SQLite's out-of-memory is told as a failed allocation is.
+            if (!r && Db::draad_geheugentekort()) throw std::bad_alloc();
+            return r;
+        },
+        &geheugen);
 }
 
 struct Slotuitkomst {

@@ -55,14 +55,31 @@ void c_blok_teruggeven(void*, void* p) noexcept {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace {
 
-void* blok(std::size_t n) {
-    if (n == 0) n = 1;
+// What `geven` gives, or the standard's answer where it has no room: the new-handler, else
+// std::bad_alloc.
+template <class F>
+void* met_handler(F geven) {
     for (;;) {
-        if (void* p = std::malloc(n)) return p;
+        if (void* p = geven()) return p;
         const std::new_handler h = std::get_new_handler();
         if (!h) throw std::bad_alloc();
         h();
     }
+}
+
+// The nothrow forms: null where the others throw.
+template <class F>
+void* zonder_werpen(F geven) noexcept {
+    try {
+        return geven();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void* blok(std::size_t n) {
+    if (n == 0) n = 1;
+    return met_handler([n] { return std::malloc(n); });
 }
 
 void* uitgelijnd_blok(std::size_t n, std::align_val_t a) {
@@ -70,12 +87,7 @@ void* uitgelijnd_blok(std::size_t n, std::align_val_t a) {
     // aligned_alloc takes a size that is a multiple of the alignment.
     if (n > SIZE_MAX - uitlijning) throw std::bad_alloc();
     const std::size_t maat = n == 0 ? uitlijning : (n + uitlijning - 1) / uitlijning * uitlijning;
-    for (;;) {
-        if (void* p = std::aligned_alloc(uitlijning, maat)) return p;
-        const std::new_handler h = std::get_new_handler();
-        if (!h) throw std::bad_alloc();
-        h();
-    }
+    return met_handler([&] { return std::aligned_alloc(uitlijning, maat); });
 }
 
 }  // namespace
@@ -83,36 +95,20 @@ void* uitgelijnd_blok(std::size_t n, std::align_val_t a) {
 void* operator new(std::size_t n) { return blok(n); }
 void* operator new[](std::size_t n) { return blok(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return blok(n);
-    } catch (...) {
-        return nullptr;
-    }
+    return zonder_werpen([n] { return blok(n); });
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return blok(n);
-    } catch (...) {
-        return nullptr;
-    }
+    return zonder_werpen([n] { return blok(n); });
 }
 // The aligned forms give a block of the C library's aligned_alloc, which the aligned deletes
 // (mimalloc's, or the standard library's) hand to free.
 void* operator new(std::size_t n, std::align_val_t a) { return uitgelijnd_blok(n, a); }
 void* operator new[](std::size_t n, std::align_val_t a) { return uitgelijnd_blok(n, a); }
 void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    try {
-        return uitgelijnd_blok(n, a);
-    } catch (...) {
-        return nullptr;
-    }
+    return zonder_werpen([n, a] { return uitgelijnd_blok(n, a); });
 }
 void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    try {
-        return uitgelijnd_blok(n, a);
-    } catch (...) {
-        return nullptr;
-    }
+    return zonder_werpen([n, a] { return uitgelijnd_blok(n, a); });
 }
 void operator delete(void* p) noexcept { vz::c_blok_teruggeven(nullptr, p); }
 void operator delete(void* p, std::size_t) noexcept { vz::c_blok_teruggeven(nullptr, p); }

@@ -51,12 +51,13 @@ std::uint64_t geheugen_beschikbaar(std::string_view meminfo);
 inline bool xml_past(std::uint64_t n, std::uint64_t geheugen) { return n <= geheugen / 2; }
 
 // Runs the reader `lezen` (answering an Uitkomst) and answers a std::bad_alloc thrown in it
-// as the file `naam` being too large for memory.
+// as the file `naam` being too large for memory; `tekort`, when given, is then set.
 template <class F>
-auto binnen_geheugen(std::string_view naam, F&& lezen) -> std::invoke_result_t<F> {
+auto binnen_geheugen(std::string_view naam, F&& lezen, bool* tekort = nullptr) -> std::invoke_result_t<F> {
     try {
         return std::forward<F>(lezen)();
     } catch (const std::bad_alloc&) {
+        if (tekort) *tekort = true;
         return std::unexpected(geheugen_tekort(naam));
     }
 }

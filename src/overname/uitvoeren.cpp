@@ -280,14 +280,8 @@ Uitkomst<Json> overname_uitvoeren(const std::string& bron, const std::string& do
     }
     // The takeover runs on a helper thread of its own, whose failed allocation comes back here.
     bool geheugen = false;
-    auto rapport = [&]() -> Uitkomst<Json> {
-        try {
-            return gegevens_overnemen(b->werkkopie, doel, voortgang, haken, bos);
-        } catch (const std::bad_alloc&) {
-            geheugen = true;
-            return std::unexpected(geheugen_tekort(naam));
-        }
-    }();
+    auto rapport = binnen_geheugen(naam, [&] { return gegevens_overnemen(b->werkkopie, doel, voortgang, haken, bos); },
+                                   &geheugen);
     if (!rapport) {
         if (foutmelder && !geheugen)
             foutmelder("fout bij gegevens overnemen", rapport.error() + "\n\nbron: " + b->soort + ", versie " +

@@ -1,9 +1,8 @@
 // A SQLite VFS for the disk-full and I/O-error tests: wraps the default one and asks the
-// platform's write seam (platform/schrijffout.h) before every xWrite, xSync and xTruncate, and
-// so that one arming counts and
-// fails the database's writes and the platform's file writes in one sequence. ENOSPC becomes
-// SQLITE_FULL on a write, anything else the I/O error of the call, as the unix VFS reports
-// them. A disk that stays full (or failing) also keeps the shared-memory file from growing,
+// platform's write seam (platform/schrijffout.h) before every xWrite, xSync and xTruncate, so
+// that one arming counts and fails the database's writes and the platform's file writes in
+// one sequence. ENOSPC becomes SQLITE_FULL on a write, anything else the I/O error of the
+// call, as the unix VFS reports them. A disk that stays full (or failing) also keeps the shared-memory file from growing,
 // without counting it: SQLITE_IOERR_SHMSIZE with errno set, as a full disk gives it at an
 // opening. Every xRead asks the seam's read point, and fails as SQLITE_IOERR_READ.
 //

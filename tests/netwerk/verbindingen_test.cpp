@@ -714,6 +714,8 @@ TEST_F(EigenAdres, DeWerkplekOpHetAdresVanDeVloedWordtBediend) {
         // Once the flood holds the address, 20 opdrachten of each, and on while it runs.
         (void)afwachten([&] { return v.verbonden.load() >= vloed.size() || v.klaar; }, 10s);
         const std::size_t voor = kassa_tijden.size();
+        // The pauses are the workstations' pace of work, spreading their opdrachten over the
+        // flood; each answer is read as it comes, nothing is waited for.
         while (!v.klaar || kassa_tijden.size() < voor + 20) {
             kassa_tijden.push_back(opdracht(kassa_adres, &kassa));
             std::this_thread::sleep_for(100ms);
