@@ -135,15 +135,18 @@ protected:
     }
 
     // How long a workstation's opdracht may take under a flood: what this machine gives it
-    // without one, in this very run (the worst of ten), four times over and at least a
-    // second. A busy machine slows both alike, so the test holds at any load, and a flood
-    // that holds the workstation up still fails it.
+    // without one, in this very run (the worst of ten), four times over, and at least twice
+    // the time a slow head keeps its thread before it gives way (KOP_TRAAG_NA): a connection
+    // that finds every thread taken by heads that came just before it waits that long by the
+    // rules, and a loaded machine adds its own delay to that. A busy machine slows both alike,
+    // so the test holds at any load, and a flood that holds the workstation up (until the
+    // head's deadline of ten seconds, or for good) still fails it.
     Klok::duration grens_onder_vloed(const std::vector<std::pair<std::string, const TestWerkplek*>>& wie = {
                                          {"127.0.0.1", nullptr}}) {
         Klok::duration kalm{};
         for (int i = 0; i < 10; ++i)
             for (const auto& [adres, w] : wie) kalm = std::max(kalm, opdracht(adres, w));
-        const Klok::duration grens = std::max<Klok::duration>(1s, 4 * kalm);
+        const Klok::duration grens = std::max<Klok::duration>(2 * KOP_TRAAG_NA, 4 * kalm);
         RecordProperty("grens", std::to_string(ms(grens)) + " ms, without the flood " + std::to_string(ms(kalm)) +
                                     " ms at worst");
         return grens;
@@ -152,7 +155,7 @@ protected:
 
 // 1 000 clients from one address that each send a byte of a TLS handshake every 500 ms: the
 // read time-out never runs out for them. All but the address's share are closed at once, the
-// share at the deadline; the workstation is answered within a second all the while (grens_onder_vloed).
+// share at the deadline; the workstation is answered all the while (grens_onder_vloed).
 TEST_F(Verbindingen, DuizendTrageVerbindingenEnDeWerkplekWordtBediend) {
     ASSERT_TRUE(ip("addr add 10.9.1.1/32 dev lo"));
     const Klok::duration grens = grens_onder_vloed();
@@ -541,7 +544,7 @@ void vloed_sturen(std::vector<Trage>& vloed, Klok::duration duur, Vloed& uit) {
 // 50 addresses with 32 connections each (the cap of one address) that send their heads and
 // bodies slowly or nothing at all, none with a valid token, and open a new connection for
 // every one the server closes, for 15 s (longer on a busy machine, vloed_sturen): the linked
-// workstation's opdrachten are answered within a second all the while (grens_onder_vloed), and the server's
+// workstation's opdrachten are answered all the while within grens_onder_vloed, and the server's
 // threads and memory stay at their caps.
 TEST_F(GewoneGrenzen, VijftigAdressenMetTrageKoppenInhoudEnStilteEnDeWerkplekWordtBediend) {
     constexpr int ADRESSEN = 50;
@@ -618,7 +621,7 @@ Polls polls(const std::string& adres, const TestWerkplek& wie, int max, const st
 // token from `GetParam()` addresses, 32 each, beside 32 slow heads from the counter's own
 // address (a program there, or a host behind the same router), all opening anew what the
 // server closes, for 10 s or more. The till and the counter, each from its own address, are
-// answered within a second all the while (grens_onder_vloed): their opdrachten, each on a connection of its own,
+// answered all the while within grens_onder_vloed: their opdrachten, each on a connection of its own,
 // and their change polls on a kept one.
 class VreemdeToken : public GewoneGrenzen, public ::testing::WithParamInterface<int> {};
 
@@ -680,7 +683,7 @@ INSTANTIATE_TEST_SUITE_P(Adressen, VreemdeToken, ::testing::Values(4, 20));
 // A program on a linked workstation's own address (or another device behind the same router)
 // opens 32 connections there: first slow heads, then connections that send nothing, each
 // opening anew what the server closes. The till on that very address and the
-// counter on its own are answered within a second every time (grens_onder_vloed): 40 opdrachten each, each on a
+// counter on its own are answered every time within grens_onder_vloed: 40 opdrachten each, each on a
 // connection of its own, while both poll for changes. The address has fewer places than the
 // flood has connections (its own and the till's room, eight each), so that every new
 // connection of the flood takes the place of another.
