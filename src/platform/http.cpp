@@ -230,14 +230,28 @@ HttpMislukking soort_van(CURL* c, CURLcode r, const std::string& url) {
     }
 }
 
+// Whether the server let go of the connection in its TLS handshake, before a byte of the
+// request went out: then nothing reached it, and asking again is safe for any method.
+bool in_handdruk_losgelaten(CURL* c, CURLcode r, const std::string& url) {
+    if (!url.starts_with("https:")) return false;
+    if (r != CURLE_SSL_CONNECT_ERROR && r != CURLE_RECV_ERROR && r != CURLE_SEND_ERROR) return false;
+    curl_off_t tls = 0;
+    long verstuurd = 0;
+    curl_easy_getinfo(c, CURLINFO_APPCONNECT_TIME_T, &tls);
+    curl_easy_getinfo(c, CURLINFO_REQUEST_SIZE, &verstuurd);
+    return tls == 0 && verstuurd == 0;
+}
+
 struct Stap {
     HttpAntwoord antwoord;
     std::string volgende;  // the Location, resolved; empty when none
 };
 
 Uitkomst<Stap> een_verzoek(const HttpVerzoek& v, const std::string& url, const std::string& methode,
-                           const std::string* inhoud, milliseconds over, HttpMislukking& waarom) {
+                           const std::string* inhoud, milliseconds over, HttpMislukking& waarom,
+                           bool& losgelaten) {
     waarom = HttpMislukking::anders;
+    losgelaten = false;
     CURL* hergebruikt = v.houder ? v.houder->nemen() : nullptr;
     if (hergebruikt) curl_easy_reset(hergebruikt);  // keeps the connection, drops the options
     Handvat h(hergebruikt ? hergebruikt : curl_easy_init());
@@ -333,6 +347,7 @@ Uitkomst<Stap> een_verzoek(const HttpVerzoek& v, const std::string& url, const s
         std::string e = foutbuffer[0] ? foutbuffer : curl_easy_strerror(r);
         waarom = soort_van(c, r, url);
         constexpr auto B = Foutsoort::buitendienst;
+        losgelaten = !pin.ander && in_handdruk_losgelaten(c, r, url);
         if (pin.ander) {
             waarom = HttpMislukking::ander_certificaat;
             return fout(tekst_format(NIET_TE_VERTROUWEN, {{"u", u}, {"e", std::string(ANDER_CERTIFICAAT)}}), B);
@@ -381,6 +396,7 @@ Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& v, HttpMislukking* waarom
     std::string url = v.url, methode = v.methode;
     bool met_inhoud = !v.inhoud.empty() || methode == "POST" || methode == "PUT" || methode == "PATCH";
     const auto einde = steady_clock::now() + v.totaal;
+    bool nog_eens = true;  // one more connection for a handshake the server let go of
     for (int sprong = 0;; ++sprong) {
         auto over = duration_cast<milliseconds>(einde - steady_clock::now());
         if (over.count() <= 0) {
@@ -388,7 +404,15 @@ Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& v, HttpMislukking* waarom
             return mislukt(Fout(tekst_format(TIJD_OM, {{"u", getoond(url)}}), Foutsoort::buitendienst));
         }
         soort = HttpMislukking::anders;
-        auto stap = een_verzoek(v, url, methode, met_inhoud ? &v.inhoud : nullptr, over, soort);
+        bool losgelaten = false;
+        auto stap = een_verzoek(v, url, methode, met_inhoud ? &v.inhoud : nullptr, over, soort, losgelaten);
+        if (!stap && losgelaten && nog_eens) {
+            // A server that cannot yet tell this connection from a flood of others from the
+            // same address may let go of it in its handshake; the next one finds its place.
+            nog_eens = false;
+            --sprong;
+            continue;
+        }
         if (!stap) return mislukt(stap.error());
         soort = HttpMislukking::adres;
         if (!is_doorverwijzing(stap->antwoord.status) || stap->volgende.empty() || v.max_doorverwijzingen <= 0)

@@ -22,6 +22,7 @@
 #include "hoofd_hulp.h"
 #include "netns.h"
 #include "netwerk/hoofdverbindingen.h"
+#include "netwerk/werkplek.h"
 #include "tools/afwachten.h"
 #include "vz/versie.h"
 
@@ -116,20 +117,22 @@ protected:
     }
 
     // One opdracht of a linked workstation (the till, unless named) over a connection of its
-    // own from `adres` (on loopback the peer's address is the one connected to): the time it took.
+    // own from `adres` (on loopback the peer's address is the one connected to), the way the
+    // workstation sends it: the time it took.
     Klok::duration opdracht(const std::string& adres = "127.0.0.1", const TestWerkplek* wie = nullptr) {
         if (!wie) wie = &kassa;
         const auto begin = Klok::now();
-        httplib::SSLClient c(adres, HOOFD_POORT);
-        c.enable_server_certificate_verification(false);
-        c.set_connection_timeout(5, 0);
-        c.set_read_timeout(5, 0);
-        c.set_tcp_nodelay(true);
-        auto a = c.Post("/api/test_wie", {{"Authorization", "Bearer " + wie->token}, {"X-Versie", PROGRAMMA_VERSIE}},
-                        "{}", "application/json");
-        EXPECT_TRUE(a && a->status == 200) << wie->record.naam << ": " << (a ? a->body : httplib::to_string(a.error()));
+        WerkplekTijden tijden;
+        tijden.gewoon = 10s;
+        tijden.verbinden = 5s;
+        auto v = verbinding_laden(adres + ":" + std::to_string(HOOFD_POORT), s->fp_tekst(), wie->token,
+                                  "abcdef0123456789", std::nullopt, false, tijden);
+        EXPECT_TRUE(v) << v.error();
+        if (!v) return Klok::now() - begin;
+        auto a = opdracht_doorsturen(**v, "test_wie", Json::object());
+        EXPECT_TRUE(a) << wie->record.naam << ": " << a.error();
         if (a) {
-            EXPECT_EQ(Json::parse(a->body, nullptr, false)["ok"]["naam"], wie->record.naam) << a->body;
+            EXPECT_EQ((*a)["naam"], wie->record.naam) << a->dump();
         }
         return Klok::now() - begin;
     }

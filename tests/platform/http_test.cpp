@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/sha.h>
+#include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
@@ -372,6 +373,112 @@ TEST(HttpsTest, EigenCertificaatAlleenMetPinOfEigenAutoriteit) {
                 EXPECT_NE(a.error().find("niet te vertrouwen"), std::string::npos) << a.error();
             }
         }
+    }
+    fs::remove_all(map);
+}
+
+// A TLS server of its own on 127.0.0.1, one connection at a time: it lets go of its first
+// `in_handdruk` connections in their handshake (the client's first flight read, then
+// closed), and answers the others, or closes them once their request has come (`na_verzoek`).
+class Loslater {
+public:
+    std::atomic<int> verbindingen{0}, verzoeken{0};
+
+    Loslater(const fs::path& map, int in_handdruk, bool na_verzoek)
+        : ctx_(SSL_CTX_new(TLS_server_method()), SSL_CTX_free), in_handdruk_(in_handdruk), na_verzoek_(na_verzoek) {
+        SSL_CTX_use_certificate_file(ctx_.get(), (map / "cert.pem").c_str(), SSL_FILETYPE_PEM);
+        SSL_CTX_use_PrivateKey_file(ctx_.get(), (map / "sleutel.pem").c_str(), SSL_FILETYPE_PEM);
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), n);
+        ::listen(fd_, 8);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+        poort = ntohs(a.sin_port);
+        draad_ = std::thread([this] { bedienen(); });
+    }
+    ~Loslater() {
+        ::shutdown(fd_, SHUT_RDWR);  // ends the accept
+        draad_.join();
+        ::close(fd_);
+    }
+    int poort = 0;
+
+private:
+    void bedienen() {
+        for (;;) {
+            const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0) return;
+            if (++verbindingen <= in_handdruk_) {
+                char buf[4096];
+                (void)::recv(c, buf, sizeof buf, 0);
+                ::close(c);
+                continue;
+            }
+            SSL* ssl = SSL_new(ctx_.get());
+            SSL_set_fd(ssl, c);
+            if (SSL_accept(ssl) == 1) {
+                std::string kop;
+                char buf[4096];
+                int n = 0;
+                while (kop.find("\r\n\r\n") == std::string::npos && (n = SSL_read(ssl, buf, sizeof buf)) > 0)
+                    kop.append(buf, static_cast<std::size_t>(n));
+                if (kop.find("\r\n\r\n") != std::string::npos) {
+                    ++verzoeken;
+                    const std::string antwoord = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nja";
+                    if (!na_verzoek_) (void)SSL_write(ssl, antwoord.data(), static_cast<int>(antwoord.size()));
+                }
+            }
+            SSL_free(ssl);
+            ::close(c);
+        }
+    }
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx_;
+    const int in_handdruk_;
+    const bool na_verzoek_;
+    int fd_ = -1;
+    std::thread draad_;
+};
+
+// A server that lets go of a connection in its handshake has seen nothing of the request:
+// the client makes one more connection at once, also for a POST. Once the request has gone
+// out it never asks again, whatever became of the answer.
+TEST(HttpsTest, EenHanddrukDieDeServerLosliet) {
+    ZonderProxy zonder_proxy;
+    fs::path map = fs::temp_directory_path() / ("vz-https-los-" + std::to_string(::getpid()));
+    fs::create_directories(map);
+    Sleutelpaar paar;
+    certificaat_maken(paar, map);
+    const struct {
+        const char* wat;
+        int in_handdruk;
+        bool na_verzoek;
+        bool gelukt;
+        int verbindingen, verzoeken;
+    } gevallen[] = {
+        {"let go of once in its handshake", 1, false, true, 2, 1},
+        {"let go of in every handshake", 100, false, false, 2, 0},
+        {"closed after its request came", 0, true, false, 1, 1},
+    };
+    for (const auto& g : gevallen) {
+        Loslater server(map, g.in_handdruk, g.na_verzoek);
+        HttpVerzoek v{.methode = "POST",
+                      .url = "https://127.0.0.1:" + std::to_string(server.poort) + "/api/iets",
+                      .inhoud = "{}",
+                      .totaal = 10s,
+                      .certificaat_pin = std::make_shared<CertificaatPin>(std::nullopt)};
+        HttpMislukking waarom = HttpMislukking::adres;
+        auto a = http_verzoek(v, &waarom);
+        EXPECT_EQ(a.has_value(), g.gelukt) << g.wat << ": " << (a ? a->inhoud : a.error());
+        if (a) {
+            EXPECT_EQ(a->inhoud, "ja") << g.wat;
+        } else {
+            EXPECT_EQ(waarom, g.na_verzoek ? HttpMislukking::anders : HttpMislukking::geen_verbinding) << g.wat;
+        }
+        EXPECT_EQ(server.verbindingen.load(), g.verbindingen) << g.wat;
+        EXPECT_EQ(server.verzoeken.load(), g.verzoeken) << g.wat;
     }
     fs::remove_all(map);
 }
