@@ -2,9 +2,10 @@
 // platform's write seam (platform/schrijffout.h) before every xWrite, xSync and xTruncate, so
 // that one arming counts and fails the database's writes and the platform's file writes in
 // one sequence. ENOSPC becomes SQLITE_FULL on a write, anything else the I/O error of the
-// call, as the unix VFS reports them. A disk that stays full (or failing) also keeps the shared-memory file from growing,
-// without counting it: SQLITE_IOERR_SHMSIZE with errno set, as a full disk gives it at an
-// opening. Every xRead asks the seam's read point, and fails as SQLITE_IOERR_READ.
+// call, as the unix VFS reports them. A disk that stays full (or failing) also keeps the
+// shared-memory file from growing, without counting it: SQLITE_IOERR_SHMSIZE with errno set,
+// as a full disk gives it at an opening. Every xRead asks the seam's read point, and fails as
+// SQLITE_IOERR_READ.
 //
 // `FoutVfs v;` makes it the default for every connection opened while the object lives
 // (open the database after it); unarmed it passes every call straight through. The program
