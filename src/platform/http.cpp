@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "kern/taal.h"
@@ -396,7 +397,11 @@ Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& v, HttpMislukking* waarom
     std::string url = v.url, methode = v.methode;
     bool met_inhoud = !v.inhoud.empty() || methode == "POST" || methode == "PUT" || methode == "PATCH";
     const auto einde = steady_clock::now() + v.totaal;
-    bool nog_eens = true;  // one more connection for a handshake the server let go of
+    // More connections for a handshake the server let go of: a few, the first at once, the
+    // next after a pause that grows, so that they do not all meet the same burst of others.
+    constexpr int NOG_EENS = 3;
+    constexpr milliseconds NOG_EENS_PAUZE{25};
+    int nog_eens = 0;
     for (int sprong = 0;; ++sprong) {
         auto over = duration_cast<milliseconds>(einde - steady_clock::now());
         if (over.count() <= 0) {
@@ -406,10 +411,13 @@ Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& v, HttpMislukking* waarom
         soort = HttpMislukking::anders;
         bool losgelaten = false;
         auto stap = een_verzoek(v, url, methode, met_inhoud ? &v.inhoud : nullptr, over, soort, losgelaten);
-        if (!stap && losgelaten && nog_eens) {
+        if (!stap && losgelaten && nog_eens < NOG_EENS &&
+            steady_clock::now() + nog_eens * NOG_EENS_PAUZE < einde) {
             // A server that cannot yet tell this connection from a flood of others from the
-            // same address may let go of it in its handshake; the next one finds its place.
-            nog_eens = false;
+            // same address may let go of it in its handshake, before it could show who it is;
+            // a next one finds its place.
+            std::this_thread::sleep_for(nog_eens * NOG_EENS_PAUZE);
+            ++nog_eens;
             --sprong;
             continue;
         }

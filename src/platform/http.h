@@ -21,8 +21,8 @@
 //     (scheme, host and port): anywhere else it is refused, the key never leaves.
 //   - a connect time-out and a total time-out per request.
 //   - a connection the server lets go of in its TLS handshake, before a byte of the request
-//     went out, is made once more at once, within the same total time: nothing reached the
-//     server, so this holds for every method.
+//     went out, is made again up to three times (at once, then after 25 and 50 ms), within
+//     the same total time: nothing reached the server, so this holds for every method.
 //   - an answer larger than `max_antwoord` bytes is aborted with a message (or, with
 //     `afkappen`, cut at that size and returned as far as it came).
 //   - proxies come from the environment as libcurl reads them (http_proxy, https_proxy,

@@ -591,34 +591,81 @@ TEST_F(GewoneGrenzen, VijftigAdressenMetTrageKoppenInhoudEnStilteEnDeWerkplekWor
     EXPECT_LT(meeste_kib.load(), voor_kib + 256 * 1024) << "before " << voor_kib << " KiB";
 }
 
-// A change poll of a workstation (`max` seconds each) on one kept connection from its own
-// address, again and again until `stop`: how far the slowest answer came after its `max`, or
-// why a poll went unanswered.
+// A change poll of a workstation (`max` seconds each) from its own address, again and again
+// until `stop`, the way the workstation's poll goes: its client, its one kept connection and
+// its time limits. How far the slowest answer came after its `max`, or why a poll went
+// unanswered. `beantwoord` counts the answers, so that a flood can wait for the poll's
+// connection: once its head showed the token, the connection is the workstation's.
 struct Polls {
     Klok::duration langste{};
     std::string fout;  // empty: every poll was answered
 };
 
-Polls polls(const std::string& adres, const TestWerkplek& wie, int max, const std::atomic<bool>& stop) {
-    httplib::SSLClient c(adres, HOOFD_POORT);
-    c.enable_server_certificate_verification(false);
-    c.set_keep_alive(true);
-    c.set_connection_timeout(5, 0);
-    c.set_read_timeout(max + 5, 0);
-    const httplib::Headers koppen = {{"Authorization", "Bearer " + wie.token}, {"X-Versie", PROGRAMMA_VERSIE}};
+Polls polls(const std::string& adres, const std::string& fp, const TestWerkplek& wie, int max,
+            const std::atomic<bool>& stop, std::atomic<int>& beantwoord) {
+    WerkplekTijden tijden;
+    tijden.wacht = std::chrono::seconds(max + 5);
+    tijden.verbinden = 5s;
+    auto v = verbinding_laden(adres + ":" + std::to_string(HOOFD_POORT), fp, wie.token, "abcdef0123456789", std::nullopt,
+                              false, tijden);
+    if (!v) return {{}, v.error().tekst()};
     Polls uit;
     for (int n = 1; !stop; ++n) {
+        HttpVerzoek rq = agent_verzoek((*v)->agent_wacht, "GET",
+                                       (*v)->basis() + "/wacht?max=" + std::to_string(max) + "&sinds=1");
+        rq.koppen = {{"Authorization", "Bearer " + wie.token}, {"X-Versie", PROGRAMMA_VERSIE}};
         const auto begin = Klok::now();
-        auto a = c.Get(("/wacht?max=" + std::to_string(max) + "&sinds=1").c_str(), koppen);
+        auto a = http_verzoek(rq);
         if (!a || a->status != 200) {
             uit.fout = "poll " + std::to_string(n) + " after " + std::to_string(ms(Klok::now() - begin)) + " ms: " +
-                       (a ? "status " + std::to_string(a->status) : httplib::to_string(a.error()));
+                       (a ? "status " + std::to_string(a->status) : a.error().tekst());
             break;
         }
+        ++beantwoord;
         uit.langste = std::max(uit.langste, Klok::now() - begin - std::chrono::seconds(max));
     }
     return uit;
 }
+
+// The change polls of workstations, each from its address, all the while a test runs; a
+// test ends them with `stoppen`, or they end with this.
+class Pollen {
+public:
+    Pollen(const std::string& fp, const std::vector<std::pair<std::string, const TestWerkplek*>>& wie, int max)
+        : antwoorden_(wie.size()) {
+        for (std::size_t i = 0; i < wie.size(); ++i)
+            lopend_.push_back(std::async(std::launch::async, [=, this] {
+                return polls(wie[i].first, fp, *wie[i].second, max, stop_, antwoorden_[i]);
+            }));
+    }
+    Pollen(const Pollen&) = delete;
+    Pollen& operator=(const Pollen&) = delete;
+    ~Pollen() { stop_ = true; }
+
+    // Every poll was answered once: its connection is its workstation's, as one of a
+    // workstation that has worked before is.
+    bool verbonden(Klok::duration grens) {
+        return afwachten(
+            [&] {
+                for (const auto& a : antwoorden_)
+                    if (a == 0) return false;
+                return true;
+            },
+            std::chrono::duration_cast<std::chrono::milliseconds>(grens));
+    }
+
+    std::vector<Polls> stoppen() {
+        stop_ = true;
+        std::vector<Polls> uit;
+        for (auto& l : lopend_) uit.push_back(l.get());
+        return uit;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::atomic<int>> antwoorden_;
+    std::vector<std::future<Polls>> lopend_;
+};
 
 // A flood that carries one linked workstation's valid token: slow bodies with the warehouse's
 // token from `GetParam()` addresses, 32 each, beside 32 slow heads from the counter's own
@@ -645,9 +692,8 @@ TEST_P(VreemdeToken, AndereWerkplekkenWordenBediend) {
     for (std::size_t i = 0; i < g.per_adres; ++i) vloed.push_back({Trage::Soort::kop, balie_adres});
     // The two have worked before, as workstations do, and poll for changes throughout.
     const Klok::duration grens = grens_onder_vloed({{kassa_adres, &kassa}, {balie_adres, &balie}});
-    std::atomic<bool> stop{false};
-    auto poll_kassa = std::async(std::launch::async, [&] { return polls(kassa_adres, kassa, 2, stop); });
-    auto poll_balie = std::async(std::launch::async, [&] { return polls(balie_adres, balie, 2, stop); });
+    Pollen pollen(s->fp_tekst(), {{kassa_adres, &kassa}, {balie_adres, &balie}}, 2);
+    ASSERT_TRUE(pollen.verbonden(20s)) << "the polls before the flood";
 
     Vloed v;
     auto aanval = std::async(std::launch::async, [&] { vloed_sturen(vloed, 10s, v); });
@@ -659,8 +705,8 @@ TEST_P(VreemdeToken, AndereWerkplekkenWordenBediend) {
         std::this_thread::sleep_for(100ms);
     }
     aanval.get();
-    stop = true;
-    const auto kassa_poll = poll_kassa.get(), balie_poll = poll_balie.get();
+    const auto gepold = pollen.stoppen();
+    const Polls &kassa_poll = gepold[0], &balie_poll = gepold[1];
 
     for (auto* t : {&kassa_tijden, &balie_tijden}) std::sort(t->begin(), t->end());
     ASSERT_GE(kassa_tijden.size(), 20u) << "the till's worst: " << ms(kassa_tijden.back()) << " ms, the counter's "
@@ -706,9 +752,8 @@ TEST_F(EigenAdres, DeWerkplekOpHetAdresVanDeVloedWordtBediend) {
     ASSERT_TRUE(ip("addr add " + kassa_adres + "/32 dev lo"));
     ASSERT_TRUE(ip("addr add " + balie_adres + "/32 dev lo"));
     const Klok::duration grens = grens_onder_vloed({{kassa_adres, &kassa}, {balie_adres, &balie}});
-    std::atomic<bool> stop{false};
-    auto poll_kassa = std::async(std::launch::async, [&] { return polls(kassa_adres, kassa, 2, stop); });
-    auto poll_balie = std::async(std::launch::async, [&] { return polls(balie_adres, balie, 2, stop); });
+    Pollen pollen(s->fp_tekst(), {{kassa_adres, &kassa}, {balie_adres, &balie}}, 2);
+    ASSERT_TRUE(pollen.verbonden(20s)) << "the polls before the flood";
 
     std::vector<Klok::duration> kassa_tijden, balie_tijden;
     std::size_t vloed_verbonden = 0;
@@ -733,8 +778,8 @@ TEST_F(EigenAdres, DeWerkplekOpHetAdresVanDeVloedWordtBediend) {
         EXPECT_GT(v.gesloten_door_hoofd.load(), vloed.size()) << "and was closed again and again";
         vloed_verbonden += v.verbonden.load();
     }
-    stop = true;
-    const auto kassa_poll = poll_kassa.get(), balie_poll = poll_balie.get();
+    const auto gepold = pollen.stoppen();
+    const Polls &kassa_poll = gepold[0], &balie_poll = gepold[1];
 
     ASSERT_GE(kassa_tijden.size(), 40u);
     for (auto* t : {&kassa_tijden, &balie_tijden}) std::sort(t->begin(), t->end());

@@ -443,7 +443,7 @@ private:
 };
 
 // A server that lets go of a connection in its handshake has seen nothing of the request:
-// the client makes one more connection at once, also for a POST. Once the request has gone
+// the client makes up to three more connections, also for a POST. Once the request has gone
 // out it never asks again, whatever became of the answer.
 TEST(HttpsTest, EenHanddrukDieDeServerLosliet) {
     ZonderProxy zonder_proxy;
@@ -459,7 +459,8 @@ TEST(HttpsTest, EenHanddrukDieDeServerLosliet) {
         int verbindingen, verzoeken;
     } gevallen[] = {
         {"let go of once in its handshake", 1, false, true, 2, 1},
-        {"let go of in every handshake", 100, false, false, 2, 0},
+        {"let go of three times", 3, false, true, 4, 1},
+        {"let go of in every handshake", 100, false, false, 4, 0},
         {"closed after its request came", 0, true, false, 1, 1},
     };
     for (const auto& g : gevallen) {
