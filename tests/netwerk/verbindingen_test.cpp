@@ -74,6 +74,14 @@ bool gesloten(int fd) {
 
 long long ms(Klok::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
 
+// The connection to the main computer on port HOOFD_POORT of `adres` as a linked workstation
+// builds it from its stored link (`fp`, `token`), with the test's time limits.
+Uitkomst<std::shared_ptr<HoofdVerbinding>> als_werkplek(const std::string& adres, const std::string& fp,
+                                                        const std::string& token, const WerkplekTijden& tijden) {
+    return verbinding_laden(adres + ":" + std::to_string(HOOFD_POORT), fp, token, "abcdef0123456789", std::nullopt,
+                            false, tijden);
+}
+
 class Verbindingen : public ::testing::Test {
 protected:
     std::optional<HoofdOmgeving> o;
@@ -125,8 +133,7 @@ protected:
         WerkplekTijden tijden;
         tijden.gewoon = 10s;
         tijden.verbinden = 5s;
-        auto v = verbinding_laden(adres + ":" + std::to_string(HOOFD_POORT), s->fp_tekst(), wie->token,
-                                  "abcdef0123456789", std::nullopt, false, tijden);
+        auto v = als_werkplek(adres, s->fp_tekst(), wie->token, tijden);
         EXPECT_TRUE(v) << v.error();
         if (!v) return Klok::now() - begin;
         auto a = opdracht_doorsturen(**v, "test_wie", Json::object());
@@ -606,8 +613,7 @@ Polls polls(const std::string& adres, const std::string& fp, const TestWerkplek&
     WerkplekTijden tijden;
     tijden.wacht = std::chrono::seconds(max + 5);
     tijden.verbinden = 5s;
-    auto v = verbinding_laden(adres + ":" + std::to_string(HOOFD_POORT), fp, wie.token, "abcdef0123456789", std::nullopt,
-                              false, tijden);
+    auto v = als_werkplek(adres, fp, wie.token, tijden);
     if (!v) return {{}, v.error().tekst()};
     Polls uit;
     for (int n = 1; !stop; ++n) {
