@@ -2127,9 +2127,20 @@ document.addEventListener('auxclick', _linkKlikGewoon, true);
 // ---------------------------------------------------------------------------------------
 // Events of the back end
 
+// The status line of a workstation whose main computer stopped answering names the main
+// computer once: a reason that names it itself ("De hoofdcomputer is niet bereikbaar. …") is
+// said as it is, any other after "Geen verbinding met de hoofdcomputer: ", and without a
+// reason that there is no connection.
+const _NOEMT_HOOFD = /hoofdcomputer|main computer|hauptcomputer/i;
+function offlineTekst(fout) {
+  const reden = String(fout ?? '').trim();
+  if (!reden) return t('Geen verbinding met de hoofdcomputer.', 'No connection with the main computer.', 'Keine Verbindung zum Hauptcomputer.');
+  if (_NOEMT_HOOFD.test(reden)) return reden;
+  return t('Geen verbinding met de hoofdcomputer: {f}', 'No connection with the main computer: {f}', 'Keine Verbindung zum Hauptcomputer: {f}', { f: reden });
+}
 luister('veldorix', p => {
   if (!p) return;
-  if (p.soort === 'offline') statusTekst(t('Geen verbinding met de hoofdcomputer: {f}', 'No connection with the main computer: {f}', 'Keine Verbindung zum Hauptcomputer: {f}', { f: p.fout || '' }));
+  if (p.soort === 'offline') statusTekst(offlineTekst(p.fout));
   // With the connection screen, it decides: a workstation that is still waiting for its main
   // computer loads nothing yet.
   if (p.soort === 'online') { statusTekst(''); if (!window.Net) laadAlles(); }
