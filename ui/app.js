@@ -486,7 +486,7 @@ const _kortEuros = getalFormaat('nl-NL', { notation: 'compact', maximumFractionD
 function fmtHeleEuros(bedrag, kort = false) {
   if (bedrag === null || bedrag === undefined || bedrag === '') return '';
   const n = Number(bedrag) || 0;
-  if (kort && Math.abs(n) >= 10000) return '€ ' + _kortEuros.format(n);
+  if (kort && Math.abs(n) >= 10000) return '€\u00a0' + _kortEuros.format(n);
   return _heleEuros.format(Math.round(n) || 0);
 }
 // A unit price as the documents print it: rounded to 4 decimals and written with the decimals
