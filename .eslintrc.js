@@ -18,7 +18,7 @@ const SHELL = [
   '$', 'el', 'html', 'veilig', 'zetHtml', 'VeiligHtml', 'esc',
   // small helpers and formatters
   'pad', 'debounce', 'wijzigingenVolgen', 'lijstVolgt', 'eigenWijziging', 'filterknoppenTekenen', 'filterknoppenAantallen', 'tabVolgtModule', 'toObjects', 'startVooraf', 'KLANTEN_SORTERING', 'eersteSchermVraag',
-  'collator', 'getalFormaat', 'intFmt', 'aantalFmt', 'msFmt', 'fmtMoney', 'fmtDate', 'dagNaarIso', 'isoNaarDag',
+  'collator', 'getalFormaat', 'intFmt', 'aantalFmt', 'msFmt', 'fmtMoney', 'fmtHeleEuros', 'fmtDate', 'dagNaarIso', 'isoNaarDag',
   // the one form of a shown moment, the one today, a unit price as documents print it
   'momentNl', 'vandaag', 'fmtPrijs',
   'datumNl', 'leesDatum', 'leesTijdstip', 'leesMoment', 'veldNaam', 'veldMarkeren', 'veldOngeldig', 'veldenNazien', 'datumVeld', 'tijdVeld', 'momentVeld', 'datumveldenMaken', 'veldregel', 'veldregelMaken', 'veldregelZetten', 'opzoekMagVullen', 'opzoekVullen',
@@ -72,6 +72,10 @@ const gedeeld = {
       // A UTC date is yesterday in the first hours of a European day: the day is the shell's.
       { selector: "CallExpression[callee.property.name='slice'][callee.object.callee.property.name='toISOString']",
         message: 'Today is the shell\'s vandaag() (the user\'s own day), never the UTC date of toISOString().' },
+      // An amount is written in the money form in every language; intFmt writes counts, whose
+      // thousands an English screen groups with the comma that amounts write their cents with.
+      { selector: "CallExpression[callee.name='intFmt'] :matches(Identifier, Property > Identifier.key)[name=/bedrag|excl|incl|btw|omzet|prijs|geld|euro|heel|kosten|saldo|omlaag|omhoog/i]",
+        message: 'An amount is written by fmtMoney (whole euros by fmtHeleEuros); intFmt writes counts.' },
       // A file is chosen in the program's own open dialog, never in the browser's chooser.
       ...["Property[key.name='type'][value.value=/^file$/i]", "AssignmentExpression[left.property.name='type'][right.value=/^file$/i]",
         "CallExpression[callee.property.name='setAttribute'][arguments.0.value='type'][arguments.1.value=/^file$/i]",

@@ -476,6 +476,19 @@ function fmtMoney(bedrag, valuta) {
   }
   return f.format(Number(bedrag));
 }
+// Whole euros where an amount is shown without cents (the whole euros of a VAT return, the
+// steps of a chart's axis): the money form all the same ("€ 19.166", "€ -5.000"), never a
+// count's, whose thousands an English screen groups with the comma that amounts write their
+// cents with. The caller rounds as its rule says (a return rounds turnover down and input tax
+// up); `kort` writes ten thousand and more compactly ("€ 12,5K", "€ 1,5 mln."), for an axis.
+const _heleEuros = getalFormaat('nl-NL', { style: 'currency', currency: 'EUR', minimumFractionDigits: 0, maximumFractionDigits: 0 });
+const _kortEuros = getalFormaat('nl-NL', { notation: 'compact', maximumFractionDigits: 1 });
+function fmtHeleEuros(bedrag, kort = false) {
+  if (bedrag === null || bedrag === undefined || bedrag === '') return '';
+  const n = Number(bedrag) || 0;
+  if (kort && Math.abs(n) >= 10000) return '€\u00a0' + _kortEuros.format(n);
+  return _heleEuros.format(Math.round(n) || 0);
+}
 // A unit price as the documents print it: rounded to 4 decimals and written with the decimals
 // it has, 2, 3 or 4 ("€ 12,3967", "€ 12,395", "€ 12,40"), so that a line on screen reads as
 // the printed one and adds up as it does.
@@ -1845,7 +1858,10 @@ class Grid {
           if (i === 0) return html`<td>${intFmt(voorlopig ? voorlopig.aantal : this.view.length)}×</td>`;
           if (!k.sum) return html`<td></td>`;
           const som = voorlopig ? Number(voorlopig.sommen[k.field]) || 0 : this.view.reduce((s, r) => s + (Number(r[k.field]) || 0), 0);
-          return html`<td class="num">${k.type === 'money' ? fmtMoney(som) : intFmt(Math.round(som * 1000) / 1000)}</td>`;
+          // A sum is written as its column writes a cell: amounts as money, quantities as
+          // quantities, counts as counts.
+          const x = Math.round(som * 1000) / 1000;
+          return html`<td class="num">${k.type === 'money' ? fmtMoney(som) : k.type === 'aantal' ? aantalFmt(x) : intFmt(x)}</td>`;
         })}</tr>`);
       } else {
         this.tfoot.replaceChildren();
@@ -2111,9 +2127,20 @@ document.addEventListener('auxclick', _linkKlikGewoon, true);
 // ---------------------------------------------------------------------------------------
 // Events of the back end
 
+// The status line of a workstation whose main computer stopped answering names the main
+// computer once: a reason that names it itself ("De hoofdcomputer is niet bereikbaar. …") is
+// said as it is, any other after "Geen verbinding met de hoofdcomputer: ", and without a
+// reason that there is no connection.
+const _NOEMT_HOOFD = /hoofdcomputer|main computer|hauptcomputer/i;
+function offlineTekst(fout) {
+  const reden = String(fout ?? '').trim();
+  if (!reden) return t('Geen verbinding met de hoofdcomputer.', 'No connection with the main computer.', 'Keine Verbindung zum Hauptcomputer.');
+  if (_NOEMT_HOOFD.test(reden)) return reden;
+  return t('Geen verbinding met de hoofdcomputer: {f}', 'No connection with the main computer: {f}', 'Keine Verbindung zum Hauptcomputer: {f}', { f: reden });
+}
 luister('veldorix', p => {
   if (!p) return;
-  if (p.soort === 'offline') statusTekst(t('Geen verbinding met de hoofdcomputer: {f}', 'No connection with the main computer: {f}', 'Keine Verbindung zum Hauptcomputer: {f}', { f: p.fout || '' }));
+  if (p.soort === 'offline') statusTekst(offlineTekst(p.fout));
   // With the connection screen, it decides: a workstation that is still waiting for its main
   // computer loads nothing yet.
   if (p.soort === 'online') { statusTekst(''); if (!window.Net) laadAlles(); }

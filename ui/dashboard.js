@@ -7,8 +7,8 @@
 // Every value from the data (names, references, tooltips, chart labels) enters the page as
 // text (el(), textContent) or through the html template, never as markup of its own.
 //
-// Uses the shell's api, t, html, zetHtml, el, toast, showError, Grid, fmtMoney, intFmt,
-// MAANDNAMEN, LOCALE, toonTab, schermTab, wijzigingenVolgen, bedrijvenGeteld, statusNaam,
+// Uses the shell's api, t, html, zetHtml, el, toast, showError, Grid, fmtMoney, fmtHeleEuros,
+// intFmt, MAANDNAMEN, toonTab, schermTab, wijzigingenVolgen, bedrijvenGeteld, statusNaam,
 // soortNaam, statusClass and the document events "veldorix", "modules" and "factuur-dicht".
 'use strict';
 
@@ -440,8 +440,7 @@ const Dashboard = (() => {
   // ---------------------------------------------------------------------------------------
   // Monthly chart
 
-  const _compact = getalFormaat(LOCALE, { notation: 'compact', maximumFractionDigits: 1 });
-  const asLabel = v => '€ ' + (Math.abs(v) >= 10000 ? _compact.format(v) : intFmt(Math.round(v)));
+  const asLabel = v => fmtHeleEuros(v, true);
   function mooieStap(r) {
     const e = Math.pow(10, Math.floor(Math.log10(r)));
     const f = r / e;

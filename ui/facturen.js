@@ -1,7 +1,8 @@
 // The document list of the main screen: under the customer list, the quotes, order
 // confirmations, invoices and credit notes of the customer in focus (`currentKlant`), with
 // new invoice (F5) and new quote (F6) for that customer, opening a document (Enter or a
-// double-click) and the series of the list's documents.
+// double-click), a copy of an invoice or quote, a credit note for an invoice, and the series
+// of the list's documents.
 //
 // `loadFacturen(klant)` shows a customer's documents, `reloadFacturen()` reads the current
 // customer's again (the document window, payments and other screens call it after a change).
@@ -29,6 +30,8 @@
     knop('fa-nieuw-factuur', t('Nieuwe factuur', 'New invoice', 'Neue Rechnung'), 'F5', () => nieuw(0)),
     knop('fa-nieuw-offerte', t('Nieuwe offerte', 'New quote', 'Neues Angebot'), 'F6', () => nieuw(1)),
     knop('fa-open', t('Openen', 'Open', 'Öffnen'), 'Enter', () => openGekozen()),
+    knop('fa-kopie', t('Kopiëren…', 'Copy…', 'Kopieren…'), t('Een kopie van deze factuur of offerte maken, voor deze of een andere klant', 'Copy this invoice or quote, for this or another customer', 'Eine Kopie dieser Rechnung oder dieses Angebots erstellen, für diesen oder einen anderen Kunden'), () => metGekozen(r => Factuur.kopieren(r))),
+    knop('fa-crediteren', t('Crediteren', 'Credit', 'Gutschreiben'), t('Een creditfactuur bij deze factuur maken', 'Create a credit note for this invoice', 'Eine Gutschrift zu dieser Rechnung erstellen'), () => metGekozen(r => Factuur.crediteren(r))),
     knop('fa-reeks', t('Reeks', 'Batch', 'Serie'), t('Veel documenten tegelijk afdrukken of als PDF', 'Print many documents at once or as PDF', 'Viele Dokumente auf einmal drucken oder als PDF'), () => reeks()),
     el('button', { type: 'button', klasse: 'btn small', 'data-t': 'Kolommen|', onclick: e => grid.openChooser(e.currentTarget) }, t('Kolommen', 'Columns', 'Spalten')),
     el('span', { style: 'flex:1' }),
@@ -113,10 +116,14 @@
   window.reloadFacturen = () => { klantenTellen(); return laad(window.currentKlant || klant); };
 
   const gekozenRij = () => (grid.focusedKey !== null ? grid.byKey(grid.focusedKey) : null);
-  function open(r) {
+  // What the document window does with a row (open, copy, credit), while it is closed; each of
+  // its flows says itself what it cannot do with a row.
+  function metRij(r, f) {
     if (!r) { toast(t('Kies eerst een document', 'Select a document first', 'Wählen Sie zuerst ein Dokument'), 3000); return; }
-    if (window.Factuur && !Factuur.isOpen()) Factuur.open(r);
+    if (window.Factuur && !Factuur.isOpen()) f(r);
   }
+  function open(r) { metRij(r, x => Factuur.open(x)); }
+  function metGekozen(f) { metRij(gekozenRij(), f); }
   function openGekozen() { open(gekozenRij()); }
   function nieuw(soort) {
     if (!window.Factuur || Factuur.isOpen()) return;

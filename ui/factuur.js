@@ -392,8 +392,14 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       knop('betaald', t('Betaald', 'Paid', 'Bezahlt'));
       balk.lastChild.disabled = !(Number(k.Openstaand) > 0.00999);
     }
+    if (kanCrediteren(k)) knop('crediteren', t('Crediteren', 'Credit', 'Gutschreiben'), t('Een creditfactuur bij deze factuur maken', 'Create a credit note for this invoice', 'Eine Gutschrift zu dieser Rechnung erstellen'));
+    if ([0, 1].includes(soort) && !basis && !isCreditKop(k) && Number(k.CardStatus) !== -1) knop('kopieren', t('Kopiëren…', 'Copy…', 'Kopieren…'));
     knop('bewerk', t('Bewerken', 'Edit', 'Bearbeiten'), 'F2');
   }
+  // A saved invoice that is neither credited nor a credit note, a base invoice or a draft.
+  const kanCrediteren = k => Number(k.CardType) === 0 && !isCreditKop(k) && ![-1, 4, 5, 8].includes(Number(k.CardStatus));
+  // The shown document as a list row, for the flows that start from one.
+  const getoondeRij = () => ({ ...kop(), CardsHandle: st.handle, CompanyID: st.rij && st.rij.CompanyID });
 
   function laterScherm(naam, f) {
     const m = window[naam];
@@ -411,6 +417,8 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     bewerk: () => bewerk(),
     eindnotaOpen: () => { const e = st.data.voorschot.eindnota; sluit(); open({ CardsHandle: e.cardsHandle, FullCardID: e.nummer }); },
     eindnotaMaken: () => { const rij = { ...kop() }; sluit(); eindnota(rij); },
+    crediteren: () => { const rij = getoondeRij(); sluit(); crediteren(rij); },
+    kopieren: () => kopieren(getoondeRij()),
   };
 
   // The preview screens hook in here; until then the button says so.
@@ -586,9 +594,37 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       maak: bedrijf => api('termijn_factureren', { id: Number(id), bedrijf }),
     });
   }
-  function kopie(rij, klant) {
+  // Why a row cannot be copied, before anything is asked; '' when it can be.
+  function kopieWeigering(rij) {
     const soort = rij ? Number(rij.CardType) : -1;
-    if (!rij || (soort !== 0 && soort !== 1)) { toast(t('Kies eerst een factuur of offerte', 'Select an invoice or quote first', 'Wählen Sie zuerst eine Rechnung oder ein Angebot'), 4000); return Promise.resolve(false); }
+    if (!rij || (soort !== 0 && soort !== 1)) return t('Kies eerst een factuur of offerte', 'Select an invoice or quote first', 'Wählen Sie zuerst eine Rechnung oder ein Angebot');
+    if (Number(rij.IsCredit)) {
+      return t('Een creditfactuur kan niet gekopieerd worden. Nog een creditfactuur maken? Kies dan de factuur en Crediteren.',
+        'A credit note cannot be copied. Another credit note? Select the invoice and choose Credit.',
+        'Eine Gutschrift kann nicht kopiert werden. Noch eine Gutschrift? Wählen Sie die Rechnung und Gutschreiben.');
+    }
+    return '';
+  }
+  // "Kopiëren…" of an invoice or quote, from the window or a list: the customer the copy is
+  // for (the same one proposed), then the copy, opened in the editor.
+  async function kopieren(rij) {
+    const weigering = kopieWeigering(rij);
+    if (weigering) { toast(weigering, 5000); return false; }
+    if (st.bezig || st.ed || !window.DocLijst) return false;
+    const nr = rij.FullCardID;
+    const klant = await DocLijst.kiesKlant(rij.KlantID, {
+      titel: Number(rij.CardType) === 1 ? t('Offerte {nr} kopiëren', 'Copy quote {nr}', 'Angebot {nr} kopieren', { nr }) : t('Factuur {nr} kopiëren', 'Copy invoice {nr}', 'Rechnung {nr} kopieren', { nr }),
+      sub: t('Voor welke klant is de kopie? Voorgesteld: dezelfde klant.', 'Which customer is the copy for? Suggested: the same customer.', 'Für welchen Kunden ist die Kopie? Vorgeschlagen: derselbe Kunde.'),
+      knop: t('Kopie maken', 'Create copy', 'Kopie erstellen'),
+    });
+    if (!klant) return false;
+    if (st.open && !st.ed && !st.bezig) sluit();
+    return kopie(rij, klant);
+  }
+  function kopie(rij, klant) {
+    const weigering = kopieWeigering(rij);
+    if (weigering) { toast(weigering, 4000); return Promise.resolve(false); }
+    const soort = Number(rij.CardType);
     const doel = klant || { KlantID: rij.KlantID, Bedrijfsnaam: rij.Klant };
     return maakEnOpen({
       soort, titel: soort === 1 ? t('Kopie van offerte {nr}', 'Copy of quote {nr}', 'Kopie von Angebot {nr}', { nr: rij.FullCardID }) : t('Kopie van factuur {nr}', 'Copy of invoice {nr}', 'Kopie von Rechnung {nr}', { nr: rij.FullCardID }),
@@ -1485,7 +1521,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   }
 
   return {
-    open, isOpen, nieuw, voorschotnota, eindnota, naarFactuur, uitUren, uitTermijn, kopie, crediteren, wissen, maakNieuw, actie, ververs, bewerk, sluit,
+    open, isOpen, nieuw, voorschotnota, eindnota, naarFactuur, uitUren, uitTermijn, kopie, kopieren, crediteren, wissen, maakNieuw, actie, ververs, bewerk, sluit,
     leesGetal, rekenArgs, voorbeeldOpenen: null,
     _staat: st,
   };

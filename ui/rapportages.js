@@ -7,9 +7,9 @@
 // (customer, product, supplier and company names, numbers) is escaped; the PDF page takes the
 // drawn sheet's markup and allows nothing but inline style.
 //
-// Uses the shell's api, invoke, t, html, veilig, zetHtml, el, esc, fmtMoney, intFmt, MAANDNAMEN,
-// LOCALE, TAAL, pad, debounce, klokZetten, klokWissen, toast, showError, schermTab, statusNaam,
-// and Factuur.open, KlantForm.open, Uitgaven.open, Gebruikers.magOmzet.
+// Uses the shell's api, invoke, t, html, veilig, zetHtml, el, esc, fmtMoney, fmtHeleEuros, intFmt,
+// MAANDNAMEN, LOCALE, TAAL, pad, debounce, klokZetten, klokWissen, toast, showError, schermTab,
+// statusNaam, and Factuur.open, KlantForm.open, Uitgaven.open, Gebruikers.magOmzet.
 'use strict';
 
 const Rapportages = (() => {
@@ -140,6 +140,7 @@ const Rapportages = (() => {
   // Formats
 
   const geld = v => fmtMoney(num(v));
+  const heleEuros = v => fmtHeleEuros(num(v));
   const _een = getalFormaat(LOCALE, { minimumFractionDigits: 1, maximumFractionDigits: 1 });
   const _aantal = getalFormaat(LOCALE, { maximumFractionDigits: 3 });
   // The change of now against before: empty without a before; red when it went the wrong way.
@@ -251,7 +252,7 @@ const Rapportages = (() => {
     const nu = lijst.filter(x => num(x.facturen) !== 0), eerder = lijst.filter(x => num(x.facturen) === 0);
     const rijen = nu.map(x => rij(x, false));
     if (eerder.length) {
-      rijen.push(tr(td(t('Vorig jaar wel, nu niet', 'Last year, not now', 'Im Vorjahr, jetzt nicht') + ' (' + eerder.length + ')', '', kolommen), 'groep'));
+      rijen.push(tr(td(t('Vorig jaar wel, nu niet', 'Last year, not now', 'Im Vorjahr, jetzt nicht') + ' (' + intFmt(eerder.length) + ')', '', kolommen), 'groep'));
       for (const x of eerder) rijen.push(rij(x, true));
     }
     return { rijen, nu: nu.length };
@@ -270,7 +271,7 @@ const Rapportages = (() => {
     return html`${kop(d, titel)}${tabel([th(K.klant()), thn(K.facturen()), thn(K.excl()), thn(K.incl()), thn(K.aandeel()), thn(K.vorigExcl()), thn(K.verschil())], rijen)}${noot(
       t('{n} klanten met omzet in de periode. Verstuurde facturen uit de vastgelegde factuurtotalen, creditfacturen negatief.',
         '{n} customers with turnover in the period. Sent invoices from the stored invoice totals, credit notes negative.',
-        '{n} Kunden mit Umsatz im Zeitraum. Versendete Rechnungen aus den gespeicherten Rechnungssummen, Gutschriften negativ.', { n: nu }) + ' ' + vorigNoot(d))}${voet(d)}`;
+        '{n} Kunden mit Umsatz im Zeitraum. Versendete Rechnungen aus den gespeicherten Rechnungssummen, Gutschriften negativ.', { n: intFmt(nu) }) + ' ' + vorigNoot(d))}${voet(d)}`;
   }
 
   function productenBlad(d) {
@@ -354,7 +355,7 @@ const Rapportages = (() => {
     }
     if (weg.length) {
       delen.push(noot(t('Niet inbaar (buiten de totalen): {n} facturen, samen {b}.', 'Uncollectible (not in the totals): {n} invoices, together {b}.',
-        'Uneinbringlich (nicht in den Summen): {n} Rechnungen, zusammen {b}.', { n: weg.length, b: geld(somVan(weg, 'open')) })));
+        'Uneinbringlich (nicht in den Summen): {n} Rechnungen, zusammen {b}.', { n: intFmt(weg.length), b: geld(somVan(weg, 'open')) })));
       if (erbij) {
         delen.push(kopje(t('Niet inbaar', 'Uncollectible', 'Uneinbringlich')));
         delen.push(factuurTabel(weg));
@@ -401,12 +402,12 @@ const Rapportages = (() => {
       'Zahlungszeilen von Rechnungen mit Zahlungsdatum im Zeitraum, auch geplanter Rechnungen; Beträge brutto.')];
     if (verrekend.length) {
       zinnen.push(t('Verrekend met een creditfactuur (geen geld, niet in het totaal): {n} keer, samen {b}.', 'Settled with a credit note (no money, not in the total): {n} times, together {b}.',
-        'Mit einer Gutschrift verrechnet (kein Geld, nicht in der Summe): {n}-mal, zusammen {b}.', { n: verrekend.length, b: geld(somVan(verrekend, 'bedrag')) }));
+        'Mit einer Gutschrift verrechnet (kein Geld, nicht in der Summe): {n}-mal, zusammen {b}.', { n: intFmt(verrekend.length), b: geld(somVan(verrekend, 'bedrag')) }));
     }
     const zonder = d.zonderDatum || {};
     if (num(zonder.aantal)) {
       zinnen.push(t('{n} betalingen zonder betaaldatum (samen {b}, alle jaren) vallen in geen enkele periode.', '{n} payments without a payment date (together {b}, all years) fall in no period.',
-        '{n} Zahlungen ohne Zahlungsdatum (zusammen {b}, alle Jahre) fallen in keinen Zeitraum.', { n: num(zonder.aantal), b: geld(zonder.bedrag) }));
+        '{n} Zahlungen ohne Zahlungsdatum (zusammen {b}, alle Jahre) fallen in keinen Zeitraum.', { n: intFmt(num(zonder.aantal)), b: geld(zonder.bedrag) }));
     }
     delen.push(noot(zinnen.join(' ')));
     if (erbij && lijst.length) {
@@ -559,15 +560,15 @@ const Rapportages = (() => {
       const metBtw = soort !== 'o';
       if (metBtw) { som += num(x.btw); heel += omlaag(x.btw); }
       rijen.push(tr([td(vak), td(tt(naam) + (soort === 'inkoop' && bron ? ' *' : '')), nr(geld(x.excl)), nr(metBtw ? geld(x.btw) : ''),
-        nr(intFmt(omlaag(x.excl))), nr(metBtw ? intFmt(omlaag(x.btw)) : '')], bron ? '' : 'gedempt'));
+        nr(heleEuros(omlaag(x.excl))), nr(metBtw ? heleEuros(omlaag(x.btw)) : '')], bron ? '' : 'gedempt'));
     }
     const voor = num(uTot.voorbelasting), voorHeel = omhoog(voor);
     rijen.push(tr(td('5 ' + t('Voorbelasting en eindtotaal', 'Input tax and total', 'Vorsteuer und Gesamtbetrag'), '', 6), 'groep'));
-    rijen.push(tr([td('5a'), td(t('Verschuldigde omzetbelasting (1a t/m 4b)', 'VAT due (1a to 4b)', 'Geschuldete Umsatzsteuer (1a bis 4b)')), nr(''), nr(geld(som)), nr(''), nr(intFmt(heel))]));
-    rijen.push(tr([td('5b'), td(t('Voorbelasting', 'Input tax', 'Vorsteuer')), nr(''), nr(geld(voor)), nr(''), nr(intFmt(voorHeel))], voor ? '' : 'gedempt'));
+    rijen.push(tr([td('5a'), td(t('Verschuldigde omzetbelasting (1a t/m 4b)', 'VAT due (1a to 4b)', 'Geschuldete Umsatzsteuer (1a bis 4b)')), nr(''), nr(geld(som)), nr(''), nr(heleEuros(heel))]));
+    rijen.push(tr([td('5b'), td(t('Voorbelasting', 'Input tax', 'Vorsteuer')), nr(''), nr(geld(voor)), nr(''), nr(heleEuros(voorHeel))], voor ? '' : 'gedempt'));
     const x = heel - voorHeel < 0 ? t('terug te vragen', 'to be refunded', 'zu erstatten') : t('te betalen', 'to pay', 'zu zahlen');
     rijen.push(tr([td('5c'), td(t('Subtotaal (5a min 5b): {x}', 'Subtotal (5a minus 5b): {x}', 'Zwischensumme (5a minus 5b): {x}', { x })), nr(''),
-      nr(geld(Math.abs(som - voor))), nr(''), nr(intFmt(Math.abs(heel - voorHeel)))], 'totaal'));
+      nr(geld(Math.abs(som - voor))), nr(''), nr(heleEuros(Math.abs(heel - voorHeel)))], 'totaal'));
     const delen = [kopje(t('Rubrieken van de aangifte', 'Boxes of the return', 'Felder der Voranmeldung')),
       tabel([th(t('Rubriek', 'Box', 'Feld')), th(''), thn(t('Omzet', 'Turnover', 'Umsatz')), thn(t('Btw', 'VAT', 'MwSt.')),
         th(t('In de aangifte (hele euro’s)', 'In the return (whole euros)', 'In der Anmeldung (volle Euro)'), 'num gedempt', 2)], rijen),
@@ -583,7 +584,7 @@ const Rapportages = (() => {
       delen.push(noot(t('2a: {b} aan aftrekbare uitgaven zonder btw van een leverancier in Nederland of zonder land ({n} uitgaven, in de lijst "2a?") staat niet in de aangifte. Was de btw naar jou verlegd (bijvoorbeeld door een onderaannemer), dan hoort het bedrag in 2a, met de btw erover in 2a en 5b; rekende de leverancier gewoon geen btw (vrijgesteld, kleineondernemersregeling), dan niet.',
         '2a: {b} of deductible expenses without VAT from a supplier in the Netherlands or without a country ({n} expenses, "2a?" in the list) is not in the return. If the VAT was reverse-charged to you (for example by a subcontractor), the amount belongs in 2a, with the VAT on it in 2a and 5b; if the supplier simply charged no VAT (exempt, small business scheme), it does not.',
         '2a: {b} an abziehbaren Ausgaben ohne MwSt. von einem Lieferanten in den Niederlanden oder ohne Land ({n} Ausgaben, in der Liste "2a?") steht nicht in der Anmeldung. Ging die Steuerschuld auf Sie über (z. B. durch einen Subunternehmer), gehört der Betrag in 2a, mit der Steuer in 2a und 5b; hat der Lieferant einfach keine MwSt. berechnet (befreit, Kleinunternehmerregelung), dann nicht.',
-        { b: geld(uRub['0'].excl), n: num(uRub['0'].documenten) }), true));
+        { b: geld(uRub['0'].excl), n: intFmt(num(uRub['0'].documenten)) }), true));
     }
     delen.push(zonderBtwNoot(rub, 'Nicht in der Anmeldung: Umsatz ohne MwSt. (keine MwSt.) {b} auf {n} Rechnungen.'));
     if (rub['?']) {
@@ -591,7 +592,7 @@ const Rapportages = (() => {
       delen.push(noot(t('Niet ingedeeld: {b} omzet en {w} btw op {n} facturen (een buitenlands tarief, verlegd naar buiten de EU of een onbekende btw-code). Zie de tabel per tarief en beoordeel zelf in welke rubriek het hoort.',
         'Not assigned: {b} turnover and {w} VAT on {n} invoices (a foreign rate, reverse-charged outside the EU or an unknown VAT code). See the table by rate and decide which box it belongs in.',
         'Nicht zugeordnet: {b} Umsatz und {w} MwSt. auf {n} Rechnungen (ausländischer Steuersatz, Steuerschuldumkehr außerhalb der EU oder unbekannter Steuercode). Siehe die Tabelle nach Steuersatz und entscheiden Sie selbst, in welches Feld es gehört.',
-        { b: geld(q.excl), w: geld(q.btw), n: num(q.documenten) }), true));
+        { b: geld(q.excl), w: geld(q.btw), n: intFmt(num(q.documenten)) }), true));
     }
     return delen;
   }
@@ -600,7 +601,7 @@ const Rapportages = (() => {
     const z = rub[''];
     if (!z || (!num(z.excl) && !num(z.documenten))) return null;
     return noot(t('Niet in de aangifte: omzet zonder btw (geen btw) {b} op {n} facturen.', 'Not in the return: turnover without VAT (no VAT) {b} on {n} invoices.', duits,
-      { b: geld(z.excl), n: num(z.documenten) }));
+      { b: geld(z.excl), n: intFmt(num(z.documenten)) }));
   }
 
   function beRoosters(d, rub, uRub, ro, p) {
@@ -637,7 +638,7 @@ const Rapportages = (() => {
       delen.push(noot(t('87: {b} aan aftrekbare uitgaven zonder btw van een leverancier in België of zonder land ({n} uitgaven, in de lijst "87?") staat alleen in 82. Was het een handeling met medecontractant (btw naar jou verlegd, bijvoorbeeld in de bouw), dan hoort het bedrag ook in 87, met de btw erover in 56 en 59; rekende de leverancier gewoon geen btw (vrijstellingsregeling, vrijgestelde handeling), dan niet.',
         '87: {b} of deductible expenses without VAT from a supplier in Belgium or without a country ({n} expenses, "87?" in the list) is only in 82. If it was a co-contractor transaction (VAT reverse-charged to you, for example in construction), the amount also belongs in 87, with the VAT on it in 56 and 59; if the supplier simply charged no VAT (exemption scheme, exempt transaction), it does not.',
         '87: {b} an abziehbaren Ausgaben ohne MwSt. von einem Lieferanten in Belgien oder ohne Land ({n} Ausgaben, in der Liste "87?") steht nur in 82. War es ein Umsatz mit Vertragspartner (Steuerschuld auf Sie übergegangen, z. B. im Bau), gehört der Betrag auch in 87, mit der Steuer in 56 und 59; hat der Lieferant einfach keine MwSt. berechnet (Befreiungsregelung, steuerfreier Umsatz), dann nicht.',
-        { b: geld(uRub['0'].excl), n: num(uRub['0'].documenten) }), true));
+        { b: geld(uRub['0'].excl), n: intFmt(num(uRub['0'].documenten)) }), true));
     }
     delen.push(zonderBtwNoot(rub, 'Nicht in der Erklärung: Umsatz ohne MwSt. (keine MwSt.) {b} auf {n} Rechnungen.'));
     if (rub['?']) {
@@ -645,13 +646,13 @@ const Rapportages = (() => {
       delen.push(noot(t('Niet ingedeeld: {b} omzet en {w} btw op {n} facturen. Bij 0 % hoort het bedrag in 00 (0 %-tarief of bijzondere regeling) of, bij een vrijgestelde handeling, niet in de aangifte; een Nederlands of Duits tarief, privégebruik of een onbekende btw-code beoordeel je zelf. Zie de tabel per tarief.',
         'Not assigned: {b} turnover and {w} VAT on {n} invoices. At 0% the amount belongs in 00 (0% rate or special scheme) or, for an exempt transaction, not in the return; a Dutch or German rate, private use or an unknown VAT code is for you to judge. See the table by rate.',
         'Nicht zugeordnet: {b} Umsatz und {w} MwSt. auf {n} Rechnungen. Bei 0 % gehört der Betrag in 00 (0-%-Satz oder Sonderregelung) oder, bei einem steuerfreien Umsatz, nicht in die Erklärung; einen niederländischen oder deutschen Satz, Privatnutzung oder einen unbekannten Steuercode beurteilen Sie selbst. Siehe die Tabelle nach Steuersatz.',
-        { b: geld(q.excl), w: geld(q.btw), n: num(q.documenten) }), true));
+        { b: geld(q.excl), w: geld(q.btw), n: intFmt(num(q.documenten)) }), true));
     }
     if (uRub['?']) {
       delen.push(noot(t('Niet ingedeeld: ontvangen creditnota’s zonder btw van een buitenlandse leverancier ({b} op {n} uitgaven) staan in 84 of 85, maar de verlegde btw erop niet. Corrigeer 55 of 56 zelf.',
         'Not assigned: credit notes received without VAT from a foreign supplier ({b} on {n} expenses) are in 84 or 85, but not the reverse-charged VAT on them. Correct 55 or 56 yourself.',
         'Nicht zugeordnet: erhaltene Gutschriften ohne MwSt. von einem ausländischen Lieferanten ({b} auf {n} Ausgaben) stehen in 84 oder 85, die umgekehrte Steuer darauf aber nicht. Korrigieren Sie 55 oder 56 selbst.',
-        { b: geld(Math.abs(num(uRub['?'].excl))), n: num(uRub['?'].documenten) }), true));
+        { b: geld(Math.abs(num(uRub['?'].excl))), n: intFmt(num(uRub['?'].documenten)) }), true));
     }
     return delen;
   }
@@ -684,7 +685,7 @@ const Rapportages = (() => {
       delen.push(noot(t('84: {b} aan aftrekbare uitgaven zonder btw van een leverancier in Duitsland of zonder land ({n} uitgaven, in de lijst "84?") staat niet in de aangifte. Was de btw naar jou verlegd (§ 13b, bijvoorbeeld bouwprestaties), dan hoort het bedrag in 84, met de btw erover in 85 en 67; rekende de leverancier gewoon geen btw (Kleinunternehmer, vrijgesteld), dan niet.',
         '84: {b} of deductible expenses without VAT from a supplier in Germany or without a country ({n} expenses, "84?" in the list) is not in the return. If the VAT was reverse-charged to you (§ 13b, for example construction work), the amount belongs in 84, with the VAT on it in 85 and 67; if the supplier simply charged no VAT (small business, exempt), it does not.',
         '84: {b} an abziehbaren Ausgaben ohne Umsatzsteuer von einem Lieferanten in Deutschland oder ohne Land ({n} Ausgaben, in der Liste "84?") steht nicht in der Voranmeldung. Schulden Sie die Steuer als Leistungsempfänger (§ 13b, z. B. Bauleistungen), gehört der Betrag in 84, mit der Steuer in 85 und 67; hat der Lieferant einfach keine Umsatzsteuer berechnet (Kleinunternehmer, steuerfrei), dann nicht.',
-        { b: geld(uRub['0'].excl), n: num(uRub['0'].documenten) }), true));
+        { b: geld(uRub['0'].excl), n: intFmt(num(uRub['0'].documenten)) }), true));
     }
     delen.push(zonderBtwNoot(rub, 'Nicht in der Voranmeldung: Umsatz ohne Umsatzsteuer (keine Steuer) {b} auf {n} Rechnungen.'));
     if (rub['?']) {
@@ -692,7 +693,7 @@ const Rapportages = (() => {
       delen.push(noot(t('Niet ingedeeld: {b} omzet en {w} btw op {n} facturen. Bij 0 % hoort het bedrag bij vrijgestelde omzet zonder aftrekrecht (48) of niet in de aangifte; een Nederlands of Belgisch tarief, privégebruik of een onbekende btw-code beoordeel je zelf. Zie de tabel per tarief.',
         'Not assigned: {b} turnover and {w} VAT on {n} invoices. At 0% the amount belongs in exempt turnover without deduction (48) or not in the return; a Dutch or Belgian rate, private use or an unknown VAT code is for you to judge. See the table by rate.',
         'Nicht zugeordnet: {b} Umsatz und {w} Steuer auf {n} Rechnungen. Bei 0 % gehört der Betrag zu den steuerfreien Umsätzen ohne Vorsteuerabzug (48) oder nicht in die Voranmeldung; einen niederländischen oder belgischen Steuersatz, Privatnutzung oder einen unbekannten Steuercode beurteilen Sie selbst. Siehe die Tabelle nach Steuersatz.',
-        { b: geld(q.excl), w: geld(q.btw), n: num(q.documenten) }), true));
+        { b: geld(q.excl), w: geld(q.btw), n: intFmt(num(q.documenten)) }), true));
     }
     return delen;
   }
@@ -735,7 +736,7 @@ const Rapportages = (() => {
         '"Rechnungen" zählt die Rechnungen mit einem Betrag zu diesem Steuersatz; eine Rechnung kann mehrere Steuersätze haben.')));
     // Check.
     const punten = [html`<li>${t('{n} facturen in de periode, waarvan {c} creditfacturen.', '{n} invoices in the period, including {c} credit notes.', '{n} Rechnungen im Zeitraum, davon {c} Gutschriften.',
-      { n: num(tot.documenten), c: num(tot.credit) })}</li>`];
+      { n: intFmt(num(tot.documenten)), c: intFmt(num(tot.credit)) })}</li>`];
     if (!verschillen.length) {
       const e2 = centen(num(tot.excl) - num(tot.vastExcl)), i2 = centen(num(tot.incl) - num(tot.vastIncl));
       punten.push(html`<li class="akkoord">✓ ${t('Klopt met de vastgelegde factuurtotalen ({e} excl., {i} incl. btw).', 'Matches the stored invoice totals ({e} excl., {i} incl. VAT).',
@@ -746,21 +747,21 @@ const Rapportages = (() => {
       punten.push(html`<li class="waarschuwing">${t('{n} facturen komen met hun regels op een ander totaal uit dan er op de factuur staat (oudere rekenwijze: afronding pas op het totaal). Dit rapport rekent met de regels. Vastgelegd: {e} excl., {i} incl. btw.',
         '{n} invoices add up to a different total from their lines than the invoice shows (older calculation: rounding only on the total). This report uses the lines. Stored: {e} excl., {i} incl. VAT.',
         '{n} Rechnungen ergeben aus ihren Zeilen eine andere Summe als auf der Rechnung (ältere Rechenweise: Rundung erst auf die Summe). Dieser Bericht rechnet mit den Zeilen. Gespeichert: {e} netto, {i} brutto.',
-        { n: verschillen.length, e: geld(tot.vastExcl), i: geld(tot.vastIncl) })}</li>`);
+        { n: intFmt(verschillen.length), e: geld(tot.vastExcl), i: geld(tot.vastIncl) })}</li>`);
     }
     const mee = [[nietMee.ingepland, '{n} ingepland', '{n} scheduled', '{n} geplant'], [nietMee.concept, '{n} concept', '{n} draft', '{n} Entwurf'],
       [nietMee.inDeMaak, '{n} in de maak', '{n} being created', '{n} in Bearbeitung']].filter(x => num(x[0]));
     if (mee.length) {
       punten.push(html`<li>${t('Niet meegeteld (nog niet verstuurd): {x}.', 'Not included (not sent yet): {x}.', 'Nicht mitgezählt (noch nicht versendet): {x}.',
-        { x: mee.map(x => t(x[1], x[2], x[3], { n: num(x[0]) })).join(', ') })}</li>`);
+        { x: mee.map(x => t(x[1], x[2], x[3], { n: intFmt(num(x[0])) })).join(', ') })}</li>`);
     }
     punten.push(html`<li>${t('{n} uitgaven in de periode: {e} excl., {w} btw, waarvan {v} aftrekbaar (met de verlegde btw van {r}).',
       '{n} expenses in the period: {e} excl., {w} VAT, of which {v} deductible (including the reverse-charged VAT of {r}).',
       '{n} Ausgaben im Zeitraum: {e} netto, {w} MwSt., davon {v} abziehbar (mit der umgekehrten Steuer aus {r}).',
-      { n: num(uTot.documenten), e: geld(uTot.excl), w: geld(uTot.btw), v: geld(uTot.voorbelasting), r: ind === 'BE' ? '86/88, 87' : ind === 'DE' ? '89/46, 84' : '4a/4b' })}</li>`);
+      { n: intFmt(num(uTot.documenten)), e: geld(uTot.excl), w: geld(uTot.btw), v: geld(uTot.voorbelasting), r: ind === 'BE' ? '86/88, 87' : ind === 'DE' ? '89/46, 84' : '4a/4b' })}</li>`);
     if (uRub[''] && num(uRub[''].btw)) {
       punten.push(html`<li>${t('Niet aftrekbaar: {w} btw op {n} uitgaven (bij de uitgave staat "aftrekbaar" uit).', 'Not deductible: {w} VAT on {n} expenses ("deductible" is off on the expense).',
-        'Nicht abziehbar: {w} MwSt. auf {n} Ausgaben (bei der Ausgabe ist "abziehbar" aus).', { w: geld(uRub[''].btw), n: num(uRub[''].documenten) })}</li>`);
+        'Nicht abziehbar: {w} MwSt. auf {n} Ausgaben (bei der Ausgabe ist "abziehbar" aus).', { w: geld(uRub[''].btw), n: intFmt(num(uRub[''].documenten)) })}</li>`);
     }
     delen.push(kopje(t('Controle', 'Check', 'Kontrolle')), html`<ul class="controle">${punten}</ul>`);
     if (verschillen.length) {
@@ -972,11 +973,14 @@ body { margin: 0; }`;
 
   const celTekst = c => c.textContent.replace(/[\u00a0\u202f]/g, ' ').replace(/\s+/g, ' ').trim();
   const DATUM_RE = /^(\d{2})-(\d{2})-(\d{4})$/;
-  const GETAL_RE = /^([+\-−])?\s?(€)?\s?([\-−])?\s?(\d{1,3}(?:\.\d{3})+|\d+)(?:,(\d+))?$/;
-  function getal(tekst) {
-    const m = GETAL_RE.exec(tekst);
+  // Amounts are written in the Dutch form in every language ("€ 1.234,56"); counts and
+  // quantities as the screen's language groups them ("1,234.5" in English).
+  const GELD_RE = /^([+\-−])?\s?(€)?\s?([\-−])?\s?(\d{1,3}(?:\.\d{3})+|\d+)(?:,(\d+))?$/;
+  const TAL_RE = TAAL === 'en' ? /^([+\-−])?\s?()\s?([\-−])?\s?(\d{1,3}(?:,\d{3})+|\d+)(?:\.(\d+))?$/ : GELD_RE;
+  function getal(tekst, geld) {
+    const m = (geld ? GELD_RE : TAL_RE).exec(tekst);
     if (!m) return null;
-    const v = Number(m[4].replace(/\./g, '') + (m[5] ? '.' + m[5] : ''));
+    const v = Number(m[4].replace(/[.,]/g, '') + (m[5] ? '.' + m[5] : ''));
     return (m[1] === '-' || m[1] === '−' || m[3]) ? -v : v;
   }
   // Cells of a row spread over the columns they span.
@@ -1018,7 +1022,7 @@ body { margin: 0; }`;
           if (s === '') { waarden.push(null); continue; }
           const k = kolommen[i].soort;
           if (k === 'geld' || k === 'getal') {
-            const v = s.includes('%') ? null : getal(s);
+            const v = s.includes('%') ? null : getal(s, k === 'geld');
             waarden.push(v === null ? s : v);
           } else if (k === 'datum') {
             const m = DATUM_RE.exec(s);

@@ -107,7 +107,7 @@ struct Verzameling {
     Json zonder_adres = Json::array();
 };
 
-Uitkomst<void> klanten_verzamelen(Db& db, const Json& args, const EtiketInstellingen& st, std::string_view eigen,
+Uitkomst<void> klanten_verzamelen(Db& db, const Json& args, const EtiketInstellingen& st, const EigenLand& eigen,
                                   Verzameling& uit) {
     const std::string keuze = tekst_of(args, "adres", "factuur");
     std::uint64_t per_adres = zonder_teken(veld(args, "perAdres")).value_or(1);
@@ -332,8 +332,7 @@ std::string postcode_opmaken(std::string_view postcode, std::string_view landcod
     return bijgeknipt(postcode);
 }
 
-std::vector<std::string> etiket_adresblok(const EtiketAdres& a, std::string_view eigen_landcode,
-                                          const EtiketInstellingen& st) {
+std::vector<std::string> etiket_adresblok(const EtiketAdres& a, const EigenLand& eigen, const EtiketInstellingen& st) {
     std::vector<std::string> regels;
     adresregel_toevoegen(regels, a.naam);
     if (!blanco(a.tav)) {
@@ -347,12 +346,11 @@ std::vector<std::string> etiket_adresblok(const EtiketAdres& a, std::string_view
     }
     adresregel_toevoegen(regels, a.adres);
     adresregel_toevoegen(regels, a.adres_regel2);
-    const std::string postcode = postcode_opmaken(a.postcode, a.landcode.empty() ? eigen_landcode : a.landcode);
+    const std::string postcode = postcode_opmaken(a.postcode, a.landcode.empty() ? eigen.code : a.landcode);
     std::string plaats = bijgeknipt(a.plaats);
     if (st.plaats_hoofdletters) plaats = naar_hoofdletters(plaats);
     adresregel_toevoegen(regels, postcode.empty() ? plaats : plaats.empty() ? postcode : postcode + "  " + plaats);
-    const bool eigen_land = a.landcode.empty() || ascii_gelijk(a.landcode, eigen_landcode);
-    if (!(st.eigen_land_weglaten && eigen_land)) adresregel_toevoegen(regels, landregel(a.land));
+    if (!st.eigen_land_weglaten || buitenland(a.land, eigen.naam)) adresregel_toevoegen(regels, landregel(a.land));
     return regels;
 }
 
@@ -437,7 +435,7 @@ Uitkomst<Json> etiket_html(Db& db, const Json& args) {
                 overslaan.push_back(static_cast<int>(*n));
     const Json* bv = veld(args, "bedrijfId");
     const auto bedrijf = eigen_bedrijf_lezen(db, bv && bv->is_number_integer() ? geheel(*bv) : std::nullopt);
-    const std::string eigen_land = bedrijf ? bedrijf->landcode : std::string();
+    const EigenLand eigen_land{eigen_land_van(bedrijf ? bedrijf->land : ""), bedrijf ? bedrijf->landcode : ""};
     const bool heeft_adres = bedrijf && !(blanco(bedrijf->adres) && blanco(bedrijf->postcode) && blanco(bedrijf->plaats));
     const bool proef = vlag(args, "proef"), voorbeeld = vlag(args, "voorbeeld");
 

@@ -34,11 +34,17 @@ void adresregel_toevoegen(std::vector<std::string>& regels, std::string_view kan
 // Dutch postcodes (country "NL" or none) as "1234 AB" when they are four digits and two
 // letters after removing white space; every other postcode trimmed as typed.
 std::string postcode_opmaken(std::string_view postcode, std::string_view landcode);
+// The country the labels go out from: the own company's country name ("Nederland" when it
+// names none, as for every address block) and its code (empty when its row has none).
+struct EigenLand {
+    std::string naam, code;
+};
 // Name, the attention line (prefix by the address's country, not the request's language),
-// street lines, postcode and town, and the country unless it is the own one and the setting
-// leaves it out.
-std::vector<std::string> etiket_adresblok(const EtiketAdres& a, std::string_view eigen_landcode,
-                                          const EtiketInstellingen& st);
+// street lines, postcode and town, and the country unless the address lies in the own country
+// and the setting leaves it out. Whether it lies abroad is the address blocks' one rule (by the
+// country's name, `buitenland`), so that a country whose row has no letter code, as
+// Switzerland and the United Kingdom in the country table, gets its line as France does.
+std::vector<std::string> etiket_adresblok(const EtiketAdres& a, const EigenLand& eigen, const EtiketInstellingen& st);
 // "company · street · postcode town", each part left out when empty.
 std::string afzender_regel(const EtiketAdres& bedrijf);
 // "€ 1.234,57" (German "1.234,57 €"), the request's language; cents rounded half away from zero.

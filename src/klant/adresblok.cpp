@@ -116,6 +116,11 @@ std::string eigen_land_lezen(Db& db) {
         auto r = s->stap();
         if (r && *r && s->soort(0) == Kolomsoort::tekst) naam = bijgeknipt(s->tekst(0));
     }
+    return eigen_land_van(naam);
+}
+
+std::string eigen_land_van(std::string_view land) {
+    std::string naam = bijgeknipt(land);
     return naam.empty() ? std::string("Nederland") : naam;
 }
 

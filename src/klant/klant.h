@@ -146,6 +146,8 @@ std::string tekst_of_lijst(const KlantLocatie& l);
 // its `Land` text); "Nederland" when there is no company or it names no country, as the
 // customer form's default country.
 std::string eigen_land_lezen(Db& db);
+// The own country a company's country name makes: trimmed, "Nederland" when blank.
+std::string eigen_land_van(std::string_view land);
 // The country name as the last line of a block: trimmed, in capitals ("" for a blank name).
 std::string landregel(std::string_view landnaam);
 // Whether an address in `landnaam` lies abroad: a name that is not blank and differs (trimmed,

@@ -1028,6 +1028,33 @@ TEST_F(SchermTest, EenLegeLijstZegtWaaromZeLeegIs) {
 
 // An open document shows what it holds now once the main computer is back: the notice
 // "online" as the event pump gives it to the page, with the document changed meanwhile.
+// The status line of a workstation that lost its main computer names it once: a reason that
+// names the main computer is said as it is (in whichever language it came), another after
+// "Geen verbinding met de hoofdcomputer: ", and without one that there is no connection.
+TEST_F(SchermTest, DeStatusregelNoemtDeHoofdcomputerEenKeer) {
+    auto w = waarde(R"(
+await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });
+const gebeurtenis = p => window.__vz.gebeurtenis('veldorix', JSON.stringify(p));
+const uit = [];
+for (const fout of ['De hoofdcomputer is niet bereikbaar. Staat hij aan en draait VELDORIX ZEV daar als hoofdcomputer?',
+  'The main computer cannot be reached. Is it switched on, with VELDORIX ZEV running there as the main computer?',
+  'Het verzoek kwam te laat aan. Staat de klok van deze computer goed?', ' Onleesbaar antwoord via internet. ', '  ', null]) {
+  gebeurtenis(fout === null ? { soort: 'offline' } : { soort: 'offline', fout });
+  uit.push(document.getElementById('status').textContent);
+}
+gebeurtenis({ soort: 'online' });
+uit.push(document.getElementById('status').textContent);
+return uit;)");
+    EXPECT_EQ(w, nlohmann::json::parse(R"([
+      "De hoofdcomputer is niet bereikbaar. Staat hij aan en draait VELDORIX ZEV daar als hoofdcomputer?",
+      "The main computer cannot be reached. Is it switched on, with VELDORIX ZEV running there as the main computer?",
+      "Geen verbinding met de hoofdcomputer: Het verzoek kwam te laat aan. Staat de klok van deze computer goed?",
+      "Geen verbinding met de hoofdcomputer: Onleesbaar antwoord via internet.",
+      "Geen verbinding met de hoofdcomputer.",
+      "Geen verbinding met de hoofdcomputer.",
+      ""])")) << w.dump();
+}
+
 TEST_F(SchermTest, EenOpenDocumentNaDeTerugkeerVanDeHoofdcomputer) {
     auto w = waarde(
         "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n"

@@ -355,7 +355,7 @@ return uit;)",
     EXPECT_EQ(a["vergelijk"]["muted"], true);
     EXPECT_EQ(a["vergelijk"]["pijl"], false);
     EXPECT_EQ(a["nul"]["staven"], 0);
-    EXPECT_EQ(a["nul"]["labels"], (SJson{"€ 0", "€ 1"}));
+    EXPECT_EQ(sp(a["nul"]["labels"]), sp(SJson{"€ 0", "€ 1"})) << "amounts, in the money form";
     EXPECT_EQ(a["nul"]["maanden"], 12);
     EXPECT_EQ(a["peppol"]["tag"], "DIV") << "the Peppol-failed tile with nothing failed is no button";
     EXPECT_EQ(a["peppol"]["onder"], "alles aangekomen");

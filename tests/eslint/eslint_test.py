@@ -83,6 +83,12 @@ GEVALLEN = [
                        + LANG("window.Stuk = (() => {", "})();", 200) + "window.Deel = Deel;\n"}, False, None),
     ("een lange functie in een module", {"scherm.js": "(() => {\n" + LANG("  function lang() {", "  }") + "  window.lang = lang;\n})();\n"}, True,
      "scherm.js:2:3: Function 'lang' has too many lines (121)"),
+    # An amount goes through the money form, however it reaches intFmt; a count passes.
+    ("hele euro's als telling", {"scherm.js": SCHERM + "window.b = intFmt(Math.floor(window.x.excl));\n"}, True,
+     "scherm.js:7:39: An amount is written by fmtMoney"),
+    ("een bedrag als telling", {"scherm.js": SCHERM + "window.b = t('{n}', { n: intFmt(window.r.openstaandBedrag) });\n"}, True,
+     "scherm.js:7:42: An amount is written by fmtMoney"),
+    ("een telling", {"scherm.js": SCHERM + "window.b = intFmt(window.x.facturen) + ' ' + fmtMoney(window.x.excl);\n"}, False, None),
     ("een veld dat file heet", {"scherm.js": SCHERM + "window.m = html`<input type=\"text\" name=\"file\">`;\n",
                                 "index.html": "<!doctype html>\n<input type=\"search\" id=\"file\">\n"}, False, None),
 ]

@@ -75,17 +75,18 @@ TEST(EtiketInhoud, Hulpjes) {
 
     auto st = etiket_standaard();
     EtiketAdres a{"Firma", "Jan", "Hauptstr. 1", "", "35390", "Gie\u00dfen", "Duitsland", "DE"};
-    EXPECT_EQ(etiket_adresblok(a, "NL", st),
+    const EigenLand nl{"Nederland", "NL"}, be{"Belgi\u00eb", "BE"};
+    EXPECT_EQ(etiket_adresblok(a, nl, st),
               (std::vector<std::string>{"Firma", "z. Hd. Jan", "Hauptstr. 1", "35390  GIESSEN", "DUITSLAND"}));
     a.landcode = "BE", a.land = "Belgi\u00eb";
-    EXPECT_EQ(etiket_adresblok(a, "BE", st)[1], "t.a.v. Jan");
-    EXPECT_EQ(etiket_adresblok(a, "BE", st).size(), 4u);  // own country left out
+    EXPECT_EQ(etiket_adresblok(a, be, st)[1], "t.a.v. Jan");
+    EXPECT_EQ(etiket_adresblok(a, be, st).size(), 4u);  // own country left out
     a.landcode = "FR";
-    EXPECT_EQ(etiket_adresblok(a, "NL", st)[1], "Attn. Jan");
-    a.landcode = "";
+    EXPECT_EQ(etiket_adresblok(a, nl, st)[1], "Attn. Jan");
+    a.landcode = "", a.land = "";  // an address without a country
     a.naam = "hauptstr. 1";  // a name equal to the street but for case: once
     st.plaats_hoofdletters = false;
-    EXPECT_EQ(etiket_adresblok(a, "NL", st),
+    EXPECT_EQ(etiket_adresblok(a, nl, st),
               (std::vector<std::string>{"hauptstr. 1", "t.a.v. Jan", "35390  Gie\u00dfen"}));
     EXPECT_EQ(afzender_regel({"Bakker", "", "Markt 1", "", "1234ab", "Gouda", "", "NL"}),
               "Bakker \u00b7 Markt 1 \u00b7 1234 AB Gouda");
@@ -191,6 +192,56 @@ TEST(EtiketInhoud, Klanten) {
                                                      {"Jansen BV", "Rue 3", "75001  Paris", "FRANKRIJK"},
                                                      {"Leeg BV"}}));
     EXPECT_EQ(regels(f.html({{"klantIds", {1}}, {"adres", "bezorg"}})).size(), 1u);
+}
+
+// A label abroad ends with its country, whether or not the country's row has a letter code
+// (Switzerland and the United Kingdom have none, France has one), from a Dutch and from a
+// Belgian company, in both forms of the address; one in the company's own country, and one
+// without a country, end with postcode and town.
+TEST(EtiketInhoud, LandregelNaarHetBuitenland) {
+    struct Adres {
+        std::optional<std::int64_t> land;
+        const char *straat, *postcode, *plaats, *regel;  // the postcode line as the label writes it
+        const char* land_nl;                             // the last line from a Dutch company
+        const char* land_be;                             // and from a Belgian one
+    };
+    const Adres adressen[] = {
+        {237, "Bahnhofstrasse 1", "8001", "Z\u00fcrich", "8001  Z\u00dcRICH", "ZWITSERLAND", "ZWITSERLAND"},
+        {224, "Bankside 2", "SE1 9SG", "London", "SE1 9SG  LONDON", "VERENIGD KONINKRIJK", "VERENIGD KONINKRIJK"},
+        {63, "Rue 3", "69001", "Lyon", "69001  LYON", "FRANKRIJK", "FRANKRIJK"},
+        {146, "Oudegracht 1", "3511ab", "Utrecht", "3511 AB  UTRECHT", nullptr, "NEDERLAND"},
+        {18, "Meir 1", "2000", "Antwerpen", "2000  ANTWERPEN", "BELGI\u00cb", nullptr},
+        {std::nullopt, "Dorp 1", "1234", "Ergens", "1234  ERGENS", nullptr, nullptr},
+    };
+    for (const std::int64_t bedrijfsland : {146, 18}) {
+        test::TestDb t;
+        Inhoud f(t);
+        f.bedrijf("Markt 1", bedrijfsland);
+        Json ids = Json::array();
+        for (std::size_t i = 0; i < std::size(adressen); ++i) {
+            const Adres& a = adressen[i];
+            const auto id = static_cast<std::int64_t>(i + 1);
+            f.klant(id, 1, "Klant " + std::to_string(id), "");
+            f.locatie(10 * id, id, a.straat, a.postcode, a.plaats, a.land, 1, 1);
+            ids.push_back(id);
+        }
+        for (const char* vorm : {"post", "adresblok"}) {
+            ASSERT_TRUE(f.vraag("etiket_instellingen_opslaan", {{"soort", "adres"}, {"adresvorm", vorm}}).is_object());
+            const Json antwoord = f.html({{"klantIds", ids}});
+            ASSERT_TRUE(antwoord.is_object()) << antwoord;
+            const auto etiketten = regels(antwoord);
+            ASSERT_EQ(etiketten.size(), std::size(adressen)) << antwoord;
+            for (std::size_t i = 0; i < std::size(adressen); ++i) {
+                const Adres& a = adressen[i];
+                const char* land = bedrijfsland == 146 ? a.land_nl : a.land_be;
+                // As on the invoice the town is written as typed and the postcode as stored.
+                const std::string post = std::string(vorm) == "post" ? a.regel : std::string(a.postcode) + "  " + a.plaats;
+                std::vector<std::string> verwacht{"Klant " + std::to_string(i + 1), a.straat, post};
+                if (land) verwacht.push_back(land);
+                EXPECT_EQ(etiketten[i], verwacht) << vorm << ", company in " << bedrijfsland << ", address in " << a.plaats;
+            }
+        }
+    }
 }
 
 TEST(EtiketInhoud, Producten) {

@@ -255,8 +255,8 @@ return { winst: window.winst, leeg: tekst('#rapportages .rap-blad .leeg') };)",
     const SJson& a = r.waarden[1];
     EXPECT_EQ(a["titel"], "Btw-aangifte – opstelling");
     // 4 × 125 + 2 × 480 + 60.50 = 1520.50 at 21 %.
-    EXPECT_EQ(a["rij1a"], (SJson{"1a", "Leveringen/diensten belast met hoog tarief", "€ 1.520,50", "€ 319,31", "1.520", "319"})) << a;
-    EXPECT_EQ(a["rij5c"], (SJson{"5c", "Subtotaal (5a min 5b): te betalen", "", "€ 319,31", "", "319"})) << a;
+    EXPECT_EQ(a["rij1a"], (SJson{"1a", "Leveringen/diensten belast met hoog tarief", "€ 1.520,50", "€ 319,31", "€ 1.520", "€ 319"})) << a;
+    EXPECT_EQ(a["rij5c"], (SJson{"5c", "Subtotaal (5a min 5b): te betalen", "", "€ 319,31", "", "€ 319"})) << a;
     EXPECT_EQ(sp(a["bedrijf"]), "Bakkerij Zon & CoBtw-nummer NL100000009B01");
     EXPECT_EQ(a["uit"], false);
     const SJson& b = r.waarden[3];
@@ -285,6 +285,84 @@ return { titel: tekst('#rapportages .blad-kop h1'), rij5c: rijMet('5c'), knop: t
     EXPECT_EQ(e.waarden[0]["titel"], "VAT return – worksheet");
     EXPECT_EQ(e.waarden[0]["rij5c"][1], "Subtotal (5a minus 5b): to pay");
     EXPECT_EQ(e.waarden[0]["knop"], "Print (PDF)");
+}
+
+// Amounts are written in the money form in every language, whole euros too, and counts as the
+// screen's language groups them: the VAT return and the dashboard of an invoice of € 19.166,67
+// in English and in German (the counts above a thousand changed on their way to the screen,
+// which no database of a thousand invoices need make), the sheet's workbook read back as
+// numbers, and no amount on either screen in a count's form or with a decimal point.
+TEST_F(RapportagesScherm, BedragenAlsBedragenTellingenInDeTaalVanHetScherm) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string STAP = R"(
+wijzig.rapport_btw = a => { for (const x of a.tarieven) x.documenten = 1234; a.totaal.documenten = 1234; return a; };
+wijzig.dashboard = a => { a.werk.openstaandAantal = 1234; a.tellers.alles = 2345; return a; };
+// An amount in a count's form ("€ 5,000") or with a decimal point ("€ 12.5K").
+const verkeerd = s => [...sp(s).matchAll(/€ ?-?\d{1,3}(?:,\d{3})+(?![\d,])|€ ?-?\d+\.\d{1,2}(?![\d.])/g)].map(m => m[0]);
+await toon();
+const werkmap = Rapportages.werkmapVan(rap('.rap-blad'), 'x');
+const cellen = r => (Array.isArray(r) ? r : r.cellen);
+const btw = { r1a: rijMet('1a'), r5a: rijMet('5a'), r5b: rijMet('5b'), r5c: rijMet('5c'), tarief: tabellen()[1][1],
+  controle: sp(rap('.rap-blad li').textContent), verkeerd: verkeerd(rap('.rap-blad').innerText),
+  werkmap1a: cellen(werkmap.bladen[0].rijen.find(r => cellen(r)[0] === '1a')), werkmapTarief: cellen(werkmap.bladen[1].rijen[0]) };
+toonTab('dashboard');
+await wacht(() => Dashboard.zichtbaar() && q('#dashboard .dash-as') && q('#dashboard [data-tegel=openstaand]'));
+await wachtTotRustig();
+const tegel = k => [...q('#dashboard [data-tegel=' + k + ']').children].map(e => sp(e.textContent));
+const as = [...document.querySelectorAll('#dashboard .dash-as')].map(e => sp(e.textContent));
+const dash = { as, openstaand: tegel('openstaand'), alles: sp(q('#dashboard [data-filter=alles] .dash-n').textContent),
+  verkeerd: verkeerd(q('#dashboard').innerText + ' ' + as.join(' ')) };
+return { btw, dash };)";
+    auto r = draai({R"(
+await eigenBedrijf();
+const a = (await api('klant_save', { klant: { Bedrijfsnaam: 'Alpen Design AG', IsBedrijf: 1 } })).klantId;
+await doc(a, 0, '2024-10-10', [regel('Ontwerp', 19166.67)]);
+localStorage.setItem('rap.periode', JSON.stringify({ soort: 'kwartaal', jaar: 2024, kw: 4 }));
+localStorage.setItem('rap.rapport', 'btw');
+localStorage.setItem('dash.periode', 'j2024');
+localStorage.setItem('dash.filter', 'alles');
+localStorage.setItem('tab', 'klanten');
+localStorage.setItem('taal', 'en');
+return 1;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    struct Taal {
+        const char *code, *volgende, *naam1a, *controle, *openstaand;
+        const char* telling;  // 1234 and 2345 as counts
+        const char* telling2;
+    } talen[] = {
+        {"en", "de", "Supplies/services at the standard rate", "1,234 invoices in the period, including 0 credit notes.",
+         "1,234 invoices", "1,234", "2,345"},
+        {"de", "nl", "Lieferungen/Leistungen zum Regelsteuersatz", "1.234 Rechnungen im Zeitraum, davon 0 Gutschriften.",
+         "1.234 Rechnungen", "1.234", "2.345"},
+    };
+    for (const auto& taal : talen) {
+        auto t = draai({STAP, "@schermafdruk " + afdruk(std::string("bedragen-dashboard-") + taal.code + ".png") + " 1400x950",
+                        "toonTab('rapportages'); await wachtTotRustig(); localStorage.setItem('taal', '" +
+                            std::string(taal.volgende) + "'); return 1;",
+                        "@schermafdruk " + afdruk(std::string("bedragen-btw-") + taal.code + ".png") + " 1400x1000"});
+        ASSERT_EQ(t.run.code, 0) << t.run.fout << t.run.uit;
+        ASSERT_EQ(t.waarden.size(), 4u) << t.run.uit;
+        const SJson& btw = t.waarden[0]["btw"];
+        const SJson& dash = t.waarden[0]["dash"];
+        // 19 166,67 at 21 %: 4 025,00 VAT; the return's whole euros are amounts too.
+        EXPECT_EQ(btw["r1a"], (SJson{"1a", taal.naam1a, "€ 19.166,67", "€ 4.025,00", "€ 19.166", "€ 4.025"})) << taal.code << btw;
+        EXPECT_EQ(btw["r5a"][3], "€ 4.025,00") << btw;
+        EXPECT_EQ(btw["r5a"][5], "€ 4.025") << btw;
+        EXPECT_EQ(btw["r5b"][5], "€ 0") << btw;
+        EXPECT_EQ(btw["r5c"][5], "€ 4.025") << btw;
+        EXPECT_EQ(btw["tarief"], (SJson{"21 %", "1a", taal.telling, "€ 19.166,67", "€ 4.025,00", "€ 23.191,67"})) << btw;
+        EXPECT_EQ(btw["controle"], taal.controle);
+        EXPECT_EQ(btw["verkeerd"], SJson::array()) << taal.code;
+        // The workbook reads amounts and counts back as the numbers they are.
+        EXPECT_EQ(btw["werkmap1a"], (SJson{"1a", taal.naam1a, 19166.67, 4025.0, 19166.0, 4025.0})) << btw;
+        EXPECT_EQ(btw["werkmapTarief"], (SJson{"21 %", "1a", 1234.0, 19166.67, 4025.0, 23191.67})) << btw;
+        // October's 19 166,67 gives steps of 5 000 up to 20 000, compact from 10 000 on.
+        EXPECT_EQ(dash["as"], (SJson{"€ 0", "€ 5.000", "€ 10K", "€ 15K", "€ 20K"})) << taal.code << dash;
+        EXPECT_EQ(dash["openstaand"][1], "€ 23.191,67") << dash;
+        EXPECT_EQ(dash["openstaand"][2].get<std::string>().rfind(taal.openstaand, 0), 0u) << dash;
+        EXPECT_EQ(dash["alles"], taal.telling2) << dash;
+        EXPECT_EQ(dash["verkeerd"], SJson::array()) << taal.code;
+    }
 }
 
 // Replies changed on their way to the screen: the edge cases of every sheet's drawing.
@@ -462,9 +540,9 @@ return uit;)"});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_EQ(r.waarden.size(), 6u) << r.run.uit;
     const SJson& a = r.waarden.back();
-    EXPECT_EQ(a["nl"]["r1a"], (SJson{"1a", "Leveringen/diensten belast met hoog tarief", "€ 1.000,99", "€ 210,21", "1.000", "210"})) << a;
-    EXPECT_EQ(a["nl"]["r5b"], (SJson{"5b", "Voorbelasting", "", "€ 100,01", "", "101"}));
-    EXPECT_EQ(a["nl"]["r5a"][5], "210");
+    EXPECT_EQ(a["nl"]["r1a"], (SJson{"1a", "Leveringen/diensten belast met hoog tarief", "€ 1.000,99", "€ 210,21", "€ 1.000", "€ 210"})) << a;
+    EXPECT_EQ(a["nl"]["r5b"], (SJson{"5b", "Voorbelasting", "", "€ 100,01", "", "€ 101"}));
+    EXPECT_EQ(a["nl"]["r5a"][5], "€ 210");
     EXPECT_EQ(a["nl"]["tarieven"], SJson::parse(R"([["Privé 21 %","1d"],["0 %","1e"],["Geen btw","–"],["5,5 %","niet ingedeeld"]])"));
     EXPECT_EQ(a["nl"]["ingedeeldRood"], (SJson{"niet ingedeeld"}));
     EXPECT_EQ(a["nl"]["uitgave"][4], "2a?, 5b");
@@ -474,7 +552,7 @@ return uit;)"});
     EXPECT_EQ(sp(a["nl"]["waarschuwing"][0]), "2a: € 50,00 ");
     EXPECT_EQ(a["nl"]["geopend"], (SJson{4}));
     // 5a whole 300, 5b whole 310.
-    EXPECT_EQ(a["terug"], (SJson{"5c", "Subtotaal (5a min 5b): terug te vragen", "", "€ 8,61", "", "10"})) << a;
+    EXPECT_EQ(a["terug"], (SJson{"5c", "Subtotaal (5a min 5b): terug te vragen", "", "€ 8,61", "", "€ 10"})) << a;
     EXPECT_EQ(a["be"]["r72"], (SJson{"72", "Terug te vorderen btw (YY min XX)", "€ 50,00"})) << a;
     EXPECT_EQ(a["be"]["r71"], nullptr);
     EXPECT_EQ(a["be"]["kop"], (SJson{"Rooster", "", "Bedrag"}));

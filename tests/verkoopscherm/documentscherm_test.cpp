@@ -541,7 +541,7 @@ return { titel: tekst('#factDlg .fd-titel'), knoppen: [...document.querySelector
     EXPECT_EQ(a["hist"]["regels"], 5);
     EXPECT_EQ(a["hist"]["meer"], "Nog 1 eerder");
     EXPECT_EQ(a["hist"]["eerste"], "E-mail klaargezet in het mailprogramma 06-03-2026 10:06 · <b>Zoz</b>");
-    EXPECT_EQ(a["hist"]["knoppen"], SJson::parse(R"(["Voorbeeld en versturen", "Pakbon", "Termijnen", "Betaald", "Bewerken"])"));
+    EXPECT_EQ(a["hist"]["knoppen"], SJson::parse(R"(["Voorbeeld en versturen", "Pakbon", "Termijnen", "Betaald", "Crediteren", "Kopiëren…", "Bewerken"])"));
     EXPECT_EQ(a["melding"], "Deze factuur is al verstuurd (afgedrukt, pdf, e-mail of PEPPOL) en kan niet meer gewijzigd worden. Maak een creditfactuur (knop Crediteren).");
     // The lock is given back at once and the window stays in view mode.
     EXPECT_EQ(a["sluit"], 1);

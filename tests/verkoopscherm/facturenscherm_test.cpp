@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/db.h"
 #include "gereedschap.h"
 #include "nieuwedbscherm.h"
 
@@ -119,6 +120,136 @@ return { geopend, ongeldig, cellen: cellen(window.nieuw), reeks, zonderHerladen:
     EXPECT_EQ(b["cellen"][2], "Betaald");
     EXPECT_EQ(b["reeks"], 2) << "the two invoices the search leaves, not the quote";
     EXPECT_EQ(b["zonderHerladen"], true) << "the page was never reloaded";
+}
+
+// A sent invoice can no longer be changed, and the program names the way out: "Crediteren".
+// The invoice window and the customer's document list both offer it, and a copy ("Kopiëren…",
+// for the customer chosen in the customers' picker): each opens the new document in the
+// editor, the credit note with every line negated, the copy for the chosen customer.
+TEST_F(FacturenScherm, VerstuurdeFactuurCrediterenEnKopierenUitVensterEnLijst) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto eerst = draai({R"(
+const a = (await api('klant_save', { klant: { Bedrijfsnaam: 'Bakkerij De Korenaar', IsBedrijf: 1 } })).klantId;
+const b = (await api('klant_save', { klant: { Bedrijfsnaam: 'Fietsenmaker Van Dijk', IsBedrijf: 1 } })).klantId;
+const f = await doc(a, 0, [regel('Broodkratten', 125, 4), regel('Bezorgen', 15)]);
+const o = await doc(a, 1, [regel('Onderhoud oven', 480, 2)]);
+return { a, b, f, o };)"});
+    ASSERT_EQ(eerst.run.code, 0) << eerst.run.fout << eerst.run.uit;
+    ASSERT_EQ(eerst.waarden.size(), 1u) << eerst.run.uit;
+    const SJson ids = eerst.waarden[0];
+    {
+        // The invoice went out by e-mail.
+        auto d = vz::Db::openen(db().string());
+        ASSERT_TRUE(d) << d.error();
+        auto u = d->uitvoeren("INSERT INTO cardactionlog (CardsHandle, LoginUserID, Category, EventDate, Omschrijving, ExtraInfo, Door) "
+                              "VALUES (?1, 0, 7, '2026-03-02 10:00:00', 'Gelukt', '', 'Tester')",
+                              ids["f"].get<std::int64_t>());
+        ASSERT_TRUE(u) << u.error();
+    }
+    const std::string IDS = "const ids = " + ids.dump() + ";\n";
+    // The new document in the editor: what was asked, its customer, its lines' quantities;
+    // then the window closed, which throws the new document away.
+    const std::string IN_DE_EDITOR = R"(
+const inDeEditor = async (cmd) => {
+  await wacht(() => Factuur._staat.ed && Factuur._staat.ed.nieuw && q('#factDlg [data-n=hoeveelheid]'));
+  await wachtTotRustig();
+  const d = Factuur._staat.data;
+  const uit = { vraag: vragen(cmd).pop()[1], klant: d.kop.KlantID, status: d.kop.CardStatus, titel: tekst('#factDlg .fd-titel'),
+    aantallen: [...document.querySelectorAll('#factDlg [data-n=hoeveelheid]')].map(e => e.value),
+    uitleg: !!tekst('#factDlg .fd-klein') && tekst('#factDlg .fd-klein').startsWith('Alle regels van factuur') };
+  return uit;
+};
+const dicht = async () => { Factuur.sluit(); await wacht(() => !Factuur.isOpen() && !q('#factDlg')); await wachtTotRustig(); };
+const kiesKlant = async naam => {
+  await wacht(() => q('.kk-wrap .kk-rij'));
+  const uit = { eerste: tekst('.kk-wrap .kk-rij') };
+  if (naam) typ('.kk-wrap input', naam);
+  await wacht(() => tekst('.kk-wrap .kk-rij.focus').startsWith(naam || uit.eerste));
+  q('.kk-wrap input').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+  return uit;
+};
+)";
+    auto r = draai({
+        IDS + IN_DE_EDITOR + R"(
+toonTab('klanten');
+await reloadKlanten(ids.a);
+await wacht(() => lijst().length === 2 && tekst('#klanten .fa-kop').includes('Korenaar'));
+Facturen.grid().setFocus(ids.f, true);
+toets(q('#klanten .fa-grid .grid-scroll'), 'Enter');
+await wacht(() => Factuur.isOpen() && q('#factDlg [data-a=crediteren]'));
+await wachtTotRustig();
+// A change is refused: the invoice was sent; the button the refusal names stands beside it.
+Factuur.bewerk();
+await wacht(() => toastTekst().startsWith('Deze factuur is al verstuurd'));
+return { knoppen: [...document.querySelectorAll('#factDlg .fd-knoppen button')].map(b => b.textContent), melding: toastTekst(),
+  lijst: [...document.querySelectorAll('#klanten .fa-balk button')].map(b => b.textContent) };)",
+        "@schermafdruk " + afdruk("factuur-crediteren-knoppen.png") + " 1400x900",
+        IDS + IN_DE_EDITOR + R"(
+q('#factDlg [data-a=crediteren]').click();
+window.uitVenster = { credit: await inDeEditor('factuur_crediteren') };
+return 1;)",
+        "@schermafdruk " + afdruk("creditfactuur.png") + " 1400x900",
+        IDS + IN_DE_EDITOR + R"(
+await dicht();
+await Factuur.open({ CardsHandle: ids.f, FullCardID: '' });
+await wacht(() => q('#factDlg [data-a=kopieren]'));
+q('#factDlg [data-a=kopieren]').click();
+const kiezer = await kiesKlant('Fietsenmaker');
+window.uitVenster.kopie = { kiezer, ...await inDeEditor('factuur_kopie') };
+return 1;)",
+        "@schermafdruk " + afdruk("factuurkopie.png") + " 1400x900",
+        IDS + IN_DE_EDITOR + R"(
+await dicht();
+const uit = { venster: window.uitVenster };
+// The same from the customer's document list.
+Facturen.grid().setFocus(ids.f, true);
+q('#klanten .fa-crediteren').click();
+uit.lijstCredit = await inDeEditor('factuur_crediteren');
+await dicht();
+Facturen.grid().setFocus(ids.f, true);
+q('#klanten .fa-kopie').click();
+uit.lijstKopie = { kiezer: await kiesKlant(''), ...await inDeEditor('factuur_kopie') };
+await dicht();
+// A quote is copied as well, but not credited.
+Facturen.grid().setFocus(ids.o, true);
+q('#klanten .fa-crediteren').click();
+await wacht(() => toastTekst() === 'Kies eerst een factuur');
+uit.offerteCredit = { melding: toastTekst(), open: Factuur.isOpen() };
+q('#klanten .fa-kopie').click();
+uit.offerteKopie = { kiezer: await kiesKlant(''), ...await inDeEditor('offerte_kopie') };
+await dicht();
+uit.gewist = (await api('facturen', { klantId: ids.a })).rows.length;
+return uit;)",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 7u) << r.run.uit;
+    const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["knoppen"], SJson::parse(R"(["Voorbeeld en versturen", "Pakbon", "Termijnen", "Betaald", "Crediteren", "Kopiëren…", "Bewerken"])")) << a;
+    EXPECT_EQ(a["melding"], "Deze factuur is al verstuurd (afgedrukt, pdf, e-mail of PEPPOL) en kan niet meer gewijzigd worden. Maak een creditfactuur (knop Crediteren).");
+    EXPECT_EQ(a["lijst"], SJson::parse(R"(["Nieuwe factuur", "Nieuwe offerte", "Openen", "Kopiëren…", "Crediteren", "Reeks", "Kolommen", "Naar Excel…"])")) << a;
+    const SJson& b = r.waarden[6];
+    for (const SJson* credit : {&b["venster"]["credit"], &b["lijstCredit"]}) {
+        EXPECT_EQ((*credit)["vraag"], (SJson{{"cardsHandle", ids["f"]}})) << *credit;
+        EXPECT_EQ((*credit)["klant"], ids["a"]);
+        EXPECT_EQ((*credit)["aantallen"], (SJson{"-4", "-1"})) << *credit;
+        EXPECT_EQ((*credit)["uitleg"], true) << *credit;
+    }
+    // From the window for another customer, from the list for the same one (proposed first).
+    const SJson& kv = b["venster"]["kopie"];
+    EXPECT_EQ(kv["vraag"]["cardsHandle"], ids["f"]) << kv;
+    EXPECT_EQ(kv["vraag"]["klantId"], ids["b"]);
+    EXPECT_EQ(kv["klant"], ids["b"]);
+    EXPECT_EQ(kv["aantallen"], (SJson{"4", "1"})) << kv;
+    EXPECT_EQ(kv["kiezer"]["eerste"], "Bakkerij De Korenaar") << kv;
+    const SJson& kl = b["lijstKopie"];
+    EXPECT_EQ(kl["vraag"]["klantId"], ids["a"]) << kl;
+    EXPECT_EQ(kl["klant"], ids["a"]);
+    EXPECT_EQ(kl["status"], -1) << "a new invoice in creation";
+    EXPECT_EQ(b["offerteCredit"]["open"], false) << b;
+    EXPECT_EQ(b["offerteKopie"]["vraag"]["cardsHandle"], ids["o"]) << b;
+    EXPECT_EQ(b["offerteKopie"]["aantallen"], (SJson{"2"})) << b;
+    // Each new document was thrown away again on closing: the invoice and the quote remain.
+    EXPECT_EQ(b["gewist"], 2);
 }
 
 TEST_F(FacturenScherm, NieuweDatabaseBegintMetDeStandaarden) {
