@@ -18,9 +18,8 @@ constexpr const char* SCHEMA =
     "CREATE TABLE company (CompanyID INTEGER PRIMARY KEY, IsVrijgesteldVanBTW INTEGER, LandID INTEGER);"
     "CREATE TABLE landen (ID INTEGER, IsLandEU INTEGER);"
     "CREATE TABLE config (ExclusiefDigitsPrecisie INTEGER); INSERT INTO config VALUES (4);"
-    "CREATE TABLE klantlocaties (LocatieID INTEGER PRIMARY KEY, KlantID, LandID, IsFactuurAdres DEFAULT 0,"
-    " IsHoofdLocatie DEFAULT 0);"
-    "CREATE TABLE cards (CardsHandle INTEGER PRIMARY KEY, KlantID, CompanyID, LandID, LocatieID, IsBtwVerlegd DEFAULT 0,"
+    "CREATE TABLE cards (CardsHandle INTEGER PRIMARY KEY, KlantID, CompanyID, LandID, LocatieID, CardStatus DEFAULT 0,"
+    " CardsHandleToOrigineel, IsBtwVerlegd DEFAULT 0,"
     " IsShowCardLinesInclBTW DEFAULT 0, KortingOpTotaalBedrag DEFAULT 0, KortingOpTotaalBedragType DEFAULT 0,"
     " IsVoorschotNota DEFAULT 0, VoorschotType DEFAULT 0, VoorschotValue DEFAULT 0, IsEindNota DEFAULT 0);"
     "CREATE TABLE cardlines (UniquePK INTEGER PRIMARY KEY, CardsHandle, SortOrder, CardLineType DEFAULT 0,"
@@ -31,7 +30,6 @@ constexpr const char* SCHEMA =
     " Hoeveelheid DEFAULT 1, CardsHandleInMindering);"
     "CREATE INDEX cardlines_card ON cardlines (CardsHandle, SortOrder);"
     "INSERT INTO klanten VALUES (1, 1); INSERT INTO company VALUES (1, 0, 146); INSERT INTO landen VALUES (146, 1);"
-    "INSERT INTO klantlocaties VALUES (1, 1, 146, 1, 1);"
     "INSERT INTO cards (CardsHandle, KlantID, CompanyID, LandID, KortingOpTotaalBedrag) VALUES (1, 1, 1, 146, 5);";
 
 // A document of n lines: half stored and sent back unchanged, half new or changed.

@@ -37,11 +37,13 @@ std::optional<std::int64_t> land_kolom(const Stmt& s, int c) {
 
 }  // namespace
 
-std::string btw_rubriek(std::string_view indeling, std::int64_t code, double pct, Landklasse klasse) {
+std::string btw_rubriek(std::string_view indeling, std::int64_t code, double pct, Landklasse klasse, bool dienst) {
     auto is = [&](double r) { return std::fabs(pct - r) < 0.0001; };
     const bool rond_nul = std::fabs(pct) < 0.0001;
-    auto verlegd = [&](const char* binnen, const char* eu, const char* buiten) {
-        return std::string(klasse == Landklasse::binnenland ? binnen : klasse == Landklasse::eu ? eu : buiten);
+    auto verlegd = [&](const char* binnen, const char* eu_goederen, const char* eu_diensten, const char* buiten) {
+        return std::string(klasse == Landklasse::binnenland ? binnen
+                           : klasse == Landklasse::eu       ? (dienst ? eu_diensten : eu_goederen)
+                                                            : buiten);
     };
     if (indeling == "NL") {
         if (code == -1 || code == 0) {
@@ -58,7 +60,7 @@ std::string btw_rubriek(std::string_view indeling, std::int64_t code, double pct
             case 5: return "1e";
             case 6:
             case 7:
-            case 15: return verlegd("1e", "3b", "?");
+            case 15: return verlegd("1e", "3b", "3b", "?");
             case 8:
             case 9: return "3b";
             case 10: return "3a";
@@ -79,7 +81,7 @@ std::string btw_rubriek(std::string_view indeling, std::int64_t code, double pct
             case 4: return "01";
             case 6:
             case 7:
-            case 15: return verlegd("45", "44", "47");
+            case 15: return verlegd("45", "46", "44", "47");
             case 8: return "46";
             case 9: return "44";
             case 10: return "47";
@@ -98,7 +100,7 @@ std::string btw_rubriek(std::string_view indeling, std::int64_t code, double pct
             case 14: return "86";
             case 6:
             case 7:
-            case 15: return verlegd("60", "21", "45");
+            case 15: return verlegd("60", "41", "21", "45");
             case 8: return "41";
             case 9: return "21";
             case 10: return "43";
@@ -603,19 +605,27 @@ using Tariefsleutel = std::tuple<std::int64_t, std::int64_t, std::string>;
 using Tarieven = std::map<Tariefsleutel, std::pair<double, RubriekTotaal>>;
 
 // A group's box follows from its code, its own rate (not only the rate's key: 21.004 % shares
-// the key of 21 % but not its box), the customer's class and (in Belgium) whether it is a
-// credit; a period has few such combinations. Each is looked up once and kept with its rate
-// entry and box (nodes of the maps below, which stay in place), so an invoice's groups cost
-// no string comparisons.
+// the key of 21 % but not its box), the customer's class, (in Belgium) whether it is a credit and
+// (for a reverse charge within the EU) whether it holds goods or services; a period has few such
+// combinations. Each is looked up once and kept with its rate entry and box (nodes of the maps
+// below, which stay in place), so an invoice's groups cost no string comparisons.
 struct Vak {
     std::int64_t code;
     double pct;
     Landklasse klasse;
-    bool be_credit;
+    bool be_credit, dienst;
     const std::string* rubriek;
     RubriekTotaal* tarief;
     RubriekTotaal* totaal;  // null without a layout
     double teken;
+};
+
+// Whether the goods and the services of a group stand in different boxes, by code, rate and class.
+struct Splitsing {
+    std::int64_t code;
+    double pct;
+    Landklasse klasse;
+    bool apart;
 };
 
 struct Vakindeling {
@@ -623,11 +633,22 @@ struct Vakindeling {
     Tarieven tarieven;
     Rubrieken rubrieken;
     std::vector<Vak> vakken;
+    std::vector<Splitsing> splitsingen;
 
-    const Vak& van(const BtwGroep& g, Landklasse klasse, bool be_credit) {
+    bool apart(const BtwGroep& g, Landklasse klasse) {
+        if (indeling.empty()) return false;
+        for (const Splitsing& s : splitsingen)
+            if (s.code == g.code && s.pct == g.pct && s.klasse == klasse) return s.apart;
+        const bool a = btw_rubriek(indeling, g.code, g.pct, klasse, false) != btw_rubriek(indeling, g.code, g.pct, klasse, true);
+        splitsingen.push_back(Splitsing{g.code, g.pct, klasse, a});
+        return a;
+    }
+
+    const Vak& van(const BtwGroep& g, Landklasse klasse, bool be_credit, bool dienst) {
         for (const Vak& v : vakken)
-            if (v.code == g.code && v.pct == g.pct && v.klasse == klasse && v.be_credit == be_credit) return v;
-        std::string rubriek = indeling.empty() ? "" : btw_rubriek(indeling, g.code, g.pct, klasse);
+            if (v.code == g.code && v.pct == g.pct && v.klasse == klasse && v.be_credit == be_credit && v.dienst == dienst)
+                return v;
+        std::string rubriek = indeling.empty() ? "" : btw_rubriek(indeling, g.code, g.pct, klasse, dienst);
         if (be_credit) {
             if (rubriek == "44" || rubriek == "46") rubriek = "48";
             else if (rubriek == "00" || rubriek == "01" || rubriek == "02" || rubriek == "03" || rubriek == "45" ||
@@ -637,7 +658,7 @@ struct Vakindeling {
         // The first group of a rate entry gives its pct.
         auto t =
             tarieven.try_emplace(Tariefsleutel{g.code, tariefsleutel(g.pct), rubriek}, g.pct, RubriekTotaal{}).first;
-        Vak v{g.code, g.pct, klasse, be_credit, &std::get<2>(t->first), &t->second.second, nullptr, 1};
+        Vak v{g.code, g.pct, klasse, be_credit, dienst, &std::get<2>(t->first), &t->second.second, nullptr, 1};
         if (!indeling.empty()) {
             auto r = rubrieken.try_emplace(std::move(rubriek)).first;
             v.rubriek = &r->first;
@@ -647,6 +668,60 @@ struct Vakindeling {
         return vakken.emplace_back(v);
     }
 };
+
+// Whether each of an invoice's calculation lines is a service, in the order the totals engine
+// reads them.
+constexpr std::string_view DIENSTEN_SQL =
+    "SELECT IsDienst FROM cardlines WHERE CardsHandle = ?1 AND CardLineType = 0 AND IsTextRegel = 0 "
+    "ORDER BY SortOrder, UniquePK";
+
+Uitkomst<std::vector<bool>> diensten_lezen(Db& db, std::int64_t handle) {
+    auto s = db.prepare(DIENSTEN_SQL);
+    if (!s) return fout(rapport_fout(s.error()));
+    s->bind(1, handle);
+    std::vector<bool> uit;
+    auto r = rijen_lezen(*s, [&](const Stmt& rij) { uit.push_back(vlag_kolom(rij, 0)); });
+    if (!r) return fout(rapport_fout(r.error()));
+    return uit;
+}
+
+// A group's goods and its services, each with the lines of the group's code that are (or are
+// not) services. The document discount and an advance scale a group as a whole, so the goods get
+// the group's amounts in the proportion of their lines' amounts (after the line discount) to all
+// of the code's lines, in cents, and the services the rest: the two add up to the group, and
+// without a discount each is exactly the sum of its lines.
+struct Groepsdelen {
+    BtwGroep goederen, diensten;
+    bool met_goederen = false, met_diensten = false;
+};
+
+Groepsdelen groep_delen(const BtwGroep& g, const std::vector<RekenRegel>& regels, const std::vector<bool>& diensten) {
+    Groepsdelen d{g, g};
+    double goed_x = 0, goed_i = 0, alle_x = 0, alle_i = 0;
+    for (std::size_t n = 0; n < regels.size(); ++n) {
+        const RekenRegel& r = regels[n];
+        if (r.code != g.code) continue;
+        const double f = 1 - std::min(100.0, std::max(0.0, r.korting)) / 100;
+        const double x = regelbedrag(r.excl_zk, f), i = regelbedrag(r.incl_zk, f);
+        alle_x += x;
+        alle_i += i;
+        if (n < diensten.size() && diensten[n]) {
+            d.met_diensten = true;
+        } else {
+            d.met_goederen = true;
+            goed_x += x;
+            goed_i += i;
+        }
+    }
+    const auto deel = [](double groep, double goed, double alle) {
+        return centen(alle == 0 ? goed : goed * (groep / alle));
+    };
+    d.goederen.excl = deel(g.excl, goed_x, alle_x);
+    d.goederen.incl = deel(g.incl, goed_i, alle_i);
+    d.diensten.excl = bedrag_verschil(g.excl, d.goederen.excl);
+    d.diensten.incl = bedrag_verschil(g.incl, d.goederen.incl);
+    return d;
+}
 
 // The sums over the period's invoices and their entries.
 struct Optelling {
@@ -696,15 +771,44 @@ void factuurregel(JsonSchrijver& w, bool eerste, const Factuur& f, const Documen
     w.ruw("]}");
 }
 
-// One invoice's totals added to its rates and boxes, the period's total and its entries.
-void factuur_optellen(Factuur& f, const DocumentTotalen& d, Landklasse klasse, Vakindeling& vakken, Optelling& o) {
+// An invoice as the return adds it up: its totals, the calculation lines they came from, and
+// whether each of those is a service (read only where a box asks).
+struct Factuurtotalen {
+    DocumentTotalen totalen;
+    const std::vector<RekenRegel>* regels = nullptr;
+    std::optional<std::vector<bool>> diensten;
+};
+
+// One invoice's totals added to its rates and boxes, the period's total and its entries; a group
+// whose goods and services stand in different boxes goes to both, in its parts.
+Uitkomst<void> factuur_optellen(Db& db, Factuur& f, Factuurtotalen& t, Landklasse klasse, Vakindeling& vakken,
+                                Optelling& o) {
+    const DocumentTotalen& d = t.totalen;
     o.eigen.clear();
-    for (const auto& g : d.groepen) {
-        const Vak& v = vakken.van(g, klasse, vakken.indeling == "BE" && f.credit && g.excl < 0);
+    const auto boeken = [&](const BtwGroep& g, bool dienst) {
+        const Vak& v = vakken.van(g, klasse, vakken.indeling == "BE" && f.credit && g.excl < 0, dienst);
         v.tarief->bij(f.handle, g.excl, g.incl);
         if (v.totaal) {
             v.totaal->bij(f.handle, v.teken * g.excl, v.teken * g.incl);
             if (!v.rubriek->empty()) o.eigen.push_back(v.rubriek);
+        }
+    };
+    for (const auto& g : d.groepen) {
+        if (!t.regels || !vakken.apart(g, klasse)) {
+            boeken(g, false);
+            continue;
+        }
+        if (!t.diensten) {
+            auto l = diensten_lezen(db, f.handle);
+            if (!l) return fout(l.error());
+            t.diensten = std::move(*l);
+        }
+        const Groepsdelen delen = groep_delen(g, *t.regels, *t.diensten);
+        if (!delen.met_diensten) boeken(g, false);
+        else if (!delen.met_goederen) boeken(g, true);
+        else {
+            boeken(delen.goederen, false);
+            boeken(delen.diensten, true);
         }
     }
     o.totaal.bij(f.handle, d.excl, d.incl);
@@ -724,6 +828,7 @@ void factuur_optellen(Factuur& f, const DocumentTotalen& d, Landklasse klasse, V
                                      {"incl", bedrag(d.incl)}});
     factuurregel(o.documenten, o.eerste, f, d, klopt, o.eigen);
     o.eerste = false;
+    return gelukt();
 }
 
 // Every invoice of the period added up; scheduled ones and drafts only counted. A final invoice
@@ -740,11 +845,22 @@ Uitkomst<void> facturen_optellen(Db& db, std::vector<Factuur>& facturen, bool pe
         if (!std::ranges::is_sorted(handles)) std::ranges::sort(handles);
         if (auto p = periode_lezen(db, handles, periode); !p) return fout(p.error());
     }
-    auto totalen = [&](const Factuur& f) -> Uitkomst<std::optional<DocumentTotalen>> {
+    std::optional<BerekeningInvoer> eigen;  // an invoice read on its own
+    auto totalen = [&](const Factuur& f) -> Uitkomst<Factuurtotalen> {
+        Factuurtotalen t;
         if (!per_factuur && !f.kop.eindnota) {
-            return std::optional<DocumentTotalen>(eindtotalen_berekenen(f.kop, periode.van(f.handle)));
+            t.regels = &periode.van(f.handle);
+            t.totalen = eindtotalen_berekenen(f.kop, *t.regels);
+            return t;
         }
-        return document_totalen(db, f.handle, VOORSCHOT_VRAAG);
+        auto in = regels_voor_berekening(db, f.handle, VOORSCHOT_VRAAG);
+        if (!in) return fout(in.error());
+        eigen = std::move(*in);
+        if (eigen) {
+            t.regels = &eigen->regels;
+            t.totalen = eindtotalen_berekenen(eigen->kop, eigen->regels, eigen->voorschot);
+        }
+        return t;
     };
     o.documenten = JsonSchrijver(facturen.size() * 256);
     o.documenten.ruw('[');
@@ -760,8 +876,7 @@ Uitkomst<void> facturen_optellen(Db& db, std::vector<Factuur>& facturen, bool pe
         const Landklasse klasse = klasse_van(f.land, f.eu, land);
         auto t = totalen(f);
         if (!t) return fout(rapport_fout(t.error()));
-        const DocumentTotalen leeg;
-        factuur_optellen(f, *t ? **t : leeg, klasse, vakken, o);
+        if (auto r = factuur_optellen(db, f, *t, klasse, vakken, o); !r) return r;
     }
     return gelukt();
 }
@@ -797,7 +912,7 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
                            [&](const Stmt& s) { in_de_maak = s.geheel(0); });
     if (!r) return fout(r.error());
 
-    Vakindeling vakken{indeling, {}, {}, {}};
+    Vakindeling vakken{indeling, {}, {}, {}, {}};
     Optelling o;
     if (auto t = facturen_optellen(db, *facturen, per_factuur, land, vakken, o); !t) return fout(t.error());
 

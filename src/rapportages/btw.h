@@ -17,8 +17,10 @@ namespace vz {
 enum class Landklasse { binnenland, eu, buiten_eu };
 
 // The box of a VAT group for the layout "NL", "BE" or "DE": two characters, "?" (no box takes
-// it) or the empty text (no VAT: no box).
-std::string btw_rubriek(std::string_view indeling, std::int64_t code, double pct, Landklasse klasse);
+// it) or the empty text (no VAT: no box). `dienst`: the group's lines are services; only a
+// reverse charge to a customer in another EU country tells them from goods (in Belgium and
+// Germany an intra-Community supply of goods has a box of its own; the Dutch 3b holds both).
+std::string btw_rubriek(std::string_view indeling, std::int64_t code, double pct, Landklasse klasse, bool dienst);
 
 // The number of documents that contributed and the unrounded sums of one box. A document's
 // contributions come one after the other (invoices one by one, expense lines by expense), so

@@ -42,4 +42,35 @@ Uitkomst<Documentland> documentland_lezen(Db& db, std::int64_t klant, std::optio
     return documentland_kiezen(*locaties, locatie);
 }
 
+Landbron landbron(Landweg weg, bool bekend, bool creditnota) {
+    switch (weg) {
+        case Landweg::maken: return Landbron::adres;
+        case Landweg::crediteren: return Landbron::eigen;
+        case Landweg::opslaan: return bekend || creditnota ? Landbron::eigen : Landbron::adres;
+    }
+    return Landbron::eigen;
+}
+
+Uitkomst<std::optional<Landuitkomst>> documentland_bepalen(Db& db, std::int64_t handle, Landweg weg) {
+    auto s = db.prepare(
+        "SELECT c.LandID, IFNULL(l.IsLandEU, 0), c.KlantID, c.LocatieID, c.CardsHandleToOrigineel IS NOT NULL AND "
+        "c.CardStatus = 4 FROM cards c LEFT JOIN landen l ON l.ID = c.LandID WHERE c.CardsHandle = ?1");
+    if (!s) return fout(s.error());
+    s->bind(1, handle);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return std::optional<Landuitkomst>{};
+    const std::optional<std::int64_t> eigen = s->geheel_optie(0);
+    const bool bekend = eigen && *eigen > 0;
+    Landuitkomst uit{bekend ? Documentland{*eigen, vlag_kolom(*s, 1)} : Documentland{},
+                     landbron(weg, bekend, vlag_kolom(*s, 4))};
+    if (uit.bron == Landbron::eigen) return std::optional<Landuitkomst>{uit};
+    const std::int64_t klant = s->geheel(2);
+    const std::optional<std::int64_t> locatie = s->geheel_optie(3);
+    auto land = documentland_lezen(db, klant, locatie);
+    if (!land) return fout(land.error());
+    uit.land = *land;
+    return std::optional<Landuitkomst>{uit};
+}
+
 }  // namespace vz

@@ -113,7 +113,7 @@ Uitkomst<std::int64_t> document_invoegen(Db& db, const NieuwDocument& n) {
     s->binden(n.master_id, n.bedrijf, n.vandaag, n.verval, n.nummer, n.volledig, n.door, n.klant, n.soort, n.status);
     if (auto r = s->uitvoeren(); !r) return fout(r.error());
     const std::int64_t handle = db.laatste_id();
-    if (auto r = documentland_zetten(db, handle); !r) return fout(r.error());
+    if (auto r = documentland_zetten(db, handle, Landweg::maken); !r) return fout(r.error());
     return handle;
 }
 
@@ -125,16 +125,11 @@ Uitkomst<void> taalteksten_zetten(Db& db, std::int64_t handle) {
         handle);
 }
 
-Uitkomst<void> documentland_zetten(Db& db, std::int64_t handle) {
-    auto s = db.prepare("SELECT KlantID, LocatieID FROM cards WHERE CardsHandle = ?1");
-    if (!s) return fout(s.error());
-    s->bind(1, handle);
-    auto r = s->stap();
-    if (!r) return fout(r.error());
-    if (!*r) return gelukt();
-    auto land = documentland_lezen(db, s->geheel(0), s->geheel_optie(1));
+Uitkomst<void> documentland_zetten(Db& db, std::int64_t handle, Landweg weg) {
+    auto land = documentland_bepalen(db, handle, weg);
     if (!land) return fout(land.error());
-    return db.uitvoeren("UPDATE cards SET LandID = ?2 WHERE CardsHandle = ?1", handle, land->land);
+    if (!*land || (*land)->bron == Landbron::eigen) return gelukt();
+    return db.uitvoeren("UPDATE cards SET LandID = ?2 WHERE CardsHandle = ?1", handle, (*land)->land.land);
 }
 
 Uitkomst<DocumentGeschreven> document_schrijven(Db& db, const DocumentOpslag& o, std::string_view door) {
@@ -159,8 +154,9 @@ Uitkomst<DocumentGeschreven> document_schrijven(Db& db, const DocumentOpslag& o,
             o.kop.factuurkorting_is_bedrag ? 1 : 0, door);
         !r)
         return fout(r.error());
-    // The country the recalculation worked with: the customer's as it is now.
-    if (auto r = documentland_zetten(db, o.handle); !r) return fout(r.error());
+    // The country the recalculation worked with: the document's own, or for one stored without
+    // a country its customer's.
+    if (auto r = documentland_zetten(db, o.handle, Landweg::opslaan); !r) return fout(r.error());
     if (o.kop.project_id) {
         if (auto r = db.uitvoeren("UPDATE cards SET ProjectID = IFNULL((SELECT ID FROM projecten WHERE ID = ?2), -1) "
                                   "WHERE CardsHandle = ?1",
@@ -300,7 +296,7 @@ Uitkomst<void> kop_kopieren(Db& db, std::int64_t bron, std::int64_t doel, bool z
             doel, bron);
         !r)
         return r;
-    return documentland_zetten(db, doel);
+    return documentland_zetten(db, doel, Landweg::maken);
 }
 
 Uitkomst<void> totalen_schrijven(Db& db, std::int64_t handle, const DocumentTotalen& t) {
@@ -337,7 +333,8 @@ Uitkomst<std::pair<std::int64_t, std::int64_t>> creditnota_schrijven(Db& db, std
             credit, k.nummer, k.volledig, k.vandaag, 4, k.origineel_nummer, factuur, k.door);
         !r)
         return fout(r.error());
-    if (auto r = documentland_zetten(db, credit); !r) return fout(r.error());
+    // The invoice's country, copied with its row: the credit note stands in the invoice's box.
+    if (auto r = documentland_zetten(db, credit, Landweg::crediteren); !r) return fout(r.error());
 
     auto regels = cardlines_kopieren(db, factuur, credit);
     if (!regels) return fout(regels.error());
@@ -365,7 +362,7 @@ Uitkomst<void> conceptkop_overnemen(Db& db, std::int64_t nieuw, std::int64_t ont
             "CardsHandleToOfferte = ?2 FROM (SELECT * FROM cards WHERE CardsHandle = ?2) b WHERE cards.CardsHandle = ?1", nieuw, ontwerp);
         !r)
         return r;
-    return documentland_zetten(db, nieuw);
+    return documentland_zetten(db, nieuw, Landweg::maken);
 }
 
 Uitkomst<std::int64_t> concept_wissen(Db& db, std::int64_t ontwerp) {
@@ -404,7 +401,7 @@ Uitkomst<void> eindnotakop_van_voorschot(Db& db, std::int64_t nieuw, std::int64_
             "FROM (SELECT * FROM cards WHERE CardsHandle = ?2) b WHERE cards.CardsHandle = ?1", nieuw, voorschot);
         !r)
         return r;
-    return documentland_zetten(db, nieuw);
+    return documentland_zetten(db, nieuw, Landweg::maken);
 }
 
 Uitkomst<void> onaf_document_verwijderen(Db& db, std::int64_t handle) {

@@ -26,6 +26,7 @@
 #include "db/db.h"
 #include "kern/uitkomst.h"
 #include "verkoop/berekening.h"
+#include "verkoop/documentland.h"
 #include "verkoop/factuur_bewerk.h"
 #include "verkoop/mindering.h"
 
@@ -79,10 +80,10 @@ struct NieuwDocument {
 Uitkomst<std::int64_t> document_invoegen(Db& db, const NieuwDocument& n);
 // Intro and closing text of the document's language ('' without them).
 Uitkomst<void> taalteksten_zetten(Db& db, std::int64_t handle);
-// The document's country (cards.LandID) as verkoop/documentland.h's rule gives it for the
-// document's customer and location now. Every function here that makes a document or sets its
-// customer or location ends with it, and so does every save; nothing else writes the column.
-Uitkomst<void> documentland_zetten(Db& db, std::int64_t handle);
+// The document's country (cards.LandID) as verkoop/documentland.h's rule gives it on road
+// `weg`: written only where the rule takes it from the customer's address. Every function here
+// that makes a document ends with it, and so does every save; nothing else writes the column.
+Uitkomst<void> documentland_zetten(Db& db, std::int64_t handle, Landweg weg);
 
 // ---- Saving from the editor ------------------------------------------------------------
 //

@@ -66,7 +66,7 @@ Uitkomst<std::int64_t> basisfactuur_kopie_invoegen(Db& db, std::int64_t bron, st
     if (s->parameters() >= 2) s->bind(2, door);
     if (auto r = s->uitvoeren(); !r) return fout(r.error());
     const std::int64_t handle = db.laatste_id();
-    if (auto r = documentland_zetten(db, handle); !r) return fout(r.error());
+    if (auto r = documentland_zetten(db, handle, Landweg::maken); !r) return fout(r.error());
     return handle;
 }
 
@@ -95,7 +95,7 @@ Uitkomst<void> periodekop_overnemen(Db& db, std::int64_t nieuw, std::int64_t bas
             nieuw, basis);
         !r)
         return r;
-    return documentland_zetten(db, nieuw);
+    return documentland_zetten(db, nieuw, Landweg::maken);
 }
 
 Uitkomst<void> termijnkop_overnemen(Db& db, std::int64_t nieuw, std::int64_t bron) {

@@ -348,13 +348,11 @@ constexpr Drietal REGEL_GEEN_GETAL{"Regel {n}: aantal, prijs, btw of korting is 
                                    "Line {n}: quantity, price, VAT or discount is not a number.",
                                    "Zeile {n}: Menge, Preis, MwSt. oder Rabatt ist keine Zahl."};
 
-// The document country is not read from cards.LandID but worked out from the customer's
-// address as it is now (verkoop/documentland.h), which the save then stores: so a document
-// made before its customer had a country, or whose customer moved, is recalculated and saved
-// with the country it is sent to, and what the editor showed is what is stored.
+// The document country is the document's own (cards.LandID); only one stored without a country
+// is recalculated with its customer's, which its save then stores (verkoop/documentland.h), so
+// that what the editor shows is what is stored.
 constexpr std::string_view SQL_CONTEXT =
-    "SELECT c.IsBtwVerlegd, IFNULL(y.IsVrijgesteldVanBTW, 0), IFNULL(y.LandID, -1), c.KlantID, c.LocatieID, "
-    "IFNULL(k.IsBedrijf, 0) "
+    "SELECT c.IsBtwVerlegd, IFNULL(y.IsVrijgesteldVanBTW, 0), IFNULL(y.LandID, -1), IFNULL(k.IsBedrijf, 0) "
     "FROM cards c JOIN klanten k ON k.KlantID = c.KlantID "
     "LEFT JOIN company y ON y.CompanyID = c.CompanyID "
     "WHERE c.CardsHandle = ?1";
@@ -408,12 +406,13 @@ Uitkomst<Context> context_lezen(Db& db, std::int64_t handle, const KopInvoer& ko
     c.bewaard_verlegd = vlag_kolom(*s, 0);
     c.ctx.vrijgesteld = vlag_kolom(*s, 1);
     c.ctx.bedrijfsland = s->is_null(2) ? -1 : s->geheel(2);
-    c.ctx.klant_bedrijf = vlag_kolom(*s, 5);
+    c.ctx.klant_bedrijf = vlag_kolom(*s, 3);
     c.ctx.verlegd = kop.verlegd;
-    auto land = documentland_lezen(db, s->geheel(3), s->geheel_optie(4));
+    auto land = documentland_bepalen(db, handle, Landweg::opslaan);
     if (!land) return fout(land.error());
-    c.ctx.documentland = land->land;
-    c.ctx.land_eu = land->eu;
+    if (!*land) return fout(std::string(tekst(BESTAAT_NIET)));
+    c.ctx.documentland = (*land)->land.land;
+    c.ctx.land_eu = (*land)->land.eu;
     return c;
 }
 

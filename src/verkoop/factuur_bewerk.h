@@ -107,7 +107,7 @@ inline constexpr std::int64_t LAND_NL = 146, LAND_BE = 18, LAND_DE = 50;
 
 struct BtwContext {
     std::int64_t bedrijfsland = -1;  // the selling company's country; -1 none
-    std::int64_t documentland = -1;  // the country of the document's customer address
+    std::int64_t documentland = -1;  // the document's own country (verkoop/documentland.h); -1 none
     bool verlegd = false;            // the header's reverse charge (not the stored column)
     bool vrijgesteld = false;        // the company is exempt from VAT
     bool land_eu = false;            // the document country is in the EU

@@ -1,6 +1,7 @@
 // The VAT return over small fixtures: the box table, the invoices, the expenses and the grids
 // of the three layouts, and the in-memory road against the per-invoice one.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(BtwRubriek, EveryCellOfTheTable) {
         {"NL", 0, 0, K::binnenland, ""}, {"NL", 0, -1, K::binnenland, ""},
         {"NL", 1, 0, K::binnenland, "1a"}, {"NL", 2, 9, K::binnenland, "1b"}, {"NL", 3, 13, K::binnenland, "1c"},
         {"NL", 4, 9, K::binnenland, "1b"}, {"NL", 5, 0, K::binnenland, "1e"}, {"NL", 6, 0, K::binnenland, "1e"},
-        {"NL", 7, 0, K::eu, "3b"}, {"NL", 15, 0, K::buiten_eu, "?"}, {"NL", 8, 0, K::binnenland, "3b"},
+        {"NL", 15, 0, K::buiten_eu, "?"}, {"NL", 8, 0, K::binnenland, "3b"},
         {"NL", 9, 0, K::buiten_eu, "3b"}, {"NL", 10, 0, K::eu, "3a"}, {"NL", 11, 21, K::binnenland, "1d"},
         {"NL", 12, 21, K::binnenland, "?"}, {"NL", 13, 21, K::binnenland, "?"}, {"NL", 14, 9, K::binnenland, "?"},
         {"NL", 16, 0, K::binnenland, "?"},
@@ -40,14 +41,14 @@ TEST(BtwRubriek, EveryCellOfTheTable) {
         {"BE", 0, 12, K::binnenland, "02"}, {"BE", 0, 21, K::binnenland, "03"}, {"BE", 0, 0.00005, K::binnenland, ""},
         {"BE", 0, 9, K::binnenland, "?"}, {"BE", 1, 21, K::binnenland, "03"}, {"BE", 2, 6, K::binnenland, "?"},
         {"BE", 3, 12, K::binnenland, "02"}, {"BE", 4, 6, K::binnenland, "01"}, {"BE", 5, 0, K::binnenland, "?"},
-        {"BE", 6, 0, K::binnenland, "45"}, {"BE", 7, 0, K::eu, "44"}, {"BE", 15, 0, K::buiten_eu, "47"},
+        {"BE", 6, 0, K::binnenland, "45"}, {"BE", 15, 0, K::buiten_eu, "47"},
         {"BE", 8, 0, K::eu, "46"}, {"BE", 9, 0, K::eu, "44"}, {"BE", 10, 0, K::buiten_eu, "47"},
         {"BE", 11, 21, K::binnenland, "?"}, {"BE", 12, 0, K::binnenland, "?"}, {"BE", 13, 21, K::binnenland, "?"},
         {"DE", -1, 19, K::binnenland, "81"}, {"DE", -1, 7, K::binnenland, "86"}, {"DE", -1, 5, K::binnenland, "35"},
         {"DE", -1, 0, K::binnenland, "?"}, {"DE", 0, 19, K::binnenland, "81"}, {"DE", 0, 7, K::binnenland, "86"},
         {"DE", 0, 16, K::binnenland, "35"}, {"DE", 0, 0, K::binnenland, ""}, {"DE", 0, -2, K::binnenland, "?"},
         {"DE", 1, 19, K::binnenland, "?"}, {"DE", 13, 19, K::binnenland, "81"}, {"DE", 14, 7, K::binnenland, "86"},
-        {"DE", 6, 0, K::binnenland, "60"}, {"DE", 7, 0, K::eu, "21"}, {"DE", 15, 0, K::buiten_eu, "45"},
+        {"DE", 6, 0, K::binnenland, "60"}, {"DE", 15, 0, K::buiten_eu, "45"},
         {"DE", 8, 0, K::eu, "41"}, {"DE", 9, 0, K::eu, "21"}, {"DE", 10, 0, K::buiten_eu, "43"},
         {"DE", 11, 19, K::binnenland, "?"}, {"DE", 5, 0, K::binnenland, "?"},
         {"DE", 2, 7, K::binnenland, "?"}, {"DE", 3, 12, K::binnenland, "?"}, {"DE", 4, 7, K::binnenland, "?"},
@@ -55,22 +56,29 @@ TEST(BtwRubriek, EveryCellOfTheTable) {
         {"NL", 15, 0, K::binnenland, "1e"}, {"NL", 17, 21, K::binnenland, "?"}, {"BE", 99, 21, K::binnenland, "?"},
         {"DE", 16, 0, K::binnenland, "?"},
     };
+    // Outside the reverse charge within the EU, goods and services share their box.
     for (const auto& g : gevallen)
-        EXPECT_EQ(btw_rubriek(g.indeling, g.code, g.pct, g.klasse), g.rubriek)
-            << g.indeling << " code " << g.code << " at " << g.pct << "% class " << static_cast<int>(g.klasse);
+        for (const bool dienst : {false, true})
+            EXPECT_EQ(btw_rubriek(g.indeling, g.code, g.pct, g.klasse, dienst), g.rubriek)
+                << g.indeling << " code " << g.code << " at " << g.pct << "% class " << static_cast<int>(g.klasse)
+                << (dienst ? " service" : " goods");
 
-    // The reverse-charge cell: every code of it in every class, whatever the rate.
+    // The reverse-charge cell: every code of it in every class, whatever the rate; within the EU
+    // the goods in the Belgian and German boxes of an intra-Community supply of goods.
     struct Verlegd {
         const char* indeling;
-        const char *binnen, *eu, *buiten;
+        const char *binnen, *eu_goederen, *eu_diensten, *buiten;
     };
-    for (const Verlegd v : {Verlegd{"NL", "1e", "3b", "?"}, Verlegd{"BE", "45", "44", "47"}, Verlegd{"DE", "60", "21", "45"}})
+    for (const Verlegd v : {Verlegd{"NL", "1e", "3b", "3b", "?"}, Verlegd{"BE", "45", "46", "44", "47"},
+                            Verlegd{"DE", "60", "41", "21", "45"}})
         for (std::int64_t code : {6, 7, 15})
-            for (double pct : {0.0, 21.0}) {
-                EXPECT_EQ(btw_rubriek(v.indeling, code, pct, K::binnenland), v.binnen) << v.indeling << " " << code;
-                EXPECT_EQ(btw_rubriek(v.indeling, code, pct, K::eu), v.eu) << v.indeling << " " << code;
-                EXPECT_EQ(btw_rubriek(v.indeling, code, pct, K::buiten_eu), v.buiten) << v.indeling << " " << code;
-            }
+            for (double pct : {0.0, 21.0})
+                for (const bool dienst : {false, true}) {
+                    SCOPED_TRACE(std::string(v.indeling) + " code " + std::to_string(code) + (dienst ? " service" : " goods"));
+                    EXPECT_EQ(btw_rubriek(v.indeling, code, pct, K::binnenland, dienst), v.binnen);
+                    EXPECT_EQ(btw_rubriek(v.indeling, code, pct, K::eu, dienst), dienst ? v.eu_diensten : v.eu_goederen);
+                    EXPECT_EQ(btw_rubriek(v.indeling, code, pct, K::buiten_eu, dienst), v.buiten);
+                }
 }
 
 // The difference of two cent amounts as bedrag of their difference, over amounts whose
@@ -177,20 +185,33 @@ TEST_F(Btw, DutchInvoicesIntoTheBoxes) {
     EXPECT_EQ(b["documenten"][4]["rubrieken"], Json::parse(R"(["1a"])"));
 }
 
+// Reverse charge by the invoice's own country; within the EU goods apart from services where
+// the return tells them, outside it and at home together.
 TEST_F(Btw, ReverseChargeByTheCustomersCountry) {
-    for (auto [land, eu, buiten, thuis] : {std::tuple{NL_, "3b", "?", "1e"}, std::tuple{BE_, "44", "47", "45"},
-                                            std::tuple{DE_, "21", "45", "60"}}) {
+    for (auto [land, goederen, diensten, buiten, thuis] :
+         {std::tuple{NL_, "3b", "3b", "?", "1e"}, std::tuple{BE_, "46", "44", "47", "45"},
+          std::tuple{DE_, "41", "21", "45", "60"}}) {
         SCOPED_TRACE(land);
         BtwFrame t;
         t.opzet(land);
-        t.factuur("2024-01-10", {{6, 0, 100}}, {{"LandID", FR_}});
-        t.factuur("2024-01-10", {{7, 0, 10}}, {{"LandID", US_}});
-        t.factuur("2024-01-10", {{15, 0, 1}}, {{"LandID", land}});
+        const std::int64_t eu = t.factuur("2024-01-10", {{6, 0, 100}, {6, 0, 40}}, {{"LandID", FR_}});
+        const std::int64_t ver = t.factuur("2024-01-10", {{7, 0, 10}, {7, 0, 5}}, {{"LandID", US_}});
+        const std::int64_t thuis_dienst = t.factuur("2024-01-10", {{15, 0, 1}}, {{"LandID", land}});
         t.factuur("2024-01-10", {{15, 0, 2}});  // no country
-        Json r = t.btw()["rubrieken"];
-        EXPECT_EQ(r[eu]["excl"], 100.0) << r;
-        EXPECT_EQ(r[buiten]["excl"], 10.0) << r;
+        for (const std::int64_t h : {eu, ver})
+            t.sql("UPDATE cardlines SET IsDienst = 1 WHERE SortOrder = 2 AND CardsHandle = " + std::to_string(h));
+        t.sql("UPDATE cardlines SET IsDienst = 1 WHERE CardsHandle = " + std::to_string(thuis_dienst));
+        Json a = t.btw();
+        const Json& r = a["rubrieken"];
+        if (std::string(goederen) == diensten) {
+            EXPECT_EQ(r[goederen]["excl"], 140.0) << r;
+        } else {
+            EXPECT_EQ(r[goederen]["excl"], 100.0) << r;
+            EXPECT_EQ(r[diensten]["excl"], 40.0) << r;
+        }
+        EXPECT_EQ(r[buiten]["excl"], 15.0) << r;
         EXPECT_EQ(r[thuis]["excl"], 3.0) << r;
+        EXPECT_EQ(a["totaal"]["documenten"], 4);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "kern/uitkomst.h"
+#include "editorhulp.h"
 #include "verkoopframe.h"
 
 namespace vz::test {

@@ -26,7 +26,8 @@ CREATE TABLE btw (BtwPercentage REAL, IsDefault INTEGER);
 CREATE TABLE cards (CardsHandle INTEGER PRIMARY KEY, KlantID INTEGER, CompanyID INTEGER, LandID INTEGER, LocatieID INTEGER,
   IsBtwVerlegd INTEGER DEFAULT 0, IsShowCardLinesInclBTW INTEGER DEFAULT 0, KortingOpTotaalBedrag REAL DEFAULT 0,
   KortingOpTotaalBedragType INTEGER DEFAULT 0, IsVoorschotNota INTEGER DEFAULT 0, VoorschotType INTEGER DEFAULT 0,
-  VoorschotValue REAL DEFAULT 0, IsEindNota INTEGER DEFAULT 0, CardsHandleToVoorschot INTEGER);
+  VoorschotValue REAL DEFAULT 0, IsEindNota INTEGER DEFAULT 0, CardsHandleToVoorschot INTEGER,
+  CardStatus INTEGER DEFAULT 0, CardsHandleToOrigineel INTEGER);
 CREATE TABLE cardlines (UniquePK INTEGER PRIMARY KEY, CardsHandle INTEGER, SortOrder INTEGER DEFAULT 0,
   CardLineType INTEGER DEFAULT 0, IsTextRegel INTEGER DEFAULT 0, BtwCode INTEGER DEFAULT -1,
   EenheidsBtwPercentage REAL DEFAULT 0, EenheidsPrijsExclBTW REAL DEFAULT 0,
@@ -36,7 +37,7 @@ CREATE TABLE cardlines (UniquePK INTEGER PRIMARY KEY, CardsHandle INTEGER, SortO
   Hoeveelheid REAL DEFAULT 0, CardsHandleInMindering INTEGER);
 INSERT INTO landen VALUES (146, 'Nederland', 1), (18, 'België', 1), (50, 'Duitsland', 1), (73, 'Frankrijk', 1),
   (200, 'Verweggistan', 0);
-INSERT INTO klanten VALUES (1, 1), (2, 0);
+INSERT INTO klanten VALUES (1, 1), (2, 0), (3, 1), (4, 0);
 INSERT INTO klantlocaties VALUES (10, 1, 146, 1, 1), (11, 1, 18, 0, 0), (20, 2, 146, 1, 1), (21, 2, 18, 0, 0);
 INSERT INTO company VALUES (1, 0, 146, 'Nederland'), (2, 1, 146, 'Nederland'), (3, 0, 18, 'België'),
   (4, 0, 50, 'Duitsland');
@@ -121,12 +122,18 @@ TEST_F(Doorrekenen, NewLinesAndTheAnswer) {
 }
 
 TEST_F(Doorrekenen, VatContext) {
-    // Documents 7 and 8 go to their customer's Belgian location; the country they hold is
-    // not what counts, but that of the address they are made for.
-    sql("INSERT INTO cards (CardsHandle, KlantID, CompanyID, LandID, IsBtwVerlegd, LocatieID) VALUES"
-        " (1, 1, 1, 146, 0, NULL), (2, 2, 1, 146, 0, NULL), (3, 2, 1, 146, 1, NULL), (4, 1, 2, 146, 0, NULL),"
-        " (5, 1, 3, 18, 0, NULL), (6, 1, 4, 50, 0, NULL), (7, 1, 1, -1, 0, 11), (8, 2, 1, -1, 0, 21),"
-        " (9, 1, NULL, 146, 0, NULL)");
+    // Every document holds its own country, whatever its customer's address says: customers 3
+    // (a business) and 4 (a private person) have none, 1 and 2 a Dutch invoice address and a
+    // Belgian location. Only a document stored without a country (7 and 8) is recalculated
+    // with its customer's, which its save then stores; a credit note (11) keeps none.
+    sql("INSERT INTO cards (CardsHandle, KlantID, CompanyID, LandID, IsBtwVerlegd, LocatieID, CardStatus, "
+        "CardsHandleToOrigineel) VALUES"
+        " (1, 1, 1, 146, 0, NULL, 0, NULL), (2, 2, 1, 146, 0, NULL, 0, NULL), (3, 2, 1, 146, 1, NULL, 0, NULL),"
+        " (4, 1, 2, 146, 0, NULL, 0, NULL), (5, 1, 3, 18, 0, NULL, 0, NULL), (6, 1, 4, 50, 0, NULL, 0, NULL),"
+        " (7, 1, 1, -1, 0, 11, 0, NULL), (8, 2, 1, NULL, 0, 21, 0, NULL), (9, 1, NULL, 146, 0, NULL, 0, NULL),"
+        " (10, 3, 1, 18, 0, NULL, 0, NULL), (11, 1, 1, -1, 0, 11, 4, 7), (12, 4, 1, 18, 0, NULL, 0, NULL),"
+        " (13, 3, 1, 200, 0, NULL, 0, NULL), (14, 3, 3, 18, 0, NULL, 0, NULL), (15, 1, 1, 73, 0, 11, 0, NULL),"
+        " (16, 1, 1, 146, 0, 11, 0, NULL), (17, 3, 4, 73, 0, NULL, 0, NULL)");
     struct Geval {
         std::int64_t handle;
         const char* kop;
@@ -143,6 +150,7 @@ TEST_F(Doorrekenen, VatContext) {
         {6, R"({"kop":{"verlegd":true})", 15, 0},    // German company
         {6, R"({"kop":{})", -1, 21},                 // 21 is not a German rate
         {9, R"({"kop":{"verlegd":true})", -1, 0},    // no company
+        {10, R"({"kop":{})", 1, 21},                 // 21 % is 21 % abroad too
     };
     for (const auto& g : gevallen) {
         Json a = reken(g.handle, (std::string(g.kop) + regel).c_str());
@@ -153,14 +161,33 @@ TEST_F(Doorrekenen, VatContext) {
     // reverse charge for a private customer of a document not stored so
     EXPECT_EQ(reken(2, R"({"kop":{"verlegd":true},"regels":[]})"),
               "Btw verleggen kan alleen naar een bedrijf, niet naar een particulier.");
-    // intra-EU at 0 %: a business in another EU country, goods and service; a private customer
+    // 0 % goods and a 0 % service: intra-EU for a business in another EU country than the
+    // company's, by the document's own country; otherwise 0 %.
     const char* nul = R"({"kop":{},"regels":[{"hoeveelheid":1,"prijs":5,"pct":0},
         {"hoeveelheid":1,"prijs":5,"pct":0,"isDienst":true}]})";
-    Json b = reken(7, nul);
-    EXPECT_EQ(b["regels"][0]["btwCode"], 8);
-    EXPECT_EQ(b["regels"][1]["btwCode"], 9);
-    EXPECT_EQ(reken(8, nul)["regels"][0]["btwCode"], 5);
-    EXPECT_EQ(reken(1, nul)["regels"][0]["btwCode"], 5);
+    struct Nul {
+        std::int64_t handle;
+        const char* wat;
+        std::int64_t goederen, dienst;
+    };
+    const Nul nullen[] = {
+        {10, "a Belgian document of a business without an address", 8, 9},
+        {12, "a Belgian document of a private person without an address", 5, 5},
+        {13, "a document outside the EU of a business without an address", 5, 5},
+        {14, "a Belgian company's Belgian document", 5, 5},
+        {17, "a German company's French document", 8, 9},
+        {15, "a French document, its location in Belgium", 8, 9},
+        {16, "a Dutch document, its location in Belgium", 5, 5},
+        {7, "stored without a country: its Belgian location's", 8, 9},
+        {8, "stored without a country, a private person", 5, 5},
+        {11, "a credit note stored without a country keeps none", 5, 5},
+    };
+    for (const Nul& n : nullen) {
+        Json b = reken(n.handle, nul);
+        ASSERT_TRUE(b.is_object()) << n.wat << " " << b;
+        EXPECT_EQ(b["regels"][0]["btwCode"], n.goederen) << n.wat;
+        EXPECT_EQ(b["regels"][1]["btwCode"], n.dienst) << n.wat;
+    }
     // prices incl. VAT do not count while VAT does not apply
     Json c = reken(1, R"({"kop":{"verlegd":true,"regelsIncl":true},"regels":[{"hoeveelheid":1,"prijs":121,"pct":21}]})");
     EXPECT_EQ(c["regels"][0]["excl"], 121.0);

@@ -26,21 +26,6 @@ void klant_in(VerkoopFrame& f, std::int64_t id, std::int64_t land, bool bedrijf,
                             {"IsBezorgAdres", 1}, {"IsOfferteAdres", 1}, {"IsOrderAdres", 1}});
 }
 
-// The stored lines as the editor sends them when nobody touched them.
-std::vector<Json> als_de_editor(const Json& open) {
-    std::vector<Json> uit;
-    const Json& cols = open["regels"]["columns"];
-    for (const Json& rij : open["regels"]["rows"]) {
-        Json r = Json::object();
-        for (std::size_t i = 0; i < cols.size(); ++i) r[cols[i].get<std::string>()] = rij[i];
-        uit.push_back({{"uniquePk", r["UniquePK"]}, {"herrekenen", false}, {"isDienst", r["IsDienst"] == 1},
-                       {"isExport", r["IsExport"] == 1}, {"hoeveelheid", r["Hoeveelheid"]},
-                       {"prijs", r["EenheidsPrijsExclBTW"]}, {"pct", r["EenheidsBtwPercentage"]}, {"korting", r["Korting"]},
-                       {"omschrijving", r["Omschrijving"]}});
-    }
-    return uit;
-}
-
 std::string codes(VerkoopFrame& f, std::int64_t h) {
     return f.waarde(q("SELECT group_concat(BtwCode, ' ') FROM (SELECT BtwCode FROM cardlines WHERE CardsHandle = {} "
                       "ORDER BY SortOrder)", h));

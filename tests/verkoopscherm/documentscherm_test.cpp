@@ -408,20 +408,17 @@ const h = await doc(k.klantId, 0, { factuurkorting: 2.5 }, [
   regel(250, 1, 0, { isDienst: true }), regel(40, 3, 0), regel(60, 1, 21, { isExport: true }),
   regel(50, 1, 21), regel(30, 1, 21)]);
 const ander = await doc(k.klantId, 0, {}, [regel(5)]);
-return [h, ander, b.bedrijf ? b.bedrijf.id : b.id, k.klantId];)"});
+return [h, ander, b.bedrijf ? b.bedrijf.id : b.id];)"});
     ASSERT_EQ(eerst.run.code, 0) << eerst.run.fout << eerst.run.uit;
     ASSERT_EQ(eerst.waarden.size(), 1u);
     const std::int64_t handle = eerst.waarden[0][0].get<std::int64_t>(), ander = eerst.waarden[0][1].get<std::int64_t>();
     {
-        // A Dutch seller, the customer in Belgium; the ninth line a subtotal, the tenth deducted
+        // A Dutch seller, the document in Belgium; the ninth line a subtotal, the tenth deducted
         // from another invoice.
         auto d = vz::Db::openen(db().string());
         ASSERT_TRUE(d) << d.error();
-        ASSERT_TRUE(d->uitvoeren("UPDATE cards SET CompanyID = ?1 WHERE CardsHandle = ?2",
+        ASSERT_TRUE(d->uitvoeren("UPDATE cards SET LandID = 18, CompanyID = ?1 WHERE CardsHandle = ?2",
                                  eerst.waarden[0][2].get<std::int64_t>(), handle));
-        ASSERT_TRUE(d->uitvoeren("INSERT INTO klantlocaties (KlantID, LandID, IsHoofdLocatie, IsFactuurAdres, "
-                                 "IsBezorgAdres, IsOfferteAdres, IsOrderAdres) VALUES (?1, 18, 1, 1, 1, 1, 1)",
-                                 eerst.waarden[0][3].get<std::int64_t>()));
         std::vector<std::int64_t> regels;
         auto s = d->prepare("SELECT UniquePK FROM cardlines WHERE CardsHandle = ?1 ORDER BY SortOrder");
         ASSERT_TRUE(s) << s.error();

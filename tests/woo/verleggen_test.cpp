@@ -1,7 +1,8 @@
 // Shop orders of businesses in another EU country, from the stand-in shop to the VAT return: a
 // valid VAT number of another EU country and no VAT on the lines give a reverse-charged invoice
 // with the customer's country, the reverse-charge code of the company's country, the wording on
-// the PDF and the intra-EU box of the company's country; without a valid number, or with VAT
+// the PDF and the intra-EU boxes of the company's country (goods apart from services where the
+// return tells them); without a valid number, or with VAT
 // charged, the invoice is not reverse-charged. The customer made from the order speaks its
 // country's language where the database has it.
 #include <gtest/gtest.h>
@@ -65,7 +66,8 @@ struct Verkoper {
     const char* klantland;     // the buyer's country code
     const char* btwnummer;     // the buyer's VAT number
     const char* codes;         // the lines' VAT codes
-    const char* vak;           // the VAT-return box of the whole invoice
+    const char* goederen;      // the VAT-return box of the table (goods)
+    const char* diensten;      // that of the shipping (a service)
 };
 
 struct Winkel {
@@ -111,9 +113,9 @@ struct Winkel {
 TEST(WooVerleggen, BedrijfInAnderEuLandKrijgtVerlegdeFactuurInHetIntraEuVak) {
     VZ_PROGRAMMA_VEREIST("pdftotext");
     const Verkoper verkopers[] = {
-        {"Dutch company, German GmbH", 146, "Nederland", "DE", "DE123456788", "T-1:6 | :6", "3b"},
-        {"Belgian company, German GmbH", 18, "België", "DE", "DE123456788", "T-1:7 | :7", "44"},
-        {"German company, Austrian GmbH", 50, "Duitsland", "AT", "ATU12345675", "T-1:15 | :15", "21"},
+        {"Dutch company, German GmbH", 146, "Nederland", "DE", "DE123456788", "T-1:6 | :6", "3b", "3b"},
+        {"Belgian company, German GmbH", 18, "België", "DE", "DE123456788", "T-1:7 | :7", "46", "44"},
+        {"German company, Austrian GmbH", 50, "Duitsland", "AT", "ATU12345675", "T-1:15 | :15", "41", "21"},
     };
     for (const Verkoper& v : verkopers) {
         SCOPED_TRACE(v.wat);
@@ -138,9 +140,15 @@ TEST(WooVerleggen, BedrijfInAnderEuLandKrijgtVerlegdeFactuurInHetIntraEuVak) {
         // The return is written text: read back as the page reads it.
         const Json antwoord = Json::parse(json_schrijven(*r));
         const Json& vakken = antwoord["rubrieken"];
-        EXPECT_EQ(vakken.size(), 1u) << vakken.dump();
-        EXPECT_EQ(vakken[v.vak]["excl"], 115.5) << vakken.dump();
-        EXPECT_EQ(vakken[v.vak]["btw"], 0.0);
+        const bool samen = std::string(v.goederen) == v.diensten;
+        EXPECT_EQ(vakken.size(), samen ? 1u : 2u) << vakken.dump();
+        if (samen) {
+            EXPECT_EQ(vakken[v.goederen]["excl"], 115.5) << vakken.dump();
+        } else {
+            EXPECT_EQ(vakken[v.goederen]["excl"], 100.0) << vakken.dump();
+            EXPECT_EQ(vakken[v.diensten]["excl"], 15.5) << vakken.dump();
+        }
+        EXPECT_EQ(vakken[v.goederen]["btw"], 0.0);
 
         // The printed invoice names the reverse charge with the buyer's number.
         auto html = document_html(s.w.db(), document_diensten(), h, std::nullopt, nullptr, std::nullopt, std::nullopt);
