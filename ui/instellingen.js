@@ -229,11 +229,11 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
     return dlg.klaar.then(w => (w && typeof w === 'object' ? w : null));
   }
 
-  // One merge of the page's work with what is stored now (`nu`), the fields both changed asked
-  // about; false when the user went back to editing.
-  async function samenvoegenMetVraag(s, stand, nu) {
-    const mijn = stand.invoer();
-    const uit = samenvoegen(stand.gelezen(), mijn, nu.waarden, stand.gelijk);
+  // One merge of the page's work (`gelezen`, `mijn`: as it stood when its save was asked) with
+  // what is stored now (`nu`), the fields both changed asked about; false when the user went
+  // back to editing.
+  async function samenvoegenMetVraag(s, stand, gelezen, mijn, nu) {
+    const uit = samenvoegen(gelezen, mijn, nu.waarden, stand.gelijk);
     if (uit.vragen.length) {
       const tonen = (k, w) => (stand.tonen ? stand.tonen(k, w) : w === undefined || w === null ? '' : String(w));
       const keuze = await botsingenVragen(sectieNaam(s), uit.vragen.map(k => ({
@@ -249,8 +249,11 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
   async function samenOpslaan(s, werk) {
     const stand = werk.stand;
     for (let ronde = 1; ; ronde++) {
-      const nu = stand && werk.heeftWerk() ? await standLezen(stand) : null;
-      if (nu && !(await samenvoegenMetVraag(s, stand, nu))) return false;
+      // The page's work as it stands when the save is asked, before anything is awaited: a page
+      // drawn anew meanwhile (its own read coming in) cannot take it away.
+      const werkNu = stand && werk.heeftWerk() ? { gelezen: stand.gelezen(), mijn: stand.invoer() } : null;
+      const nu = werkNu ? await standLezen(stand) : null;
+      if (nu && !(await samenvoegenMetVraag(s, stand, werkNu.gelezen, werkNu.mijn, nu))) return false;
       const goed = await werk.opslaan();
       if (goed || !nu || ronde >= 3) return goed;
       const daarna = await standLezen(stand);

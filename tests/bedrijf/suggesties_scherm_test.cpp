@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bedrijfscherm.h"
 #include "gereedschap.h"
-#include "schermstappen.h"
 
 using vz::toets::SJson;
 
@@ -35,10 +35,8 @@ const waarden = ks => Object.fromEntries(ks.map(k => [k, q('#bedr_' + k).value])
 const VELDEN = ['bedrijfsnaam', 'naam', 'adres', 'postcode', 'plaats', 'kvk', 'website'];
 )";
 
-class Suggesties : public ::testing::Test {
+class Suggesties : public vz::toets::Instellingenscherm {
 protected:
-    vz::toets::Schermmap tmp;
-    vz::toets::Diensten diensten;
     void SetUp() override {
         diensten.dienst = [](const SJson& j, httplib::Response& a) {
             const std::string actie = j.value("action", "");
@@ -57,9 +55,6 @@ protected:
                 a.set_content(R"({"ok":true})", "application/json");
             }
         };
-    }
-    vz::toets::Stappenrun draai(const std::vector<std::string>& stappen) {
-        return vz::toets::stappen_draaien(tmp.pad, stappen, diensten.omgeving());
     }
 };
 

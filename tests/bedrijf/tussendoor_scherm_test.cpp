@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bedrijfscherm.h"
 #include "gereedschap.h"
-#include "schermstappen.h"
 
 using vz::toets::SJson;
 
@@ -31,14 +31,7 @@ const bewaar = s => { q('#toast').textContent = ''; q(s).click(); };
 const aanHetEinde = v => { v.focus(); if (v.type !== 'number') v.setSelectionRange(v.value.length, v.value.length); else v.select(); };
 )";
 
-class Tussendoor : public ::testing::Test {
-protected:
-    vz::toets::Schermmap tmp;
-    vz::toets::Diensten diensten;
-    vz::toets::Stappenrun draai(const std::vector<std::string>& stappen) {
-        return vz::toets::stappen_draaien(tmp.pad, stappen, diensten.omgeving());
-    }
-};
+using Tussendoor = vz::toets::Instellingenscherm;
 
 }  // namespace
 
