@@ -204,6 +204,7 @@ const Bedrijf = (() => {
         : t('Uit het Handelsregister van de KvK. Kies je bedrijf om de naam, het adres, het KvK-nummer en de website in te vullen.',
           'From the Dutch Chamber of Commerce register. Choose your company to fill in the name, the address, the CoC number and the website.',
           'Aus dem niederländischen Handelsregister (KvK). Wählen Sie Ihre Firma, um Name, Adresse, KvK-Nummer und Website einzutragen.')),
+      velden: registerVelden,
       vul: registerVullen,
     });
   }
@@ -468,15 +469,21 @@ const Bedrijf = (() => {
     const el = $('bedr_' + k);
     if (el) el.value = v;
   }
-  function registerVullen(hit) {
-    zetVeld('bedrijfsnaam', hit.naam);
-    if (hit.nummer) zetVeld('kvk', hit.nummer);
-    if (hit.website) zetVeld('website', hit.website);
+  // What a company chosen from the register fills in (the list decides which, by the shell's
+  // rule: never over what the user typed without asking).
+  function registerVelden(hit, zoekveld) {
+    const v = (k, nieuw) => ({ sleutel: k, naam: veldNaam(k), nu: invoer[k] ?? '', nieuw, zoekveld: !!zoekveld && zoekveld.dataset.veld === k });
+    const uit = [v('bedrijfsnaam', hit.naam)];
+    if (hit.nummer) uit.push(v('kvk', hit.nummer));
+    if (hit.website) uit.push(v('website', hit.website));
     if (hit.straat || hit.plaats) {
-      zetVeld('adres', [hit.straat, hit.huisnummer].filter(Boolean).join(' '));
-      zetVeld('postcode', hit.land === 'NL' ? KvkZoek.pcMooi(hit.postcode) : (hit.postcode || ''));
-      zetVeld('plaats', hit.plaats || '');
+      uit.push(v('adres', [hit.straat, hit.huisnummer].filter(Boolean).join(' ')),
+        v('postcode', hit.land === 'NL' ? KvkZoek.pcMooi(hit.postcode) : (hit.postcode || '')), v('plaats', hit.plaats || ''));
     }
+    return uit;
+  }
+  function registerVullen(hit, melden, waarden) {
+    for (const [k, w] of Object.entries(waarden || {})) zetVeld(k, w);
     const n = $('bedr_naam');
     if (n) n.focus();
     toast(t('Gegevens van {n} ingevuld; kijk ze na en sla ze op', 'Details of {n} filled in; check them and save', 'Daten von {n} eingetragen; prüfen und speichern Sie sie', { n: hit.naam }), 4000);
@@ -526,7 +533,9 @@ const Bedrijf = (() => {
     const b = $('bedr_bedrijfsnaam');
     if (b) b.focus();
   }
-  function weggooien() {
+  // Thrown away: what is stored shows, read anew (a new company goes back to the one before).
+  async function weggooien() {
+    if (!nieuw && await Instellingen.weggooien('bedrijf')) return;
     if (nieuw) {
       if (vorige === null) return;
       const id = vorige;
@@ -553,7 +562,10 @@ const Bedrijf = (() => {
     }
     const wasNieuw = nieuw;
     const f = formulier();
+    // A changed company names the version it was read in: a save elsewhere since is not
+    // written over.
     if (wasNieuw) delete f.id;
+    else f.versie = antwoord.bedrijf.versie;
     return opdrachtMetAntwoord('bedrijf_opslaan', f, wasNieuw ? t('Bedrijf toegevoegd', 'Company added', 'Firma hinzugefügt')
       : t('Bedrijfsgegevens opgeslagen', 'Company details saved', 'Firmendaten gespeichert'));
   }
@@ -591,6 +603,36 @@ const Bedrijf = (() => {
     await opdrachtMetAntwoord('bedrijf_verwijderen', { companyId: invoer.id }, t('Bedrijf verwijderd', 'Company deleted', 'Firma gelöscht'));
   }
 
-  return { toon, gewijzigd, normNaam, lijkt, werk: { heeftWerk: gewijzigd, opslaan } };
+  // ---- the page beside what is stored meanwhile (the settings frame merges the two) ----
+  const FORMVELDEN = [...TEKSTVELDEN, 'landId', 'vrijgesteld'];
+  const formVan = b => Object.fromEntries(FORMVELDEN.map(k => [k, k === 'landId' ? (b.landId ?? null) : k === 'vrijgesteld' ? !!b.vrijgesteld : String(b[k] ?? '')]));
+  const veldNaam = k => {
+    if (k === 'kvk') return kvkLabel();
+    const v = VELDEN.flatMap(x => x[3]).find(x => x[0] === k);
+    return v && v[1] ? tt(v[1]) : k;
+  };
+  const stand = {
+    gelezen: () => formVan(antwoord.bedrijf),
+    invoer: () => formVan(invoer),
+    // A stored company read anew; nothing for a new one (or one deleted meanwhile, whose save says so).
+    lezen: async () => {
+      if (!antwoord || nieuw || invoer.id === undefined) return null;
+      const a = await api('bedrijf', { companyId: invoer.id });
+      return a.bedrijf && a.bedrijf.id === invoer.id ? { waarden: formVan(a.bedrijf), versie: a.bedrijf.versie, antwoord: a } : null;
+    },
+    aannemen: (g, waarden) => {
+      antwoord = g.antwoord;
+      invoer = Object.assign(invoerVan(antwoord.bedrijf), waarden);
+      if (typeof bedrijvenGeteld === 'function') bedrijvenGeteld(antwoord.bedrijven.length);
+      teken();
+      controleer();
+    },
+    // As the page counts a change: trimmed, the prefix as it stands.
+    gelijk: (k, a, b) => (k === 'landId' || k === 'vrijgesteld' || k === 'voorvoegsel' ? (a ?? null) === (b ?? null) : String(a ?? '').trim() === String(b ?? '').trim()),
+    naam: veldNaam,
+    tonen: (k, w) => (k === 'landId' ? ((antwoord.landen.find(l => l.id === w) || {}).naam || '—') : k === 'vrijgesteld' ? (w ? t('Ja', 'Yes', 'Ja') : t('Nee', 'No', 'Nein')) : String(w ?? '')),
+  };
+
+  return { toon, gewijzigd, normNaam, lijkt, werk: { heeftWerk: gewijzigd, opslaan, stand } };
 })();
 window.Bedrijf = Bedrijf;

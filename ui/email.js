@@ -72,8 +72,10 @@ const MailInst = (() => {
     render();
     return goed;
   }
-  function terugzetten() {
+  // Thrown away: the settings as stored now, read anew (else as they were read).
+  async function terugzetten() {
     if (!data) return;
+    if (await Instellingen.weggooien('email')) return;
     invoer = kopie(data);
     opslaanFout = '';
     render();
@@ -434,6 +436,27 @@ const MailInst = (() => {
     '.ad-acties{white-space:nowrap}';
   document.head.appendChild(stijl);
 
-  return { toon, gewijzigd: anders, werk: { heeftWerk: anders, opslaan } };
+  // The settings beside what is stored meanwhile (the settings frame merges the two); a
+  // password typed is the user's alone (none is ever read).
+  const waardenVan = (a, ww) => Object.assign(Object.fromEntries(VELDEN.map(k => [k, a[k]])), { wachtwoord: ww || '' });
+  const stand = {
+    gelezen: () => waardenVan(data, ''),
+    invoer: () => waardenVan(invoer, invoer.wachtwoord),
+    lezen: async () => { const a = await api('mail_instellingen', {}); return { waarden: waardenVan(a, ''), a }; },
+    aannemen: (g, w) => {
+      overnemen(g.a);
+      Object.assign(invoer, w);
+      opslaanFout = '';
+      render();
+    },
+    gelijk: (k, a, b) => tekstVan(a) === tekstVan(b),
+    naam: k => ({ methode: t('Versturen', 'Sending', 'Versand'), host: t('Server', 'Server', 'Server'), poort: t('Poort', 'Port', 'Port'),
+      gebruiker: t('Gebruikersnaam', 'Username', 'Benutzername'), afzenderNaam: t('Naam van de afzender', 'Sender name', 'Name des Absenders'),
+      afzenderEmail: t('E-mailadres van de afzender', 'Sender email address', 'E-Mail-Adresse des Absenders'), kopieAdres: t('Kopie naar', 'Copy to', 'Kopie an'),
+      ssl: t('Versleuteld', 'Encrypted', 'Verschlüsselt'), bedrijfAfzender: t('Bedrijf als afzender', 'Company as sender', 'Firma als Absender'),
+      kopie: t('Kopie aan mezelf', 'Copy to myself', 'Kopie an mich') })[k] || k,
+  };
+
+  return { toon, gewijzigd: anders, werk: { heeftWerk: anders, opslaan, stand } };
 })();
 window.MailInst = MailInst;

@@ -701,7 +701,8 @@ const Herinneringen = (() => {
     const herstel = el('button', 'btn small hr-inst-herstel', t('Wijzigingen ongedaan maken', 'Discard changes', 'Änderungen verwerfen'));
     const bewaar = el('button', 'btn small primary hr-inst-bewaar', t('Opslaan', 'Save', 'Speichern'));
     herstel.type = bewaar.type = 'button';
-    herstel.onclick = () => { veldenVullen(); gewijzigdZetten(); };
+    // Thrown away: the schedule as stored now, read anew (else as it was read).
+    herstel.onclick = async () => { if (!await Instellingen.weggooien('herinneringen')) veldenVullen(); gewijzigdZetten(); };
     bewaar.onclick = () => Instellingen.opslaan('herinneringen');
     knoppen.append(status, herstel, bewaar);
     vorm.append(knoppen);
@@ -772,6 +773,8 @@ const Herinneringen = (() => {
       const v = inp.value.trim();
       args[inp.dataset.k] = v === '' ? (inp.dataset.k === 'dagenNaVerval' ? null : 0) : Number(v);
     });
+    // The version read: a schedule saved elsewhere since is not written over.
+    args.versie = schema.versie;
     try { schema = await api('herinnering_schema_opslaan', args); } catch (e) { toast(foutTekst(e), 6000); return false; }
     veldenVullen();
     gewijzigdZetten();
@@ -841,6 +844,23 @@ const Herinneringen = (() => {
   lijstVolgt('herinneringen.telling', ['factuur', 'bank'], { open: () => !wrap, laad: () => telStraks(), wacht: 0 });
 
   // `ververs` is the name the payment and payment-link screens call after a change.
-  return { open, vanFactuur, laad, ververs: laad, toon, tel, werk: { heeftWerk: schemaAnders, opslaan: schemaOpslaan } };
+  // The schedule beside what is stored meanwhile (the settings frame merges the two): its
+  // fields as texts, as they stand in their inputs.
+  const schemaWaarden = sch => Object.fromEntries(VELDEN.map(([k]) => [k, String(sch[k] ?? '')]));
+  const schemaStand = {
+    gelezen: () => schemaWaarden(schema),
+    invoer: () => Object.fromEntries([...(paneel() ? paneel().querySelectorAll('.hr-inst-veld') : [])].map(i => [i.dataset.k, i.value])),
+    lezen: async () => { const sch = await api('herinnering_schema', {}); return { waarden: schemaWaarden(sch), versie: sch.versie, schema: sch }; },
+    aannemen: (g, waarden) => {
+      schema = g.schema;
+      const p = paneel();
+      if (p) p.querySelectorAll('.hr-inst-veld').forEach(inp => { inp.value = waarden[inp.dataset.k] ?? ''; });
+      gewijzigdZetten();
+    },
+    gelijk: (k, a, b) => String(a ?? '').trim() === String(b ?? '').trim(),
+    naam: k => { const v = VELDEN.find(x => x[0] === k); return v ? v[1]() : k; },
+  };
+
+  return { open, vanFactuur, laad, ververs: laad, toon, tel, werk: { heeftWerk: schemaAnders, opslaan: schemaOpslaan, stand: schemaStand } };
 })();
 window.Herinneringen = Herinneringen;

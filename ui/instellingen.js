@@ -53,6 +53,11 @@ const Instellingen = (() => {
 .chip .weg { border: 0; background: none; cursor: pointer; margin-left: 4px; color: var(--zacht); }
 .adresregel { display: flex; align-items: center; gap: 4px; border: 1px dashed var(--lijn); border-radius: 6px; padding: 3px 6px; margin: 3px 0; min-height: 28px; flex-wrap: wrap; }
 .inst-tabs button.actief { background: var(--focus); font-weight: bold; }
+.inst-botsing { width: 560px; max-width: calc(100vw - 24px); }
+.inst-botsing-rij { display: flex; flex-wrap: wrap; gap: 6px; align-items: center; margin: 8px 0; }
+.inst-botsing-rij b { flex: 0 0 100%; }
+.inst-botsing-rij .inst-kant { max-width: 100%; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; text-align: left; }
+.inst-botsing-rij .inst-kant[aria-pressed="true"] { background: var(--accent); border-color: var(--accent); color: #fff; }
 .inst-tabel { border-collapse: collapse; }
 .inst-tabel td, .inst-tabel th { padding: 3px 10px; border-bottom: 1px solid var(--lijn); text-align: left; }
 .tekst-lijst { width: 220px; flex: none; }
@@ -130,14 +135,150 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
         if (na) na.after(knop); else lijst.prepend(knop);
         const element = instEl('section', { id: paneel, hidden: true });
         panelen.append(element);
-        // Each page is a work area of the shell under its section's name, as its script declares it.
+        // Each page is a work area of the shell under its section's name, as its script declares
+        // it; its save, however it is reached, keeps what was stored meanwhile.
         const werk = module().werk;
         werkvakken.set(s, werkvak(Object.assign({ naam: () => tt(naam) },
-          werk === false ? { geenWerk: true } : werk || { onverklaard: true }, { element })));
+          werk === false ? { geenWerk: true } : werk ? Object.assign({}, werk, { opslaan: () => samenOpslaan(s, werk) }) : { onverklaard: true },
+          { element })));
       }
       if (knop) na = knop;
     }
   }
+  // ---- A page's save beside what was stored meanwhile ----
+  //
+  // A page holds what it read and what its form holds now; another computer or page may have
+  // stored the same record since. A page that declares its `stand` (beside `heeftWerk` and
+  // `opslaan` in its `werk`) is saved in one round: what is stored now is read, merged field by
+  // field with the page's work (`samenvoegen`), the fields both changed are asked about, and
+  // the page takes the outcome as what it read and what its form holds before its own save
+  // sends it. The page's `stand`:
+  //   gelezen()          {field: value} as the page read it
+  //   invoer()           {field: value} as its form holds it now
+  //   lezen()            the stored record now, read anew: {waarden: {field: value}, versie (the
+  //                      version stamp its save sends, where it has one), …what the page needs
+  //                      to take it}; null when nothing is stored to merge with (a new record)
+  //   aannemen(g, w)     the page takes record `g` (from lezen) as what it read and `w` as its
+  //                      form, and draws them
+  //   gelijk(k, a, b)    whether two values of field k count as the same (default: as JSON)
+  //   naam(k), tonen(k, v)  the field's name and a value as the question shows them
+  // A save refused while the record changed again since the round read it (a save elsewhere
+  // came between: the page sends the version it merged against, and the back end refuses
+  // another) goes round again, at most three times.
+
+  // What a save writes for each field, from what the page read (`basis`), what its form holds
+  // (`mijn`) and what is stored now (`opgeslagen`), each {field: value} (a field missing from
+  // one counts as undefined there):
+  //   changed by neither                  -> the stored value
+  //   by the user only                    -> the user's
+  //   by another computer or page only    -> the stored value: it stays
+  //   by both, to the same value          -> that value
+  //   by both, to different values        -> asked: among `vragen`, the user's until answered
+  // Answers {waarden, vragen: [field…], besluiten: {field: 'geen' | 'mijn' | 'ander' | 'beide' | 'vraag'}}.
+  const alsJson = (a, b) => JSON.stringify(a ?? null) === JSON.stringify(b ?? null);
+  function samenvoegen(basis, mijn, opgeslagen, gelijk) {
+    const zelfde = (k, a, b) => (gelijk ? !!gelijk(k, a, b) : alsJson(a, b));
+    const waarden = {}, besluiten = {}, vragen = [];
+    const sleutels = new Set([...Object.keys(basis || {}), ...Object.keys(mijn || {}), ...Object.keys(opgeslagen || {})]);
+    for (const k of sleutels) {
+      const b = (basis || {})[k], m = (mijn || {})[k], o = (opgeslagen || {})[k];
+      const ik = !zelfde(k, m, b), ander = !zelfde(k, o, b);
+      const besluit = !ik ? (ander ? 'ander' : 'geen') : !ander ? 'mijn' : zelfde(k, m, o) ? 'beide' : 'vraag';
+      besluiten[k] = besluit;
+      waarden[k] = besluit === 'geen' || besluit === 'ander' ? o : m;
+      if (besluit === 'vraag') vragen.push(k);
+    }
+    return { waarden, vragen, besluiten };
+  }
+
+  const standLezen = async stand => { try { return (await stand.lezen()) || null; } catch (e) { return null; } };
+  const sectieNaam = s => { const rij = SECTIES.find(x => x[0] === s); return rij ? tt(rij[2]) : s; };
+
+  // The fields both changed, asked: for each, which value stands. Resolves {field: 'mijn' |
+  // 'opgeslagen'}, or null when the user goes back to editing (nothing is saved then).
+  function botsingenVragen(naam, velden) {
+    const keuze = {};
+    const leeg = () => t('(leeg)', '(empty)', '(leer)');
+    let opslaanKnop = null;
+    const rijen = velden.map(v => {
+      const knop = (kant, tekst) => instEl('button', { type: 'button', klasse: 'btn small inst-kant', 'data-botsing': v.sleutel, 'data-kant': kant,
+        'aria-pressed': 'false', tekst, onclick: e => {
+          keuze[v.sleutel] = kant;
+          e.currentTarget.parentElement.querySelectorAll('.inst-kant').forEach(k => k.setAttribute('aria-pressed', String(k === e.currentTarget)));
+          opslaanKnop.disabled = Object.keys(keuze).length < velden.length;
+        } });
+      return instEl('div', { klasse: 'inst-botsing-rij' }, instEl('b', { tekst: v.naam }),
+        knop('mijn', t('Jouw invoer: {w}', 'Your entry: {w}', 'Ihre Eingabe: {w}', { w: v.mijn || leeg() })),
+        knop('opgeslagen', t('Opgeslagen: {w}', 'Stored: {w}', 'Gespeichert: {w}', { w: v.opgeslagen || leeg() })));
+    });
+    const dlg = Dialoog.open({
+      titel: t('Intussen elders opgeslagen', 'Saved elsewhere meanwhile', 'Inzwischen anderswo gespeichert'),
+      klasse: 'inst-botsing',
+      werk: false,
+      inhoud: instEl('div', {}, instEl('p', { tekst: t('Wat je veranderde in “{n}” is intussen ook elders opgeslagen, op een andere werkplek of pagina. Kies per veld wat blijft staan.',
+        'What you changed in “{n}” was also saved elsewhere meanwhile, on another workstation or page. Choose for each field which value stands.',
+        'Was Sie in „{n}“ geändert haben, wurde inzwischen auch anderswo gespeichert, an einem anderen Arbeitsplatz oder auf einer anderen Seite. Wählen Sie für jedes Feld, welcher Wert bleibt.', { n: naam }) }), ...rijen),
+      knoppen: [
+        { tekst: VERDER_BEWERKEN(), annuleer: true, klasse: 'nee' },
+        { tekst: t('Opslaan', 'Save', 'Speichern'), standaard: true, klasse: 'ja', actie: () => (Object.keys(keuze).length === velden.length ? keuze : false) },
+      ],
+    });
+    opslaanKnop = dlg.voet.querySelector('.ja');
+    opslaanKnop.disabled = true;
+    dlg.voet.querySelector('.nee').focus();
+    return dlg.klaar.then(w => (w && typeof w === 'object' ? w : null));
+  }
+
+  // One merge of the page's work (`gelezen`, `mijn`: as it stood when its save was asked) with
+  // what is stored now (`nu`), the fields both changed asked about; false when the user went
+  // back to editing.
+  async function samenvoegenMetVraag(s, stand, gelezen, mijn, nu) {
+    const uit = samenvoegen(gelezen, mijn, nu.waarden, stand.gelijk);
+    if (uit.vragen.length) {
+      const tonen = (k, w) => (stand.tonen ? stand.tonen(k, w) : w === undefined || w === null ? '' : String(w));
+      const keuze = await botsingenVragen(sectieNaam(s), uit.vragen.map(k => ({
+        sleutel: k, naam: stand.naam ? stand.naam(k) : k, mijn: tonen(k, mijn[k]), opgeslagen: tonen(k, nu.waarden[k]) })));
+      if (!keuze) return false;
+      for (const k of uit.vragen) if (keuze[k] === 'opgeslagen') uit.waarden[k] = nu.waarden[k];
+    }
+    stand.aannemen(nu, uit.waarden);
+    return true;
+  }
+
+  // The save of page `s` whose declaration is `werk`, as the shell runs it: true once stored.
+  async function samenOpslaan(s, werk) {
+    const stand = werk.stand;
+    for (let ronde = 1; ; ronde++) {
+      // The page's work as it stands when the save is asked, before anything is awaited: a page
+      // drawn anew meanwhile (its own read coming in) cannot take it away.
+      const werkNu = stand && werk.heeftWerk() ? { gelezen: stand.gelezen(), mijn: stand.invoer() } : null;
+      const nu = werkNu ? await standLezen(stand) : null;
+      if (nu && !(await samenvoegenMetVraag(s, stand, werkNu.gelezen, werkNu.mijn, nu))) return false;
+      const goed = await werk.opslaan();
+      if (goed || !nu || ronde >= 3) return goed;
+      const daarna = await standLezen(stand);
+      if (!daarna || (alsJson(daarna.waarden, nu.waarden) && daarna.versie === nu.versie)) return goed;
+    }
+  }
+
+  // The page's work thrown away: it shows what is stored now, read anew. False when it holds no
+  // stored record to read (a new one) or the read failed: the page then goes back its own way.
+  async function weggooien(s) {
+    const st = stand(s);
+    const nu = st ? await standLezen(st) : null;
+    if (!nu) return false;
+    st.aannemen(nu, nu.waarden);
+    merken();
+    return true;
+  }
+
+  // The declaration by which page `s` is merged with what is stored meanwhile, or null.
+  function stand(s) {
+    const rij = SECTIES.find(x => x[0] === s);
+    const module = rij && rij[3]();
+    return (module && module.werk && module.werk.stand) || null;
+  }
+
   // The page's save, through the shell (its save button and Ctrl+S run it): true once stored.
   function opslaan(s) {
     const vak = werkvakken.get(s);
@@ -228,7 +369,7 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
   }
 
   bouw();
-  return { open, getoond, markeer, sectie, toets, bouw, opslaan, vragen };
+  return { open, getoond, markeer, sectie, toets, bouw, opslaan, vragen, weggooien, samenvoegen, stand };
 })();
 window.Instellingen = Instellingen;
 
@@ -409,7 +550,8 @@ const Voorkeuren = (() => {
   const tt = d => t(d[0], d[1], d[2]);
   let geladen = null;       // the last answer: {waarden, verplicht}
   let werk = null;          // the working copy
-  let adres = null;         // {regels, fabriek, voorbeeldKlant}
+  let adres = null;         // {regels, fabriek, voorbeeldKlant, versie}
+  const versies = {};       // panel -> the version of the preferences its keys were read in
   let adresWerk = null;
   let laadFout = '';
   let getoond = null;
@@ -440,6 +582,7 @@ const Voorkeuren = (() => {
     werk = JSON.parse(JSON.stringify(v));
     adres = a;
     adresWerk = a.regels.slice();
+    for (const s of Object.keys(PANELEN)) versies[s] = v.versie;
   }
 
   async function toon(s) {
@@ -482,8 +625,14 @@ const Voorkeuren = (() => {
   }
   function balk(s) {
     return instEl('div', { klasse: 'inst-balk' },
+      // Thrown away: the panel's keys as stored now, read anew (else as they were read).
       instEl('button', { type: 'button', klasse: 'btn', 'data-rol': 'weggooien', tekst: t('Wijzigingen weggooien', 'Discard changes', 'Änderungen verwerfen'),
-        onclick: () => { for (const k of SLEUTELS[s]) werk.waarden[k] = JSON.parse(JSON.stringify(geladen.waarden[k] ?? null)); if (s === 'klantinst') { werk.verplicht = JSON.parse(JSON.stringify(geladen.verplicht)); adresWerk = adres.regels.slice(); } teken(s); } }),
+        onclick: async () => {
+          if (await Instellingen.weggooien(s)) return;
+          for (const k of SLEUTELS[s]) werk.waarden[k] = JSON.parse(JSON.stringify(geladen.waarden[k] ?? null));
+          if (s === 'klantinst') { werk.verplicht = JSON.parse(JSON.stringify(geladen.verplicht)); adresWerk = adres.regels.slice(); }
+          teken(s);
+        } }),
       instEl('button', { type: 'button', klasse: 'btn primary', 'data-rol': 'opslaan', tekst: t('Opslaan', 'Save', 'Speichern'), onclick: () => Instellingen.opslaan(s) }));
   }
 
@@ -828,16 +977,18 @@ const Voorkeuren = (() => {
     if (!paneelGewijzigd(s)) return true;
     const waarden = {};
     for (const k of SLEUTELS[s]) waarden[k] = werk.waarden[k];
-    const args = { waarden };
+    // The versions read: what was saved elsewhere since is not written over.
+    const args = { waarden, versie: versies[s] };
     try {
       if (s === 'klantinst') {
         if (!gelijk(adresWerk, adres.regels)) {
-          adres = await api('voorkeuren_adresblok_opslaan', { regels: adresWerk.map(r => r.trim()) });
+          adres = await api('voorkeuren_adresblok_opslaan', { regels: adresWerk.map(r => r.trim()), versie: adres.versie });
           adresWerk = adres.regels.slice();
         }
         args.verplicht = werk.verplicht;
       }
       const a = await api('voorkeuren_opslaan', args);
+      versies[s] = a.versie;
       // Take over only this panel's keys: unsaved work of other panels stays.
       for (const k of SLEUTELS[s]) { geladen.waarden[k] = a.waarden[k]; werk.waarden[k] = JSON.parse(JSON.stringify(a.waarden[k] ?? null)); }
       if (s === 'klantinst') { geladen.verplicht = a.verplicht; werk.verplicht = JSON.parse(JSON.stringify(a.verplicht)); }
@@ -851,8 +1002,55 @@ const Voorkeuren = (() => {
       return false;
     }
   }
+  // A panel beside what is stored meanwhile (the settings frame merges the two): its keys, and
+  // for the customer panel each mandatory field ("verplicht.X") and each address-block line
+  // ("regel.N").
+  function vlak(s, bron, regels) {
+    const uit = {};
+    for (const k of SLEUTELS[s]) uit[k] = bron.waarden[k];
+    if (s !== 'klantinst') return uit;
+    for (const [v, w] of Object.entries(bron.verplicht || {})) uit['verplicht.' + v] = w;
+    (regels || []).forEach((r, i) => { uit['regel.' + i] = r; });
+    return uit;
+  }
+  const NAMEN = {
+    datumLang: T('Datum', 'Date', 'Datum'), methode: T('Voorvoegsel', 'Prefix', 'Präfix'), eigen: T('Eigen voorvoegsel', 'Custom prefix', 'Eigenes Präfix'),
+    minimaal: T('Facturen vanaf', 'Invoices from', 'Rechnungen ab'), minimaalOfferte: T('Offertes vanaf', 'Quotes from', 'Angebote ab'),
+    decimalen: T('Decimalen van prijzen', 'Decimals of prices', 'Nachkommastellen der Preise'), voorschotType: T('Voorschot', 'Advance', 'Vorschuss'),
+    voorschot: T('Voorschot', 'Advance', 'Vorschuss'),
+  };
+  function standNaam(k) {
+    if (k.startsWith('verplicht.')) return t('Verplicht: {v}', 'Required: {v}', 'Pflicht: {v}', { v: verplichtNaam(k.slice(10)) });
+    if (k.startsWith('regel.')) return t('Adresblok, regel {n}', 'Address block, line {n}', 'Adressblock, Zeile {n}', { n: Number(k.slice(6)) + 1 });
+    return tt(LABELS[k] || NAMEN[k] || [k, k, k]);
+  }
+  const aanUit = w => (w ? t('aan', 'on', 'an') : t('uit', 'off', 'aus'));
+  const standTonen = (k, w) => (typeof w === 'boolean' || (LABELS[k] && typeof w === 'number') ? aanUit(!!w) : String(w ?? ''));
+  const standVan = s => ({
+    gelezen: () => vlak(s, geladen, adres && adres.regels),
+    invoer: () => vlak(s, werk, adresWerk),
+    lezen: async () => {
+      const [v, a] = await Promise.all([api('voorkeuren', {}), s === 'klantinst' ? api('voorkeuren_adresblok', {}) : null]);
+      return { waarden: vlak(s, v, a && a.regels), versie: v.versie + (a ? ' ' + a.versie : ''), v, a };
+    },
+    aannemen: (g, w) => {
+      const kopie = x => JSON.parse(JSON.stringify(x ?? null));
+      for (const k of SLEUTELS[s]) { geladen.waarden[k] = g.v.waarden[k]; werk.waarden[k] = kopie(w[k]); }
+      versies[s] = g.v.versie;
+      if (s === 'klantinst') {
+        geladen.verplicht = g.v.verplicht;
+        werk.verplicht = Object.fromEntries(Object.keys(g.v.verplicht).map(v => [v, kopie(w['verplicht.' + v])]));
+        adres = g.a;
+        adresWerk = adres.regels.map((r, i) => String(w['regel.' + i] ?? ''));
+      }
+      if (getoond === s && !$(PANELEN[s]).hidden) teken(s);
+      else markeren();
+    },
+    naam: standNaam,
+    tonen: standTonen,
+  });
   // A panel as the settings frame shows it: its declaration of its work, by its own account.
-  const paneel = s => ({ werk: { heeftWerk: () => paneelGewijzigd(s), opslaan: () => opslaan(s) } });
+  const paneel = s => ({ werk: { heeftWerk: () => paneelGewijzigd(s), opslaan: () => opslaan(s), stand: standVan(s) } });
 
   // ---- per workstation ----
   const WERKPLEK_STANDAARD = { leverdatumVandaag: false, sprong: 'productCode', regelBijLeeg: true, btwWeergave: 'tarief' };
@@ -1081,7 +1279,11 @@ const Teksten = (() => {
     const inhoud = { doc: tekenPerTaal, herinner: tekenPerTaal, vw: tekenVoorwaarden, sjab: tekenSjablonen, voet: tekenVoetteksten }[deel]();
     p.replaceChildren(instEl('h2', { tekst: t('Teksten', 'Texts', 'Texte') }), tabs, instEl('div', { klasse: 'kaart' }, velden, inhoud),
       instEl('div', { klasse: 'inst-balk' },
-        instEl('button', { type: 'button', klasse: 'btn', tekst: t('Wijzigingen weggooien', 'Discard changes', 'Änderungen verwerfen'), onclick: () => { werk = kopie(geladen); sjabWeg.length = 0; voetWeg.length = 0; teken(); } }),
+        // Thrown away: the texts as stored now, read anew (else as they were read).
+        instEl('button', { type: 'button', klasse: 'btn', tekst: t('Wijzigingen weggooien', 'Discard changes', 'Änderungen verwerfen'), onclick: async () => {
+          if (await Instellingen.weggooien('teksten')) return;
+          werk = kopie(geladen); sjabWeg.length = 0; voetWeg.length = 0; teken();
+        } }),
         instEl('button', { type: 'button', klasse: 'btn primary', id: 'tekstOpslaan', tekst: t('Opslaan', 'Save', 'Speichern'), onclick: () => Instellingen.opslaan('teksten') })));
     markeer();
   }
@@ -1260,7 +1462,75 @@ const Teksten = (() => {
     }
   }
 
-  return { open, toon, ververs, gewijzigd, werk: { heeftWerk: gewijzigd, opslaan } };
+  // The texts beside what is stored meanwhile (the settings frame merges the two), one field
+  // each: "perTaal.<language>.<column>", "voorwaarden.<company>.<language>", a template or a
+  // footer as a whole ("sjabloon.<id>", "voettekst.<id>"; one deleted is undefined) and the two
+  // switches.
+  function vlak(bron) {
+    const uit = { toonVoetregel: bron.toonVoetregel, voorwaardenMee: bron.voorwaardenMee };
+    for (const [tl, rij] of Object.entries(bron.perTaal || {})) for (const [kol, tekst] of Object.entries(rij)) uit['perTaal.' + tl + '.' + kol] = tekst;
+    for (const v of bron.voorwaarden || []) uit['voorwaarden.' + v.bedrijf + '.' + v.taal] = v.tekst;
+    for (const it of bron.sjablonen || []) uit['sjabloon.' + it.id] = it;
+    for (const it of bron.voetteksten || []) uit['voettekst.' + it.id] = it;
+    return uit;
+  }
+  // The working copy from stored answer `a` with the merged fields `w`: the lists in the
+  // stored order with the new items after them; a stored item the user deleted goes in the
+  // list of deletions; an item the user kept that was deleted elsewhere comes back as new.
+  function uitVlak(a, w) {
+    const uit = kopie(a);
+    uit.toonVoetregel = w.toonVoetregel;
+    uit.voorwaardenMee = w.voorwaardenMee;
+    for (const [k, tekst] of Object.entries(w)) {
+      const [soort, x, y] = k.split('.');
+      if (soort === 'perTaal' && tekst !== undefined) (uit.perTaal[x] ||= {})[y] = tekst;
+      if (soort !== 'voorwaarden' || tekst === undefined) continue;
+      const v = uit.voorwaarden.find(z => String(z.bedrijf) === x && String(z.taal) === y);
+      if (v) v.tekst = tekst; else uit.voorwaarden.push({ bedrijf: Number(x), taal: Number(y), tekst });
+    }
+    const weg = { sjabloon: [], voettekst: [] };
+    for (const [soort, lijst] of [['sjabloon', 'sjablonen'], ['voettekst', 'voetteksten']]) {
+      const opgeslagen = new Set(a[lijst].map(it => it.id));
+      weg[soort] = a[lijst].filter(it => w[soort + '.' + it.id] === undefined).map(it => it.id);
+      uit[lijst] = Object.entries(w).filter(([k, it]) => k.startsWith(soort + '.') && it !== undefined)
+        .map(([, it]) => (it.id > 0 && !opgeslagen.has(it.id) ? Object.assign(kopie(it), { id: volgendId-- }) : kopie(it)))
+        .sort((p, q) => (p.id < 0) - (q.id < 0) || (p.id < 0 ? q.id - p.id : a[lijst].findIndex(x => x.id === p.id) - a[lijst].findIndex(x => x.id === q.id)));
+    }
+    return { werk: uit, sjabWeg: weg.sjabloon, voetWeg: weg.voettekst };
+  }
+  const KOLOMNAAM = Object.fromEntries(Object.values(KOLOMMEN).flat().map(([k, n]) => [k, n]));
+  function standNaam(k) {
+    const [soort, x, y] = k.split('.');
+    const taalNaam = id => ((werk && werk.talen.find(z => String(z.id) === String(id))) || {}).naam || id;
+    if (soort === 'perTaal') return tt(KOLOMNAAM[y] || [y, y, y]) + ' (' + taalNaam(x) + ')';
+    if (soort === 'voorwaarden') return t('Algemene voorwaarden', 'Terms and conditions', 'AGB') + ' (' + ((werk.bedrijven.find(b => String(b.id) === x) || {}).naam || x) + ', ' + taalNaam(y) + ')';
+    if (soort === 'sjabloon' || soort === 'voettekst') {
+      const it = [...(werk.sjablonen || []), ...(werk.voetteksten || []), ...(geladen.sjablonen || []), ...(geladen.voetteksten || [])].find(z => String(z.id) === x);
+      return (soort === 'sjabloon' ? t('Sjabloon', 'Template', 'Vorlage') : t('E-mailvoettekst', 'Email footer', 'E-Mail-Fußzeile')) + (it && it.naam ? ' “' + it.naam + '”' : '');
+    }
+    return k === 'toonVoetregel' ? t('Voetregel op documenten tonen', 'Show the footer line on documents', 'Fußzeile auf Dokumenten anzeigen')
+      : t('Voorwaarden meesturen met facturen', 'Send the terms with invoices', 'AGB mit Rechnungen mitsenden');
+  }
+  const kaal = x => (window.Rijk ? Rijk.kaal(String(x ?? '')) : String(x ?? '')).replace(/\s+/g, ' ').trim().slice(0, 80);
+  const standTonen = (k, w) => (w === undefined ? t('(verwijderd)', '(deleted)', '(gelöscht)') : typeof w === 'boolean' ? (w ? t('aan', 'on', 'an') : t('uit', 'off', 'aus'))
+    : kaal(typeof w === 'object' && w ? w.tekst : w));
+  const stand = {
+    gelezen: () => vlak(geladen),
+    invoer: () => vlak(werk),
+    lezen: async () => { const a = await api('teksten', {}); return { waarden: vlak(a), a }; },
+    aannemen: (g, w) => {
+      const n = uitVlak(g.a, w);
+      geladen = g.a;
+      werk = n.werk;
+      sjabWeg.splice(0, sjabWeg.length, ...n.sjabWeg);
+      voetWeg.splice(0, voetWeg.length, ...n.voetWeg);
+      if ($('instTeksten') && !$('instTeksten').hidden) teken(); else markeer();
+    },
+    naam: standNaam,
+    tonen: standTonen,
+  };
+
+  return { open, toon, ververs, gewijzigd, werk: { heeftWerk: gewijzigd, opslaan, stand } };
 })();
 window.Teksten = Teksten;
 

@@ -96,16 +96,26 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
       ? t('Uit de KBO (Kruispuntbank van Ondernemingen). Kies een bedrijf om het adres en het ondernemingsnummer in te vullen.', 'From the KBO (Belgian company register). Choose a company to fill in the address and the company number.', 'Aus der KBO (belgisches Unternehmensregister). Wählen Sie ein Unternehmen, um Adresse und Unternehmensnummer einzutragen.')
       : t('Uit het Handelsregister van de KvK. Kies een bedrijf om het adres, het KvK-nummer en de website in te vullen.', 'From the Dutch Chamber of Commerce register. Choose a company to fill in the address, the CoC number and the website.', 'Aus dem niederländischen Handelsregister (KvK). Wählen Sie ein Unternehmen, um Adresse, KvK-Nummer und Website einzutragen.')),
     gekozen: hit => { st.rec.Bedrijfsnaam = hit.naam || st.rec.Bedrijfsnaam; const v = veldEl('Bedrijfsnaam'); if (v) v.value = st.rec.Bedrijfsnaam; gewijzigd(true); },
-    vul: (hit, melden) => {
-      const r = st.rec;
-      if (hit.naam) r.Bedrijfsnaam = hit.naam;
-      if (hit.nummer) r.KvKnummer = hit.nummer;
-      if (hit.website) r.Website = hit.website;
+    // What a chosen company fills in; the list decides which (never over what was typed
+    // without asking). The name is the field searched with.
+    velden: hit => {
+      const r = st.rec, f = factuurLocatie(false) || {};
+      const v = (k, naam, nu, nieuw) => ({ sleutel: k, naam, nu: nu ?? '', nieuw, zoekveld: k === 'Bedrijfsnaam' });
+      const uit = [v('Bedrijfsnaam', t('Bedrijfsnaam', 'Company name', 'Firmenname'), r.Bedrijfsnaam, hit.naam)];
+      if (hit.nummer) uit.push(v('KvKnummer', t('KvK-nummer', 'CoC number', 'KvK-Nummer'), r.KvKnummer, hit.nummer));
+      if (hit.website) uit.push(v('Website', 'Website', r.Website, hit.website));
       if (hit.straat || hit.plaats) {
-        const f = factuurLocatie(true);
-        f.Adres = [hit.straat, hit.huisnummer].filter(Boolean).join(' ');
-        f.Postcode = hit.land === 'NL' ? KvkZoek.pcMooi(hit.postcode) : (hit.postcode || '');
-        f.Plaats = hit.plaats || '';
+        uit.push(v('Adres', t('Adres', 'Address', 'Adresse'), f.Adres, [hit.straat, hit.huisnummer].filter(Boolean).join(' ')),
+          v('Postcode', t('Postcode', 'Postcode', 'PLZ'), f.Postcode, hit.land === 'NL' ? KvkZoek.pcMooi(hit.postcode) : (hit.postcode || '')),
+          v('Plaats', t('Plaats', 'Town', 'Ort'), f.Plaats, hit.plaats || ''));
+      }
+      return uit;
+    },
+    vul: (hit, melden, waarden) => {
+      const r = st.rec;
+      for (const [k, w] of Object.entries(waarden || {})) {
+        if (k === 'Adres' || k === 'Postcode' || k === 'Plaats') factuurLocatie(true)[k] = w;
+        else r[k] = w;
       }
       teken();
       const v = veldEl('VolledigeNaam');

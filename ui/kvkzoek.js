@@ -15,6 +15,8 @@ const KvkZoek = (() => {
 .kvk-lijst .voet, .kvk-lijst .fout { padding: 6px 10px; font-size: 11px; color: var(--zacht); }
 .kvk-lijst .fout { color: var(--gevaar); }
 .kvk-bezig { font-size: 11px; color: var(--zacht); }
+/* Just come: a press goes through to what the list covers (see tijden.rijp). */
+.kvk-lijst.kvk-nieuw { pointer-events: none; }
 `;
   document.head.appendChild(css);
 
@@ -73,6 +75,64 @@ const KvkZoek = (() => {
   // lookup put there itself (`eerder`), never over what the user typed (the shell's rule).
   const magVullen = (nu, eerder) => opzoekMagVullen(nu, eerder);
 
+  // A list that opens while the pointer is on its way to a field under it (the next field of
+  // the form) would take the press meant for that field and fill the form with a company: for
+  // this long after it came, a press goes through the list to what it covers, and closes it.
+  // (A screen test holds a list that long whatever the speed of its machine: `KvkZoek.tijden.rijp`.)
+  const tijden = { rijp: 500 };
+
+  // Which fields a chosen hit fills. Each field the hit proposes, {sleutel, naam, nu (what the
+  // field holds), nieuw (the hit's value), zoekveld (the user searched with it)}, is written
+  // when it is empty, holds what an earlier choice of the list wrote there (`eerder`), or is the
+  // field the user searched with; one that holds the hit's value already stays; one the user
+  // typed otherwise is asked about before it is written over. A hit without a value for a
+  // field leaves it as it is, unless the list itself filled it. Answers {vullen: {sleutel:
+  // value}, vragen: [field…]}.
+  function vullingKiezen(voorstel, eerder = {}) {
+    const vullen = {}, vragen = [];
+    for (const v of voorstel) {
+      const nu = String(v.nu ?? ''), nieuw = String(v.nieuw ?? '');
+      const eigen = opzoekMagVullen(nu, eerder[v.sleutel]);
+      if (nu.trim() === nieuw.trim() || (!nieuw.trim() && !(eigen && nu.trim()))) continue;
+      if (v.zoekveld || eigen) vullen[v.sleutel] = nieuw;
+      else vragen.push(v);
+    }
+    return { vullen, vragen };
+  }
+  // The question before a choice writes over what the user typed: the fields with what they
+  // hold and what would come. The answer that keeps what was typed ("Alleen lege velden") is
+  // the default with the focus, as Escape and a click beside it; true to replace them.
+  function vervangenVragen(naam, vragen) {
+    const regels = vragen.map(v => v.naam + ': “' + String(v.nu).trim() + '” → “' + String(v.nieuw).trim() + '”').join('\n');
+    const dlg = Dialoog.open({
+      titel: t('Gegevens uit het register', 'Details from the register', 'Daten aus dem Register'),
+      klasse: 'bevestig bevestig-wrap',
+      werk: false,
+      inhoud: el('div', { klasse: 'bevestig-tekst', tekst: t('Je typte hier al andere gegevens dan die van {n} in het register:\n{r}\nDeze velden vervangen?',
+        'You already typed other details here than those of {n} in the register:\n{r}\nReplace these fields?',
+        'Sie haben hier bereits andere Daten eingegeben als die von {n} im Register:\n{r}\nDiese Felder ersetzen?', { n: naam || '', r: regels }) }),
+      knoppen: [
+        { tekst: t('Alleen lege velden', 'Empty fields only', 'Nur leere Felder'), annuleer: true, standaard: true, klasse: 'nee' },
+        { tekst: t('Vervangen', 'Replace', 'Ersetzen'), klasse: 'ja gevaar', actie: () => true },
+      ],
+    });
+    dlg.voet.querySelector('.nee').focus();
+    return dlg.klaar.then(v => v === true);
+  }
+
+  // A chosen hit into the form of list options `o`: what the user typed is written over only
+  // when asked; `eerder` keeps what the list wrote, by field.
+  async function hitVullen(o, eerder, hit, veld, melden) {
+    if (typeof o.velden !== 'function') { o.vul(hit, melden); return; }
+    const keuze = vullingKiezen(o.velden(hit, veld), eerder);
+    if (keuze.vragen.length && await vervangenVragen(hit.naam, keuze.vragen)) {
+      for (const v of keuze.vragen) keuze.vullen[v.sleutel] = String(v.nieuw ?? '');
+    }
+    if (!o.actief()) return;
+    Object.assign(eerder, keuze.vullen);
+    o.vul(hit, melden, keuze.vullen);
+  }
+
   // One hit of the list: the name, a head office tag, the address and the register number;
   // a press chooses it (without taking the focus from the field).
   function hitRij(h, land, kies) {
@@ -97,6 +157,21 @@ const KvkZoek = (() => {
     return rij;
   }
 
+  // The list under `veld`: a failure's text or the rows, and the footer.
+  function lijstElement(veld, fout, rijen, voet) {
+    const el = document.createElement('div');
+    el.className = 'kvk-lijst';
+    const r = veld.getBoundingClientRect();
+    el.style.left = r.left + 'px';
+    el.style.top = r.bottom + 2 + 'px';
+    el.style.width = Math.max(r.width, 320) + 'px';
+    const regel = (klasse, tekst) => { const d = document.createElement('div'); d.className = klasse; d.textContent = tekst; return d; };
+    if (fout) el.append(regel('fout', fout));
+    else el.append(...rijen);
+    if (voet) el.append(regel('voet', voet));
+    return el;
+  }
+
   function lijst(opties) {
     const o = Object.assign({
       land: () => '',
@@ -104,15 +179,19 @@ const KvkZoek = (() => {
       zoekterm: veld => { const s = veld.value.trim(); return s.length >= 4 ? s : ''; },
       voet: () => '',
       vul: () => {},
+      // The fields a choice would fill (see vullingKiezen), of the hit and the field searched
+      // with; with it, `vul(hit, melden, waarden)` gets the values to write.
+      velden: null,
       gekozen: null,
     }, opties || {});
     let open = null;      // {el, veld, hits, keuze}
     let klok = null;
     let teller = 0;
     let gekozenTeksten = [];
+    const eerder = {};    // what the choices of the list wrote, by field
 
     function sluit() {
-      if (open) { open.el.remove(); open = null; }
+      if (open) { klokWissen(open.rijp); open.el.remove(); open = null; }
     }
     function nogDaar(veld) {
       return o.actief() && veld.isConnected && document.activeElement === veld;
@@ -120,31 +199,12 @@ const KvkZoek = (() => {
     function toon(veld, land, hits, fout) {
       sluit();
       if (!fout && (!hits || !hits.length)) return;
-      const el = document.createElement('div');
-      el.className = 'kvk-lijst';
-      const r = veld.getBoundingClientRect();
-      el.style.left = r.left + 'px';
-      el.style.top = r.bottom + 2 + 'px';
-      el.style.width = Math.max(r.width, 320) + 'px';
-      if (fout) {
-        const f = document.createElement('div');
-        f.className = 'fout';
-        f.textContent = fout;
-        el.append(f);
-      } else {
-        hits.forEach((h, i) => el.append(hitRij(h, land, () => kies(i))));
-      }
-      const voet = o.voet(land);
-      if (voet) {
-        const v = document.createElement('div');
-        v.className = 'voet';
-        v.textContent = voet;
-        el.append(v);
-      }
+      const el = lijstElement(veld, fout, (hits || []).map((h, i) => hitRij(h, land, () => kies(i))), o.voet(land));
       // Inside an open dialog (the customer form) the list must stand in that dialog's layer.
-      const boven = window.Dialoog && Dialoog.boven();
+      const boven = typeof Dialoog !== 'undefined' && Dialoog.boven();
+      el.classList.add('kvk-nieuw');
       (boven ? boven.element : document.body).append(el);
-      open = { el, veld, hits: hits || [], keuze: -1, land };
+      open = { el, veld, hits: hits || [], keuze: -1, land, rijp: klokZetten(() => el.classList.remove('kvk-nieuw'), tijden.rijp) };
     }
     function markeer() {
       if (!open) return;
@@ -186,7 +246,7 @@ const KvkZoek = (() => {
         } catch (e) {
           bezig.remove();
           if (!o.actief()) return;
-          o.vul(hit, false);
+          await vullen(hit, veld, false);
           toast(t('Het adres kon niet worden opgehaald: {e}', 'The address could not be fetched: {e}', 'Die Adresse konnte nicht abgerufen werden: {e}',
             { e: String(e && e.message ? e.message : e) }), 6000);
           return;
@@ -194,8 +254,9 @@ const KvkZoek = (() => {
         bezig.remove();
       }
       if (!o.actief()) return;
-      o.vul(hit, true);
+      await vullen(hit, veld, true);
     }
+    const vullen = (hit, veld, melden) => hitVullen(o, eerder, hit, veld, melden);
 
     function toets(e) {
       if (!open || e.target !== open.veld) return false;
@@ -213,10 +274,10 @@ const KvkZoek = (() => {
       return false;
     }
     function focusUit() { sluit(); }
-    function reset() { sluit(); klokWissen(klok); ++teller; gekozenTeksten = []; }
+    function reset() { sluit(); klokWissen(klok); ++teller; gekozenTeksten = []; for (const k of Object.keys(eerder)) delete eerder[k]; }
     return { typ, sluit, toets, focusUit, reset };
   }
 
-  return { call, lijst, postcode, magVullen, isPostcode, pcMooi, landVanNaam, cursorAchter, adresTip };
+  return { call, lijst, postcode, magVullen, vullingKiezen, tijden, isPostcode, pcMooi, landVanNaam, cursorAchter, adresTip };
 })();
 window.KvkZoek = KvkZoek;

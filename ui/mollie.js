@@ -296,7 +296,7 @@ const Mollie = (() => {
       el('div', { klasse: 'mol-fout', 'data-m': 'fout' }),
       el('div', { klasse: 'inst-balk' },
         el('button', { type: 'button', klasse: 'btn primary', 'data-m': 'opslaan', tekst: t('Opslaan', 'Save', 'Speichern'), onclick: () => Instellingen.opslaan('mollie') }),
-        el('button', { type: 'button', klasse: 'btn', 'data-m': 'terug', tekst: t('Wijzigingen weggooien', 'Discard changes', 'Änderungen verwerfen'), onclick: () => tekenInst(form.geladen) }),
+        el('button', { type: 'button', klasse: 'btn', 'data-m': 'terug', tekst: t('Wijzigingen weggooien', 'Discard changes', 'Änderungen verwerfen'), onclick: async () => { if (!await Instellingen.weggooien('mollie')) tekenInst(form.geladen); } }),
         el('span', { klasse: 'muted', 'data-m': 'onopgeslagen', tekst: t('Niet-opgeslagen wijzigingen', 'Unsaved changes', 'Nicht gespeicherte Änderungen') })),
       el('h4', { tekst: t('Betalingen ophalen', 'Fetch payments', 'Zahlungen abrufen') }),
       el('div', { klasse: 'muted', tekst: t('Het programma vraagt bij het starten en elk half uur aan Mollie welke links betaald zijn en boekt die als betaling op de factuur.',
@@ -359,6 +359,29 @@ const Mollie = (() => {
     } catch (e) { paneelFout(fout(e)); }
   }
 
-  return { zorg, blok, toon, gewijzigd, bijwerken, melden, start, instellingen, werk: { heeftWerk: gewijzigd, opslaan } };
+  // The section beside what is stored meanwhile (the settings frame merges the two); a key
+  // typed is the user's alone (none is ever read).
+  const waardenVan = g => ({ actief: !!g.actief, qr: !!g.qr, vanaf: Number(g.vanaf) || 0, sleutel: '' });
+  const stand = {
+    gelezen: () => waardenVan(form.geladen),
+    invoer: formWaarden,
+    lezen: async () => { const a = await api('mollie', {}); return { waarden: waardenVan(a), a }; },
+    aannemen: (g, w) => {
+      inst = g.a;
+      tekenInst(g.a);
+      pv('actief').checked = !!w.actief;
+      pv('qr').checked = !!w.qr;
+      pv('vanaf').value = String(w.vanaf ?? '');
+      pv('sleutel').value = w.sleutel || '';
+      formBijwerken();
+    },
+    gelijk: (k, a, b) => (k === 'vanaf' ? Math.abs(Number(a) - Number(b)) <= 0.0001 : (a ?? null) === (b ?? null)),
+    naam: k => ({ actief: t('Mollie-betaallinks gebruiken', 'Use Mollie payment links', 'Mollie-Zahlungslinks verwenden'),
+      qr: t('QR-code met de betaallink op de factuur', 'QR code with the payment link on the invoice', 'QR-Code mit dem Zahlungslink auf der Rechnung'),
+      vanaf: t('Vanaf een openstaand bedrag van', 'From an outstanding amount of', 'Ab einem offenen Betrag von'), sleutel: t('API-sleutel', 'API key', 'API-Schlüssel') })[k] || k,
+    tonen: (k, w) => (typeof w === 'boolean' ? (w ? t('aan', 'on', 'an') : t('uit', 'off', 'aus')) : k === 'sleutel' ? '' : String(w ?? '')),
+  };
+
+  return { zorg, blok, toon, gewijzigd, bijwerken, melden, start, instellingen, werk: { heeftWerk: gewijzigd, opslaan, stand } };
 })();
 window.Mollie = Mollie;

@@ -106,6 +106,33 @@ const Sjablonen = (() => {
     } catch (e) { melding(foutTekst(e), true); return false; }
   }
 
-  return { toon, _staat: () => st, werk: { heeftWerk: gewijzigd, opslaan } };
+  // The layout beside what is stored meanwhile (the settings frame merges the two): the
+  // template, the colour and the logos with their places and heights as one field.
+  const waardenVan = o => ({ sjabloon: o.sjabloon, kleur: o.kleur, logos: (o.logos || []).map(l => ({ logoId: l.logoId, plek: l.plek, hoogte: l.hoogte })) });
+  const stand_ = {
+    gelezen: () => (st.bewaard ? JSON.parse(st.bewaard) : {}),
+    invoer: () => (stand() ? JSON.parse(stand()) : {}),
+    lezen: async () => {
+      if (!st.bedrijf) return null;
+      const o = await api('opmaak', { companyId: st.bedrijf.companyId });
+      return { waarden: waardenVan(o), o };
+    },
+    aannemen: (g, w) => {
+      // A logo keeps its name and picture from whichever read knows it.
+      const bekend = [...(g.o.logos || []), ...((st.opmaak && st.opmaak.logos) || [])];
+      st.opmaak = Object.assign({}, g.o, { sjabloon: w.sjabloon, kleur: w.kleur,
+        logos: (w.logos || []).map(l => Object.assign({}, bekend.find(x => x.logoId === l.logoId) || {}, l)) });
+      st.bewaard = JSON.stringify(waardenVan(g.o));
+      teken();
+    },
+    naam: k => ({ sjabloon: t('Sjabloon', 'Template', 'Vorlage'), kleur: t('Accentkleur', 'Accent colour', 'Akzentfarbe'),
+      logos: t('Logo’s', 'Logos', 'Logos') })[k] || k,
+    tonen: (k, w) => (k === 'logos' ? (w || []).map(l => ((bekendeNaam(l.logoId)) || '#' + l.logoId) + ' (' + l.hoogte + ' mm)').join(', ')
+      : k === 'sjabloon' ? (((st.opmaak && st.opmaak.sjablonen) || (st.overzicht && st.overzicht.sjablonen) || []).find(x => x.id === w) || {}).naam || String(w ?? '')
+        : String(w ?? '')),
+  };
+  const bekendeNaam = id => { const l = ((st.opmaak && st.opmaak.logos) || []).find(x => x.logoId === id); return l ? l.naam : ''; };
+
+  return { toon, _staat: () => st, werk: { heeftWerk: gewijzigd, opslaan, stand: stand_ } };
 })();
 window.Sjablonen = Sjablonen;

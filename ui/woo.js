@@ -884,7 +884,7 @@ const Woo = (() => {
 
   // `concept`: what was typed into the section's fields, kept when saving them failed, so that
   // the section drawn anew shows it again.
-  const ist = { bedrijf: null, melding: '', fout: '', werkt: false, concept: null };
+  const ist = { bedrijf: null, melding: '', fout: '', werkt: false, concept: null, basis: null };
   // The section's fields as they stand, or null while they are not drawn.
   function instVelden() {
     const p = $('instWoo');
@@ -895,9 +895,10 @@ const Woo = (() => {
       bestellingenVanaf: $('wooIVanaf').value, teFactureren: [...p.querySelectorAll('[data-status]')].filter(v => v.checked).map(v => v.dataset.status),
     };
   }
-  // What the stored settings of the chosen shop put into those fields.
-  function instOpgeslagen() {
-    const b = inst && Array.isArray(inst.bedrijven) ? inst.bedrijven.find(x => x.bedrijf === ist.bedrijf) : null;
+  // What the stored settings of the chosen shop put into those fields (in answer `a` of
+  // woo_instellingen, by default the last one read).
+  function instOpgeslagen(a = inst) {
+    const b = a && Array.isArray(a.bedrijven) ? a.bedrijven.find(x => x.bedrijf === ist.bedrijf) : null;
     const w = (b && b.winkel) || {};
     return {
       bedrijf: ist.bedrijf, url: w.url || '', sleutel: '', geheim: '', prijzenInclBtw: w.prijzenInclBtw ?? true, klantenAanmaken: w.klantenAanmaken ?? true,
@@ -905,13 +906,35 @@ const Woo = (() => {
       teFactureren: Array.isArray(w.teFactureren) ? w.teFactureren : ['processing', 'completed'],
     };
   }
-  // The section holds what was typed and not stored.
+  // The section holds what was typed and not stored: its fields against what they were drawn
+  // from (`ist.basis`), which a read while they hold work does not change.
+  // The statuses as a set: the boxes stand in their own order.
+  const instVorm = w => JSON.stringify(Object.assign({}, w, { teFactureren: (w.teFactureren || []).slice().sort() }));
   function instGewijzigd() {
     const nu = instVelden() || ist.concept;
-    // The statuses as a set: the boxes stand in their own order.
-    const vorm = w => JSON.stringify(Object.assign({}, w, { teFactureren: w.teFactureren.slice().sort() }));
-    return !!nu && vorm(nu) !== vorm(instOpgeslagen());
+    return !!nu && instVorm(nu) !== instVorm(ist.basis || instOpgeslagen());
   }
+  // The section beside what is stored meanwhile (the settings frame merges the two); keys typed
+  // are the user's alone (none is ever read).
+  const instStand = {
+    gelezen: () => ist.basis || instOpgeslagen(),
+    invoer: () => instVelden() || ist.concept,
+    lezen: async () => { const a = await api('woo_instellingen', {}); return { waarden: instOpgeslagen(a), a }; },
+    aannemen: (g, w) => {
+      inst = g.a;
+      ist.basis = instOpgeslagen(g.a);
+      ist.concept = Object.assign({}, w, { bedrijf: ist.bedrijf });
+      instTeken();
+    },
+    gelijk: (k, a, b) => (k === 'teFactureren' ? instVorm({ teFactureren: a }) === instVorm({ teFactureren: b })
+      : typeof a === 'string' || typeof b === 'string' ? String(a ?? '').trim() === String(b ?? '').trim() : (a ?? null) === (b ?? null)),
+    naam: k => ({ url: t('Adres van de winkel', 'Shop address', 'Shop-Adresse'), sleutel: 'Consumer key', geheim: 'Consumer secret',
+      prijzenInclBtw: t('Prijzen in de winkel', 'Shop prices', 'Shop-Preise'), teFactureren: t('Factureren bij status', 'Invoice at status', 'Abrechnen bei Status'),
+      factuurDatum: t('Factuurdatum', 'Invoice date', 'Rechnungsdatum'), klantenAanmaken: t('Klanten', 'Customers', 'Kunden'),
+      bestellingenVanaf: t('Bestellingen vanaf', 'Orders from', 'Bestellungen ab') })[k] || k,
+    tonen: (k, w) => (typeof w === 'boolean' ? (w ? t('aan', 'on', 'an') : t('uit', 'off', 'aus')) : Array.isArray(w) ? w.map(statusTekst).join(', ')
+      : k === 'sleutel' || k === 'geheim' ? '' : String(w ?? '')),
+  };
   const instZichtbaar = () => { const p = $('instWoo'); return !!p && !p.hidden; };
 
   async function instToon() {
@@ -941,6 +964,7 @@ const Woo = (() => {
     }
     // The fields show what was typed and refused, else what is stored.
     const concept = ist.concept && ist.concept.bedrijf === ist.bedrijf ? ist.concept : null;
+    if (!concept) ist.basis = instOpgeslagen();
     const waarden = concept || instOpgeslagen();
     const url = el('input', { klasse: 'fld', id: 'wooIUrl', type: 'text', spellcheck: 'false', placeholder: 'https://www.mijnwinkel.nl', value: waarden.url });
     const sleutel = el('input', { klasse: 'fld', id: 'wooISleutel', type: 'password', autocomplete: 'off',
@@ -1096,7 +1120,7 @@ const Woo = (() => {
     zichtbaar, getoond, laad, toets, instToon,
     dialoogOpen: () => !!pd.dlg,
     // The settings section's work, by its own account.
-    werk: { heeftWerk: instGewijzigd, opslaan: () => (ist.opslaan ? ist.opslaan() : Promise.resolve(false)) },
+    werk: { heeftWerk: instGewijzigd, opslaan: () => (ist.opslaan ? ist.opslaan() : Promise.resolve(false)), stand: instStand },
   };
 })();
 window.Woo = Woo;

@@ -58,7 +58,7 @@ void registreer_bedrijf(ArmRegister& r) {
                 .arm = arm_bedrijf});
     r.opdracht({.naam = "bedrijf_controle", .args = bedrijfsform({}), .slot = Slotvorm::geen, .arm = arm_bedrijf_controle});
     r.opdracht({.naam = "bedrijf_opslaan",
-                .args = bedrijfsform({arg::geheel_optie("landId"), arg::geheel_optie("id")}),
+                .args = bedrijfsform({arg::geheel_optie("landId"), arg::geheel_optie("id"), arg::tekst_optie("versie")}),
                 .slot = Slotvorm::handler,
                 .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
                 .arm = met_args<bedrijf_opslaan>});
@@ -99,8 +99,9 @@ void registreer_bedrijf(ArmRegister& r) {
     r.opdracht({.naam = "voorkeuren", .slot = Slotvorm::handler, .arm = zonder_args<voorkeuren>});
     r.opdracht({.naam = "voorkeuren_editor", .slot = Slotvorm::handler, .arm = zonder_args<voorkeuren_editor>});
     r.opdracht({.naam = "voorkeuren_opslaan",
-                .args = {arg::waarde_optie("waarden"), arg::waarde_optie("verplicht")},
+                .args = {arg::waarde_optie("waarden"), arg::waarde_optie("verplicht"), arg::tekst_optie("versie")},
                 .slot = Slotvorm::handler,
+                .fouten = {Foutsoort::conflict},
                 .arm = met_args<voorkeuren_opslaan>});
     r.opdracht({.naam = "voorkeuren_voorraad",
                 .args = {arg::waarde_optie("productId"), arg::waarde_optie("hoeveelheid"),
@@ -113,8 +114,9 @@ void registreer_bedrijf(ArmRegister& r) {
                 .arm = met_diensten<voorkeuren_nummers>});
     r.opdracht({.naam = "voorkeuren_adresblok", .slot = Slotvorm::handler, .arm = zonder_args<voorkeuren_adresblok>});
     r.opdracht({.naam = "voorkeuren_adresblok_opslaan",
-                .args = {arg::waarde_optie("regels")},
+                .args = {arg::waarde_optie("regels"), arg::tekst_optie("versie")},
                 .slot = Slotvorm::handler,
+                .fouten = {Foutsoort::conflict},
                 .arm = met_args<voorkeuren_adresblok_opslaan>});
     r.opdracht({.naam = "voorkeuren_adresblok_klanten",
                 .args = {arg::waarde_optie("zoek")},

@@ -97,6 +97,37 @@ Json voorbeeld_document(Db& db, std::optional<std::int64_t> gekozen) {
     return s->geheel(0);
 }
 
+// The form of a stored company as the screen gets it (`BedrijfInvoer` without its id), the
+// input of its version stamp; nothing when there is no such company.
+Uitkomst<std::optional<Json>> bedrijf_form_lezen(Db& db, std::int64_t id) {
+    std::string sql = "SELECT ";
+    for (const auto& f : FORMKOLOMMEN) sql += "IFNULL(c." + std::string(f.kolom) + ", ''), ";
+    sql +=
+        "CASE WHEN c.LandID IS NOT NULL AND c.LandID <> -1 THEN c.LandID "
+        "ELSE (SELECT l.ID FROM landen l WHERE l.Landnaam = c.Land LIMIT 1) END, "
+        "IFNULL(c.IsVrijgesteldVanBTW, 0), "
+        "IFNULL((SELECT e.AfzenderEmailAdres FROM companyemail e WHERE e.CompanyID = c.CompanyID ORDER BY e.UniquePK LIMIT 1), ''), "
+        "IFNULL((SELECT e.AfzenderEmailNaam FROM companyemail e WHERE e.CompanyID = c.CompanyID ORDER BY e.UniquePK LIMIT 1), '') "
+        "FROM company c WHERE c.CompanyID = ?1";
+    auto s = db.prepare(sql);
+    if (!s) return fout(s.error());
+    s->bind(1, id);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return std::optional<Json>{};
+    Json b = Json::object();
+    for (std::size_t i = 0; i < FORMKOLOMMEN.size(); ++i) {
+        std::string w = s->tekst(static_cast<int>(i));
+        b[std::string(FORMKOLOMMEN[i].sleutel)] =
+            FORMKOLOMMEN[i].sleutel == "voorvoegsel" ? w : std::string(witruimte_bijknippen(w));
+    }
+    b["landId"] = s->is_null(15) ? Json(nullptr) : Json(s->geheel(15));
+    b["vrijgesteld"] = s->geheel(16) != 0;
+    b["email"] = std::string(witruimte_bijknippen(s->tekst(17)));
+    b["emailNaam"] = std::string(witruimte_bijknippen(s->tekst(18)));
+    return std::optional<Json>{std::move(b)};
+}
+
 }  // namespace
 
 std::int64_t bedrijf_rijen_tellen(Db& db, std::string_view tabel, std::int64_t id) {
@@ -149,30 +180,11 @@ Uitkomst<Json> bedrijf(Db& db, std::optional<std::int64_t> gevraagd) {
     }
     Json b = Json::object();
     if (gekozen) {
-        std::string sql = "SELECT ";
-        for (const auto& f : FORMKOLOMMEN) sql += "IFNULL(c." + std::string(f.kolom) + ", ''), ";
-        sql +=
-            "CASE WHEN c.LandID IS NOT NULL AND c.LandID <> -1 THEN c.LandID "
-            "ELSE (SELECT l.ID FROM landen l WHERE l.Landnaam = c.Land LIMIT 1) END, "
-            "IFNULL(c.IsVrijgesteldVanBTW, 0), "
-            "IFNULL((SELECT e.AfzenderEmailAdres FROM companyemail e WHERE e.CompanyID = c.CompanyID ORDER BY e.UniquePK LIMIT 1), ''), "
-            "IFNULL((SELECT e.AfzenderEmailNaam FROM companyemail e WHERE e.CompanyID = c.CompanyID ORDER BY e.UniquePK LIMIT 1), '') "
-            "FROM company c WHERE c.CompanyID = ?1";
-        auto s = db.prepare(sql);
-        if (!s) return fout(s.error());
-        s->bind(1, *gekozen);
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (*r) {
-            for (std::size_t i = 0; i < FORMKOLOMMEN.size(); ++i) {
-                std::string w = s->tekst(static_cast<int>(i));
-                b[std::string(FORMKOLOMMEN[i].sleutel)] =
-                    FORMKOLOMMEN[i].sleutel == "voorvoegsel" ? w : std::string(witruimte_bijknippen(w));
-            }
-            b["landId"] = s->is_null(15) ? Json(nullptr) : Json(s->geheel(15));
-            b["vrijgesteld"] = s->geheel(16) != 0;
-            b["email"] = std::string(witruimte_bijknippen(s->tekst(17)));
-            b["emailNaam"] = std::string(witruimte_bijknippen(s->tekst(18)));
+        auto form = bedrijf_form_lezen(db, *gekozen);
+        if (!form) return fout(form.error());
+        if (*form) {
+            b = std::move(**form);
+            b["versie"] = versie_stempel(b);
         }
         b["id"] = *gekozen;
         b["documenten"] = bedrijf_rijen_tellen(db, "cards", *gekozen);
@@ -278,6 +290,12 @@ Uitkomst<Json> bedrijf_opslaan(Db& db, const Json& args) {
         if (auto u = db.uitvoeren("INSERT OR IGNORE INTO opmaak (CompanyID, Kleur) VALUES (?1, ?2)", *id, STANDAARD_KLEUR); !u)
             return fout(u.error());
     } else {
+        // A form read before another save of this company (elsewhere) would write that save
+        // over: it names the version it was made against.
+        auto nu = bedrijf_form_lezen(db, *id);
+        if (!nu) return fout(nu.error());
+        if (*nu)
+            if (auto v = versie_nagaan(args, **nu); !v) return fout(v.error());
         std::string sets;
         for (std::size_t i = 0; i < FORMKOLOMMEN.size(); ++i)
             sets += std::string(FORMKOLOMMEN[i].kolom) + " = ?" + std::to_string(i + 1) + ", ";

@@ -31,12 +31,15 @@ namespace vz {
 // The colour of a company without a layout of its own is STANDAARD_KLEUR (kern/opmaakstandaard.h).
 
 // {bedrijven, bedrijf, landen, voorbeeld, standaardKleur} for the given company, or for the
-// first company when none is given or it does not exist.
+// first company when none is given or it does not exist. `bedrijf` carries `versie`, the
+// version stamp of its form as stored.
 Uitkomst<Json> bedrijf(Db& db, std::optional<std::int64_t> company_id);
 // {fouten, meldingen, waarden}, each keyed by form field. Reads nothing from the database.
 Json bedrijf_controle(const Json& args);
 // Stores a new (no whole-number id) or changed company in one transaction; answers bedrijf()
-// of it. Refuses with the blocking field messages joined by line breaks, in key order.
+// of it. Refuses with the blocking field messages joined by line breaks, in key order. A
+// changed company whose `versie` is not that of its form as stored now is refused: it was
+// saved elsewhere since the form was read.
 Uitkomst<Json> bedrijf_opslaan(Db& db, const Json& args);
 // Deletes a company nothing depends on, with its footers, general documents and unused logos.
 Uitkomst<Json> bedrijf_verwijderen(Db& db, std::int64_t company_id);

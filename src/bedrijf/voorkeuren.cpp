@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bedrijf/documentopties.h"
+#include "kern/argumenten.h"
 #include "kern/instellingen.h"
 #include "kern/dispatcher.h"
 #include "kern/taal.h"
@@ -55,8 +56,10 @@ const Json* lid(const Json& o, std::string_view k) {
 
 }  // namespace
 
-Uitkomst<Json> voorkeuren(Db& db) {
-    if (auto u = voorkeurkolommen_aanleggen(db); !u) return fout(u.error());
+namespace {
+
+// {waarden, verplicht} as stored, the input of their version stamp; the columns are there.
+Json voorkeuren_lezen(Db& db) {
     Json w = Json::object();
     for (const auto& d : DOCUMENTOPTIES)
         w[std::string(d.sleutel)] = instelling_getal_lezen(db, "reportsettings", d.kolom, d.standaard).geheel != 0;
@@ -71,6 +74,15 @@ Uitkomst<Json> voorkeuren(Db& db) {
     }
     w["voorschot"] = voorschot;
     return Json{{"waarden", std::move(w)}, {"verplicht", verplicht_json(db)}};
+}
+
+}  // namespace
+
+Uitkomst<Json> voorkeuren(Db& db) {
+    if (auto u = voorkeurkolommen_aanleggen(db); !u) return fout(u.error());
+    Json a = voorkeuren_lezen(db);
+    a["versie"] = versie_stempel(a);
+    return a;
 }
 
 Uitkomst<Json> voorkeuren_editor(Db& db) {
@@ -90,6 +102,8 @@ Uitkomst<Json> voorkeuren_opslaan(Db& db, const Json& args) {
     if (auto u = voorkeurkolommen_aanleggen(db); !u) return fout(u.error());
     Transactie t(db);
     if (t.beginfout()) return fout(*t.beginfout());
+    // Preferences read before another save of them (elsewhere) would write that save over.
+    if (auto v = versie_nagaan(args, voorkeuren_lezen(db)); !v) return fout(v.error());
     static const Json leeg = Json::object();
     const Json* wp = lid(args, "waarden");
     const Json& w = wp && wp->is_object() ? *wp : leeg;
@@ -203,14 +217,19 @@ Uitkomst<Json> voorkeuren_adresblok(Db& db) {
         auto r = s->stap();
         if (r && *r) klant = s->geheel(0);
     }
-    return Json{{"regels", regels_json(adresblok_indeling_lezen(db))},
+    Json regels = regels_json(adresblok_indeling_lezen(db));
+    std::string versie = versie_stempel(regels);
+    return Json{{"regels", std::move(regels)},
                 {"fabriek", regels_json(fabrieksindeling())},
-                {"voorbeeldKlant", klant}};
+                {"voorbeeldKlant", klant},
+                {"versie", std::move(versie)}};
 }
 
 Uitkomst<Json> voorkeuren_adresblok_opslaan(Db& db, const Json& args) {
     auto regels = adresblok_regels_lezen(args);
     if (!regels) return fout(regels.error());
+    // A layout read before another save of it (elsewhere) would write that save over.
+    if (auto v = versie_nagaan(args, regels_json(adresblok_indeling_lezen(db))); !v) return fout(v.error());
     std::string tekst_;
     for (const auto& r : *regels) tekst_ += r + "\r\n";
     if (auto u = instellingenrij_zorgen(db, "autofillklanten"); !u) return fout(u.error());

@@ -76,14 +76,17 @@ std::array<std::string, 24> fabrieksindeling();
 // database state lock. The preview of the document options (a document rendered) lives with
 // the documents, applying them to every document with the document store. The numbering and
 // address-block previews come from the neighbours in `diensten` (Diensten::voorkeuren).
+// `voorkeuren` and `voorkeuren_adresblok` answer the version stamp `versie` of what they read
+// ({waarden, verplicht}, the lines); a save that names a `versie` other than that of what is
+// stored now is refused: someone saved them elsewhere since that read.
 Uitkomst<Json> voorkeuren(Db& db);
 Uitkomst<Json> voorkeuren_editor(Db& db);
-// {waarden, verplicht}
+// {waarden, verplicht, versie}
 Uitkomst<Json> voorkeuren_opslaan(Db& db, const Json& args);
 // {productId, hoeveelheid, cardsHandle}
 Uitkomst<Json> voorkeuren_voorraad(Db& db, const Json& args);
 Uitkomst<Json> voorkeuren_adresblok(Db& db);
-// {regels}
+// {regels, versie}
 Uitkomst<Json> voorkeuren_adresblok_opslaan(Db& db, const Json& args);
 // {zoek}
 Uitkomst<Json> voorkeuren_adresblok_klanten(Db& db, const Json& args);

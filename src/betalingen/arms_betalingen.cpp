@@ -144,11 +144,12 @@ void registreer_betalingen(ArmRegister& r) {
     r.opdracht({.naam = "herinneringen", .args = {arg::vlag("aantal")}, .slot = Slotvorm::fase, .arm = arm_herinneringen});
     r.opdracht({.naam = "herinnering_schema",
                 .slot = Slotvorm::handler,
-                .arm = [](Opdracht& op) -> Uitkomst<Json> { return schema_json(herinner_schema_lezen(op.db())); }});
+                .arm = [](Opdracht& op) -> Uitkomst<Json> { return herinnering_schema(op.db()); }});
     r.opdracht({.naam = "herinnering_schema_opslaan",
                 .args = {arg::waarde_optie("dagenNaVerval"), arg::waarde_optie("herinnering"),
-                         arg::waarde_optie("aanmaning"), arg::waarde_optie("ingebreke")},
+                         arg::waarde_optie("aanmaning"), arg::waarde_optie("ingebreke"), arg::tekst_optie("versie")},
                 .slot = Slotvorm::handler,
+                .fouten = {Foutsoort::conflict},
                 .arm = [](Opdracht& op) { return herinnering_schema_opslaan(op.db(), op.args); }});
     r.opdracht({.naam = "herinnering_standaardteksten",
                 .slot = Slotvorm::handler,

@@ -172,7 +172,15 @@ std::string herinneringsstap_naam(Taal taal, std::int64_t stap) {
     return tekst_in_taal(taal, STAPNAMEN[(stap >= 1 && stap <= 3) ? stap : 0]);
 }
 
+Json herinnering_schema(Db& db) {
+    Json j = schema_json(herinner_schema_lezen(db));
+    j["versie"] = versie_stempel(j);
+    return j;
+}
+
 Uitkomst<Json> herinnering_schema_opslaan(Db& db, const Json& args) {
+    // A schedule read before another save of it (elsewhere) would write that save over.
+    if (auto v = versie_nagaan(args, schema_json(herinner_schema_lezen(db))); !v) return fout(v.error());
     std::int64_t d = 0;
     if (auto v = schema_getal(args, "dagenNaVerval")) d = *v < 1 ? -1 : *v;
     const std::int64_t h = std::max<std::int64_t>(schema_getal(args, "herinnering").value_or(1), 1);
@@ -188,7 +196,7 @@ Uitkomst<Json> herinnering_schema_opslaan(Db& db, const Json& args) {
                               d, h, a, i);
         !u)
         return fout(fout_met(SCHEMA_FOUT, u.error()));
-    return schema_json(herinner_schema_lezen(db));
+    return herinnering_schema(db);
 }
 
 namespace {

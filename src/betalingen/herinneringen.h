@@ -58,7 +58,10 @@ double incassokosten(double openstaand);
 // The step names: 1-3, any other value the hand-over to collection.
 std::string herinneringsstap_naam(Taal taal, std::int64_t stap);
 
-// The opdrachten of the schedule and the list.
+// The opdrachten of the schedule and the list. The schedule's answer is `schema_json` with the
+// version stamp `versie` of it; a save that names a `versie` other than the stored schedule's
+// is refused (someone saved it elsewhere since that read).
+Json herinnering_schema(Db& db);
 Uitkomst<Json> herinnering_schema_opslaan(Db& db, const Json& args);
 Uitkomst<Json> herinneringen_lijst(Db& db, std::int64_t vandaag);
 // How many rows of that list are due for their next step (aanDeBeurt), without the list. The

@@ -115,6 +115,20 @@ std::string document_versie(const Json& document) {
     return versie_stempel(Json::array({lid("kop"), rijen("regels"), rijen("betalingen")}));
 }
 
+Uitkomst<void> versie_nagaan(const Json& args, const Json& opgeslagen) {
+    static constexpr Drietal d{
+        "Dit is intussen elders opgeslagen (op een andere werkplek of pagina). Sla opnieuw op: wat je zelf veranderde "
+        "blijft staan.",
+        "This was saved elsewhere in the meantime (on another workstation or page). Save again: what you changed "
+        "yourself stays.",
+        "Dies wurde inzwischen anderswo gespeichert (an einem anderen Arbeitsplatz oder auf einer anderen Seite). "
+        "Speichern Sie erneut: Was Sie selbst geändert haben, bleibt erhalten."};
+    if (!args.is_object()) return gelukt();
+    auto it = args.find("versie");
+    if (it == args.end() || !it->is_string() || it->get<std::string>() == versie_stempel(opgeslagen)) return gelukt();
+    return fout(std::string(tekst(d)), Foutsoort::conflict);
+}
+
 std::string door_achtervoegsel(std::optional<std::string_view> naam) {
     if (!naam) return {};
     static constexpr Drietal d{" door {d}", " by {d}", " von {d}"};

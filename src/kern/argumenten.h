@@ -55,6 +55,13 @@ std::string versie_stempel(const Json& waarde);
 // take part, so two reads of an unchanged document give the same stamp.
 std::string document_versie(const Json& document);
 
+// The check of a save that names the version it was made against: when `args` holds a text
+// `versie` and it is not the stamp of `opgeslagen` (the record as stored now, in the shape its
+// read gave it), the record was changed since that read and the save is refused
+// (Foutsoort::conflict) with the shared text that it was saved elsewhere in the meantime.
+// Without `versie` the save goes through as it always did.
+Uitkomst<void> versie_nagaan(const Json& args, const Json& opgeslagen);
+
 // " door {d}" / " by {d}" / " von {d}" for a name, the empty text without one. Goes into the
 // "changed in the meantime" messages.
 std::string door_achtervoegsel(std::optional<std::string_view> naam);

@@ -1,10 +1,12 @@
 // Own companies: the form check, save, delete, the answer of `bedrijf` and the preview overlay.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "bedrijf/arms_bedrijf.h"
 #include "bedrijf/bedrijf.h"
+#include "betalingen/arms_betalingen.h"
 #include "db/staat.h"
 #include "kern/dispatcher.h"
 #include "kern/taal.h"
@@ -210,5 +212,63 @@ TEST(BedrijfArms, ThroughTheFrame) {
     EXPECT_EQ(vraag("bedrijf_controle", "{\"naam\":\"x\",\"vrijgesteld\":true}")["fouten"], Json::object());
     EXPECT_TRUE(vraag("voorkeuren", "{}").contains("waarden"));
     EXPECT_TRUE(vraag("teksten", "{}").contains("talen"));
+    t.db = std::move(staat->db);
+}
+
+// A settings save that names the version it was read in is refused once that record was saved
+// elsewhere since (as a conflict, to read again), goes through with the version it was read in,
+// and without a version goes as it always did: for each settings record whose page merges its
+// work with what was stored meanwhile.
+TEST(BedrijfArms, SaveOfAnOlderVersionIsRefused) {
+    test::TestDb t;
+    auto id = nieuw(t.db, form());
+    auto staat = std::unique_ptr<DatabaseStaat>(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
+    ArmRegister arms;
+    Diensten diensten;
+    registreer_bedrijf(arms);
+    registreer_betalingen(arms);
+    Aanroeper wie{"s1", "Tester"};
+    taal_byte() = NL;
+    auto vraag = [&](std::string_view naam, const Json& args) { return opdracht_uitvoeren(arms, diensten, *staat, wie, naam, args); };
+    const Json bedrijf_form = form({{"id", id}});
+    int teller = 0;  // each save a value of its own
+    struct Geval {
+        const char* naam;
+        std::function<Json()> lezen;                   // the record's read, with its `versie`
+        std::function<Json(const Json& gelezen)> opslaan;  // the save's arguments after that read
+    } const gevallen[] = {
+        {"bedrijf", [&] { return (*vraag("bedrijf", {{"companyId", id}}))["bedrijf"]; },
+         [&](const Json& g) { Json f = bedrijf_form; f["telefoon"] = "010 " + std::to_string(++teller); f["versie"] = g["versie"]; return f; }},
+        {"herinnering_schema", [&] { return *vraag("herinnering_schema", Json::object()); },
+         [&](const Json& g) { return Json{{"dagenNaVerval", ++teller}, {"herinnering", 7}, {"aanmaning", 14}, {"ingebreke", 7}, {"versie", g["versie"]}}; }},
+        {"voorkeuren", [&] { return *vraag("voorkeuren", Json::object()); },
+         [&](const Json& g) { return Json{{"waarden", {{"minimaal", ++teller}}}, {"versie", g["versie"]}}; }},
+        {"voorkeuren_adresblok", [&] { return *vraag("voorkeuren_adresblok", Json::object()); },
+         [&](const Json& g) { return Json{{"regels", {"0", "2;16;" + std::to_string(++teller) + "x"}}, {"versie", g["versie"]}}; }},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        const std::string opslaan = std::string(g.naam) + "_opslaan";
+        const Json eerst = g.lezen();
+        ASSERT_TRUE(eerst.contains("versie")) << eerst;
+        EXPECT_EQ(g.lezen()["versie"], eerst["versie"]) << "two reads of an unchanged record give one version";
+        // Another session saves with the version it read: through.
+        ASSERT_TRUE(vraag(opslaan, g.opslaan(eerst)));
+        const Json na = g.lezen();
+        EXPECT_NE(na["versie"], eerst["versie"]);
+        // The save made against the first read is refused as a conflict, and stores nothing.
+        auto oud = vraag(opslaan, g.opslaan(eerst));
+        ASSERT_FALSE(oud);
+        EXPECT_EQ(oud.error().soort, Foutsoort::conflict);
+        EXPECT_EQ(oud.error().tekst(),
+                  "Dit is intussen elders opgeslagen (op een andere werkplek of pagina). Sla opnieuw op: wat je zelf "
+                  "veranderde blijft staan.");
+        EXPECT_EQ(g.lezen(), na);
+        // Read again, it goes through; without a version it goes as before.
+        EXPECT_TRUE(vraag(opslaan, g.opslaan(na)));
+        Json zonder = g.opslaan(eerst);
+        zonder.erase("versie");
+        EXPECT_TRUE(vraag(opslaan, zonder));
+    }
     t.db = std::move(staat->db);
 }

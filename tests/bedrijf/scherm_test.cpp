@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bedrijfscherm.h"
 #include "gereedschap.h"
-#include "schermstappen.h"
 
 using vz::toets::SJson;
 
@@ -19,10 +19,8 @@ await wacht(() => q('#bedr_bedrijfsnaam'));
 const land = code => [...q('#bedr_landId').options].find(o => o.textContent === code).value;
 )";
 
-class BedrijfScherm : public ::testing::Test {
+class BedrijfScherm : public vz::toets::Instellingenscherm {
 protected:
-    vz::toets::Schermmap tmp;
-    vz::toets::Diensten diensten;
     void SetUp() override {
         diensten.dienst = [](const SJson& j, httplib::Response& a) {
             const std::string actie = j.value("action", "");
@@ -53,9 +51,6 @@ protected:
         diensten.vies = [](const httplib::Request&, httplib::Response& a) {
             a.set_content(R"({"valid": true, "name": "ZEZUDO B.V.", "address": "Hoofdweg 1"})", "application/json");
         };
-    }
-    vz::toets::Stappenrun draai(const std::vector<std::string>& stappen) {
-        return vz::toets::stappen_draaien(tmp.pad, stappen, diensten.omgeving());
     }
     std::vector<std::string> zoekvragen() {
         std::vector<std::string> uit;

@@ -87,8 +87,10 @@ TEST(Herinneringen, Incassokosten) {
 
 TEST(Herinneringen, SchemaOpslaanEnLezen) {
     Frame f;
-    EXPECT_EQ(f.vraag("herinnering_schema", Json::object()),
-              Json({{"dagenNaVerval", 7}, {"herinnering", 7}, {"aanmaning", 14}, {"ingebreke", 7}, {"minAanmaning", 14}}))
+    Json eerst = f.vraag("herinnering_schema", Json::object());
+    EXPECT_EQ(eerst.value("versie", "").size(), 16u) << "the answer carries its version stamp";
+    eerst.erase("versie");
+    EXPECT_EQ(eerst, Json({{"dagenNaVerval", 7}, {"herinnering", 7}, {"aanmaning", 14}, {"ingebreke", 7}, {"minAanmaning", 14}}))
         << "the new database lacks the columns: the defaults";
     struct G {
         Json args;
