@@ -127,12 +127,14 @@ std::expected<std::vector<ZipIngang>, ZipLeesProbleem> zip_ingangen_lezen(std::s
     std::vector<ZipIngang> ingangen;
     std::uint64_t totaal = 0, opgegeven = 0;
     for (std::uint64_t i = 0; i < aantal; ++i) {
-        if (p + 46 > n || f.substr(p, 4) != std::string_view("PK\1\2", 4)) return probleem(ZipLeesFout::beschadigd);
+        // The place may come from the zip64 end record, anywhere up to 2^64: p + 46 would wrap.
+        if (p > n || n - p < 46 || f.substr(p, 4) != std::string_view("PK\1\2", 4))
+            return probleem(ZipLeesFout::beschadigd);
         const std::uint64_t methode = le16(f, p + 10);
         std::uint64_t gecomp = le32(f, p + 20), ongecomp = le32(f, p + 24);
         const std::uint64_t naamlen = le16(f, p + 28), extralen = le16(f, p + 30), commentaar = le16(f, p + 32);
         std::uint64_t kop = le32(f, p + 42);
-        if (p + 46 + naamlen > n) return probleem(ZipLeesFout::beschadigd);
+        if (naamlen > n - p - 46) return probleem(ZipLeesFout::beschadigd);
         if ((gecomp == ALLES32 || ongecomp == ALLES32 || kop == ALLES32) &&
             !zip64_velden(f.substr(p + 46 + naamlen, extralen), ongecomp, gecomp, kop))
             return probleem(ZipLeesFout::beschadigd);
@@ -152,14 +154,14 @@ std::expected<std::vector<ZipIngang>, ZipLeesProbleem> zip_ingangen_lezen(std::s
         std::string inhoud;
         if (methode == 0) {
             if (data.size() > regels.max_ingang) return probleem(ZipLeesFout::boven_grens, std::move(naam));
-            if (totaal + data.size() > regels.max_totaal) return probleem(ZipLeesFout::boven_grens);
-            if (totaal + data.size() > regels.geheugen) return probleem(ZipLeesFout::geen_geheugen, std::move(naam));
+            if (data.size() > regels.max_totaal - totaal) return probleem(ZipLeesFout::boven_grens);
+            if (data.size() > regels.geheugen - totaal) return probleem(ZipLeesFout::geen_geheugen, std::move(naam));
             totaal += data.size();
             inhoud.assign(data);
         } else if (methode == 8) {
             // What the entry says it unpacks to, as far as its cap lets it, must fit in memory
             // before anything is inflated.
-            if (totaal + std::min(grens, ongecomp) > regels.geheugen)
+            if (std::min(grens, ongecomp) > regels.geheugen - totaal)
                 return probleem(ZipLeesFout::geen_geheugen, std::move(naam));
             auto o = opblazen(data, ongecomp, grens, regels.max_ingang, totaal, regels.max_totaal, regels.geheugen);
             if (!o) {

@@ -6,8 +6,9 @@
 // the place of the data come from the central directory and the local header; a size, offset
 // or count that holds all ones there is taken from the 64-bit extension (an entry's zip64
 // extra field, the zip64 end record), as every writer of large entries puts it. Every offset
-// and size is checked against the bytes in 64-bit arithmetic before it is used, so no sum
-// near 2^32 wraps past a check. Flags, CRCs and "version needed" are not read.
+// and size is checked against the bytes before it is used, in the form that cannot wrap
+// (x > n || n - x < k, never x + k > n): a 64-bit value of the extension may lie anywhere up to
+// 2^64. Flags, CRCs and "version needed" are not read.
 //
 // Caps keep a small zip bomb a refused file rather than a dead process: inflating stops past
 // `max_ingang` bytes for one entry and `max_totaal` for all taken entries together, and, with
