@@ -250,6 +250,9 @@ constexpr std::array INHOUD = {
     "EUR", "-", "application/pdf",
 };
 
+// About the most a repetition adds: a few MB, which a reader takes in a moment.
+constexpr std::uint64_t GROOT = 4u << 20;
+
 // Where the element whose start tag begins at `b` ends (past its end tag or its "/>"), by the
 // nesting of its name; none for no start tag or one that never closes.
 std::optional<std::uint64_t> element_eind(std::string_view s, std::uint64_t b) {
@@ -288,15 +291,19 @@ bool xml_muteren(std::string& s, Toeval& t) {
     if (!e) return false;
     const std::string stuk = s.substr(b, *e - b);
     switch (kies(t, 5)) {
-        case 0:
-            for (std::uint64_t k = kans(t, 10) ? 100 + kies(t, 5000) : 1 + kies(t, 3); k > 0; --k) s.insert(*e, stuk);
+        case 0: {
+            const std::uint64_t k = kans(t, 10) ? 100 + kies(t, 5000) : 1 + kies(t, 3);
+            std::string herhaald;
+            for (std::uint64_t i = 0; i < std::min(k, GROOT / stuk.size() + 1); ++i) herhaald += stuk;
+            s.insert(*e, herhaald);
             break;
+        }
         case 4: {  // the element nested in itself, at times a hundred thousand deep
             const auto gt = s.find('>', b);
             const std::string open = s.substr(b, gt + 1 - b);
             if (open.ends_with("/>")) return false;
             const std::string naam = open.substr(1, open.find_first_of(" \t\r\n>", 1) - 1);
-            const std::uint64_t k = kans(t, 10) ? 1000 + kies(t, 100'000) : 1 + kies(t, 20);
+            const std::uint64_t k = std::min(kans(t, 10) ? 1000 + kies(t, 100'000) : 1 + kies(t, 20), GROOT / open.size() + 1);
             std::string binnen, buiten;
             for (std::uint64_t i = 0; i < k; ++i) binnen += open;
             for (std::uint64_t i = 0; i < k; ++i) buiten += "</" + naam + ">";
@@ -357,7 +364,9 @@ void tekst_muteren(std::string& s, Toeval& t) {
             if (kans(t, 50)) {
                 s.erase(b, stuk.size());
             } else {
-                for (std::uint64_t k = 1 + (kans(t, 10) ? kies(t, 2000) : kies(t, 3)); k > 0; --k) s.insert(e + 1, stuk);
+                std::string herhaald;
+                for (std::uint64_t k = 1 + (kans(t, 10) ? kies(t, 2000) : kies(t, 3)); k > 0; --k) herhaald += stuk;
+                s.insert(e + 1, herhaald);
             }
             break;
         }
