@@ -166,9 +166,10 @@ Afloop kind_draaien(const Zaden& z, std::uint64_t zaad, std::uint32_t van, std::
     return a;
 }
 
-int mutaties_draaien(const char* programma, const Zaden& z, std::uint64_t zaad, std::uint32_t aantal, int tijd) {
+// `regel`: the command line of this run, which with --geval repeats one case.
+int mutaties_draaien(const std::string& regel, const Zaden& z, std::uint64_t zaad, std::uint32_t aantal, int tijd) {
     const auto begin = std::chrono::steady_clock::now();
-    const std::string naam = fs::path(programma).filename().string();
+    const std::string naam = fs::path(regel.substr(0, regel.find(' '))).filename().string();
     int fouten = 0;
     for (std::uint32_t van = 0; van < aantal && fouten < 5;) {
         const Afloop a = kind_draaien(z, zaad, van, aantal, tijd);
@@ -182,10 +183,9 @@ int mutaties_draaien(const char* programma, const Zaden& z, std::uint64_t zaad, 
         std::ofstream(bestand, std::ios::binary) << geval(z, zaad, a.laatste);
         std::fprintf(stderr,
                      "FOUT bij mutatie %u van zaad %llu (van %s): %s\n"
-                     "  de invoer staat in %s; opnieuw: %s --mutaties %u --zaad %llu --geval %u <dezelfde zaden>\n",
+                     "  de invoer staat in %s\n  opnieuw: %s --geval %u\n",
                      a.laatste, static_cast<unsigned long long>(zaad), z.paden[a.laatste % z.paden.size()].c_str(),
-                     a.hoe.c_str(), (fs::current_path() / bestand).c_str(), programma, aantal,
-                     static_cast<unsigned long long>(zaad), a.laatste);
+                     a.hoe.c_str(), (fs::current_path() / bestand).c_str(), regel.c_str(), a.laatste);
         van = a.laatste + 1;
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -225,7 +225,11 @@ int main(int argc, char** argv) {
         std::printf("mutatie %lld van zaad %llu gedraaid\n", alleen, static_cast<unsigned long long>(zaad));
         return 0;
     }
-    if (mutaties > 0) return mutaties_draaien(argv[0], z, zaad, mutaties, tijd);
+    if (mutaties > 0) {
+        std::string regel = argv[0];
+        for (int i = 1; i < argc; ++i) regel += std::string(" ") + argv[i];
+        return mutaties_draaien(regel, z, zaad, mutaties, tijd);
+    }
     for (const auto& b : z.inhoud) draaien(b);
     LLVMFuzzerTestOneInput(nullptr, 0);
     std::printf("%zu zaden gedraaid\n", z.paden.size());
