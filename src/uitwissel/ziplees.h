@@ -66,7 +66,35 @@ struct ZipLeesregels {
     std::uint64_t geheugen = UINT64_MAX;     // unpacked bytes the taken entries may hold in memory
 };
 
+// The entries the rules take, unpacked, in directory order; record by record, so that what an
+// entry meets (a cap, its method) is told before a later record is looked at.
 std::expected<std::vector<ZipIngang>, ZipLeesProbleem> zip_ingangen_lezen(std::string_view f,
                                                                          const ZipLeesregels& regels);
+
+// For a reader that looks up entries by name, many times over (a workbook's parts): the central
+// directory read once, and one entry unpacked at a time, so that a look-up costs no walk of a
+// directory that may hold hundreds of thousands of records.
+
+// One record of the central directory: the entry's name and where and how its data lies, held
+// against the bytes only when it is unpacked.
+struct ZipMapIngang {
+    std::string naam;  // as stored, invalid UTF-8 replaced by U+FFFD
+    std::uint64_t methode = 0, gecomp = 0, ongecomp = 0, kop = 0;
+};
+
+// Every record of the central directory, in its order; beschadigd as zip_ingangen_lezen says it.
+std::expected<std::vector<ZipMapIngang>, ZipLeesProbleem> zip_map_lezen(std::string_view f,
+                                                                        std::uint64_t eind_zoekbereik = 65'535);
+
+// What the entries unpacked so far took, held against the caps of the rules.
+struct ZipTelling {
+    std::uint64_t totaal = 0;     // unpacked bytes
+    std::uint64_t opgegeven = 0;  // declared uncompressed sizes
+};
+
+// One record's entry unpacked under `regels` (whose `nemen` is not asked), counted in `telling`;
+// a fault as zip_ingangen_lezen tells it, leeg never.
+std::expected<std::string, ZipLeesProbleem> zip_ingang_uitpakken(std::string_view f, const ZipMapIngang& ingang,
+                                                                const ZipLeesregels& regels, ZipTelling& telling);
 
 }  // namespace vz
