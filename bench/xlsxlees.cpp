@@ -1,6 +1,9 @@
 // Reading a sheet of 50,000 rows x 30 columns with shared strings, as an import file.
 // Goals: read in under 3 s and 500 MB; the answer of uitwissel_lees (the JSON text the page
 // gets) within 1 s more. The peak resident size of the process is reported as a counter.
+// Beside it a package of 20,000 entries whose workbook names 20,000 sheets, all but one of
+// them missing (a file of some 2 MB): read in under 1 s, as every part is one look-up, however
+// many entries the directory holds.
 #include <sys/resource.h>
 
 #include <string>
@@ -56,6 +59,21 @@ const std::string& werkmap() {
     return bytes;
 }
 
+const std::string& veel_delen() {
+    static const std::string bytes = [] {
+        constexpr int AANTAL = 20'000;
+        const std::string ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+        std::string wb = "<workbook " + ns + "><sheets>";
+        for (int i = 1; i <= AANTAL; ++i) wb += "<sheet name=\"B" + std::to_string(i) + "\"/>";
+        wb += "</sheets></workbook>";
+        const std::string blad = "<worksheet " + ns + "><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>";
+        std::vector<vz::ZipItem> items = {{"xl/workbook.xml", wb}, {"xl/worksheets/sheet1.xml", blad}};
+        for (int i = 0; i < AANTAL; ++i) items.push_back({"xl/media/afbeelding" + std::to_string(i) + ".png", ""});
+        return *vz::zip_schrijven(items);
+    }();
+    return bytes;
+}
+
 double piek_mb() {
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
@@ -85,7 +103,17 @@ void BM_uitwissel_lees_antwoord(benchmark::State& st) {
     st.counters["piek_MB"] = piek_mb();
 }
 
+void BM_xlsx_lezen_veel_delen(benchmark::State& st) {
+    const std::string& f = veel_delen();
+    for (auto _ : st) {
+        auto r = vz::xlsx_lezen(f);
+        if (!r || r->size() != 1) st.SkipWithError(r ? "not one sheet" : r.error().c_str());
+        benchmark::DoNotOptimize(r);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_xlsx_lezen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_xlsx_lezen_veel_delen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_uitwissel_lees_antwoord)->Unit(benchmark::kMillisecond);

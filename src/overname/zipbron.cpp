@@ -70,11 +70,11 @@ Uitkomst<std::vector<BackupZipItem>> zip_inhoud_lezen(std::FILE* f) {
     }
     std::vector<BackupZipItem> items;
     std::uint64_t p = 0;
-    while (items.size() < aantal && p + 46 <= mapgrootte) {
+    while (items.size() < aantal && mapgrootte - p >= 46) {
         const unsigned char* h = map.data() + p;
         if (!(h[0] == 'P' && h[1] == 'K' && h[2] == 1 && h[3] == 2)) break;
         const std::uint64_t naamlen = le16(h + 28), extralen = le16(h + 30), commentaar = le16(h + 32);
-        if (p + 46 + naamlen > mapgrootte) break;
+        if (naamlen > mapgrootte - p - 46) break;
         BackupZipItem item;
         item.naam = utf8_gerepareerd(std::string_view(reinterpret_cast<const char*>(h + 46), naamlen));
         for (char& c : item.naam) {
@@ -85,6 +85,7 @@ Uitkomst<std::vector<BackupZipItem>> zip_inhoud_lezen(std::FILE* f) {
         item.positie = le32(h + 42);
         items.push_back(std::move(item));
         p += 46 + naamlen + extralen + commentaar;
+        if (p > mapgrootte) break;
     }
     return items;
 }
@@ -95,7 +96,7 @@ Uitkomst<void> zip_uitpakken(std::FILE* f, const BackupZipItem& item, const std:
     auto grootte = bestandsgrootte(f);
     if (!grootte) return fout(grootte.error());
     unsigned char kop[30];
-    if (item.positie + 30ull > *grootte) return fout(beschadigd(std::string(tekst(kGeenZip))));
+    if (item.positie > *grootte || *grootte - item.positie < 30) return fout(beschadigd(std::string(tekst(kGeenZip))));
     if (auto r = lezen(f, item.positie, kop, sizeof kop); !r) return fout(r.error());
     const std::uint64_t begin = item.positie + 30ull + le16(kop + 26) + le16(kop + 28);
     if (begin > *grootte) return fout(beschadigd(std::string(tekst(kGeenZip))));

@@ -4,7 +4,7 @@
 //
 // Listing is lenient the way old backups need it: a directory that ends before the count of
 // its end record gives the entries read so far. Every offset and size is checked against the
-// file's size before it is used.
+// file's size before it is used, in the form that cannot wrap.
 #pragma once
 
 #include <cstdint>

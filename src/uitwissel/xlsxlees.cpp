@@ -129,11 +129,17 @@ bool te_veel_elementen(const char* b, const char* const e) {
 
 // The package's parts, unpacked one at a time when the reader asks for them: a part that no
 // sheet refers to is never inflated, nor counted. The caps hold for all taken parts together.
+// The central directory is read once, into the records of each name: a workbook that names a
+// part for each of a million sheets costs a million look-ups, not a million walks of a directory
+// of as many records.
 struct Pakket {
     std::string_view f;
     // The unpacked bytes one part may hold in memory (see xlsx_lezen).
     std::uint64_t geheugen = UINT64_MAX;
     std::uint64_t gebruikt = 0;
+    std::vector<ZipMapIngang> map;
+    // The records of each name without leading slashes (every "\\" a "/"), in directory order.
+    std::optional<std::unordered_map<std::string, std::vector<std::size_t>>> namen;
 
     // The part by its name without leading slashes (the last entry of that name), none when
     // absent. A zip structure that refuses the package makes it no Excel file; a cap reached
@@ -141,32 +147,43 @@ struct Pakket {
     // messages name it. A part that does not fit in memory throws std::bad_alloc, as an
     // allocation that fails does.
     Uitkomst<std::optional<std::string>> neem(const std::string& deel, const std::string& wat) {
-        auto naam_van = [](std::string_view n) {
-            std::string s(n);
-            std::replace(s.begin(), s.end(), '\\', '/');
-            std::size_t b = 0;
-            while (b < s.size() && s[b] == '/') ++b;
-            return s.substr(b);
-        };
+        if (!namen) {
+            auto m = zip_map_lezen(f);
+            if (!m) return fout(geen_excel_melding());
+            map = std::move(*m);
+            namen.emplace();
+            for (std::size_t i = 0; i < map.size(); ++i) {
+                std::string s = map[i].naam;
+                std::replace(s.begin(), s.end(), '\\', '/');
+                std::size_t b = 0;
+                while (b < s.size() && s[b] == '/') ++b;
+                (*namen)[s.substr(b)].push_back(i);
+            }
+        }
+        const auto it = namen->find(deel);
+        if (it == namen->end()) return std::optional<std::string>();
         ZipLeesregels regels;
-        regels.nemen = [&](std::string_view naam) { return naam_van(naam) == deel; };
         regels.max_ingang = MAX_DEEL;
         regels.max_totaal = MAX_PAKKET - gebruikt;
         regels.geheugen = geheugen;
-        auto ingangen = zip_ingangen_lezen(f, regels);
-        if (!ingangen) {
-            if (ingangen.error().soort == ZipLeesFout::leeg) return std::optional<std::string>();
-            if (ingangen.error().soort == ZipLeesFout::geen_geheugen) throw std::bad_alloc();
-            if (ingangen.error().soort == ZipLeesFout::boven_grens) {
-                const bool een = !ingangen.error().ingang.empty();
-                return fout(tekst_format(een ? DEEL_TE_GROOT : PAKKET_TE_GROOT,
-                                         {{"deel", wat}, {"n", std::to_string((een ? MAX_DEEL : MAX_PAKKET) >> 20)}}));
+        ZipTelling telling;
+        std::string inhoud;
+        // Every entry of the name is unpacked and held to the caps; the last one counts.
+        for (const std::size_t i : it->second) {
+            auto u = zip_ingang_uitpakken(f, map[i], regels, telling);
+            if (!u) {
+                if (u.error().soort == ZipLeesFout::geen_geheugen) throw std::bad_alloc();
+                if (u.error().soort == ZipLeesFout::boven_grens) {
+                    const bool een = !u.error().ingang.empty();
+                    return fout(tekst_format(een ? DEEL_TE_GROOT : PAKKET_TE_GROOT,
+                                             {{"deel", wat}, {"n", std::to_string((een ? MAX_DEEL : MAX_PAKKET) >> 20)}}));
+                }
+                return fout(geen_excel_melding());
             }
-            return fout(geen_excel_melding());
+            inhoud = std::move(*u);
         }
-        if (ingangen->empty()) return std::optional<std::string>();
-        for (const auto& i : *ingangen) gebruikt += i.inhoud.size();
-        return std::optional<std::string>(std::move(ingangen->back().inhoud));
+        gebruikt += telling.totaal;
+        return std::optional<std::string>(std::move(inhoud));
     }
 };
 
@@ -672,7 +689,9 @@ Uitkomst<std::vector<XlsxBlad>> xlsx_lezen(std::string_view f, std::string_view 
     try {
         // A part is held once as its unpacked bytes, and once more while its text grows (by
         // doubling) to them: half of what the computer has is what one part may take.
-        Pakket pakket{f, geheugen / 2};
+        Pakket pakket;
+        pakket.f = f;
+        pakket.geheugen = geheugen / 2;
         auto bladen = pakket_lezen(pakket);
         // A part the XML parser refuses makes the file no workbook we can read: the user gets
         // that in the session's language, not the parser's English.

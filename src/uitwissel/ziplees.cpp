@@ -98,85 +98,139 @@ std::unexpected<ZipLeesProbleem> probleem(ZipLeesFout soort, std::string ingang 
     return std::unexpected(ZipLeesProbleem{soort, std::move(ingang)});
 }
 
+// The central directory, one record at a time.
+class MapLezer {
+public:
+    // Finds the end record; beschadigd without one, or with a zip64 end record outside the bytes.
+    static std::expected<MapLezer, ZipLeesProbleem> openen(std::string_view f, std::uint64_t eind_zoekbereik) {
+        const std::uint64_t n = f.size();
+        if (n < 22) return probleem(ZipLeesFout::beschadigd);
+        std::uint64_t eocd = n;
+        const std::uint64_t ondergrens = n - 22 >= eind_zoekbereik ? n - 22 - eind_zoekbereik : 0;
+        for (std::uint64_t p = n - 22;; --p) {
+            if (f[p] == 'P' && f[p + 1] == 'K' && f[p + 2] == 5 && f[p + 3] == 6) {
+                eocd = p;
+                break;
+            }
+            if (p == ondergrens) break;
+        }
+        if (eocd == n) return probleem(ZipLeesFout::beschadigd);
+        MapLezer m(f, le16(f, eocd + 10), le32(f, eocd + 16));
+        // A count or a place that does not fit the end record stands in the zip64 end record,
+        // which its locator (20 bytes, right before the end record) points to.
+        if ((m.over_ == ALLES16 || m.p_ == ALLES32) && eocd >= 20 &&
+            f.substr(eocd - 20, 4) == std::string_view("PK\6\7", 4)) {
+            const std::uint64_t z = le64(f, eocd - 20 + 8);
+            if (z > n || n - z < 56 || f.substr(z, 4) != std::string_view("PK\6\6", 4))
+                return probleem(ZipLeesFout::beschadigd);
+            m.over_ = le64(f, z + 32);
+            m.p_ = le64(f, z + 48);
+        }
+        return m;
+    }
+
+    // The next record; none past the last; beschadigd for one outside the bytes.
+    std::expected<std::optional<ZipMapIngang>, ZipLeesProbleem> volgende() {
+        if (over_ == 0) return std::optional<ZipMapIngang>();
+        --over_;
+        const std::uint64_t n = f_.size(), p = p_;
+        // The place may come from the zip64 end record, anywhere up to 2^64: p + 46 would wrap.
+        if (p > n || n - p < 46 || f_.substr(p, 4) != std::string_view("PK\1\2", 4))
+            return probleem(ZipLeesFout::beschadigd);
+        ZipMapIngang i;
+        i.methode = le16(f_, p + 10);
+        i.gecomp = le32(f_, p + 20);
+        i.ongecomp = le32(f_, p + 24);
+        i.kop = le32(f_, p + 42);
+        const std::uint64_t naamlen = le16(f_, p + 28), extralen = le16(f_, p + 30), commentaar = le16(f_, p + 32);
+        if (naamlen > n - p - 46) return probleem(ZipLeesFout::beschadigd);
+        if ((i.gecomp == ALLES32 || i.ongecomp == ALLES32 || i.kop == ALLES32) &&
+            !zip64_velden(f_.substr(p + 46 + naamlen, extralen), i.ongecomp, i.gecomp, i.kop))
+            return probleem(ZipLeesFout::beschadigd);
+        i.naam = utf8_gerepareerd(f_.substr(p + 46, naamlen));
+        p_ = p + 46 + naamlen + extralen + commentaar;
+        return std::optional<ZipMapIngang>(std::move(i));
+    }
+
+private:
+    MapLezer(std::string_view f, std::uint64_t aantal, std::uint64_t p) : f_(f), over_(aantal), p_(p) {}
+    std::string_view f_;
+    std::uint64_t over_, p_;  // records still to read, and where the next one is said to lie
+};
+
 }  // namespace
+
+std::expected<std::vector<ZipMapIngang>, ZipLeesProbleem> zip_map_lezen(std::string_view f,
+                                                                        std::uint64_t eind_zoekbereik) {
+    auto m = MapLezer::openen(f, eind_zoekbereik);
+    if (!m) return std::unexpected(m.error());
+    std::vector<ZipMapIngang> map;
+    for (;;) {
+        auto i = m->volgende();
+        if (!i) return std::unexpected(i.error());
+        if (!*i) return map;
+        map.push_back(std::move(**i));
+    }
+}
+
+std::expected<std::string, ZipLeesProbleem> zip_ingang_uitpakken(std::string_view f, const ZipMapIngang& ingang,
+                                                                const ZipLeesregels& regels, ZipTelling& telling) {
+    const std::uint64_t n = f.size(), kop = ingang.kop, gecomp = ingang.gecomp, ongecomp = ingang.ongecomp;
+    std::uint64_t& totaal = telling.totaal;
+    if (regels.opgegeven_grootte) {
+        // Sizes of the 64-bit extension may come near 2^64: compared so that no sum wraps.
+        if (ongecomp > regels.max_opgegeven - telling.opgegeven) return probleem(ZipLeesFout::te_groot);
+    }
+    if (kop > n || n - kop < 30 || f.substr(kop, 4) != std::string_view("PK\3\4", 4))
+        return probleem(ZipLeesFout::beschadigd);
+    const std::uint64_t begin = kop + 30 + le16(f, kop + 26) + le16(f, kop + 28);
+    if (begin > n || gecomp > n - begin) return probleem(ZipLeesFout::beschadigd);
+    const std::string_view data = f.substr(begin, gecomp);
+    const std::uint64_t grens = regels.opgegeven_grootte ? std::min(ongecomp, regels.max_ingang) : regels.max_ingang;
+    std::string inhoud;
+    if (ingang.methode == 0) {
+        if (data.size() > regels.max_ingang) return probleem(ZipLeesFout::boven_grens, ingang.naam);
+        if (data.size() > regels.max_totaal - totaal) return probleem(ZipLeesFout::boven_grens);
+        if (data.size() > regels.geheugen - totaal) return probleem(ZipLeesFout::geen_geheugen, ingang.naam);
+        totaal += data.size();
+        inhoud.assign(data);
+    } else if (ingang.methode == 8) {
+        // What the entry says it unpacks to, as far as its cap lets it, must fit in memory
+        // before anything is inflated.
+        if (std::min(grens, ongecomp) > regels.geheugen - totaal) return probleem(ZipLeesFout::geen_geheugen, ingang.naam);
+        auto o = opblazen(data, ongecomp, grens, regels.max_ingang, totaal, regels.max_totaal, regels.geheugen);
+        if (!o) {
+            switch (o.error()) {
+                case Opblaasfout::ingang_grens: return probleem(ZipLeesFout::boven_grens, ingang.naam);
+                case Opblaasfout::totaal_grens: return probleem(ZipLeesFout::boven_grens);
+                case Opblaasfout::geheugen: return probleem(ZipLeesFout::geen_geheugen, ingang.naam);
+                case Opblaasfout::beschadigd: break;
+            }
+            return probleem(ZipLeesFout::beschadigd);
+        }
+        inhoud = std::move(*o);
+    } else {
+        return probleem(ZipLeesFout::onbekende_methode, ingang.naam);
+    }
+    telling.opgegeven += ongecomp;
+    return inhoud;
+}
 
 std::expected<std::vector<ZipIngang>, ZipLeesProbleem> zip_ingangen_lezen(std::string_view f,
                                                                          const ZipLeesregels& regels) {
-    const std::uint64_t n = f.size();
-    if (n < 22) return probleem(ZipLeesFout::beschadigd);
-    std::uint64_t eocd = n;
-    const std::uint64_t ondergrens = n - 22 >= regels.eind_zoekbereik ? n - 22 - regels.eind_zoekbereik : 0;
-    for (std::uint64_t p = n - 22;; --p) {
-        if (f[p] == 'P' && f[p + 1] == 'K' && f[p + 2] == 5 && f[p + 3] == 6) {
-            eocd = p;
-            break;
-        }
-        if (p == ondergrens) break;
-    }
-    if (eocd == n) return probleem(ZipLeesFout::beschadigd);
-    std::uint64_t aantal = le16(f, eocd + 10);
-    std::uint64_t p = le32(f, eocd + 16);
-    // A count or a place that does not fit the end record stands in the zip64 end record, which
-    // its locator (20 bytes, right before the end record) points to.
-    if ((aantal == ALLES16 || p == ALLES32) && eocd >= 20 && f.substr(eocd - 20, 4) == std::string_view("PK\6\7", 4)) {
-        const std::uint64_t z = le64(f, eocd - 20 + 8);
-        if (z > n || n - z < 56 || f.substr(z, 4) != std::string_view("PK\6\6", 4)) return probleem(ZipLeesFout::beschadigd);
-        aantal = le64(f, z + 32);
-        p = le64(f, z + 48);
-    }
+    auto m = MapLezer::openen(f, regels.eind_zoekbereik);
+    if (!m) return std::unexpected(m.error());
     std::vector<ZipIngang> ingangen;
-    std::uint64_t totaal = 0, opgegeven = 0;
-    for (std::uint64_t i = 0; i < aantal; ++i) {
-        if (p + 46 > n || f.substr(p, 4) != std::string_view("PK\1\2", 4)) return probleem(ZipLeesFout::beschadigd);
-        const std::uint64_t methode = le16(f, p + 10);
-        std::uint64_t gecomp = le32(f, p + 20), ongecomp = le32(f, p + 24);
-        const std::uint64_t naamlen = le16(f, p + 28), extralen = le16(f, p + 30), commentaar = le16(f, p + 32);
-        std::uint64_t kop = le32(f, p + 42);
-        if (p + 46 + naamlen > n) return probleem(ZipLeesFout::beschadigd);
-        if ((gecomp == ALLES32 || ongecomp == ALLES32 || kop == ALLES32) &&
-            !zip64_velden(f.substr(p + 46 + naamlen, extralen), ongecomp, gecomp, kop))
-            return probleem(ZipLeesFout::beschadigd);
-        std::string naam = utf8_gerepareerd(f.substr(p + 46, naamlen));
-        p += 46 + naamlen + extralen + commentaar;
-        if (!regels.nemen(naam)) continue;
-        if (regels.opgegeven_grootte) {
-            // Sizes of the 64-bit extension may come near 2^64: compared so that no sum wraps.
-            if (ongecomp > regels.max_opgegeven - opgegeven) return probleem(ZipLeesFout::te_groot);
-        }
-        if (kop > n || n - kop < 30 || f.substr(kop, 4) != std::string_view("PK\3\4", 4)) return probleem(ZipLeesFout::beschadigd);
-        const std::uint64_t begin = kop + 30 + le16(f, kop + 26) + le16(f, kop + 28);
-        if (begin > n || gecomp > n - begin) return probleem(ZipLeesFout::beschadigd);
-        const std::string_view data = f.substr(begin, gecomp);
-        const std::uint64_t grens =
-            regels.opgegeven_grootte ? std::min(ongecomp, regels.max_ingang) : regels.max_ingang;
-        std::string inhoud;
-        if (methode == 0) {
-            if (data.size() > regels.max_ingang) return probleem(ZipLeesFout::boven_grens, std::move(naam));
-            if (totaal + data.size() > regels.max_totaal) return probleem(ZipLeesFout::boven_grens);
-            if (totaal + data.size() > regels.geheugen) return probleem(ZipLeesFout::geen_geheugen, std::move(naam));
-            totaal += data.size();
-            inhoud.assign(data);
-        } else if (methode == 8) {
-            // What the entry says it unpacks to, as far as its cap lets it, must fit in memory
-            // before anything is inflated.
-            if (totaal + std::min(grens, ongecomp) > regels.geheugen)
-                return probleem(ZipLeesFout::geen_geheugen, std::move(naam));
-            auto o = opblazen(data, ongecomp, grens, regels.max_ingang, totaal, regels.max_totaal, regels.geheugen);
-            if (!o) {
-                switch (o.error()) {
-                    case Opblaasfout::ingang_grens: return probleem(ZipLeesFout::boven_grens, std::move(naam));
-                    case Opblaasfout::totaal_grens: return probleem(ZipLeesFout::boven_grens);
-                    case Opblaasfout::geheugen: return probleem(ZipLeesFout::geen_geheugen, std::move(naam));
-                    case Opblaasfout::beschadigd: break;
-                }
-                return probleem(ZipLeesFout::beschadigd);
-            }
-            inhoud = std::move(*o);
-        } else {
-            return probleem(ZipLeesFout::onbekende_methode, std::move(naam));
-        }
-        opgegeven += ongecomp;
-        ingangen.push_back({std::move(naam), std::move(inhoud)});
+    ZipTelling telling;
+    // Record by record: what an entry meets is told before a later record is looked at.
+    for (;;) {
+        auto i = m->volgende();
+        if (!i) return std::unexpected(i.error());
+        if (!*i) break;
+        if (!regels.nemen((*i)->naam)) continue;
+        auto inhoud = zip_ingang_uitpakken(f, **i, regels, telling);
+        if (!inhoud) return std::unexpected(inhoud.error());
+        ingangen.push_back({std::move((*i)->naam), std::move(*inhoud)});
     }
     if (ingangen.empty()) return probleem(ZipLeesFout::leeg);
     return ingangen;

@@ -6,8 +6,9 @@
 // the place of the data come from the central directory and the local header; a size, offset
 // or count that holds all ones there is taken from the 64-bit extension (an entry's zip64
 // extra field, the zip64 end record), as every writer of large entries puts it. Every offset
-// and size is checked against the bytes in 64-bit arithmetic before it is used, so no sum
-// near 2^32 wraps past a check. Flags, CRCs and "version needed" are not read.
+// and size is checked against the bytes before it is used, in the form that cannot wrap
+// (x > n || n - x < k, never x + k > n): a 64-bit value of the extension may lie anywhere up to
+// 2^64. Flags, CRCs and "version needed" are not read.
 //
 // Caps keep a small zip bomb a refused file rather than a dead process: inflating stops past
 // `max_ingang` bytes for one entry and `max_totaal` for all taken entries together, and, with
@@ -65,7 +66,35 @@ struct ZipLeesregels {
     std::uint64_t geheugen = UINT64_MAX;     // unpacked bytes the taken entries may hold in memory
 };
 
+// The entries the rules take, unpacked, in directory order; record by record, so that what an
+// entry meets (a cap, its method) is told before a later record is looked at.
 std::expected<std::vector<ZipIngang>, ZipLeesProbleem> zip_ingangen_lezen(std::string_view f,
                                                                          const ZipLeesregels& regels);
+
+// For a reader that looks up entries by name, many times over (a workbook's parts): the central
+// directory read once, and one entry unpacked at a time, so that a look-up costs no walk of a
+// directory that may hold hundreds of thousands of records.
+
+// One record of the central directory: the entry's name and where and how its data lies, held
+// against the bytes only when it is unpacked.
+struct ZipMapIngang {
+    std::string naam;  // as stored, invalid UTF-8 replaced by U+FFFD
+    std::uint64_t methode = 0, gecomp = 0, ongecomp = 0, kop = 0;
+};
+
+// Every record of the central directory, in its order; beschadigd as zip_ingangen_lezen says it.
+std::expected<std::vector<ZipMapIngang>, ZipLeesProbleem> zip_map_lezen(std::string_view f,
+                                                                        std::uint64_t eind_zoekbereik = 65'535);
+
+// What the entries unpacked so far took, held against the caps of the rules.
+struct ZipTelling {
+    std::uint64_t totaal = 0;     // unpacked bytes
+    std::uint64_t opgegeven = 0;  // declared uncompressed sizes
+};
+
+// One record's entry unpacked under `regels` (whose `nemen` is not asked), counted in `telling`;
+// a fault as zip_ingangen_lezen tells it, leeg never.
+std::expected<std::string, ZipLeesProbleem> zip_ingang_uitpakken(std::string_view f, const ZipMapIngang& ingang,
+                                                                const ZipLeesregels& regels, ZipTelling& telling);
 
 }  // namespace vz

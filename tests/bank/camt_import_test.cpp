@@ -9,9 +9,11 @@
 #include "bank/camt.h"
 #include "camthulp.h"
 #include "geheugengrens.h"
+#include "handzip.h"
 #include "hulp.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
+#include "panieken.h"
 #include "uitwissel/zip.h"
 
 using namespace vz;
@@ -197,6 +199,39 @@ TEST(BankCamt, DoorDeArm) {
     EXPECT_EQ(b["al"], 1);
     EXPECT_EQ(f.meldingen(), Json::array());
     EXPECT_EQ(f.vraag("bank_camt", Json::object(), NL), "Geen bestand gekozen.");
+}
+
+// A zipped statement in the zip64 form whose zip64 end record puts the directory where no
+// directory can be: within a header's length of 2^64 (where the place plus the header's 46
+// bytes wraps to a small number), at 2^63 or 2^32, at the file's end or just before it. Each is a
+// damaged zip file, told by the file's name, through the opdracht on a real database file,
+// with no crash report; the same statement with its true place is read, and the bank's list
+// answers as before.
+TEST(BankCamt, EenZip64EindrecordDatNergensHeenWijstIsEenBeschadigdZipBestand) {
+    vzt::Panieken panieken;
+    vz::test::ArmFrame f;
+    const std::string doc = camt053(ntry("1.00", "<NtryRef>ZIP64-000001</NtryRef>"));
+    const std::string heel = vzt::handzip({{"afschrift.xml", doc, 0, doc.size()}}, true, true);
+    const std::size_t veld = heel.find(std::string("PK\6\6", 4)) + 48;
+    const std::uint64_t n = heel.size();
+    constexpr std::uint64_t top = ~std::uint64_t{0}, een = 1;
+    for (const std::uint64_t plek :
+         {top, top - 1, top - 45, top - 46, top - 100, een << 63, een << 32, (een << 32) - 1, n, n - 45}) {
+        std::string z = heel;
+        for (int i = 0; i < 8; ++i) z[veld + i] = static_cast<char>((plek >> (8 * i)) & 0xFF);
+        EXPECT_EQ(f.vraag("bank_camt", {{"bestanden", Json::array({bestand("z.zip", z)})}}),
+                  "z.zip: The zip file is damaged.")
+            << plek;
+    }
+    EXPECT_EQ(panieken.berichten(), std::vector<std::string>());
+    Json a = f.vraag("bank_camt", {{"bestanden", Json::array({bestand("z.zip", heel)})}});
+    ASSERT_TRUE(a.is_object()) << a;
+    EXPECT_EQ(a["nieuw"], 1);
+    Json lijst = f.vraag("bank", Json::object());
+    ASSERT_TRUE(lijst.is_object()) << lijst;
+    ASSERT_EQ(lijst["rijen"].size(), 1u) << lijst;
+    EXPECT_EQ(lijst["rijen"][0]["bedrag"], 1.0);
+    EXPECT_EQ(lijst["rijen"][0]["datum"], "2024-03-01");
 }
 
 // On a computer whose memory a statement does not fit (the address space limited to what the

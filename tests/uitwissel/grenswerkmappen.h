@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "handzip.h"
 #include "uitwissel/zip.h"
 
 namespace vzt {
@@ -113,76 +114,6 @@ inline std::string blanco_deflate(std::size_t n, const std::string& voor = "", c
         geef(std::string_view(stuk).substr(0, std::min(stuk.size(), n - gedaan)), Z_NO_FLUSH);
     geef(na, Z_FINISH);
     deflateEnd(&z);
-    return uit;
-}
-
-// One entry of a zip written by hand: `data` as stored (method 0) or as raw deflate (8), with
-// the uncompressed size it declares.
-struct HandIngang {
-    std::string naam, data;
-    int methode = 0;
-    std::uint64_t ongecomp = 0;
-};
-
-// The archive of the entries. With `zip64`, every size and offset of the central directory
-// holds all ones and its value stands in the entry's zip64 extra field, as writers of large
-// entries do it (Python's zipfile from 2 GiB on, Excel past 4 GiB).
-inline std::string handzip(const std::vector<HandIngang>& ingangen, bool zip64) {
-    auto le = [](std::string& s, std::uint64_t v, int n) {
-        for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    std::string uit, map;
-    for (const auto& i : ingangen) {
-        const std::uint64_t kop = uit.size();
-        std::string extra;
-        if (zip64) {
-            le(extra, 1, 2);
-            le(extra, 24, 2);
-            le(extra, i.ongecomp, 8);
-            le(extra, i.data.size(), 8);
-            le(extra, kop, 8);
-        }
-        const std::uint64_t alles = 0xFFFF'FFFF;
-        uit += std::string("PK\3\4", 4);
-        le(uit, zip64 ? 45 : 20, 2);
-        le(uit, 0, 2);
-        le(uit, static_cast<std::uint64_t>(i.methode), 2);
-        le(uit, 0, 4);  // time and date
-        le(uit, 0, 4);  // CRC-32: not read
-        le(uit, zip64 ? alles : i.data.size(), 4);
-        le(uit, zip64 ? alles : i.ongecomp, 4);
-        le(uit, i.naam.size(), 2);
-        le(uit, 0, 2);
-        uit += i.naam;
-        uit += i.data;
-        map += std::string("PK\1\2", 4);
-        le(map, zip64 ? 45 : 20, 2);
-        le(map, zip64 ? 45 : 20, 2);
-        le(map, 0, 2);
-        le(map, static_cast<std::uint64_t>(i.methode), 2);
-        le(map, 0, 4);
-        le(map, 0, 4);
-        le(map, zip64 ? alles : i.data.size(), 4);
-        le(map, zip64 ? alles : i.ongecomp, 4);
-        le(map, i.naam.size(), 2);
-        le(map, extra.size(), 2);
-        le(map, 0, 2);  // comment
-        le(map, 0, 2);  // disk
-        le(map, 0, 2);  // internal attributes
-        le(map, 0, 4);  // external attributes
-        le(map, zip64 ? alles : kop, 4);
-        map += i.naam;
-        map += extra;
-    }
-    const std::uint64_t begin = uit.size();
-    uit += map;
-    uit += std::string("PK\5\6", 4);
-    le(uit, 0, 4);
-    le(uit, ingangen.size(), 2);
-    le(uit, ingangen.size(), 2);
-    le(uit, map.size(), 4);
-    le(uit, begin, 4);
-    le(uit, 0, 2);
     return uit;
 }
 

@@ -11,6 +11,7 @@
 #include "hulp.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
+#include "panieken.h"
 #include "platform/route.h"
 #include "platform/staat.h"
 #include "uitwissel/uitwisselscherm.h"
@@ -307,6 +308,36 @@ TEST(UitwisselLees, EenZipbomIsTeGrootMetDeGrensEnHetDeel) {
                   "groter dan 256 MiB, de grens voor één deel. Verdeel de gegevens over kleinere werkmappen en probeer "
                   "het opnieuw.");
     }
+}
+
+// A workbook dropped on the import tab in the zip64 form whose zip64 end record puts the
+// directory where none can be: within a header's length of 2^64 (where the place plus the
+// header's 46 bytes wraps to a small number), at 2^63 or 2^32, at the file's end. Each is no
+// Excel file, answered by the direct command the tab calls, with no crash report (and so no
+// answer of a cancelled dialog); the same workbook with its true place reads, and so does the
+// next file.
+TEST(UitwisselLees, EenZip64EindrecordDatNergensHeenWijstIsGeenExcelBestand) {
+    Panieken panieken;
+    const std::string werkmap = "<workbook " + GRENS_NS + R"(><sheets><sheet name="Blad" sheetId="1"/></sheets></workbook>)";
+    const std::string blad = "<worksheet " + GRENS_NS + "><sheetData><row><c><v>7</v></c></row></sheetData></worksheet>";
+    const std::string heel = handzip({{"xl/workbook.xml", werkmap, 0, werkmap.size()},
+                                      {"xl/worksheets/sheet1.xml", blad, 0, blad.size()}},
+                                     true, true);
+    const std::size_t veld = heel.find(std::string("PK\6\6", 4)) + 48;
+    const std::uint64_t n = heel.size();
+    constexpr std::uint64_t top = ~std::uint64_t{0}, een = 1;
+    for (const std::uint64_t plek : {top, top - 45, top - 46, een << 63, een << 32, n, n - 45}) {
+        std::string z = heel;
+        for (int i = 0; i < 8; ++i) z[veld + i] = static_cast<char>((plek >> (8 * i)) & 0xFF);
+        auto r = invoke("uitwissel_lees", {{"data", base64_coderen(z)}, {"naam", "lijst.xlsx"}, {"taal", "en"}});
+        ASSERT_FALSE(r) << plek << ": " << r->dump();
+        EXPECT_EQ(r.error(), "This is not an Excel file (.xlsx). Save it in Excel as 'Excel Workbook (*.xlsx)' and try again.")
+            << plek;
+    }
+    EXPECT_EQ(panieken.berichten(), std::vector<std::string>());
+    auto r = invoke("uitwissel_lees", {{"data", base64_coderen(heel)}, {"naam", "lijst.xlsx"}, {"taal", "en"}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ((*r)["bladen"][0]["rijen"], Json::parse("[[7]]"));
 }
 
 // On a computer whose memory the workbook does not fit (the address space limited to what the
