@@ -117,7 +117,7 @@ const Uitwissel = (() => {
     dlg = Dialoog.open({
       titel: t('Importeren en exporteren', 'Import and export', 'Importieren und exportieren'),
       klasse: 'uitw',
-      // The choices of one import or export: nothing to keep.
+      // The choices of one import or export hold no work; what is typed in it is the frame's.
       werk: false,
       opAnnuleren: () => sluit(),
       bijSluiten: () => { dlg = null; ex = null; im = null; bezig = false; },
@@ -542,10 +542,9 @@ const Uitwissel = (() => {
 
   async function ongedaanMaken() {
     if (!im.backup) return;
-    const ja = await bevestig(t('De database gaat terug naar de backup van vlak voor deze import. Het programma start daarna opnieuw.',
+    const ja = await weggooiVraag(t('Ongedaan maken', 'Undo', 'Rückgängig machen'), { tekst: t('De database gaat terug naar de backup van vlak voor deze import. Het programma start daarna opnieuw.',
       'The database goes back to the backup made just before this import. The program then restarts.',
-      'Die Datenbank wird auf die Sicherung von kurz vor diesem Import zurückgesetzt. Das Programm startet danach neu.'),
-    { ja: t('Ongedaan maken', 'Undo', 'Rückgängig machen'), gevaar: true });
+      'Die Datenbank wird auf die Sicherung von kurz vor diesem Import zurückgesetzt. Das Programm startet danach neu.'), ja: t('Ongedaan maken', 'Undo', 'Rückgängig machen') });
     if (!ja || !im) return;
     try {
       await invoke('backup_terugzetten', { naam: im.backup.split(/[\\/]/).pop(), taal: TAAL });
