@@ -896,14 +896,16 @@ const Dialoog = (() => {
     let wens = null;
     // The footer held: its element, its own top padding, and its top within the dialog's
     // content where its buttons stand at the least (the room held); the widest the dialog was.
-    const houd = { voet: null, basis: 0, plek: 0, breedte: 0, onderaan: null };
+    const houd = { voet: null, basis: 0, plek: 0, breedte: 0, onderaan: null, los: null, groei: 0, hoogte: 0 };
     const zet = () => {
       if (!wens || !element.isConnected) return;
       const r = element.getBoundingClientRect();
-      element.style.top = Math.max(8, Math.min(wens.top, innerHeight - 8 - r.height)) + 'px';
-      element.style.left = Math.max(8, Math.min(wens.left, innerWidth - 8 - r.width)) + 'px';
+      const top = Math.max(8, Math.min(wens.top, innerHeight - 8 - r.height)) + 'px';
+      const left = Math.max(8, Math.min(wens.left, innerWidth - 8 - r.width)) + 'px';
+      if (element.style.top !== top) element.style.top = top;
+      if (element.style.left !== left) element.style.left = left;
     };
-    const voetHouden = () => {
+    const voetRuimte = () => {
       if (!wens || !element.isConnected) return;
       const breedte = parseFloat(getComputedStyle(element).width) || 0;
       if (breedte > houd.breedte + 0.5) {
@@ -914,26 +916,51 @@ const Dialoog = (() => {
       if (voet !== houd.voet) {
         // Drawn anew (or gone): the new footer stands in the room the old one held.
         if (houd.voet) houd.voet.style.paddingTop = '';
+        if (houd.groei) { element.style.minHeight = ''; houd.groei = 0; }
         houd.voet = voet;
         if (voet) houd.basis = parseFloat(getComputedStyle(voet).paddingTop) || 0;
       }
-      if (!voet || houd.onderaan === voet) return;
+      if (!voet || houd.los === voet) return;
       // Where the footer's box stands by itself: the room goes inside it, above its buttons.
       const boven = () => voet.getBoundingClientRect().top - element.getBoundingClientRect().top + element.scrollTop;
       const top = boven();
+      if (houd.onderaan === voet) { onderaanHouden(voet, boven, top); return; }
       const extra = houd.plek - top;
       houd.plek = Math.max(houd.plek, top);
       const padding = extra > 0.1 ? houd.basis + extra + 'px' : '';
       if (voet.style.paddingTop === padding) return;
       voet.style.paddingTop = padding;
-      // A footer at the foot of a box of its own height (a form that fills the dialog) stands
-      // where it stands: what it holds grows upwards, and room put into it would only grow it
-      // further up, squeezing the content above. It is not held.
+      // A footer at the foot of a box of its own height (a dialog or a form that fills it)
+      // stands where that box puts it: room put into it only grows it upwards, squeezing the
+      // content above, so it gets none. What came under it (the frame's error line) or in it
+      // takes its room from the box: the dialog grows by as much, when its own height is that
+      // box's; a footer in a box of a screen's own is not held.
       if (Math.abs(boven() - top) > 0.5) {
         voet.style.paddingTop = '';
         houd.onderaan = voet;
+        houd.groei = 0;
+        houd.hoogte = element.getBoundingClientRect().height;
+        onderaanHouden(voet, boven, boven());
       }
     };
+    // The footer at the foot of the dialog's own height stays at its place (`houd.plek`): the
+    // dialog is as much taller than its own height as it needs, and no taller.
+    const onderaanHouden = (voet, boven, top) => {
+      const nodig = Math.max(0, houd.groei + houd.plek - top);
+      if (Math.abs(nodig - houd.groei) <= 0.5) return;
+      const was = element.style.minHeight;
+      element.style.minHeight = nodig > 0.5 ? 'min(' + (houd.hoogte + nodig) + 'px, calc(100vh - 16px))' : '';
+      if (nodig > 0.5 && Math.abs(boven() - top) <= 0.5) {
+        // Its height is not the dialog's to give.
+        element.style.minHeight = was;
+        houd.los = voet;
+        return;
+      }
+      houd.groei = nodig;
+    };
+    // After every change of the content the dialog stands where it may at once, not only once
+    // the browser reports its new size, so that what reads it next finds it in place.
+    const voetHouden = () => { voetRuimte(); zet(); };
     const vastzetten = () => {
       if (wens || !element.open) return;
       const r = element.getBoundingClientRect();
@@ -1036,8 +1063,13 @@ const Dialoog = (() => {
 
     let dicht = false;
     let klaarMet;
-    // Its name in a question is the title it shows when asked (a dialog may set it later).
-    const getoondeTitel = () => titelEl.textContent.trim() || element.getAttribute('aria-label') || '';
+    // Its name in a question is the title it shows when asked (a dialog may set it later),
+    // without the line under it or a remark beside it.
+    const getoondeTitel = () => {
+      const kopie = titelEl.cloneNode(true);
+      kopie.querySelectorAll('.dlg-sub, .muted').forEach(x => x.remove());
+      return kopie.textContent.trim() || element.getAttribute('aria-label') || '';
+    };
     const verklaring = werk === false ? { geenWerk: true } : werk && typeof werk === 'object' ? werk : { onverklaard: true };
     const dlg = {
       element, body, kop, voet, kruis,
@@ -1259,8 +1291,9 @@ function weggooiVraag(naam, { tekst = '', reden = '', ja = '', nee = '', keuze =
 // In a dialog, what the user typed into its fields is work whatever its declaration says
 // (`werk: false`, `velden` that leave the field out, a search field): a new rate typed into a
 // dialog whose choices hold no work, a filter, a search, a password. It counts while the field
-// holds other text than before the typing and is still on the page, and goes with the area's
-// save; only a dialog that keeps its own account of its work (`heeftWerk`) decides for itself.
+// (found again by its id, name or `data-sleutel` where the dialog drew it anew) holds other
+// text than before the typing, and goes with the area's save or with the field; only a dialog
+// that keeps its own account of its work (`heeftWerk`) decides for itself.
 // Ticks and choices count as the declaration says. The text of a secret field (a password, a
 // code: `type="password"` or `data-geheim`) is never copied into the register, which keeps
 // only whether it is empty; a dialog empties its secret fields when it closes, and an area whose
@@ -1403,7 +1436,7 @@ const _veldBasis = new WeakMap();
 function _veldBasisNemen(e) {
   const v = _werkveldVan(e.target) || _typveldVan(e.target);
   const vak = v && _werkvakVan(v);
-  if (!vak || vak.veranderd.has(_veldSleutel(v) || v) || vak.getypt.has(v)) return;
+  if (!vak || vak.veranderd.has(_veldSleutel(v) || v) || vak.getypt.has(_veldSleutel(v) || v)) return;
   _veldBasis.set(v, _veldWaarde(v));
 }
 document.addEventListener('focusin', _veldBasisNemen, true);
@@ -1427,8 +1460,11 @@ function _veldVeranderd(e) {
   // Text typed into a dialog's field that its declaration leaves out.
   const g = e.type === 'input' ? _typveldVan(e.target) : null;
   const dvak = g && _werkvakVan(g);
-  if (!dvak || !dvak.verklaring.dialoog || typeof dvak.verklaring.heeftWerk === 'function' || dvak.getypt.has(g)) return;
-  dvak.getypt.set(g, _veldBasis.has(g) ? _veldBasis.get(g) : undefined);
+  if (!dvak || !dvak.verklaring.dialoog || typeof dvak.verklaring.heeftWerk === 'function') return;
+  const sleutel = _veldSleutel(g) || g;
+  const oud = dvak.getypt.get(sleutel);
+  if (oud) oud.veld = g;
+  else dvak.getypt.set(sleutel, { veld: g, basis: _veldBasis.has(g) ? _veldBasis.get(g) : undefined });
 }
 document.addEventListener('input', _veldVeranderd, true);
 document.addEventListener('change', _veldVeranderd, true);
@@ -1453,9 +1489,11 @@ function _werkvakVerlies(vak) {
   if (!v.geenWerk) {
     for (const [sleutel, w] of vak.veranderd) if (verloren(w.veld, _veldNu(root, sleutel, w), w.basis)) return 'werk';
   }
-  // Typed text beyond the declaration goes with its field: a dialog that drew it away let it go.
-  for (const [veld, basis] of vak.getypt) {
-    if (veld.isConnected && root.contains(veld) && verloren(veld, _veldWaarde(veld), basis)) return 'werk';
+  // Typed text beyond the declaration goes with its field (found again as above): a dialog that
+  // drew it away for good let it go.
+  for (const [sleutel, w] of vak.getypt) {
+    const nu = _veldNu(root, sleutel, w);
+    if (nu !== _VELD_WEG && verloren(w.veld.isConnected ? w.veld : root.querySelector(sleutel), nu, w.basis)) return 'werk';
   }
   return geheim ? 'geheim' : null;
 }

@@ -626,8 +626,8 @@ const Uitwissel = (() => {
     if (!ZONDER_PERIODE.has(ex.soort)) {
       delen.push(html`<div class="uitw-velden"><label>${t('Periode', 'Period', 'Zeitraum')}<select class="fld" data-ex="periode">${PERIODES.map(([p, n]) =>
         html`<option value="${p}"${p === ex.periode ? veilig(' selected') : ''}>${tt(n)}</option>`)}</select></label><label>${
-        t('Van', 'From', 'Von')}<input class="fld" type="date" data-ex="van" value="${ex.van}"></label><label>${
-        t('Tot en met', 'Up to and including', 'Bis einschließlich')}<input class="fld" type="date" data-ex="tot" value="${ex.tot}"></label></div>`);
+        t('Van', 'From', 'Von')}<input class="fld" type="date" data-ex="van" data-sleutel="ex-van" value="${ex.van}"></label><label>${
+        t('Tot en met', 'Up to and including', 'Bis einschließlich')}<input class="fld" type="date" data-ex="tot" data-sleutel="ex-tot" value="${ex.tot}"></label></div>`);
       if (ex.soort === 'betalingen') delen.push(html`<p class="muted">${t('Op de datum van betalen.', 'By the payment date.', 'Nach Zahlungsdatum.')}</p>`);
     }
     const bedrijven = Array.isArray(k.bedrijven) ? k.bedrijven : [];

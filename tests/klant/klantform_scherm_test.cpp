@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -555,11 +556,12 @@ return { lijst: lijst(), melding: melding() };)"),
 }
 
 // The customer form keeps its size and its fields their places whatever question stands under
-// it: a customer opened, a phone number typed with the keys, then the window's close (as the
-// back end asks it) brings the shell's question with "Verder bewerken" focused; Enter keeps the
-// form with the number. Every field of the form, the form's middle and its footer's buttons are
-// where they stood before the question, under it and after it, at 1280 and 1600 px, and also
-// when the footer then shows a refusal long enough to take two lines.
+// it: a customer opened, a click into its phone field and a number typed with the keys, then the
+// window's close (as the back end asks it) brings the shell's question with "Verder bewerken"
+// focused; Enter keeps the form with the number. Every field of the form (in sight where it
+// stands), the form's middle and its footer's buttons are where they stood before the question,
+// under it and after it, at 1280 and 1600 px, and also when the footer then shows a refusal long
+// enough to take two lines.
 TEST(KlantFormScherm, BlijftStaanOnderDeSluitvraag) {
     VZ_PROGRAMMA_VEREIST("chromium");
     const char* a = std::getenv("VZ_KLANT_SCHERMAFDRUK");
@@ -569,10 +571,14 @@ const plekken = () => {
   const rond = r => [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)];
   const velden = [...document.querySelectorAll('.kf input, .kf select, .kf textarea, .kf-voet button')]
     .filter(v => v.getClientRects().length).map(v => (v.dataset.f || v.dataset.af || v.className || v.tagName) + ' ' + rond(v.getBoundingClientRect()).join(','));
-  return { velden, midden: Math.round(q('.kf-midden').getBoundingClientRect().height), kf: rond(q('.kf').getBoundingClientRect()).join(',') };
+  // The last field of the general tab is there to be clicked, not cut off under the footer
+  // (under a question nothing of the form takes a click).
+  const laatste = q('.kf [data-f="Website"]'), m = laatste.getBoundingClientRect();
+  const zicht = document.elementsFromPoint(m.left + m.width / 2, m.top + m.height / 2).includes(laatste);
+  return { velden, zicht, midden: Math.round(q('.kf-midden').getBoundingClientRect().height), kf: rond(q('.kf').getBoundingClientRect()).join(',') };
 };
 )";
-    for (const char* maat : {"1280x800", "1600x900"}) {
+    for (const auto& [maat, breedte, hoogte] : {std::tuple{"1280x800", 1280, 800}, std::tuple{"1600x900", 1600, 900}}) {
         SCOPED_TRACE(maat);
         vz::toets::Schermmap map;
         vz::toets::Diensten stil;
@@ -580,6 +586,8 @@ const plekken = () => {
             return (((a && *a) ? std::filesystem::path(a) : map.pad) / (std::string(maat) + "-" + naam)).string();
         };
         const std::vector<std::string> stappen{
+            "@devtools Emulation.setDeviceMetricsOverride " +
+                SJson{{"width", breedte}, {"height", hoogte}, {"deviceScaleFactor", 1}, {"mobile", false}}.dump(),
             stap(PLEKKEN + R"(
 await wacht(() => window.vzKlaar);
 window.__dicht = 0;
@@ -587,9 +595,12 @@ window.close = () => { window.__dicht++; };
 const id = await maakKlant();
 await open(id);
 await wachtTotRustig();
-const veld = q('.kf [data-f="Telefoon_WERK"]');
-veld.focus();
-return Object.assign(plekken(), { breed: innerWidth });)"),
+const voor = Object.assign(plekken(), { breed: innerWidth });
+// Into the phone field as the user goes there: a real click.
+await muisKlik(q('.kf [data-f="Telefoon_WERK"]'));
+await wachtTotRustig();
+voor.focus = document.activeElement.dataset.f;
+return voor;)"),
             R"(@devtools Input.insertText {"text": "030 123 45 67"})",
             stap(PLEKKEN + R"(
 await wachtTotRustig();
@@ -611,18 +622,22 @@ await wachtTotRustig();
 na.melding = plekken();
 return na;)"));
         alle.push_back("@schermafdruk " + afdruk("klant-na-de-vraag.png") + " " + maat);
-        auto r = vz::toets::stappen_draaien(map.pad, alle, stil.omgeving(), {}, {"--maat", maat});
+        auto r = vz::toets::stappen_draaien(map.pad, alle, stil.omgeving());
         ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
         ASSERT_EQ(r.waarden.size(), alle.size()) << r.run.uit;
-        const SJson& voor = r.waarden[0];
-        const SJson& onder = r.waarden[2];
+        const SJson& voor = r.waarden[1];
+        const SJson& onder = r.waarden[3];
         const SJson& na = r.waarden[r.waarden.size() - 2];
+        EXPECT_EQ(voor["breed"], breedte);
+        EXPECT_EQ(voor["focus"], "Telefoon_WERK");
         EXPECT_GT(voor["velden"].size(), 10u) << voor;
         EXPECT_NE(onder["vraag"].get<std::string>().find("De wijzigingen in “Klant "), std::string::npos) << onder["vraag"];
         EXPECT_EQ(onder["gefocust"], true);
         EXPECT_EQ(na["open"], true);
         EXPECT_EQ(na["telefoon"], "030 123 45 67");
         EXPECT_EQ(na["dicht"], 0) << "Enter kept the window";
+        EXPECT_EQ(voor["zicht"], true);
+        EXPECT_EQ(na["zicht"], true);
         for (const SJson* s : {&onder, &na}) {
             EXPECT_EQ((*s)["kf"], voor["kf"]);
             EXPECT_EQ((*s)["midden"], voor["midden"]);
@@ -632,6 +647,7 @@ return na;)"));
         // two, and moves no field above it.
         const SJson& m = na["melding"];
         EXPECT_EQ(m["kf"], voor["kf"]);
+        EXPECT_EQ(m["zicht"], true);
         EXPECT_GT(m["midden"].get<int>(), voor["midden"].get<int>() - 50) << m;
         std::vector<std::string> boven, bovenVoor;
         for (const auto& v : m["velden"]) if (v.get<std::string>().rfind("btn", 0) != 0) boven.push_back(v);
