@@ -856,9 +856,10 @@ function statusTekst(tekst) {
 // button. A button may also carry `klasse` and `id`.
 // `werk` is the dialog's declaration of its work (see "Work areas" below; its element is the
 // dialog and its name the title it shows, unless it names one), or `false` for a dialog whose
-// fields hold none but what is typed in them; every dialog gives one. A button with `opslaan: true` runs the declaration's save
-// (through the shell, `dlg.werk.opslaan()`) as its action: the dialog closes with true once it
-// answered saved, and stays with the typed values after a refusal.
+// fields hold none but what is typed in them; every dialog gives one. A button with
+// `opslaan: true` runs the declaration's save (through the shell, `dlg.werk.opslaan()`) as its
+// action: the dialog closes with true once it answered saved, and stays with the typed values
+// after a refusal.
 // `klasse` goes on the <dialog> beside "dlg". The answer: { element (the <dialog>), body,
 // kop, voet, kruis, titel, werk, sluit(waarde), fout(melding), klaar }; `klaar` resolves with
 // the value given to `sluit`, after `bijSluiten(waarde, dlg)` ran. The focus goes back to where
@@ -890,7 +891,9 @@ const Dialoog = (() => {
   // is under the pointer stays there. It moves only as far as it must to stay in the window.
   // Its footer keeps its place too: what shrinks above it (a line removed, a hint gone) leaves
   // its room above the footer instead of pulling the buttons up from under the pointer (onto
-  // the backdrop); what grows fills that room first and only then pushes the footer down. Nor
+  // the backdrop); what grows fills that room first and only then pushes the footer down. A
+  // footer at the foot of a dialog of a height of its own keeps its place as the dialog grows
+  // by what comes under or in it; nothing squeezes the content above a footer to hold it. Nor
   // does the dialog grow narrower, which would move the buttons along its right edge.
   function plaatsHouden(element) {
     let wens = null;
@@ -1312,8 +1315,9 @@ function weggooiVraag(naam, { tekst = '', reden = '', ja = '', nee = '', keuze =
 // holds the browser's close back (its `beforeunload`); the back end then sends
 // "venster-sluiten". The saves under way are awaited, every area that saves by itself runs its
 // pending save, and then each area that still holds work asks, the dialog on top first, in the
-// shell's words with its name ("Weggooien" / "Verder bewerken", the keeping answer focused). Only when every one was discarded does the page close the window,
-// after the calls the discarding made. A close asked again while a question is open starts over
+// shell's words with its name ("Weggooien" / "Verder bewerken", the keeping answer focused).
+// Only when every one was discarded does the page close the window, after the calls the
+// discarding made. A close asked again while a question is open starts over
 // (the earlier round ends without closing), so a question left unanswered never blocks a later
 // close.
 const _werkvakken = new Set();
