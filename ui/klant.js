@@ -778,7 +778,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
       }
       case 'bijlWeg': {
         const b = st.bijlagen[i];
-        const ok = await weggooiVraag(t('Wissen', 'Delete', 'Löschen'), { tekst: t('Bijlage {n} wissen? Dat kan niet ongedaan worden gemaakt.', 'Delete attachment {n}? This cannot be undone.', 'Anhang {n} löschen? Das kann nicht rückgängig gemacht werden.', { n: b.naam }), ja: t('Wissen', 'Delete', 'Löschen') });
+        const ok = await weggooiVraag(t('Bijlage wissen', 'Delete attachment', 'Anhang löschen'), { tekst: t('Bijlage {n} wissen? Dat kan niet ongedaan worden gemaakt.', 'Delete attachment {n}? This cannot be undone.', 'Anhang {n} löschen? Das kann nicht rückgängig gemacht werden.', { n: b.naam }), ja: t('Wissen', 'Delete', 'Löschen') });
         if (!ok || !st) break;
         try {
           await api('bijlage_wissen', { klantId: r.KlantID, naam: b.naam });
