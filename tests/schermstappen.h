@@ -45,6 +45,9 @@ const muisKlik = async (doel, opties = {}) => {
   const p = e instanceof Element ? midden(e) : e;
   await invoke('schermtest_muis', Object.assign({ x: p.x, y: p.y }, opties));
 };
+// Text typed as by the user's keys into what has the focus, through the browser's input
+// (schermtest_typ), where the step chooses the text.
+const typToetsen = tekst => invoke('schermtest_typ', { tekst });
 // The page's clock at a given moment, running on from there (`klokTerug` gives the real one back).
 const klokOp = iso => {
   const Echt = window.EchtDate || Date;

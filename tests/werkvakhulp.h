@@ -1,8 +1,8 @@
 // Page helpers of the screen tests that change an area's work and answer the question about it
 // (the window's close, a dialog's Escape): the register's declaration of an element, the work
 // field of an area a test changes (shown and enabled: one to type in, else a box to tick, else
-// a choice), its value, and the question asked about it, the shell's or an area's own footer,
-// with its keeping and its discarding answer.
+// a choice), its value, and the question asked about it, the shell's, with its keeping and its
+// discarding answer.
 #pragma once
 
 namespace vz::toets {
@@ -27,12 +27,24 @@ const veldSoort = (e, soorten) => {
   return null;
 };
 const veldIn = (e, soorten) => (veldSoort(e, soorten) || {}).v;
+// The field of a dialog to type text into whose text the register counts: a work field of its
+// declaration, else one the frame counts beyond it (a date field after the others, a search
+// field last); `tekstVan` reads a field's text as typed (a date field's too).
+const typVeld = e => {
+  const vak = vakVan(e);
+  if (!vak) return null;
+  const velden = [...(vak.geenWerk ? [] : vak.velden()), ...vak.typvelden()]
+    .filter(v => zichtbaar(v) && !v.disabled && !v.readOnly && !v.closest('.grid') && v.matches(VELDSOORTEN[0][1] + ', input[type=search]'));
+  const datum = v => v.matches('.vz-datum, .vz-tijd, .vz-moment');
+  return velden.find(v => v.type !== 'search' && !datum(v)) || velden.find(datum) || velden[0] || null;
+};
+const tekstVan = v => (v.tagName === 'INPUT' ? Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').get.call(v) : v.value);
 const waardeVan = v => (v.type === 'checkbox' ? v.checked : v.value);
-// The question about work: the shell's, or an area's own footer; its keeping and its discarding answer.
-const HOUDEN = '.bevestig .nee, .fd-vraag [data-v=nee], .kf-weg .kf-nee';
-const WEG = '.bevestig .ja, .fd-vraag [data-v=ja], .kf-weg .kf-ja';
+// The question about work, the shell's; its keeping and its discarding answer.
+const HOUDEN = '.bevestig .nee';
+const WEG = '.bevestig .ja';
 const vraagKnop = s => [...document.querySelectorAll(s)].find(zichtbaar) || null;
-const vraagTekst = k => k.closest('dialog, .fd-vraag, .kf-weg').textContent;
+const vraagTekst = k => k.closest('dialog').textContent;
 )";
 
 }  // namespace vz::toets

@@ -195,7 +195,7 @@ const Aantekeningen = (() => {
   async function slotDialoog() {
     let herstel = false;
     const code = el('input', { type: 'password', klasse: 'fld ant-code', autocomplete: 'off', 'aria-label': t('Code', 'Code', 'Code') });
-    const hcode = el('input', { type: 'text', klasse: 'fld ant-hcode', autocomplete: 'off', spellcheck: 'false', placeholder: 'XXXX-XXXX-XXXX-XXXX-XXXX', hidden: true,
+    const hcode = el('input', { type: 'text', klasse: 'fld ant-hcode', autocomplete: 'off', spellcheck: 'false', placeholder: 'XXXX-XXXX-XXXX-XXXX-XXXX', hidden: true, 'data-geheim': true,
       'aria-label': t('Herstelcode', 'Recovery code', 'Wiederherstellungscode') });
     const uitleg = el('p', { klasse: 'ant-uitleg', tekst: t('De aantekeningen zijn vergrendeld. Vul de code in om verder te gaan.', 'The notes are locked. Enter the code to continue.', 'Die Notizen sind gesperrt. Geben Sie den Code ein, um fortzufahren.') });
     const link = el('a', { href: '#', klasse: 'ant-herstellink', tekst: t('Code vergeten? Gebruik de herstelcode', 'Forgot the code? Use the recovery code', 'Code vergessen? Wiederherstellungscode verwenden') });
@@ -211,6 +211,8 @@ const Aantekeningen = (() => {
     const dlg = Dialoog.open({
       titel: t('Aantekeningen vergrendeld', 'Notes locked', 'Notizen gesperrt'),
       klasse: 'ant-slot',
+      // An unlock stores nothing; a code typed is asked about by the frame before it goes, and
+      // the frame empties both code fields when the dialog closes.
       werk: false,
       inhoud: el('div', {}, uitleg, code, hcode, el('div', { klasse: 'ant-link' }, link)),
       knoppen: [
@@ -219,18 +221,14 @@ const Aantekeningen = (() => {
           const args = herstel ? { herstelcode: hcode.value } : { code: code.value };
           const s = await api('aantekeningen_ontgrendel', args);
           if (st) st.status = s;
-          return herstel ? 'herstel' : 'code';
+          // The recovery code goes on to the choice of a new code.
+          return herstel ? { herstelcode: args.herstelcode } : 'code';
         } },
       ],
     });
     const uit = await dlg.klaar;
-    code.value = '';
     if (!uit) return false;
-    if (uit === 'herstel') {
-      const herstelcode = hcode.value;
-      hcode.value = '';
-      await nieuweCodeNaHerstel(herstelcode);
-    }
+    if (uit.herstelcode) await nieuweCodeNaHerstel(uit.herstelcode);
     return true;
   }
 
@@ -260,7 +258,8 @@ const Aantekeningen = (() => {
     const dlg = Dialoog.open({
       titel: t('Kies een nieuwe code', 'Choose a new code', 'Neuen Code wählen'),
       klasse: 'ant-nacode',
-      // A code typed is no work to keep: it is typed again.
+      // Nothing here is stored until the code is set; a code typed is asked about by the frame
+      // before it goes.
       werk: false,
       inhoud: el('div', {}, el('p', { tekst: t('Je hebt de herstelcode gebruikt. Kies nu een nieuwe code; de herstelcode blijft geldig.', 'You used the recovery code. Choose a new code now; the recovery code stays valid.', 'Sie haben den Wiederherstellungscode verwendet. Wählen Sie jetzt einen neuen Code; der Wiederherstellungscode bleibt gültig.') }), velden.knoop),
       knoppen: [
@@ -880,10 +879,9 @@ const Aantekeningen = (() => {
   }
 
   async function definitief(r) {
-    const ja = await bevestig(t('Deze aantekening wordt definitief verwijderd, met al haar eerdere versies. Dit kan niet ongedaan worden gemaakt.',
+    const ja = await weggooiVraag(t('Definitief verwijderen', 'Delete permanently', 'Endgültig löschen'), { tekst: t('Deze aantekening wordt definitief verwijderd, met al haar eerdere versies. Dit kan niet ongedaan worden gemaakt.',
       'This note will be deleted permanently, with all its earlier versions. This cannot be undone.',
-      'Diese Notiz wird endgültig gelöscht, mit allen früheren Versionen. Das kann nicht rückgängig gemacht werden.'),
-    { ja: t('Definitief verwijderen', 'Delete permanently', 'Endgültig löschen'), gevaar: true });
+      'Diese Notiz wird endgültig gelöscht, mit allen früheren Versionen. Das kann nicht rückgängig gemacht werden.'), ja: t('Definitief verwijderen', 'Delete permanently', 'Endgültig löschen') });
     if (!ja || !st) return;
     try {
       await vraag('aantekening_definitief', { id: r.id });
@@ -899,7 +897,7 @@ const Aantekeningen = (() => {
     const vraagTekst = alle
       ? t('De prullenbak van alle klanten legen? {n} aantekeningen worden definitief verwijderd, met hun eerdere versies.', 'Empty the trash of all customers? {n} notes will be deleted permanently, with their earlier versions.', 'Den Papierkorb aller Kunden leeren? {n} Notizen werden endgültig gelöscht, mit ihren früheren Versionen.', { n })
       : t('De prullenbak van {k} legen? {n} aantekeningen worden definitief verwijderd, met hun eerdere versies.', 'Empty the trash of {k}? {n} notes will be deleted permanently, with their earlier versions.', 'Den Papierkorb von {k} leeren? {n} Notizen werden endgültig gelöscht, mit ihren früheren Versionen.', { n, k: (st.klant && st.klant.naam) || st.klantId });
-    const ja = await bevestig(vraagTekst, { ja: t('Prullenbak legen', 'Empty trash', 'Papierkorb leeren'), gevaar: true });
+    const ja = await weggooiVraag(t('Prullenbak legen', 'Empty trash', 'Papierkorb leeren'), { tekst: vraagTekst, ja: t('Prullenbak legen', 'Empty trash', 'Papierkorb leeren') });
     if (!ja || !st) return;
     try {
       await vraag('aantekeningen_prullenbak_legen', alle ? { klantId: null } : { klantId: st.klantId });

@@ -389,14 +389,13 @@
           : { soort: h.soort, elke: h.elke, weekdagen: h.weekdagen, einde: h.einde, aantal: h.aantal, tot: h.tot };
         const n = opgeslagen ? Number(opgeslagen.losseKeren) || 0 : 0;
         if (n > 0 && (patroonSleutel(h) !== patroonSleutel(opgeslagen.herhaling) || a.start !== opgeslagen.start)) {
-          const ja = await bevestig(n === 1
+          const ja = await weggooiVraag(t('Reeks wijzigen', 'Edit series', 'Serie bearbeiten'), { tekst: n === 1
             ? t('Je wijzigt de herhaling of het begin van de reeks. De keer die los is verplaatst of weggehaald, vervalt dan.',
               'You are changing the recurrence or the start of the series. The occurrence that was moved or removed on its own will then be lost.',
               'Sie ändern die Wiederholung oder den Beginn der Serie. Der einzeln verschobene oder entfernte Termin entfällt dann.')
             : t('Je wijzigt de herhaling of het begin van de reeks. De {n} keren die los zijn verplaatst of weggehaald, vervallen dan.',
               'You are changing the recurrence or the start of the series. The {n} occurrences that were moved or removed on their own will then be lost.',
-              'Sie ändern die Wiederholung oder den Beginn der Serie. Die {n} einzeln verschobenen oder entfernten Termine entfallen dann.', { n }),
-          { titel: t('Reeks wijzigen', 'Edit series', 'Serie bearbeiten'), ja: t('Opslaan', 'Save', 'Speichern') });
+              'Sie ändern die Wiederholung oder den Beginn der Serie. Die {n} einzeln verschobenen oder entfernten Termine entfallen dann.', { n }), ja: t('Opslaan', 'Save', 'Speichern') });
           if (!ja || !dlg) return false;
         }
       }
@@ -443,7 +442,7 @@
         args = { id: s.id };
         vraag = t('De afspraak {titel} verwijderen?', 'Delete the appointment {titel}?', 'Den Termin {de} löschen?', { titel, de: titelDe });
       }
-      if (!await bevestig(vraag, { titel: t('Verwijderen', 'Delete', 'Löschen'), ja, gevaar: true }) || !dlg) return;
+      if (!await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: vraag, ja }) || !dlg) return;
       await bezig(() => api('afspraak_verwijderen', args));
     }
 
@@ -580,12 +579,11 @@
       const n = Number(l.aantal) || 0;
       if (n > 0) {
         const naam = String(l.naam ?? '');
-        const ja = await bevestig(n === 1
+        const ja = await weggooiVraag(t('Label verwijderen', 'Delete label', 'Label löschen'), { tekst: n === 1
           ? t('Label "{naam}" verwijderen? 1 afspraak heeft dit label; die krijgt dan geen label meer.', 'Delete label "{naam}"? 1 appointment has this label; it will then have no label.',
             'Label „{naam}“ löschen? 1 Termin hat dieses Label; er hat dann kein Label mehr.', { naam })
           : t('Label "{naam}" verwijderen? {n} afspraken hebben dit label; die krijgen dan geen label meer.', 'Delete label "{naam}"? {n} appointments have this label; they will then have no label.',
-            'Label „{naam}“ löschen? {n} Termine haben dieses Label; sie haben dann kein Label mehr.', { naam, n }),
-        { titel: t('Label verwijderen', 'Delete label', 'Label löschen'), ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true });
+            'Label „{naam}“ löschen? {n} Termine haben dieses Label; sie haben dann kein Label mehr.', { naam, n }), ja: t('Verwijderen', 'Delete', 'Löschen') });
         if (!ja) return;
       }
       actie('agenda_label_verwijderen', { id: l.id });
@@ -601,12 +599,11 @@
     }
     async function wissen() {
       const n = Number(st.afspraken) || 0;
-      const ja = await bevestig(n === 1
+      const ja = await weggooiVraag(t('Alle afspraken wissen', 'Clear all appointments', 'Alle Termine löschen'), { tekst: n === 1
         ? t('De afspraak uit de agenda wissen, met de herinnering? Dit kan niet ongedaan worden gemaakt.', 'Clear the appointment from the calendar, with its reminder? This cannot be undone.',
           'Den Termin mit seiner Erinnerung aus dem Kalender löschen? Das kann nicht rückgängig gemacht werden.')
         : t('Alle {n} afspraken uit de agenda wissen, met hun herinneringen? Dit kan niet ongedaan worden gemaakt.', 'Clear all {n} appointments from the calendar, with their reminders? This cannot be undone.',
-          'Alle {n} Termine mit ihren Erinnerungen aus dem Kalender löschen? Das kann nicht rückgängig gemacht werden.', { n }),
-      { titel: t('Alle afspraken wissen', 'Clear all appointments', 'Alle Termine löschen'), ja: t('Wissen', 'Clear', 'Löschen'), gevaar: true });
+          'Alle {n} Termine mit ihren Erinnerungen aus dem Kalender löschen? Das kann nicht rückgängig gemacht werden.', { n }), ja: t('Wissen', 'Clear', 'Löschen') });
       if (!ja) return;
       try {
         const r = await api('agenda_wissen', {});
@@ -739,10 +736,9 @@
       Agenda.laad();
     }
     async function ontkoppelen() {
-      const ja = await bevestig(t('Google Agenda ontkoppelen? De afspraken uit Google verdwijnen dan uit ZEV. In Google zelf verandert niets.',
+      const ja = await weggooiVraag(t('Ontkoppelen', 'Unlink', 'Trennen'), { tekst: t('Google Agenda ontkoppelen? De afspraken uit Google verdwijnen dan uit ZEV. In Google zelf verandert niets.',
         'Unlink Google Calendar? The appointments from Google then disappear from ZEV. Nothing changes in Google itself.',
-        'Google Kalender trennen? Die Termine aus Google verschwinden dann aus ZEV. In Google selbst ändert sich nichts.'),
-      { titel: t('Ontkoppelen', 'Unlink', 'Trennen'), ja: t('Ontkoppelen', 'Unlink', 'Trennen'), gevaar: true });
+        'Google Kalender trennen? Die Termine aus Google verschwinden dann aus ZEV. In Google selbst ändert sich nichts.'), ja: t('Ontkoppelen', 'Unlink', 'Trennen') });
       if (!ja) return;
       try {
         await invoke('google', { actie: 'ontkoppel', args: {}, taal: TAAL });
@@ -818,7 +814,7 @@
         kies, o: afdrukOpties(), bezig: false, fout: '' };
       dlg = dialoogOpenen('agAfdrukDlg', t('Agenda afdrukken', 'Print calendar', 'Kalender drucken'), {
         bijSluiten: () => { dlg = null; naarUren(); },
-        // Its choices are those of one printout: nothing to keep.
+        // Its choices are those of one printout and hold no work; what is typed in it is the frame's.
         werk: false,
         opAnnuleren: (bron, d) => { if (bron === 'achtergrond' && st.bezig) return; d.sluit(); },
       });

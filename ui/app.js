@@ -855,22 +855,24 @@ function statusTekst(tekst) {
 // A button with an `actie` runs it (its buttons disabled meanwhile) and closes the dialog
 // with what it returns, unless that is `false`; a failure is shown in the dialog, which stays.
 // A cancel button without an `actie` closes it with undefined; so do Escape, the cross and a
-// click on the backdrop. While the dialog holds work they ask first, in every dialog: the
-// question of its declaration (`vragen`, else the shell's in its name); after "Verder
-// bewerken" nothing happens, and a question that dealt with the work itself (closed the
-// dialog, ended an edit) ends the cancel. A dialog that saves by itself saves what it holds
-// before it would ask. Only then is the cancel the dialog's, when it gives
+// click on the backdrop. While the dialog holds work (what was typed in it counts, whatever
+// its declaration) they ask first, in every dialog, the shell's question in its name; after
+// "Verder bewerken" nothing happens, and a question that dealt with the work itself (its
+// `weggooien` closed the dialog, ended an edit) ends the cancel. A dialog that saves by itself
+// saves what it holds before it would ask. Only then is the cancel the dialog's, when it gives
 // `opAnnuleren(bron, dlg, losgelaten)` (bron 'escape', 'kruis' or 'achtergrond'): what cancel
 // means for it (not while it works, a step back, a sign-out); `losgelaten` says that the user
-// just let its work go, and its own closing asks no more. A step back that loses no work (a
-// panel closed) is a field's own Escape: its keydown, on an element inside the dialog, takes
-// the key first. Enter in a one-line field takes the default button. A button may also carry
-// `klasse` and `id`.
+// just let its work go, and its own closing asks no more. Where a cancel from a `bron` does
+// nothing at all (a window that must be answered), `blijft(bron)` says so: then nothing asks.
+// A step back that loses no work (a panel closed) is a field's own Escape: its keydown, on an
+// element inside the dialog, takes the key first. Enter in a one-line field takes the default
+// button. A button may also carry `klasse` and `id`.
 // `werk` is the dialog's declaration of its work (see "Work areas" below; its element is the
-// dialog and its name the title it shows, unless it names one), or `false` for a dialog that
-// holds none; every dialog gives one. A button with `opslaan: true` runs the declaration's save
-// (through the shell, `dlg.werk.opslaan()`) as its action: the dialog closes with true once it
-// answered saved, and stays with the typed values after a refusal.
+// dialog and its name the title it shows, unless it names one), or `false` for a dialog whose
+// fields hold none but what is typed in them; every dialog gives one. A button with
+// `opslaan: true` runs the declaration's save (through the shell, `dlg.werk.opslaan()`) as its
+// action: the dialog closes with true once it answered saved, and stays with the typed values
+// after a refusal.
 // `klasse` goes on the <dialog> beside "dlg". The answer: { element (the <dialog>), body,
 // kop, voet, kruis, titel, werk, sluit(waarde), fout(melding), klaar }; `klaar` resolves with
 // the value given to `sluit`, after `bijSluiten(waarde, dlg)` ran. The focus goes back to where
@@ -902,20 +904,24 @@ const Dialoog = (() => {
   // is under the pointer stays there. It moves only as far as it must to stay in the window.
   // Its footer keeps its place too: what shrinks above it (a line removed, a hint gone) leaves
   // its room above the footer instead of pulling the buttons up from under the pointer (onto
-  // the backdrop); what grows fills that room first and only then pushes the footer down. Nor
+  // the backdrop); what grows fills that room first and only then pushes the footer down. A
+  // footer at the foot of a dialog of a height of its own keeps its place as the dialog grows
+  // by what comes under or in it; nothing squeezes the content above a footer to hold it. Nor
   // does the dialog grow narrower, which would move the buttons along its right edge.
   function plaatsHouden(element) {
     let wens = null;
     // The footer held: its element, its own top padding, and its top within the dialog's
     // content where its buttons stand at the least (the room held); the widest the dialog was.
-    const houd = { voet: null, basis: 0, plek: 0, breedte: 0 };
+    const houd = { voet: null, basis: 0, plek: 0, breedte: 0, onderaan: null, los: null, groei: 0, hoogte: 0 };
     const zet = () => {
       if (!wens || !element.isConnected) return;
       const r = element.getBoundingClientRect();
-      element.style.top = Math.max(8, Math.min(wens.top, innerHeight - 8 - r.height)) + 'px';
-      element.style.left = Math.max(8, Math.min(wens.left, innerWidth - 8 - r.width)) + 'px';
+      const top = Math.max(8, Math.min(wens.top, innerHeight - 8 - r.height)) + 'px';
+      const left = Math.max(8, Math.min(wens.left, innerWidth - 8 - r.width)) + 'px';
+      if (element.style.top !== top) element.style.top = top;
+      if (element.style.left !== left) element.style.left = left;
     };
-    const voetHouden = () => {
+    const voetRuimte = () => {
       if (!wens || !element.isConnected) return;
       const breedte = parseFloat(getComputedStyle(element).width) || 0;
       if (breedte > houd.breedte + 0.5) {
@@ -926,17 +932,51 @@ const Dialoog = (() => {
       if (voet !== houd.voet) {
         // Drawn anew (or gone): the new footer stands in the room the old one held.
         if (houd.voet) houd.voet.style.paddingTop = '';
+        if (houd.groei) { element.style.minHeight = ''; houd.groei = 0; }
         houd.voet = voet;
         if (voet) houd.basis = parseFloat(getComputedStyle(voet).paddingTop) || 0;
       }
-      if (!voet) return;
+      if (!voet || houd.los === voet) return;
       // Where the footer's box stands by itself: the room goes inside it, above its buttons.
-      const top = voet.getBoundingClientRect().top - element.getBoundingClientRect().top + element.scrollTop;
+      const boven = () => voet.getBoundingClientRect().top - element.getBoundingClientRect().top + element.scrollTop;
+      const top = boven();
+      if (houd.onderaan === voet) { onderaanHouden(voet, boven, top); return; }
       const extra = houd.plek - top;
       houd.plek = Math.max(houd.plek, top);
       const padding = extra > 0.1 ? houd.basis + extra + 'px' : '';
-      if (voet.style.paddingTop !== padding) voet.style.paddingTop = padding;
+      if (voet.style.paddingTop === padding) return;
+      voet.style.paddingTop = padding;
+      // A footer at the foot of a box of its own height (a dialog or a form that fills it)
+      // stands where that box puts it: room put into it only grows it upwards, squeezing the
+      // content above, so it gets none. What came under it (the frame's error line) or in it
+      // takes its room from the box: the dialog grows by as much, when its own height is that
+      // box's; a footer in a box of a screen's own is not held.
+      if (Math.abs(boven() - top) > 0.5) {
+        voet.style.paddingTop = '';
+        houd.onderaan = voet;
+        houd.groei = 0;
+        houd.hoogte = element.getBoundingClientRect().height;
+        onderaanHouden(voet, boven, boven());
+      }
     };
+    // The footer at the foot of the dialog's own height stays at its place (`houd.plek`): the
+    // dialog is as much taller than its own height as it needs, and no taller.
+    const onderaanHouden = (voet, boven, top) => {
+      const nodig = Math.max(0, houd.groei + houd.plek - top);
+      if (Math.abs(nodig - houd.groei) <= 0.5) return;
+      const was = element.style.minHeight;
+      element.style.minHeight = nodig > 0.5 ? 'min(' + (houd.hoogte + nodig) + 'px, calc(100vh - 16px))' : '';
+      if (nodig > 0.5 && Math.abs(boven() - top) <= 0.5) {
+        // Its height is not the dialog's to give.
+        element.style.minHeight = was;
+        houd.los = voet;
+        return;
+      }
+      houd.groei = nodig;
+    };
+    // After every change of the content the dialog stands where it may at once, not only once
+    // the browser reports its new size, so that what reads it next finds it in place.
+    const voetHouden = () => { voetRuimte(); zet(); };
     const vastzetten = () => {
       if (wens || !element.open) return;
       const r = element.getBoundingClientRect();
@@ -1022,7 +1062,7 @@ const Dialoog = (() => {
     };
   }
 
-  function openen({ titel = '', inhoud = null, knoppen = [], klasse = '', bijSluiten = null, opAnnuleren = null, werk } = {}) {
+  function openen({ titel = '', inhoud = null, knoppen = [], klasse = '', bijSluiten = null, opAnnuleren = null, blijft = null, werk } = {}) {
     const vorige = document.activeElement;
     const kruis = el('button', { type: 'button', klasse: 'x', 'aria-label': t('Sluiten', 'Close', 'Schließen'), title: t('Sluiten', 'Close', 'Schließen'), tekst: '×' });
     const titelEl = el('span', { klasse: 'dlg-titel', tekst: titel });
@@ -1039,13 +1079,18 @@ const Dialoog = (() => {
 
     let dicht = false;
     let klaarMet;
-    // Its name in a question is the title it shows when asked (a dialog may set it later).
-    const getoondeTitel = () => titelEl.textContent.trim() || element.getAttribute('aria-label') || '';
+    // Its name in a question is the title it shows when asked (a dialog may set it later),
+    // without the line under it or a remark beside it.
+    const getoondeTitel = () => {
+      const kopie = titelEl.cloneNode(true);
+      kopie.querySelectorAll('.dlg-sub, .muted').forEach(x => x.remove());
+      return kopie.textContent.trim() || element.getAttribute('aria-label') || '';
+    };
     const verklaring = werk === false ? { geenWerk: true } : werk && typeof werk === 'object' ? werk : { onverklaard: true };
     const dlg = {
       element, body, kop, voet, kruis,
       titel: titelEl,
-      werk: werkvak(Object.assign({ naam: getoondeTitel }, verklaring, { element })),
+      werk: werkvak(Object.assign({ naam: getoondeTitel }, verklaring, { element, dialoog: true })),
       klaar: new Promise(r => { klaarMet = r; }),
       sluit(waarde) {
         if (dicht) return;
@@ -1059,6 +1104,8 @@ const Dialoog = (() => {
         if (typeof bijSluiten === 'function') {
           try { bijSluiten(waarde, dlg); } catch (e) { console.error(e); }
         }
+        // A secret typed (a password, a code) stays no longer than its dialog.
+        for (const v of element.querySelectorAll('input')) if (_isGeheim(v)) v.value = '';
         klaarMet(waarde);
       },
       fout(melding) {
@@ -1071,16 +1118,21 @@ const Dialoog = (() => {
     voet.append(...knopEls);
     if (!knopEls.length) voet.hidden = true;
 
-    const annuleren = annuleerder(dlg, !!verklaring.zelf, opAnnuleren, () => dicht);
+    const annuleer = annuleerder(dlg, !!verklaring.zelf, opAnnuleren, () => dicht);
+    const annuleren = bron => (typeof blijft === 'function' && blijft(bron) ? undefined : annuleer(bron));
     kruis.addEventListener('click', () => annuleren('kruis'));
     // Escape: the browser's cancel; when it may not be held back it closes the dialog itself.
     element.addEventListener('cancel', e => { e.preventDefault(); annuleren('escape'); });
     element.addEventListener('close', () => dlg.sluit(undefined));
-    // A press on the backdrop lands on the <dialog> itself, outside its box.
+    // A press on the backdrop lands on the <dialog> itself, outside its box. It moves no focus:
+    // the question it may bring keeps its answer focused, and the dialog keeps its own.
     element.addEventListener('mousedown', e => {
       if (e.target !== element) return;
       const r = element.getBoundingClientRect();
-      if (e.clientX < r.left || e.clientX > r.right || e.clientY < r.top || e.clientY > r.bottom) annuleren('achtergrond');
+      if (e.clientX < r.left || e.clientX > r.right || e.clientY < r.top || e.clientY > r.bottom) {
+        e.preventDefault();
+        annuleren('achtergrond');
+      }
     });
     element.addEventListener('keydown', e => {
       // Escape is the dialog's own (unless a field in it used it already): the page under it
@@ -1151,34 +1203,51 @@ const Dialoog = (() => {
 })();
 
 // A modal question; resolves true for the yes-button, false for the other button, Escape,
-// the cross or a click beside the box. The yes-button has the focus, unless the question says
-// that its yes throws the user's work away (`weggooien`: unsaved changes, a running timer):
-// then the other button keeps the work and is the default with the focus, so that Enter or
-// Space, pressed out of habit, keeps editing; the yes-button is then drawn as a danger.
+// the cross or a click beside the box. The yes-button has the focus, unless the question's yes
+// throws work or data away (`gevaar`: unsaved changes, a stored record, a database restored):
+// then the yes-button is drawn as a danger and the other button, which keeps, is the default
+// with the focus, so that Enter or Space, pressed out of habit, keeps. The focus stays on the
+// question however it was asked (a click on a dialog's backdrop, a close of the window). Every
+// question of the screens whose yes throws something away is the shell's `weggooiVraag`.
+// `keuze`: an element under the text that goes with the yes (where the lines of a deleted
+// record go), read by the caller once the question is answered.
 function bevestig(tekst, opties = {}) {
-  const { ja = t('Ja', 'Yes', 'Ja'), nee = t('Annuleren', 'Cancel', 'Abbrechen'), gevaar = false, titel = '', weggooien = false } = opties;
+  const { ja = t('Ja', 'Yes', 'Ja'), nee = t('Annuleren', 'Cancel', 'Abbrechen'), gevaar = false, titel = '', keuze = null } = opties;
+  const tekstEl = el('div', { klasse: 'bevestig-tekst', tekst });
   const dlg = Dialoog.open({
     titel,
-    klasse: 'bevestig bevestig-wrap' + (weggooien ? ' weggooien' : ''),
+    klasse: 'bevestig bevestig-wrap',
     werk: false,
-    inhoud: el('div', { klasse: 'bevestig-tekst', tekst }),
+    inhoud: keuze ? el('div', {}, tekstEl, el('div', { klasse: 'bevestig-keuze' }, keuze)) : tekstEl,
     knoppen: [
-      { tekst: nee, annuleer: true, standaard: weggooien, klasse: 'nee' },
-      { tekst: ja, standaard: !weggooien, klasse: 'ja' + (gevaar || weggooien ? ' gevaar' : ''), actie: () => true },
+      { tekst: nee, annuleer: true, standaard: gevaar, klasse: 'nee' },
+      { tekst: ja, standaard: !gevaar, klasse: 'ja' + (gevaar ? ' gevaar' : ''), actie: () => true },
     ],
   });
-  dlg.voet.querySelector(weggooien ? '.nee' : '.ja').focus();
+  const eigen = dlg.voet.querySelector(gevaar ? '.nee' : '.ja');
+  eigen.focus();
+  // Focus that falls out of the question onto the page (nothing else can take it while the
+  // question is modal) goes back to its answer.
+  dlg.element.addEventListener('focusout', e => {
+    if (e.relatedTarget && dlg.element.contains(e.relatedTarget)) return;
+    klokZetten(() => {
+      const a = document.activeElement;
+      if (dlg.element.open && Dialoog.boven() === dlg && (!a || a === document.body || !dlg.element.contains(a))) eigen.focus();
+    }, 0, 'vraagfocus');
+  });
   return dlg.klaar.then(v => v === true);
 }
 
-// The one question for work that would be lost. Whatever throws the user's work away asks
+// The one question before work or data is thrown away. Whatever throws the user's work away asks
 // this (a dialog's Escape, a close, another choice, a page that loads anew): it names the area,
 // "De wijzigingen in “X” zijn nog niet opgeslagen. Wijzigingen weggooien?" (or says in a
 // sentence of its own what goes, `tekst`), after the reason the work could not be kept when
 // there is one (`reden`), and answers "Verder bewerken" (the default, with the focus, so that
-// Enter or Space pressed out of habit keeps the work) or "Weggooien". True: discard. The
-// screens that ask in a footer of their own (the customer form, the document editor) take its
-// text (`weggooiTekst`) and its two answers.
+// Enter or Space pressed out of habit keeps the work) or "Weggooien". So does every question
+// whose yes deletes or replaces what is stored, or restores an older database: its title as
+// `naam`, its sentence as `tekst`, its yes as `ja` ("Verwijderen", "Terugzetten en opnieuw
+// starten") and "Annuleren" (or `nee`) keeping, focused, with a `keuze` that goes with the yes
+// where it has one (as `bevestig` takes it). True: the yes.
 const WEGGOOIEN = () => t('Weggooien', 'Discard', 'Verwerfen');
 const VERDER_BEWERKEN = () => t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten');
 function weggooiTekst(naam) {
@@ -1188,10 +1257,20 @@ function weggooiTekst(naam) {
     : t('De wijzigingen zijn nog niet opgeslagen. Wijzigingen weggooien?', 'The changes have not been saved. Discard changes?',
       'Die Änderungen sind noch nicht gespeichert. Änderungen verwerfen?');
 }
-function weggooiVraag(naam, { tekst = '', reden = '' } = {}) {
+// What a dialog whose fields hold no work of their own loses: what was typed in it (a search, a
+// filter, a rate not yet applied, a password).
+function getyptTekst(naam) {
+  const n = String(naam ?? '').trim();
+  return n ? t('Wat je in “{n}” hebt getypt, is nog niet gebruikt. Weggooien?', 'What you typed in “{n}” has not been used yet. Discard it?',
+    'Was Sie in „{n}“ eingegeben haben, wurde noch nicht verwendet. Verwerfen?', { n })
+    : t('Wat je hebt getypt, is nog niet gebruikt. Weggooien?', 'What you typed has not been used yet. Discard it?',
+      'Was Sie eingegeben haben, wurde noch nicht verwendet. Verwerfen?');
+}
+function weggooiVraag(naam, { tekst = '', reden = '', ja = '', nee = '', keuze = null } = {}) {
   const n = String(naam ?? '').trim();
   const vraag = [String(reden || ''), String(tekst || '') || weggooiTekst(n)].filter(Boolean).join('\n');
-  return bevestig(vraag, { titel: n, ja: WEGGOOIEN(), nee: VERDER_BEWERKEN(), weggooien: true });
+  const houden = nee || (ja ? t('Annuleren', 'Cancel', 'Abbrechen') : VERDER_BEWERKEN());
+  return bevestig(vraag, { titel: n, ja: ja || WEGGOOIEN(), nee: houden, gevaar: true, keuze });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1218,10 +1297,24 @@ function weggooiVraag(naam, { tekst = '', reden = '' } = {}) {
 //                it every field of the area but search fields and those under `data-geen-werk`
 //   zelf         it saves by itself (after a pause in the typing): `opslaan()` runs the pending
 //                save at once, and a close of the window runs it before it asks
-//   vragen()     a question of its own (as its Escape asks it): resolves true when the user
-//                discards the work, false to keep it; without it (or when it gives null) the
-//                shell asks
-//   geenWerk     it holds no work: a sign-in, an unlock, choices that take effect at once
+//   vraag()      the sentence the shell's question says of this area's work, where the shell's
+//                own does not fit (a new document that goes as a whole: "Nieuwe factuur
+//                weggooien?"); '' for the shell's
+//   weggooien()  what letting the work go does besides (a form closed with its lock, a new
+//                document thrown away): run when the user answered the shell's question about
+//                the area with "Weggooien", whatever asked it (Escape, a close, the window's close)
+//   geenWerk     its fields hold no work: a sign-in, an unlock, choices that take effect at once
+// In a dialog, what the user typed into its fields is work whatever its declaration says
+// (`werk: false`, `velden` that leave the field out, a search field): a new rate typed into a
+// dialog whose choices hold no work, a filter, a search, a password. It counts while the field
+// (found again by its id, name or `data-sleutel` where the dialog drew it anew) holds other
+// text than before the typing, and goes with the area's save or with the field; only a dialog
+// that keeps its own account of its work (`heeftWerk`) decides for itself.
+// Ticks and choices count as the declaration says. The text of a secret field (a password, a
+// code: `type="password"` or `data-geheim`) is never copied into the register, which keeps
+// only whether it is empty; a dialog empties its secret fields when it closes, and an area whose
+// only work is such a secret holds back no lock of the notes (`onopgeslagenWerk`): it is typed
+// again.
 // A dialog or page that comes without a declaration is a fault: it is watched by its fields,
 // without a save, said on the console and named to the screen tests (`vzWerkvakken.onverklaard()`).
 // The answer is the function that ends the declaration (a dialog's ends when it closes); it
@@ -1234,10 +1327,10 @@ function weggooiVraag(naam, { tekst = '', reden = '' } = {}) {
 // The close of the window: while an area holds work or a save of one is under way, the page
 // holds the browser's close back (its `beforeunload`); the back end then sends
 // "venster-sluiten". The saves under way are awaited, every area that saves by itself runs its
-// pending save, and then each area that still holds work asks, the dialog on top first, with
-// its own question or in the shell's words with its name ("Weggooien" / "Verder bewerken", the
-// keeping answer focused). Only when every one was discarded does the page close the window,
-// after the calls the discarding made. A close asked again while a question is open starts over
+// pending save, and then each area that still holds work asks, the dialog on top first, in the
+// shell's words with its name ("Weggooien" / "Verder bewerken", the keeping answer focused).
+// Only when every one was discarded does the page close the window, after the calls the
+// discarding made. A close asked again while a question is open starts over
 // (the earlier round ends without closing), so a question left unanswered never blocks a later
 // close.
 const _werkvakken = new Set();
@@ -1247,7 +1340,7 @@ const _GEEN_WERKVELD = new Set(['search', 'button', 'submit', 'reset', 'file', '
 const _VELD_WEG = Symbol('weg');  // the value of a changed field that is no longer on the page
 
 function werkvak(verklaring) {
-  const vak = { verklaring, veranderd: new Map(), lopend: null, losgelaten: 0 };
+  const vak = { verklaring, veranderd: new Map(), getypt: new Map(), lopend: null, losgelaten: 0 };
   if (verklaring.onverklaard) {
     _onverklaard.push(_werkvakNaam(vak) || '?');
     console.error('Werkvak zonder verklaring: ' + (_werkvakNaam(vak) || '?'));
@@ -1255,7 +1348,7 @@ function werkvak(verklaring) {
   _werkvakken.add(vak);
   const einde = () => { _werkvakken.delete(vak); };
   einde.opslaan = () => _werkvakOpslaan(vak);
-  einde.basis = () => { vak.veranderd.clear(); };
+  einde.basis = () => { vak.veranderd.clear(); vak.getypt.clear(); };
   einde.heeftWerk = () => _werkvakHeeftWerk(vak);
   einde.vragen = opties => _werkvakVragen(vak, opties);
   einde.losgelaten = async f => {
@@ -1283,11 +1376,26 @@ function _werkveldVan(doel) {
   if (!doel || !doel.closest || doel.closest('[data-geen-werk]')) return null;
   if (doel.tagName === 'TEXTAREA' || doel.tagName === 'SELECT') return doel;
   if (doel.tagName === 'INPUT') return _GEEN_WERKVELD.has(String(doel.type).toLowerCase()) ? null : doel;
+  return _tekstRoot(doel);
+}
+// The root of an editable text, or null.
+function _tekstRoot(doel) {
   if (!doel.isContentEditable) return null;
   let r = doel;
   while (r.parentElement && r.parentElement.isContentEditable) r = r.parentElement;
   return r;
 }
+// A field the user types text into (a search field too): a text-like input, a textarea, the root
+// of an editable text; null for a tick, a choice, a button.
+const _TYPVELD = new Set(['text', 'search', 'password', 'email', 'tel', 'url', 'number']);
+function _typveldVan(doel) {
+  if (!doel || !doel.closest || doel.closest('[data-geen-werk]')) return null;
+  if (doel.tagName === 'TEXTAREA') return doel;
+  if (doel.tagName === 'INPUT') return _TYPVELD.has(String(doel.type).toLowerCase()) ? doel : null;
+  return _tekstRoot(doel);
+}
+// A field whose text is a secret: a password, a code.
+const _isGeheim = v => v.tagName === 'INPUT' && (String(v.type).toLowerCase() === 'password' || v.hasAttribute('data-geheim'));
 // The innermost declared area that holds `n`, with its element.
 function _werkvakVan(n) {
   let beste = null, besteEl = null;
@@ -1314,8 +1422,13 @@ function _veldSleutel(v) {
   const naam = '[name="' + CSS.escape(a('name')) + '"]';
   return v.type === 'checkbox' ? naam + '[value="' + CSS.escape(v.value) + '"]' : naam;
 }
-// A field's value: a radio group's chosen value, a box ticked or not, the text of the others.
+// A field's value: a radio group's chosen value, a box ticked or not, the text of the others (of
+// a shell date or time field the text as typed, also one that is no date yet); of a secret field
+// only whether it holds text, so that the register keeps no copy of it.
+const _GEHEIM = Symbol('geheim');
 function _veldWaarde(v) {
+  if (_isGeheim(v)) return v.value === '' ? '' : _GEHEIM;
+  if (v.tagName === 'INPUT' && v.dataset.veld && _VELDSOORTEN[v.dataset.veld]) return _invoerWaarde.get.call(v);
   if (v.tagName === 'INPUT' && v.type === 'radio') {
     if (!v.name) return v.checked;
     const groep = v.form || v.closest('dialog') || document;
@@ -1338,42 +1451,70 @@ function _veldNu(root, sleutel, wijziging) {
 // The value a field has before the user changes it, taken anew while it is unchanged.
 const _veldBasis = new WeakMap();
 function _veldBasisNemen(e) {
-  const v = _werkveldVan(e.target);
+  const v = _werkveldVan(e.target) || _typveldVan(e.target);
   const vak = v && _werkvakVan(v);
-  if (!vak || vak.veranderd.has(_veldSleutel(v) || v)) return;
+  if (!vak || vak.veranderd.has(_veldSleutel(v) || v) || vak.getypt.has(_veldSleutel(v) || v)) return;
   _veldBasis.set(v, _veldWaarde(v));
 }
 document.addEventListener('focusin', _veldBasisNemen, true);
 document.addEventListener('beforeinput', e => { if (e.isTrusted) _veldBasisNemen(e); }, true);
+// Whether field `v` of `vak` is work as its declaration says.
+function _verklaardWerkveld(vak, v) {
+  const v0 = vak.verklaring;
+  return !v0.geenWerk && typeof v0.heeftWerk !== 'function' && _isWerkveld(vak, _vakElement(vak), v);
+}
 function _veldVeranderd(e) {
   if (!e.isTrusted) return;
   const v = _werkveldVan(e.target);
   const vak = v && _werkvakVan(v);
-  if (!vak) return;
-  const v0 = vak.verklaring;
-  if (v0.geenWerk || typeof v0.heeftWerk === 'function' || !_isWerkveld(vak, _vakElement(vak), v)) return;
-  const sleutel = _veldSleutel(v) || v;
-  const oud = vak.veranderd.get(sleutel);
-  if (oud) oud.veld = v;
-  else vak.veranderd.set(sleutel, { veld: v, basis: _veldBasis.has(v) ? _veldBasis.get(v) : undefined });
+  if (vak && _verklaardWerkveld(vak, v)) {
+    const sleutel = _veldSleutel(v) || v;
+    const oud = vak.veranderd.get(sleutel);
+    if (oud) oud.veld = v;
+    else vak.veranderd.set(sleutel, { veld: v, basis: _veldBasis.has(v) ? _veldBasis.get(v) : undefined });
+    return;
+  }
+  // Text typed into a dialog's field that its declaration leaves out.
+  const g = e.type === 'input' ? _typveldVan(e.target) : null;
+  const dvak = g && _werkvakVan(g);
+  if (!dvak || !dvak.verklaring.dialoog || typeof dvak.verklaring.heeftWerk === 'function') return;
+  const sleutel = _veldSleutel(g) || g;
+  const oud = dvak.getypt.get(sleutel);
+  if (oud) oud.veld = g;
+  else dvak.getypt.set(sleutel, { veld: g, basis: _veldBasis.has(g) ? _veldBasis.get(g) : undefined });
 }
 document.addEventListener('input', _veldVeranderd, true);
 document.addEventListener('change', _veldVeranderd, true);
 
-function _werkvakHeeftWerk(vak) {
+// What an area would lose now: null (nothing), 'geheim' (only the text typed into secret
+// fields) or 'werk'.
+function _werkvakVerlies(vak) {
   const v = vak.verklaring;
-  if (v.geenWerk || !_werkvakken.has(vak)) return false;
+  if (!_werkvakken.has(vak)) return null;
   if (typeof v.heeftWerk === 'function') {
-    try { return !!v.heeftWerk(); } catch (e) { console.error(e); return false; }
+    if (v.geenWerk) return null;
+    try { return v.heeftWerk() ? 'werk' : null; } catch (e) { console.error(e); return null; }
   }
   const root = _vakElement(vak);
-  if (!root) return false;
-  for (const [sleutel, w] of vak.veranderd) {
-    const nu = _veldNu(root, sleutel, w);
-    if (nu === _VELD_WEG || nu !== w.basis) return true;
+  if (!root) return null;
+  let geheim = false;
+  const verloren = (veld, nu, basis) => {
+    if (nu !== _VELD_WEG && nu === basis) return false;
+    if (veld && veld.isConnected && _isGeheim(veld)) { geheim = true; return false; }
+    return true;
+  };
+  if (!v.geenWerk) {
+    for (const [sleutel, w] of vak.veranderd) if (verloren(w.veld, _veldNu(root, sleutel, w), w.basis)) return 'werk';
   }
-  return false;
+  // Typed text beyond the declaration goes with its field (found again as above): a dialog that
+  // drew it away for good let it go.
+  for (const [sleutel, w] of vak.getypt) {
+    const nu = _veldNu(root, sleutel, w);
+    if (nu !== _VELD_WEG && verloren(w.veld.isConnected ? w.veld : root.querySelector(sleutel), nu, w.basis)) return 'werk';
+  }
+  return geheim ? 'geheim' : null;
 }
+const _werkvakHeeftWerk = vak => _werkvakVerlies(vak) !== null;
 
 // The area's save through the shell: its fields count as stored once it answered true (a save
 // may empty or redraw them itself, as an "add" does).
@@ -1382,7 +1523,7 @@ function _werkvakOpslaan(vak) {
   if (typeof v.opslaan !== 'function') return Promise.resolve(false);
   const loopt = (async () => {
     const goed = (await v.opslaan()) === true;
-    if (goed) vak.veranderd.clear();
+    if (goed) { vak.veranderd.clear(); vak.getypt.clear(); }
     return goed;
   })();
   vak.lopend = loopt;
@@ -1400,15 +1541,24 @@ function _werkvakkenMetWerk() {
   });
 }
 
-// The question for an area with work: its own, or the shell's in its name (`opties` as
-// `weggooiVraag` takes them). True: discard. While the user has just let the area's work go
-// (its dialog's Escape asked, and its own closing runs now), it answers true at once: one
-// gesture, one question.
-function _werkvakVragen(vak, opties) {
-  if (vak.losgelaten) return Promise.resolve(true);
-  const eigen = typeof vak.verklaring.vragen === 'function' ? vak.verklaring.vragen() : null;
-  if (eigen) return eigen;
-  return weggooiVraag(_werkvakNaam(vak), opties);
+// The question for an area with work: the shell's in its name, with the area's own sentence
+// (`vraag`) where it gives one, else, for an area whose fields hold no work but for what was
+// typed, the sentence of typed text (`opties` as `weggooiVraag` takes them). True: discard,
+// after the area's own `weggooien`. While the user has just let the area's work go (its
+// dialog's Escape asked, and its own closing runs now), it answers true at once: one gesture,
+// one question.
+async function _werkvakVragen(vak, opties = {}) {
+  if (vak.losgelaten) return true;
+  const v = vak.verklaring, naam = _werkvakNaam(vak);
+  let eigen = '';
+  try { eigen = typeof v.vraag === 'function' ? String(v.vraag() || '') : ''; } catch (e) { console.error(e); }
+  const tekst = opties.tekst || eigen || (v.geenWerk ? getyptTekst(naam) : '');
+  const weg = await weggooiVraag(naam, Object.assign({}, opties, { tekst }));
+  if (weg && typeof v.weggooien === 'function') {
+    vak.losgelaten++;
+    try { await v.weggooien(); } finally { vak.losgelaten--; }
+  }
+  return weg;
 }
 
 window.addEventListener('beforeunload', e => {
@@ -1454,16 +1604,19 @@ async function _vensterSluitvraag() {
 luister('venster-sluiten', () => { _vensterSluitvraag(); });
 
 // The register as the screen tests read it: each area with its name, element, whether it holds
-// work, how it is declared, its work fields as they stand, and its save; `onverklaard()` names
-// the dialogs and pages that came without a declaration.
+// work and what it would lose (`verlies`), how it is declared, its work fields as they stand (and
+// in a dialog the fields whose typed text counts beyond them), and its save; `onverklaard()`
+// names the dialogs and pages that came without a declaration.
 window.vzWerkvakken = Object.assign(() => [..._werkvakken].map(vak => {
   const v = vak.verklaring, root = _vakElement(vak);
-  const velden = () => (root ? [...root.querySelectorAll('input, select, textarea, [contenteditable]:not([contenteditable="false"])')]
-    .filter(e => _werkveldVan(e) === e && _isWerkveld(vak, root, e)) : []);
+  const alle = () => (root ? [...root.querySelectorAll('input, select, textarea, [contenteditable]:not([contenteditable="false"])')] : []);
+  const velden = () => alle().filter(e => _werkveldVan(e) === e && _isWerkveld(vak, root, e));
+  // The fields whose typed text the frame counts beyond the declaration.
+  const typvelden = () => (v.dialoog && typeof v.heeftWerk !== 'function' ? alle().filter(e => _typveldVan(e) === e) : []);
   return {
-    naam: _werkvakNaam(vak), element: root, werk: _werkvakHeeftWerk(vak), geenWerk: !!v.geenWerk, zelf: !!v.zelf,
-    eigenAccount: typeof v.heeftWerk === 'function', eigenVraag: typeof v.vragen === 'function', onverklaard: !!v.onverklaard,
-    velden, opslaan: typeof v.opslaan === 'function' ? () => _werkvakOpslaan(vak) : null, lopend: !!vak.lopend,
+    naam: _werkvakNaam(vak), element: root, werk: _werkvakHeeftWerk(vak), verlies: _werkvakVerlies(vak), geenWerk: !!v.geenWerk, zelf: !!v.zelf,
+    dialoog: !!v.dialoog, eigenAccount: typeof v.heeftWerk === 'function', onverklaard: !!v.onverklaard,
+    velden, typvelden, opslaan: typeof v.opslaan === 'function' ? () => _werkvakOpslaan(vak) : null, lopend: !!vak.lopend,
   };
 }), { onverklaard: () => _onverklaard.slice() });
 // ---------------------------------------------------------------------------------------
@@ -1478,10 +1631,11 @@ window.vzWerkvakken = Object.assign(() => [..._werkvakken].map(vak => {
 // false when the page stays (work kept, outside the program's window, or the program could not
 // begin afresh); otherwise the page goes and it never resolves. `onopgeslagenWerk(behalve)`
 // tells whether any area holds work or is saving, but for those within or around the element
-// `behalve` (the asking screen's own, whose work it saved).
+// `behalve` (the asking screen's own, whose work it saved); a secret typed (a code, a password)
+// is no work that holds the page as it is, as the page begins afresh to let go of secrets.
 const _inElkaar = (a, b) => !!(a && b && a.nodeType === 1 && b.nodeType === 1 && (a === b || a.contains(b) || b.contains(a)));
 function onopgeslagenWerk(behalve) {
-  return [..._werkvakken].some(v => (v.lopend || _werkvakHeeftWerk(v)) && !_inElkaar(behalve, _vakElement(v)));
+  return [..._werkvakken].some(v => (v.lopend || _werkvakVerlies(v) === 'werk') && !_inElkaar(behalve, _vakElement(v)));
 }
 async function paginaVernieuwen(vragen) {
   if (!invoke) return false;

@@ -259,13 +259,10 @@ const Backup = (() => {
     // A double click on the button reaches here from the clicks and from the row's open.
     if (bezig || vraagt) return;
     vraagt = true;
-    const ja = await bevestig(t('De database wordt vervangen door de backup {n} ({t}). Wat je daarna hebt ingevoerd, staat dan niet meer in de database, wel in de backup die eerst van de huidige database wordt gemaakt. VELDORIX ZEV start opnieuw; sla eerst open werk op. Op een hoofdcomputer verliezen de werkplekken even de verbinding.',
+    const ja = await weggooiVraag(t('Backup terugzetten', 'Restore backup', 'Sicherung wiederherstellen'), { tekst: t('De database wordt vervangen door de backup {n} ({t}). Wat je daarna hebt ingevoerd, staat dan niet meer in de database, wel in de backup die eerst van de huidige database wordt gemaakt. VELDORIX ZEV start opnieuw; sla eerst open werk op. Op een hoofdcomputer verliezen de werkplekken even de verbinding.',
       'The database will be replaced by the backup {n} ({t}). Anything entered after that will no longer be in the database, but it will be in the backup made of the current database first. VELDORIX ZEV restarts; save any open work first. On a main computer, the workstations briefly lose their connection.',
       'Die Datenbank wird durch die Sicherung {n} ({t}) ersetzt. Was danach eingegeben wurde, ist dann nicht mehr in der Datenbank, aber in der Sicherung, die zuerst von der aktuellen Datenbank erstellt wird. VELDORIX ZEV startet neu; speichern Sie offene Arbeit zuerst. Auf einem Hauptcomputer verlieren die Arbeitsplätze kurz die Verbindung.',
-      { n: naam, t: tijd }), {
-      titel: t('Backup terugzetten', 'Restore backup', 'Sicherung wiederherstellen'),
-      ja: t('Terugzetten en opnieuw starten', 'Restore and restart', 'Wiederherstellen und neu starten'), gevaar: true,
-    }).finally(() => { vraagt = false; });
+      { n: naam, t: tijd }), ja: t('Terugzetten en opnieuw starten', 'Restore and restart', 'Wiederherstellen und neu starten') }).finally(() => { vraagt = false; });
     if (!ja) return;
     bezig = true; render();
     try {

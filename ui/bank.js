@@ -442,7 +442,7 @@ const Bank = (() => {
         'Mark this transaction as “to process” again? The payments of the invoice stay as they are.',
         'Diese Transaktion wieder auf „zu verarbeiten“ setzen? Die Zahlungen der Rechnung bleiben, wie sie sind.');
     }
-    if (!await bevestig(vraag, { ja: t('Ontkoppelen', 'Unlink', 'Trennen') })) return;
+    if (!await weggooiVraag(t('Ontkoppelen', 'Unlink', 'Trennen'), { tekst: vraag, ja: t('Ontkoppelen', 'Unlink', 'Trennen') })) return;
     actie(async () => {
       await api('bank_ontkoppelen', { id: r.id });
       anderenBijwerken(r.cardsHandle ?? false, r.uitgaveId !== null && r.uitgaveId !== undefined);
@@ -492,7 +492,7 @@ const Bank = (() => {
         ? t('Koppelen aan een factuur', 'Link to an invoice', 'Mit einer Rechnung verknüpfen')
         : t('Koppelen aan een uitgave', 'Link to an expense', 'Mit einer Ausgabe verknüpfen'),
       klasse: 'bank-dlg',
-      // A choice in a list to search: nothing to keep.
+      // A choice in a list to search holds no work; what is typed in its search is the frame's.
       werk: false,
       inhoud: html`<div class="dlg-sub">${[isoTekst(r.datum), fmtMoney(r.bedrag, r.valuta), r.naam].filter(Boolean).join(' · ')}</div>
 <div class="bank-dlg-oms">${r.omschrijving || ''}</div>
@@ -747,10 +747,9 @@ const Bank = (() => {
 
   async function pontoOntkoppelen() {
     if (bezig) return;
-    const ja = await bevestig(t('De koppeling met Ponto op deze computer verwijderen? Opgehaalde transacties blijven staan. Om de toegang bij de bank in te trekken, gebruik je Ponto zelf.',
+    const ja = await weggooiVraag('Ponto', { tekst: t('De koppeling met Ponto op deze computer verwijderen? Opgehaalde transacties blijven staan. Om de toegang bij de bank in te trekken, gebruik je Ponto zelf.',
       'Remove the Ponto link on this computer? Fetched transactions stay. To revoke access at the bank, use Ponto itself.',
-      'Die Ponto-Verbindung auf diesem Computer entfernen? Abgerufene Transaktionen bleiben erhalten. Um den Zugriff bei der Bank zu widerrufen, verwenden Sie Ponto selbst.'),
-    { ja: t('Ontkoppelen', 'Unlink', 'Trennen'), titel: 'Ponto' });
+      'Die Ponto-Verbindung auf diesem Computer entfernen? Abgerufene Transaktionen bleiben erhalten. Um den Zugriff bei der Bank zu widerrufen, verwenden Sie Ponto selbst.'), ja: t('Ontkoppelen', 'Unlink', 'Trennen') });
     if (!ja) return;
     try { ponto = await pontoVraag('ontkoppel'); } catch (e) { toast(foutTekst(e), 7000); }
     await pontoStatus();

@@ -446,7 +446,7 @@ const Bedrijf = (() => {
     const vraag = soort === 'iban'
       ? t('In {n} {w} het oude IBAN vervangen door {i}? Dat geldt ook voor documenten die al verstuurd zijn, als je ze opnieuw afdrukt of mailt.', 'Replace the old IBAN with {i} in {n} {w}? This also applies to documents already sent, when you print or email them again.', 'Die alte IBAN in {n} {w} durch {i} ersetzen? Das gilt auch für bereits versandte Dokumente, wenn Sie sie erneut drucken oder mailen.', { n, w, i: nr })
       : t('In {n} {w} het oude KvK-nummer vervangen door {i}? Dat geldt ook voor documenten die al verstuurd zijn, als je ze opnieuw afdrukt of mailt.', 'Replace the old CoC number with {i} in {n} {w}? This also applies to documents already sent, when you print or email them again.', 'Die alte KvK-Nummer in {n} {w} durch {i} ersetzen? Das gilt auch für bereits versandte Dokumente, wenn Sie sie erneut drucken oder mailen.', { n, w, i: nr });
-    if (!await bevestig(vraag, { ja: t('Vervangen', 'Replace', 'Ersetzen'), titel: soort === 'iban' ? t('Oud IBAN vervangen', 'Replace old IBAN', 'Alte IBAN ersetzen') : t('Oud KvK-nummer vervangen', 'Replace old CoC number', 'Alte KvK-Nummer ersetzen') })) return;
+    if (!await weggooiVraag(soort === 'iban' ? t('Oud IBAN vervangen', 'Replace old IBAN', 'Alte IBAN ersetzen') : t('Oud KvK-nummer vervangen', 'Replace old CoC number', 'Alte KvK-Nummer ersetzen'), { tekst: vraag, ja: t('Vervangen', 'Replace', 'Ersetzen') })) return;
     bezig = true;
     knoppen();
     try {
@@ -599,7 +599,7 @@ const Bedrijf = (() => {
     const vraag = t('Bedrijf "{n}" verwijderen? De e-mailadressen, teksten, voorwaarden, opmaak en e-mailvoetteksten van dit bedrijf gaan mee. Dit kan niet ongedaan worden gemaakt.',
       'Delete company "{n}"? Its e-mail addresses, texts, terms, layout and e-mail footers go with it. This cannot be undone.',
       'Firma "{n}" löschen? Ihre E-Mail-Adressen, Texte, Bedingungen, Layout und E-Mail-Fußzeilen werden mitgelöscht. Dies kann nicht rückgängig gemacht werden.', { n });
-    if (!await bevestig(vraag, { titel: t('Bedrijf verwijderen', 'Delete company', 'Firma löschen'), ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
+    if (!await weggooiVraag(t('Bedrijf verwijderen', 'Delete company', 'Firma löschen'), { tekst: vraag, ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
     await opdrachtMetAntwoord('bedrijf_verwijderen', { companyId: invoer.id }, t('Bedrijf verwijderd', 'Company deleted', 'Firma gelöscht'));
   }
 

@@ -231,9 +231,8 @@ const Betalingen = (() => {
     if (!st || st.bezig) return;
     const b = (st.data.betalingen || []).find(x => x.id === id);
     if (!b) return;
-    const ja = await bevestig(t('De betaling van {b} op {d} verwijderen?', 'Remove the payment of {b} on {d}?', 'Die Zahlung von {b} am {d} entfernen?',
-      { b: geld(b.bedrag, st.data), d: b.datum ? datum(b.datum) : t('onbekende datum', 'unknown date', 'unbekanntem Datum') }),
-    { ja: t('Verwijderen', 'Remove', 'Entfernen'), nee: t('Annuleren', 'Cancel', 'Abbrechen'), titel: t('Betaling verwijderen', 'Remove payment', 'Zahlung entfernen'), gevaar: true });
+    const ja = await weggooiVraag(t('Betaling verwijderen', 'Remove payment', 'Zahlung entfernen'), { tekst: t('De betaling van {b} op {d} verwijderen?', 'Remove the payment of {b} on {d}?', 'Die Zahlung von {b} am {d} entfernen?',
+      { b: geld(b.bedrag, st.data), d: b.datum ? datum(b.datum) : t('onbekende datum', 'unknown date', 'unbekanntem Datum') }), ja: t('Verwijderen', 'Remove', 'Entfernen') });
     if (!ja || !st) return;
     const handle = st.handle;
     st.bezig = true;

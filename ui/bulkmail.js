@@ -888,7 +888,7 @@ const Bulkmail = (() => {
   async function verwijderen() {
     const vraag = isSjabloon() ? t('Sjabloon "{n}" verwijderen?', 'Delete template "{n}"?', 'Vorlage "{n}" löschen?', { n: mail.naam })
       : t('Deze e-mail verwijderen?', 'Delete this email?', 'Diese E-Mail löschen?');
-    if (!await bevestig(vraag, { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
+    if (!await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: vraag, ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
     try { await api('bulkmail_verwijderen', { id: mail.id }); } catch (e) { toast(foutTekst(e), 6000); return; }
     await lijstLaden();
     if (dlg) nieuw();

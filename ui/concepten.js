@@ -87,7 +87,7 @@ const Concepten = (() => {
     const nr = r.FullCardID;
     let vraag = t('Concept {nr} van {k} verwijderen? Dit kan niet ongedaan worden.', 'Delete draft {nr} of {k}? This cannot be undone.', 'Entwurf {nr} von {k} löschen? Dies kann nicht rückgängig gemacht werden.', { nr, k: r.Klant || '' });
     if (r._omgezet.length) vraag += ' ' + t('{d} blijft gewoon bestaan.', '{d} will remain.', '{d} bleibt bestehen.', { d: r.OmgezetTekst });
-    if (!await bevestig(vraag, { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
+    if (!await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: vraag, ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
     try {
       await api('concept_verwijderen', { cardsHandle: Number(r.CardsHandle) });
       const view = lijst.grid().view;

@@ -288,7 +288,7 @@ const MailInst = (() => {
       const vraag = dubbel.length === 1
         ? t('{n} bestaat al. Vervangen?', '{n} already exists. Replace?', '{n} existiert bereits. Ersetzen?', { n: dubbel[0].name })
         : t('{a} bestanden bestaan al. Vervangen?', '{a} files already exist. Replace?', '{a} Dateien existieren bereits. Ersetzen?', { a: dubbel.length });
-      if (!await bevestig(vraag, { ja: t('Vervangen', 'Replace', 'Ersetzen'), nee: t('Annuleren', 'Cancel', 'Abbrechen') })) return;
+      if (!await weggooiVraag(t('Vervangen', 'Replace', 'Ersetzen'), { tekst: vraag, ja: t('Vervangen', 'Replace', 'Ersetzen') })) return;
     }
     let opgeslagen = 0;
     for (const f of goed) {
@@ -343,10 +343,9 @@ const MailInst = (() => {
     renderAlgemeen();
   }
   async function wissen(d) {
-    if (!await bevestig(t('{n} verwijderen? Het kan dan niet meer worden meegestuurd; dit kan niet ongedaan worden.',
+    if (!await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('{n} verwijderen? Het kan dan niet meer worden meegestuurd; dit kan niet ongedaan worden.',
       'Delete {n}? It can then no longer be sent along; this cannot be undone.',
-      '{n} löschen? Es kann dann nicht mehr mitgesendet werden; dies kann nicht rückgängig gemacht werden.', { n: d.naam }),
-    { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
+      '{n} löschen? Es kann dann nicht mehr mitgesendet werden; dies kann nicht rückgängig gemacht werden.', { n: d.naam }), ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
     try {
       await api('algemeen_document_wissen', { id: d.id });
       await lijstLezen();

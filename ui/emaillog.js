@@ -75,7 +75,7 @@ const EmailLog = (() => {
     dialoog = Dialoog.open({
       titel: t('E-maillogboek', 'Email log', 'E-Mail-Protokoll'),
       klasse: 'emaillog el-dlg',
-      // A list with its filters: nothing to keep.
+      // A list with its filters holds no work; what is typed in them is the frame's.
       werk: false,
       inhoud: html`<div class="dlg-sub el-sub"></div><div class="el-balk"><label><span class="el-van-l"></span> <input type="date" class="fld el-van"></label><label><span class="el-tot-l"></span> <input type="date" class="fld el-tot"></label><label class="el-vink"><input type="checkbox" class="el-mislukt"> <span class="el-mislukt-l"></span></label><input type="search" class="fld el-zoek"><span class="el-telling muted"></span><span class="el-vul"></span><button type="button" class="btn small el-ververs"></button><button type="button" class="btn small el-excel"></button></div><div class="el-midden"><div class="el-grid"></div><div class="el-detail"></div></div><div class="el-voet muted"></div>`,
       bijSluiten: gesloten,

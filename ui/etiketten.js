@@ -1046,8 +1046,7 @@ ${vel ? html`<button type="button" class="et-link" data-a="marges">${t('Marges u
     const s = st;
     const ed = s.editor;
     if (!ed || !ed.id) return;
-    const ja = await bevestig(t('Etiketformaat "{n}" verwijderen?', 'Delete label format "{n}"?', 'Etikettenformat „{n}“ löschen?', { n: ed.naam }),
-      { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true });
+    const ja = await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('Etiketformaat "{n}" verwijderen?', 'Delete label format "{n}"?', 'Etikettenformat „{n}“ löschen?', { n: ed.naam }), ja: t('Verwijderen', 'Delete', 'Löschen') });
     if (!ja || st !== s) return;
     const gelukt = await editorStap(s, ed, async () => {
       await api('etiket_vel_verwijderen', { id: ed.id });

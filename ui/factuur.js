@@ -105,7 +105,8 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 
   // The window is the one dialog, opened with the first thing it shows and gone when it closes.
   // Escape, its cross and its backdrop close it in view mode; while editing they cancel the
-  // edit (asking first when something changed), and a pending company choice is given up.
+  // edit (the shell asking first when something changed, in the words of the document: a new
+  // one goes as a whole), and a pending company choice is given up.
   let venD = null;
   const LEEG = document.createElement('div');
   function venster() {
@@ -113,11 +114,13 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     stijl();
     venD = Dialoog.open({
       klasse: 'fd-venster',
-      // The editor keeps its own account of its changes, saves with its own button, and a close
-      // of the window asks what Escape asks.
+      // The editor keeps its own account of its changes and saves with its own button; its
+      // "Weggooien" ends the edit (a new document is thrown away), whatever asked.
       werk: {
+        naam: () => (st.ed ? annuleerNaam() : ''),
         heeftWerk: () => !!(st.ed && st.ed.gewijzigd),
-        vragen: () => new Promise(klaar => annuleer(klaar)),
+        vraag: () => (st.ed && st.ed.nieuw ? annuleerTekst() : ''),
+        weggooien: () => editEinde(),
         opslaan: async () => { await opslaan(); return !st.ed; },
       },
       opAnnuleren: (bron, d) => {
@@ -667,7 +670,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     else if (creditnotas.length) vraag = t('Factuur {nr} wissen? De creditfacturen gaan mee: {c}.', 'Delete invoice {nr}? Its credit notes are deleted too: {c}.', 'Rechnung {nr} löschen? Die Gutschriften werden mitgelöscht: {c}.', { nr, c: creditnotas.join(', ') });
     else vraag = t('Factuur {nr} wissen?', 'Delete invoice {nr}?', 'Rechnung {nr} löschen?', { nr });
     vraag += ' ' + t('De regels, betalingen en het logboek gaan mee. Dit kan niet ongedaan gemaakt worden.', 'The lines, payments and log go with it. This cannot be undone.', 'Zeilen, Zahlungen und Protokoll werden mitgelöscht. Das kann nicht rückgängig gemacht werden.');
-    const ja = await bevestig(vraag, { ja: t('Wissen', 'Delete', 'Löschen'), gevaar: true, titel: credit ? t('Creditfactuur wissen', 'Delete credit note', 'Gutschrift löschen') : t('Factuur wissen', 'Delete invoice', 'Rechnung löschen') });
+    const ja = await weggooiVraag(credit ? t('Creditfactuur wissen', 'Delete credit note', 'Gutschrift löschen') : t('Factuur wissen', 'Delete invoice', 'Rechnung löschen'), { tekst: vraag, ja: t('Wissen', 'Delete', 'Löschen') });
     if (!ja) return false;
     try {
       await api('factuur_wissen', { cardsHandle: handle });
@@ -887,7 +890,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const sjabloonKnop = soort => html` <button class="btn small" data-sjabloon="${soort}">${t('Sjabloon ▾', 'Template ▾', 'Vorlage ▾')}</button>`;
     const credit = ed.nieuw && st.flow && st.flow.credit
       ? html`<p class="fd-klein">${t('Alle regels van factuur {nr} staan erin, met een negatief aantal. Haal regels weg of verlaag de aantallen om een deel te crediteren. Bij opslaan wordt de factuur gecrediteerd (of komt het bedrag als aftrek op de factuur).', 'All lines of invoice {nr} are included, with a negative quantity. Remove lines or lower the quantities to credit part of it. On saving, the invoice is credited (or the amount is deducted from the invoice).', 'Alle Zeilen der Rechnung {nr} sind enthalten, mit negativer Menge. Entfernen Sie Zeilen oder verringern Sie die Mengen, um einen Teil gutzuschreiben. Beim Speichern wird die Rechnung gutgeschrieben (oder der Betrag von der Rechnung abgezogen).', { nr: k.OrigineelNummer || st.flow.credit })}</p>` : '';
-    zetHtml(dlg(), html`${kopHtml(html` <span class="pill">${woord}</span>${ed.nieuw ? '' : html` <span class="badge ${statusClass(k.CardStatus)}">${statusTekstVan(k)}</span>`}`)}<div class="fd-sub">${subtitel(k)}</div><div class="fd-lijf"><div>${adresHtml(k)}<div class="fd-velden edit">${v('datum', t('Datum', 'Date', 'Datum') + ' *', 'date', true)}${v('vervaldatum', t('Vervaldatum', 'Due date', 'Fälligkeitsdatum'), 'date')}${v('kenmerk', t('Uw kenmerk', 'Your reference', 'Ihr Zeichen'), 'text')}${v('ordernummer', t('Ordernummer', 'Order number', 'Bestellnummer'), 'text')}${v('verkoper', t('Verkoper', 'Salesperson', 'Verkäufer'), 'text')}${projectVeld(ed, k)}</div>${credit}<div class="fd-klein">${t('Introtekst', 'Intro text', 'Einleitungstext')}${sjabloonKnop('intro')}</div>${veilig(Rijk.veld(ed.kop.intro, 'data-k="intro"'))}<div class="fd-regelsvak"></div><div class="fd-klein">${t('Afsluittekst', 'Closing text', 'Schlusstext')}${sjabloonKnop('afsluit')}</div>${veilig(Rijk.veld(ed.kop.afsluit, 'data-k="afsluit"'))}</div><div class="fd-rechts"><div class="fd-instel"></div><div class="fd-totalen"></div></div></div><div class="fd-voet"><span class="fd-melding"></span><span class="fd-vraag"></span><button class="btn" data-a="annuleer">${t('Annuleren', 'Cancel', 'Abbrechen')}</button><button class="btn primary" data-a="opslaan" title="Ctrl+S">${t('Opslaan', 'Save', 'Speichern')}</button></div>`);
+    zetHtml(dlg(), html`${kopHtml(html` <span class="pill">${woord}</span>${ed.nieuw ? '' : html` <span class="badge ${statusClass(k.CardStatus)}">${statusTekstVan(k)}</span>`}`)}<div class="fd-sub">${subtitel(k)}</div><div class="fd-lijf"><div>${adresHtml(k)}<div class="fd-velden edit">${v('datum', t('Datum', 'Date', 'Datum') + ' *', 'date', true)}${v('vervaldatum', t('Vervaldatum', 'Due date', 'Fälligkeitsdatum'), 'date')}${v('kenmerk', t('Uw kenmerk', 'Your reference', 'Ihr Zeichen'), 'text')}${v('ordernummer', t('Ordernummer', 'Order number', 'Bestellnummer'), 'text')}${v('verkoper', t('Verkoper', 'Salesperson', 'Verkäufer'), 'text')}${projectVeld(ed, k)}</div>${credit}<div class="fd-klein">${t('Introtekst', 'Intro text', 'Einleitungstext')}${sjabloonKnop('intro')}</div>${veilig(Rijk.veld(ed.kop.intro, 'data-k="intro"'))}<div class="fd-regelsvak"></div><div class="fd-klein">${t('Afsluittekst', 'Closing text', 'Schlusstext')}${sjabloonKnop('afsluit')}</div>${veilig(Rijk.veld(ed.kop.afsluit, 'data-k="afsluit"'))}</div><div class="fd-rechts"><div class="fd-instel"></div><div class="fd-totalen"></div></div></div><div class="fd-voet"><span class="fd-melding"></span><button class="btn" data-a="annuleer">${t('Annuleren', 'Cancel', 'Abbrechen')}</button><button class="btn primary" data-a="opslaan" title="Ctrl+S">${t('Opslaan', 'Save', 'Speichern')}</button></div>`);
     datumveldenMaken(dlg().querySelector('.fd-velden'));
     dlg().querySelector('[data-a=annuleer]').onclick = () => annuleer();
     dlg().querySelector('[data-a=opslaan]').onclick = opslaan;
@@ -930,7 +933,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if (eigen) {
       const vraag = soort === 'intro' ? t('De introtekst die er nu staat vervangen door “{n}”?', 'Replace the current intro text with “{n}”?', 'Den aktuellen Einleitungstext durch „{n}“ ersetzen?', { n: k.naam })
         : t('De afsluittekst die er nu staat vervangen door “{n}”?', 'Replace the current closing text with “{n}”?', 'Den aktuellen Schlusstext durch „{n}“ ersetzen?', { n: k.naam });
-      if (!await bevestig(vraag)) return;
+      if (!await weggooiVraag(t('Vervangen', 'Replace', 'Ersetzen'), { tekst: vraag, ja: t('Vervangen', 'Replace', 'Ersetzen') })) return;
     }
     veld.value = k.tekst;
     ed.kop[soort] = veld.value;
@@ -941,7 +944,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const naam = await naamVragen();
     if (!naam) return;
     if (bestaand.some(x => String(x.naam).trim().toLowerCase() === naam.toLowerCase())
-      && !await bevestig(t('Er is al een sjabloon “{n}”. Vervangen door deze tekst?', 'There is already a template “{n}”. Replace it with this text?', 'Es gibt bereits eine Vorlage „{n}“. Durch diesen Text ersetzen?', { n: naam }))) return;
+      && !await weggooiVraag(t('Vervangen', 'Replace', 'Ersetzen'), { tekst: t('Er is al een sjabloon “{n}”. Vervangen door deze tekst?', 'There is already a template “{n}”. Replace it with this text?', 'Es gibt bereits eine Vorlage „{n}“. Durch diesen Text ersetzen?', { n: naam }), ja: t('Vervangen', 'Replace', 'Ersetzen') })) return;
     try {
       const a = await api('tekstsjabloon_bewaren', { soort, naam, tekst });
       toast(t('Bewaard als sjabloon “{n}”', 'Saved as template “{n}”', 'Als Vorlage „{n}“ gespeichert', { n: (a && a.naam) || naam }));
@@ -1091,7 +1094,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const voet = dlg().querySelector('.fd-voet');
     if (!voet) return;
     let vak = voet.querySelector('.fd-terug');
-    if (!vak) { vak = el('span', { klasse: 'fd-terug' }); voet.insertBefore(vak, voet.querySelector('.fd-vraag')); }
+    if (!vak) { vak = el('span', { klasse: 'fd-terug' }); voet.insertBefore(vak, voet.querySelector('[data-a=annuleer]')); }
     const w = st.ed.weggehaald[st.ed.weggehaald.length - 1];
     if (!w) { vak.replaceChildren(); return; }
     const knop = el('button', { type: 'button', klasse: 'btn small fd-terugknop', tekst: t('Ongedaan maken', 'Undo', 'Rückgängig machen'), onclick: regelTerug });
@@ -1316,7 +1319,6 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const ed = st.ed;
     if (!ed) return;
     ed.gewijzigd = true;
-    ed.vraag = null;
     if (!ed.meldingFout) melding(t('Gewijzigd, nog niet opgeslagen', 'Changed, not saved yet', 'Geändert, noch nicht gespeichert'));
     if (bedrag) {
       ed.verouderd = true;
@@ -1474,24 +1476,26 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   }
 
   // ---- cancelling ----
-  // `klaar(weg)`, when given, hears the answer: true after "Weggooien", false after "Verder bewerken".
-  function annuleer(klaar) {
-    const ed = st.ed;
-    // While it saves there is nothing to ask yet: a close waits for the next try.
-    if (!ed || ed.opslaan) { if (klaar) klaar(!ed); return; }
-    if (!ed.gewijzigd) { editEinde(); if (klaar) klaar(true); return; }
+  // The name the question gives the edit: the document's own, or the flow's title for a new one.
+  function annuleerNaam() {
+    const f = st.flow || {};
+    if (st.ed.nieuw && f.titel) return f.titel;
+    return st.data && st.data.kop ? titelVan(st.data.kop) : '';
+  }
+  // What the question says of a new document, which goes as a whole (and what stays as it was).
+  function annuleerTekst() {
     const s = soortNieuw();
     const f = st.flow || {};
-    const vraag = !ed.nieuw ? weggooiTekst(st.data && st.data.kop ? titelVan(st.data.kop) : '')
-      : (f.teksten && f.teksten.weggooienVraag) || (s === 'credit' ? t('Creditfactuur weggooien? De factuur blijft zoals hij was.', 'Discard credit note? The invoice stays as it was.', 'Gutschrift verwerfen? Die Rechnung bleibt unverändert.')
-        : s === 'offerte' ? t('Nieuwe offerte weggooien?', 'Discard new quote?', 'Neues Angebot verwerfen?') : t('Nieuwe factuur weggooien?', 'Discard new invoice?', 'Neue Rechnung verwerfen?'));
-    const vak = dlg().querySelector('.fd-vraag');
-    melding('');
-    zetHtml(vak, html`<span>${vraag}</span> <button class="btn gevaar small" data-v="ja">${WEGGOOIEN()}</button> <button class="btn small" data-v="nee">${VERDER_BEWERKEN()}</button>`);
-    vak.querySelector('[data-v=ja]').onclick = () => { vak.replaceChildren(); editEinde(); if (klaar) klaar(true); };
-    vak.querySelector('[data-v=nee]').onclick = () => { vak.replaceChildren(); if (klaar) klaar(false); };
-    ed.vraag = vak;
-    vak.querySelector('[data-v=nee]').focus();
+    return (f.teksten && f.teksten.weggooienVraag) || (s === 'credit' ? t('Creditfactuur weggooien? De factuur blijft zoals hij was.', 'Discard credit note? The invoice stays as it was.', 'Gutschrift verwerfen? Die Rechnung bleibt unverändert.')
+      : s === 'offerte' ? t('Nieuwe offerte weggooien?', 'Discard new quote?', 'Neues Angebot verwerfen?') : t('Nieuwe factuur weggooien?', 'Discard new invoice?', 'Neue Rechnung verwerfen?'));
+  }
+  // The edit ends; with changes the shell's question asks first, and its "Weggooien" ends it.
+  async function annuleer() {
+    const ed = st.ed;
+    // While it saves there is nothing to ask yet: a close waits for the next try.
+    if (!ed || ed.opslaan) return;
+    if (!ed.gewijzigd) { editEinde(); return; }
+    await venD.werk.vragen();
   }
 
   function editEinde() {

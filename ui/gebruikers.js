@@ -354,12 +354,15 @@ button.merk:disabled { cursor: default; }
       const titel = gedwongen ? t('Kies een nieuw wachtwoord', 'Choose a new password', 'Neues Passwort wählen')
         : t('Wachtwoord wijzigen', 'Change password', 'Passwort ändern') + (a.naam ? ' – ' + a.naam : '');
       const afmelden = async () => { try { await api('afmelden', {}); } catch (e) { /* reload anyway */ } herladen(); };
-      // A password that must change is not put aside: the cross signs out, Escape does nothing.
+      // A password that must change is not put aside: the cross signs out, Escape and the
+      // backdrop do nothing.
       const { doos, sluit } = dialoog('wwDlg', titel, {
-        // A password typed is no work to keep: it is typed again.
+        // Nothing here is stored until it is changed; a password typed is asked about by the
+        // frame before it goes.
         werk: false,
         bijSluiten: () => klaar(),
-        opAnnuleren: gedwongen ? bron => { if (bron === 'kruis') afmelden(); } : null,
+        blijft: gedwongen ? bron => bron !== 'kruis' : null,
+        opAnnuleren: gedwongen ? () => afmelden() : null,
       });
       const zonderOud = gedwongen && laatsteWachtwoord !== '';
       const oud = el('input', { type: 'password', id: 'wwOud', autocomplete: 'current-password' });
@@ -603,7 +606,7 @@ button.merk:disabled { cursor: default; }
   }
   function verwijderKnop(knop, vraag, cmd, id, sluit, fout) {
     knop.onclick = async () => {
-      if (!await bevestig(vraag, { gevaar: true, ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
+      if (!await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: vraag, ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
       await wijzigen(knop, cmd, { id }, sluit, fout);
     };
   }

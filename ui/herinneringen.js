@@ -192,7 +192,7 @@ const Herinneringen = (() => {
     dialoog = Dialoog.open({
       titel: t('Herinneringen versturen', 'Send reminders', 'Mahnungen versenden'),
       klasse: 'herinneringen hr-dlg',
-      // Its choices are those of one sending: nothing to keep.
+      // Its choices are those of one sending and hold no work.
       werk: false,
       inhoud: html`<div class="hr-lijstdeel"><div class="dlg-sub hr-sub"></div><div class="hr-balk"><label class="hr-vink"><input type="checkbox" class="hr-alleen" checked> <span class="hr-alleen-l"></span></label><button type="button" class="btn small hr-alle" hidden></button><span class="hr-vul"></span><span class="hr-schema muted"></span><button type="button" class="btn small hr-schemaknop"></button></div><div class="hr-meldingen"></div><div class="hr-tabel"></div><div class="hr-uitslag" hidden></div><div class="dlg-f"><span class="hr-status muted"></span><span class="hr-vul"></span><button type="button" class="btn hr-excel"></button><button type="button" class="btn hr-sluit"></button><button type="button" class="btn primary hr-verstuur"></button></div></div><div class="hr-voorbeeld" hidden><div class="hr-vb-kop"><div><div class="hr-vb-titel"></div><div class="hr-vb-wie muted"></div></div><button type="button" class="btn small hr-terug"></button></div><iframe class="hr-vb-frame" sandbox="allow-same-origin"></iframe></div>`,
       // While sending nothing closes it; Escape in a letter's preview goes back to the list.
@@ -514,10 +514,9 @@ const Herinneringen = (() => {
   // ---- standard texts -----------------------------------------------------------------
 
   async function standaardTeksten() {
-    const ja = await bevestig(t('De Nederlandse openingsteksten van de aanmaning en de ingebrekestelling worden vervangen door de standaardteksten, met de incassokosten, het totaal en de uiterste betaaldatum. De oude teksten zijn dan weg.',
+    const ja = await weggooiVraag(t('Standaardteksten gebruiken?', 'Use standard texts?', 'Standardtexte verwenden?'), { tekst: t('De Nederlandse openingsteksten van de aanmaning en de ingebrekestelling worden vervangen door de standaardteksten, met de incassokosten, het totaal en de uiterste betaaldatum. De oude teksten zijn dan weg.',
       'The Dutch intro texts of the payment demand and the notice of default are replaced by the standard texts, with the collection costs, the total and the final payment date. The old texts are then gone.',
-      'Die niederländischen Einleitungstexte der Mahnung und der Inverzugsetzung werden durch die Standardtexte ersetzt, mit den Inkassokosten, der Summe und dem letzten Zahlungsdatum. Die alten Texte sind dann weg.'),
-    { ja: t('Vervangen', 'Replace', 'Ersetzen'), titel: t('Standaardteksten gebruiken?', 'Use standard texts?', 'Standardtexte verwenden?') });
+      'Die niederländischen Einleitungstexte der Mahnung und der Inverzugsetzung werden durch die Standardtexte ersetzt, mit den Inkassokosten, der Summe und dem letzten Zahlungsdatum. Die alten Texte sind dann weg.'), ja: t('Vervangen', 'Replace', 'Ersetzen') });
     if (!ja) return;
     try {
       await api('herinnering_standaardteksten', {});

@@ -61,7 +61,7 @@ const Imp = (() => {
       dlg = Dialoog.open({
         titel: t('Gegevens overnemen', 'Import data', 'Daten übernehmen'),
         klasse: 'imp',
-        // A choice of what to take over: nothing to keep.
+        // A choice of what to take over holds no work.
         werk: false,
         // While the takeover runs it cannot be put aside.
         opAnnuleren: () => sluit(),

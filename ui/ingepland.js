@@ -585,7 +585,7 @@ const Ingepland = (() => {
     if (dialoogOpen()) return;
     const keuzes = rij.map(r => (Number(r.regels) > 0 ? 'maken' : 'later'));
     let loopt = false;
-    // Its choices are those of one run: nothing to keep.
+    // Its choices are those of one run and hold no work; what is typed in it is the frame's.
     const dlg = dialoog('ip-beurtdlg', t('Ingeplande facturen aan de beurt', 'Scheduled invoices due', 'Geplante Rechnungen fällig'), false, () => !loopt);
     const lijf = dlg.body;
     const valuta = rij[0].valuta;
@@ -874,10 +874,10 @@ const Ingepland = (() => {
   async function verwijderen() {
     const r = gekozen();
     if (!r || !magBewerken() || dialoogOpen()) return;
-    const ja = await bevestig(t('Planning {p} van {k} verwijderen? De basisfactuur verdwijnt ook. Facturen die al gemaakt zijn, blijven gewoon bestaan. Dit kan niet ongedaan worden.',
+    const ja = await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('Planning {p} van {k} verwijderen? De basisfactuur verdwijnt ook. Facturen die al gemaakt zijn, blijven gewoon bestaan. Dit kan niet ongedaan worden.',
       'Delete schedule {p} of {k}? The base invoice is removed too. Invoices already created remain. This cannot be undone.',
       'Planung {p} von {k} löschen? Die Basisrechnung wird ebenfalls entfernt. Bereits erstellte Rechnungen bleiben bestehen. Dies kann nicht rückgängig gemacht werden.',
-      { p: r.naam, k: r.klant }), { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true });
+      { p: r.naam, k: r.klant }), ja: t('Verwijderen', 'Delete', 'Löschen') });
     if (!ja) return;
     const i = grid.view.indexOf(r);
     const buur = grid.view[i + 1] || grid.view[i - 1] || null;

@@ -920,7 +920,7 @@ const Voorkeuren = (() => {
     meer.disabled = aantal >= 8;
     const fabriek = instEl('button', { type: 'button', klasse: 'btn small', tekst: t('Fabrieksinstelling herstellen…', 'Restore factory setting…', 'Werkseinstellung wiederherstellen…'),
       onclick: async () => {
-        if (!await bevestig(t('De fabrieksindeling van de adresblokken terugzetten? Dit wordt pas bewaard bij Opslaan.', 'Put back the factory layout of the address blocks? It is stored only when you save.', 'Den Werksaufbau der Adressblöcke zurücksetzen? Er wird erst beim Speichern gespeichert.'))) return;
+        if (!await weggooiVraag(t('Terugzetten', 'Put back', 'Zurücksetzen'), { tekst: t('De fabrieksindeling van de adresblokken terugzetten? Dit wordt pas bewaard bij Opslaan.', 'Put back the factory layout of the address blocks? It is stored only when you save.', 'Den Werksaufbau der Adressblöcke zurücksetzen? Er wird erst beim Speichern gespeichert.'), ja: t('Terugzetten', 'Put back', 'Zurücksetzen') })) return;
         adresWerk = adres.fabriek.slice();
         markeren();
         $('adresConfig').replaceWith(configurator());
@@ -1375,7 +1375,7 @@ const Teksten = (() => {
         instEl('label', { klasse: 'vink' }, std, ' ' + t('Standaard', 'Default', 'Standard')),
         tekstveld(it.tekst, v => { it.tekst = v; }), instEl('button', { type: 'button', klasse: 'btn small gevaar', tekst: t('Verwijderen', 'Delete', 'Löschen'), onclick: verwijder }));
     }, async it => {
-      if (!await bevestig(t('Dit sjabloon verwijderen?', 'Delete this template?', 'Diese Vorlage löschen?'), { gevaar: true })) return;
+      if (!await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('Dit sjabloon verwijderen?', 'Delete this template?', 'Diese Vorlage löschen?'), ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
       werk.sjablonen = werk.sjablonen.filter(x => x !== it);
       if (it.id > 0) sjabWeg.push(it.id);
       gekozen = null;
@@ -1405,7 +1405,7 @@ const Teksten = (() => {
         instEl('label', { klasse: 'fld' }, t('Verkopers', 'Sellers', 'Verkäufer'), verk),
         tekstveld(it.tekst, v => { it.tekst = v; }), instEl('button', { type: 'button', klasse: 'btn small gevaar', tekst: t('Verwijderen', 'Delete', 'Löschen'), onclick: verwijder }));
     }, async it => {
-      if (!await bevestig(t('Deze voettekst verwijderen?', 'Delete this footer?', 'Diese Fußzeile löschen?'), { gevaar: true })) return;
+      if (!await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('Deze voettekst verwijderen?', 'Delete this footer?', 'Diese Fußzeile löschen?'), ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
       werk.voetteksten = werk.voetteksten.filter(x => x !== it);
       if (it.id > 0) voetWeg.push(it.id);
       gekozen = null;

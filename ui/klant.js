@@ -788,8 +788,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
       }
       case 'bijlWeg': {
         const b = st.bijlagen[i];
-        const ok = await bevestig(t('Bijlage {n} wissen? Dat kan niet ongedaan worden gemaakt.', 'Delete attachment {n}? This cannot be undone.', 'Anhang {n} löschen? Das kann nicht rückgängig gemacht werden.', { n: b.naam }),
-          { ja: t('Wissen', 'Delete', 'Löschen'), gevaar: true });
+        const ok = await weggooiVraag(t('Bijlage wissen', 'Delete attachment', 'Anhang löschen'), { tekst: t('Bijlage {n} wissen? Dat kan niet ongedaan worden gemaakt.', 'Delete attachment {n}? This cannot be undone.', 'Anhang {n} löschen? Das kann nicht rückgängig gemacht werden.', { n: b.naam }), ja: t('Wissen', 'Delete', 'Löschen') });
         if (!ok || !st) break;
         try {
           await api('bijlage_wissen', { klantId: r.KlantID, naam: b.naam });
@@ -831,7 +830,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     if (dubbel.length) {
       const vraag = dubbel.length === 1 ? t('{n} bestaat al bij deze klant. Vervangen?', '{n} already exists for this customer. Replace?', '{n} ist bei diesem Kunden bereits vorhanden. Ersetzen?', { n: dubbel[0].name })
         : t('{a} bestanden bestaan al bij deze klant. Vervangen?', '{a} files already exist for this customer. Replace?', '{a} Dateien sind bei diesem Kunden bereits vorhanden. Ersetzen?', { a: dubbel.length });
-      if (!(await bevestig(vraag, { ja: t('Vervangen', 'Replace', 'Ersetzen') }))) return;
+      if (!(await weggooiVraag(t('Vervangen', 'Replace', 'Ersetzen'), { tekst: vraag, ja: t('Vervangen', 'Replace', 'Ersetzen') }))) return;
     }
     if (!st) return;
     st.bijlBezig = true;
@@ -868,24 +867,24 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
   // ---- opening, closing, saving ---------------------------------------------------------
 
   // The form is the one dialog holding the form's own box. Escape, the cross and the backdrop
-  // try to close it: with changes it asks first (sluitVraag).
+  // try to close it: with changes the shell asks first, in the form's name, and its
+  // "Weggooien" closes the form (with its lock), whatever asked.
   let venD = null;
   function bouwVenster() {
     venD = Dialoog.open({
       klasse: 'klantform',
-      // The form keeps its own account of its changes, and a close of the window asks what
-      // Escape asks.
+      // The form keeps its own account of its changes.
       werk: {
         naam: () => (wrap ? wrap.querySelector('.kf-kop .titel').textContent : ''),
         heeftWerk: () => !!(st && wrap && !st.bezig && isGewijzigd()),
-        vragen: () => new Promise(klaar => sluitVraag(klaar)),
+        weggooien: () => sluiten(),
         opslaan: async () => { await opslaan(); return !st; },
       },
       opAnnuleren: () => { if (st && !st.bezig) sluitVraag(); },
       bijSluiten: () => { if (venD) { venD = null; wrap = null; opruimen(); } },
     });
     wrap = venD.element;
-    zetHtml(venD.body, html`<form class="dlg kf" novalidate><div class="kf-kop"><span class="titel"></span><span class="sub"></span><span class="kf-soort"><button type="button" data-soort="1">${t('Bedrijf', 'Business', 'Firma')}</button><button type="button" data-soort="0">${t('Particulier', 'Private', 'Privat')}</button></span><button type="button" class="x kf-sluit" aria-label="×">×</button></div><div class="kf-midden"><div class="kf-links"><div class="kf-tabs"></div><div class="kf-body"></div></div><div class="kf-zij"></div></div><div class="kf-voet"><span class="melding"></span><span class="vraag kf-weg" hidden></span><button type="button" class="btn kf-annuleer">${t('Annuleren', 'Cancel', 'Abbrechen')}</button><button type="submit" class="btn primary kf-opslaan">${t('Opslaan', 'Save', 'Speichern')}</button></div></form>`);
+    zetHtml(venD.body, html`<form class="dlg kf" novalidate><div class="kf-kop"><span class="titel"></span><span class="sub"></span><span class="kf-soort"><button type="button" data-soort="1">${t('Bedrijf', 'Business', 'Firma')}</button><button type="button" data-soort="0">${t('Particulier', 'Private', 'Privat')}</button></span><button type="button" class="x kf-sluit" aria-label="×">×</button></div><div class="kf-midden"><div class="kf-links"><div class="kf-tabs"></div><div class="kf-body"></div></div><div class="kf-zij"></div></div><div class="kf-voet"><span class="melding"></span><button type="button" class="btn kf-annuleer">${t('Annuleren', 'Cancel', 'Abbrechen')}</button><button type="submit" class="btn primary kf-opslaan">${t('Opslaan', 'Save', 'Speichern')}</button></div></form>`);
     const d = wrap.querySelector('.kf');
     d.addEventListener('input', opInvoer);
     d.addEventListener('change', e => {
@@ -975,16 +974,11 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) { e.preventDefault(); e.stopPropagation(); opslaan(); }
   }
 
-  // `klaar(weg)`, when given, hears the answer: true after "Weggooien", false after "Verder bewerken".
-  function sluitVraag(klaar) {
-    if (!st || st.bezig) { if (klaar) klaar(!st); return; }
-    if (!isGewijzigd()) { sluiten(); if (klaar) klaar(true); return; }
-    const v = wrap.querySelector('.kf-weg');
-    v.hidden = false;
-    zetHtml(v, html`<b>${weggooiTekst(wrap.querySelector('.kf-kop .titel').textContent)}</b> <button type="button" class="btn gevaar kf-ja">${WEGGOOIEN()}</button><button type="button" class="btn kf-nee">${VERDER_BEWERKEN()}</button>`);
-    v.querySelector('.kf-ja').onclick = () => { sluiten(); if (klaar) klaar(true); };
-    v.querySelector('.kf-nee').onclick = () => { v.hidden = true; v.replaceChildren(); if (klaar) klaar(false); };
-    v.querySelector('.kf-nee').focus();
+  // The form closes; with changes the shell's question asks first, and its "Weggooien" closes it.
+  async function sluitVraag() {
+    if (!st || st.bezig) return;
+    if (!isGewijzigd()) { sluiten(); return; }
+    await venD.werk.vragen();
   }
 
   function sluiten() {

@@ -1,7 +1,7 @@
 // The cost centres dialog of the expenses tab: the list with the number of lines that use
 // each and when last, a form to add one or change the one chosen, and deleting one; a cost
 // centre in use is deleted by moving its lines and project budgets to another (or to none),
-// asked in the dialog itself.
+// chosen in the question that asks.
 //
 // `Kostenplaatsen.open(scherm)` opens it; the expenses screen hands in what of its own the
 // dialog uses (`scherm`): whether its expense window is open (`venster()`), its element and
@@ -10,37 +10,23 @@
 'use strict';
 
 const Kostenplaatsen = (() => {
-  // Where the lines and budgets of a cost centre in use go when it is deleted: a question in
-  // the dialog (at `plek`) with a choice of the others or none. Resolves { naar } (an id or
-  // null) for "Delete", null for "Cancel" or when the question is taken away; `geopend` is
-  // given the question's element.
-  async function kpNaarVragen(s, k, lijst, plek, geopend) {
+  // Where the lines and budgets of a cost centre in use go when it is deleted: the shell's
+  // question, with a choice of the others or none. Resolves { naar } (an id or null) for
+  // "Verwijderen", null for "Annuleren".
+  async function kpNaarVragen(s, k, lijst) {
     const r = Number(k.regels) || 0, b = Number(k.budgetten) || 0;
-    const vraag = s.maak('div', 'uitg-kp-vraag');
-    vraag.id = 'uitgKpVraag';
     let tekst;
     if (r && b) tekst = t('“{n}” staat op {r} regels en {b} projectbudgetten. Die gaan naar', '“{n}” is on {r} lines and {b} project budgets. Those move to', '„{n}“ steht auf {r} Zeilen und {b} Projektbudgets. Diese gehen an', { n: k.naam, r, b });
     else if (b) tekst = t('“{n}” staat op {b} projectbudgetten. Die gaan naar', '“{n}” is on {b} project budgets. Those move to', '„{n}“ steht auf {b} Projektbudgets. Diese gehen an', { n: k.naam, b });
     else tekst = t('“{n}” staat op {r} regels. Die regels gaan naar', '“{n}” is on {r} lines. Those lines move to', '„{n}“ steht auf {r} Zeilen. Diese Zeilen gehen an', { n: k.naam, r });
-    vraag.appendChild(s.maak('span', '', tekst + ' '));
     const sel = s.maak('select', 'fld');
     sel.id = 'uitgKpNaar';
     const geen = s.maak('option', '', t('(geen kostenplaats)', '(no cost centre)', '(keine Kostenstelle)'));
     geen.value = '';
     sel.appendChild(geen);
     for (const x of lijst) if (x.id !== k.id) { const o = s.maak('option', '', x.naam); o.value = String(x.id); sel.appendChild(o); }
-    vraag.appendChild(sel);
-    const keuze = await new Promise(klaar => {
-      vraag.appendChild(s.knop(t('Verwijderen', 'Delete', 'Löschen'), 'small gevaar', () => klaar(true))).id = 'uitgKpVraagJa';
-      vraag.appendChild(s.knop(t('Annuleren', 'Cancel', 'Abbrechen'), 'small', () => klaar(false)));
-      plek.appendChild(vraag);
-      geopend(vraag);
-      const weg = new MutationObserver(() => { if (!vraag.isConnected) { weg.disconnect(); klaar(false); } });
-      weg.observe(plek, { childList: true });
-      sel.focus();
-    });
-    vraag.remove();
-    return keuze ? { naar: sel.value ? Number(sel.value) : null } : null;
+    const ja = await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst, ja: t('Verwijderen', 'Delete', 'Löschen'), keuze: sel });
+    return ja ? { naar: sel.value ? Number(sel.value) : null } : null;
   }
 
   // What a deletion did: merged into `doel`, or deleted, with the lines and budgets it moved.
@@ -73,13 +59,12 @@ const Kostenplaatsen = (() => {
     if (s.venster() || document.querySelector('.uitg-kp')) return;
     let lijst;
     try { lijst = await api('kostenplaatsen', {}); } catch (e) { toast(s.foutTekst(e), 5000); return; }
-    // Escape, the cross and the backdrop: away with an open question, out of editing, else close.
-    // The cost centre in the form is work until it is added or saved.
+    // Escape, the cross and the backdrop: out of editing, else close. The cost centre in the
+    // form is work until it is added or saved.
     const d = s.dialoog('uitg-kp', t('Kostenplaatsen', 'Cost centres', 'Kostenstellen'), () => {
-      if (vraagOpen) { vraagOpen.remove(); vraagOpen = null; } else if (bewerkt) bewerkStoppen(); else sluiten();
+      if (bewerkt) bewerkStoppen(); else sluiten();
     }, { velden: '.uitg-kp-form', opslaan: () => kpOpslaan() });
     let bewerkt = null;   // the cost centre in the form, or null for a new one
-    let vraagOpen = null; // the open delete question's element
     let iets = false;     // something was saved or deleted
     d.lijf.appendChild(s.maak('p', 'muted', t('Voor de regels van uitgaven. Een nieuwe naam typen in een uitgave maakt er ook een aan.',
       'For expense lines. Typing a new name in an expense also creates one.',
@@ -91,12 +76,11 @@ const Kostenplaatsen = (() => {
     form.append(code, oms, bewaar);
     const fout = s.maak('div', 'uitg-fout');
     fout.id = 'uitgKpFout';
-    const vraagPlek = s.maak('div');
     const tabel = s.maak('table', 'uitg-kp-lijst');
     tabel.id = 'uitgKpLijst2';
     const voet = s.maak('div', 'muted');
     voet.id = 'uitgKpVoet';
-    d.lijf.append(form, fout, vraagPlek, tabel, voet);
+    d.lijf.append(form, fout, tabel, voet);
     const dicht = s.knop(t('Sluiten', 'Close', 'Schließen'), '', () => sluiten());
     d.voet.appendChild(dicht);
     d.wrap.addEventListener('keydown', e => {
@@ -167,11 +151,9 @@ const Kostenplaatsen = (() => {
       const r = Number(k.regels) || 0, b = Number(k.budgetten) || 0;
       let naar = null;
       if (!r && !b) {
-        if (!await bevestig(t('“{n}” verwijderen?', 'Delete “{n}”?', '„{n}“ löschen?', { n: k.naam }), { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
+        if (!await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('“{n}” verwijderen?', 'Delete “{n}”?', '„{n}“ löschen?', { n: k.naam }), ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
       } else {
-        if (vraagOpen) vraagOpen.remove();
-        const keuze = await kpNaarVragen(s, k, lijst, vraagPlek, open => { vraagOpen = open; });
-        vraagOpen = null;
+        const keuze = await kpNaarVragen(s, k, lijst);
         if (!keuze) return;
         naar = keuze.naar;
       }

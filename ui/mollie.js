@@ -185,10 +185,9 @@ const Mollie = (() => {
     return a;
   });
   async function intrekken(b, id) {
-    const ja = await bevestig(t('Deze betaallink intrekken? De klant kan er dan niet meer mee betalen, ook niet vanuit een factuur of herinnering die hij al heeft.',
+    const ja = await weggooiVraag(t('Betaallink intrekken', 'Withdraw payment link', 'Zahlungslink zurückziehen'), { tekst: t('Deze betaallink intrekken? De klant kan er dan niet meer mee betalen, ook niet vanuit een factuur of herinnering die hij al heeft.',
       'Withdraw this payment link? The customer can then no longer pay with it, not even from an invoice or reminder they already have.',
-      'Diesen Zahlungslink zurückziehen? Der Kunde kann dann nicht mehr damit bezahlen, auch nicht aus einer Rechnung oder Erinnerung, die er schon hat.'),
-    { ja: t('Intrekken', 'Withdraw', 'Zurückziehen'), titel: t('Betaallink intrekken', 'Withdraw payment link', 'Zahlungslink zurückziehen'), gevaar: true });
+      'Diesen Zahlungslink zurückziehen? Der Kunde kann dann nicht mehr damit bezahlen, auch nicht aus einer Rechnung oder Erinnerung, die er schon hat.'), ja: t('Intrekken', 'Withdraw', 'Zurückziehen') });
     if (!ja) return;
     await actie(b, async () => {
       const a = await api('betaallink_intrekken', { cardsHandle: b.handle, id });
@@ -345,10 +344,9 @@ const Mollie = (() => {
   }
 
   async function sleutelWeg() {
-    const ja = await bevestig(t('De API-sleutel verwijderen? Betaallinks worden dan uitgezet; bestaande links blijven voor de klant werken.',
+    const ja = await weggooiVraag(t('API-sleutel verwijderen', 'Remove API key', 'API-Schlüssel entfernen'), { tekst: t('De API-sleutel verwijderen? Betaallinks worden dan uitgezet; bestaande links blijven voor de klant werken.',
       'Remove the API key? Payment links are then switched off; existing links keep working for the customer.',
-      'Den API-Schlüssel entfernen? Zahlungslinks werden dann ausgeschaltet; bestehende Links funktionieren für den Kunden weiter.'),
-    { ja: t('Verwijderen', 'Remove', 'Entfernen'), titel: t('API-sleutel verwijderen', 'Remove API key', 'API-Schlüssel entfernen'), gevaar: true });
+      'Den API-Schlüssel entfernen? Zahlungslinks werden dann ausgeschaltet; bestehende Links funktionieren für den Kunden weiter.'), ja: t('Verwijderen', 'Remove', 'Entfernen') });
     if (!ja) return;
     paneelFout('');
     try {

@@ -97,7 +97,7 @@ const DocLijst = (() => {
     dlg = Dialoog.open({
       titel: o.titel || '',
       klasse: 'kk-wrap',
-      // A choice in a list to search: nothing to keep.
+      // A choice in a list to search holds no work; what is typed in its search is the frame's.
       werk: false,
       inhoud: el('div', {}, el('div', { klasse: 'dlg-sub', tekst: o.sub || '' }), zoek, tel, lijst),
       knoppen: [
@@ -537,7 +537,8 @@ const DocLijst = (() => {
       vraag: t('Van welk bedrijf is het nieuwe document?', 'Which company is the new document from?', 'Von welcher Firma ist das neue Dokument?'),
       maak: bedrijf => api('factuur_uit_offerte', { cardsHandle: Number(r.CardsHandle), bedrijf, soort: naar }),
       teksten: {
-        weggooienVraag: t('Weggooien? De {s} {nr} blijft zoals hij was.', 'Discard? The {s} {nr} stays as it was.', 'Verwerfen? {s} {nr} bleibt unverändert.', { s, nr }),
+        weggooienVraag: naar === 0 ? t('Nieuwe factuur weggooien? De {s} {nr} blijft zoals hij was.', 'Discard the new invoice? The {s} {nr} stays as it was.', 'Neue Rechnung verwerfen? {s} {nr} bleibt unverändert.', { s, nr })
+          : t('Nieuwe orderbevestiging weggooien? De {s} {nr} blijft zoals hij was.', 'Discard the new order confirmation? The {s} {nr} stays as it was.', 'Neue Auftragsbestätigung verwerfen? {s} {nr} bleibt unverändert.', { s, nr }),
         weggegooid: t('Niet bewaard; {s} {nr} blijft zoals hij was', 'Not saved; {s} {nr} stays as it was', 'Nicht gespeichert; {s} {nr} bleibt unverändert', { s, nr }),
         gemaakt: naar === 0 ? t('Factuur {nr} gemaakt uit {s} {o} · {b} incl. btw', 'Invoice {nr} created from {s} {o} · {b} incl. VAT', 'Rechnung {nr} aus {s} {o} erstellt · {b} brutto', { s, o: nr })
           : t('Orderbevestiging {nr} gemaakt uit offerte {o} · {b} incl. btw', 'Order confirmation {nr} created from quote {o} · {b} incl. VAT', 'Auftragsbestätigung {nr} aus Angebot {o} erstellt · {b} brutto', { o: nr }),

@@ -565,10 +565,9 @@ const PeppolInst = (() => {
     actie(b.id, async () => ({ tekst: organisatieTekst(await api('peppol_controleren', { bedrijf: b.id })) }));
   }
   async function weghalen(b) {
-    const ja = await bevestig(t('De PEPPOL-sleutel van {b} weghalen? Dit bedrijf verstuurt en ontvangt dan geen e-facturen meer.',
+    const ja = await weggooiVraag(t('Sleutel weghalen', 'Remove key', 'Schlüssel entfernen'), { tekst: t('De PEPPOL-sleutel van {b} weghalen? Dit bedrijf verstuurt en ontvangt dan geen e-facturen meer.',
       'Remove the PEPPOL key of {b}? This company then no longer sends or receives e-invoices.',
-      'Den PEPPOL-Schlüssel von {b} entfernen? Diese Firma sendet und empfängt dann keine E-Rechnungen mehr.', { b: b.naam || '' }),
-      { titel: t('Sleutel weghalen', 'Remove key', 'Schlüssel entfernen'), ja: t('Weghalen', 'Remove', 'Entfernen') });
+      'Den PEPPOL-Schlüssel von {b} entfernen? Diese Firma sendet und empfängt dann keine E-Rechnungen mehr.', { b: b.naam || '' }), ja: t('Weghalen', 'Remove', 'Entfernen') });
     if (!ja) return;
     actie(b.id, async () => {
       naOpslaan(await api('peppol_opslaan', { bedrijf: b.id, sleutel: '' }));

@@ -792,7 +792,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       }
       case 'beeldWeg': {
         if (!b) break;
-        if (!(await bevestig(t('Afbeelding "{n}" verwijderen? Dat gebeurt meteen, ook als je het product daarna niet opslaat.', 'Delete image "{n}"? This happens immediately, even if you do not save the product afterwards.', 'Bild "{n}" löschen? Das geschieht sofort, auch wenn Sie das Produkt danach nicht speichern.', { n: b.naam }), { gevaar: true }))) break;
+        if (!(await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('Afbeelding "{n}" verwijderen? Dat gebeurt meteen, ook als je het product daarna niet opslaat.', 'Delete image "{n}"? This happens immediately, even if you do not save the product afterwards.', 'Bild "{n}" löschen? Das geschieht sofort, auch wenn Sie das Produkt danach nicht speichern.', { n: b.naam }), ja: t('Verwijderen', 'Delete', 'Löschen') }))) break;
         try { const a = await api('productafbeelding_verwijderen', { id: b.id }); v.afbeeldingen = a && a.afbeeldingen ? a.afbeeldingen : v.afbeeldingen.filter(x => x.id !== b.id); v.gekozen = Math.min(v.gekozen, Math.max(0, v.afbeeldingen.length - 1)); teken(); } catch (e) { beeldMelding(String(e)); }
         break;
       }
@@ -935,7 +935,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     const sets = (v.a.sets || []).map(s => (typeof s === 'string' ? s : s.naam || s.Naam)).filter(Boolean);
     if (sets.length) delen.push(t('Het zit in de sets: {s}.', 'It is in the sets: {s}.', 'Es ist in den Sets: {s}.', { s: sets.join(', ') }));
     if (v.afbeeldingen.length) delen.push(t('{n} afbeelding(en) gaan mee.', '{n} image(s) go with it.', '{n} Bild(er) werden mitgelöscht.', { n: v.afbeeldingen.length }));
-    if (!(await bevestig(delen.join(' '), { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true }))) return;
+    if (!(await weggooiVraag(t('Product verwijderen', 'Delete product', 'Produkt löschen'), { tekst: delen.join(' '), ja: t('Verwijderen', 'Delete', 'Löschen') }))) return;
     try {
       await api('product_verwijderen', { id: p.id });
       await sluitVenster(true);
@@ -992,7 +992,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       const b = e.target.closest('[data-gweg]');
       if (!b) return;
       const g = lijst[Number(b.dataset.gweg)];
-      if (Number(g.Aantal) > 0 && !(await bevestig(t('Groep "{g}" verwijderen? Er zitten {n} in deze groep; die blijven, zonder groep.', 'Delete group "{g}"? It contains {n}; they stay, without a group.', 'Gruppe "{g}" löschen? Sie enthält {n}; diese bleiben, ohne Gruppe.', { g: g.Naam, n: g.Aantal }), { gevaar: true }))) return;
+      if (Number(g.Aantal) > 0 && !(await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('Groep "{g}" verwijderen? Er zitten {n} in deze groep; die blijven, zonder groep.', 'Delete group "{g}"? It contains {n}; they stay, without a group.', 'Gruppe "{g}" löschen? Sie enthält {n}; diese bleiben, ohne Gruppe.', { g: g.Naam, n: g.Aantal }), ja: t('Verwijderen', 'Delete', 'Löschen') }))) return;
       stuur('productgroep_verwijderen', { id: g.ID });
     });
     teken2();
@@ -1021,7 +1021,8 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
         groepenLijst.map(g => html`<option value="${g.ID}">${g.Naam + ' (' + g.Aantal + ')'}</option>`)}</select></div></div><label class="vraag"><input type="radio" name="pb-houd" value="excl" checked> ${
         t('De prijs excl. btw blijft gelijk', 'The price excl. VAT stays the same', 'Der Nettopreis bleibt gleich')}</label><label class="vraag"><input type="radio" name="pb-houd" value="incl"> ${
         t('De prijs incl. btw blijft gelijk', 'The price incl. VAT stays the same', 'Der Bruttopreis bleibt gleich')}</label><p class="pb-uitleg"></p><div class="fout pb-fout"></div><div class="dlg-f"><button type="button" class="btn primary pb-doe">${t('Wijzigen', 'Change', 'Ändern')}</button></div>`,
-      // The choices of one change of many products at once: nothing to keep.
+      // The choices of one change of many products at once hold no work; a rate or percentage
+      // typed is the frame's.
       { breedte: 620, werk: false });
     const el = d.el;
     const naarGetal = () => { const n = getalLezen(el.querySelector('.pb-naar').value); return el.querySelector('.pb-naar').value.trim() === '' ? NaN : n; };
@@ -1115,7 +1116,8 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
         AFRONDEN.map(([k, n]) => html`<label class="vraag"><input type="radio" name="pi-afr" value="${k}"${k === afr ? html` checked` : ''}> ${tt(n)}</label>`)}<div class="pi-uitleg" style="margin-top:8px"></div><div class="pi-voorbeeld"></div><p class="muted">${
         t('Facturen en offertes die er al zijn, veranderen niet. Terugdraaien kan alleen met een backup van vóór de wijziging (Instellingen → Backup).',
           'Existing invoices and quotes do not change. Undoing is only possible with a backup from before the change (Settings → Backup).', 'Bestehende Rechnungen und Angebote ändern sich nicht. Rückgängig machen geht nur mit einer Sicherung von vor der Änderung (Einstellungen → Sicherung).')}</p><div class="fout pi-fout"></div><div class="dlg-f"><button type="button" class="btn primary pi-doe" disabled>${t('Toepassen', 'Apply', 'Anwenden')}</button></div>`,
-      // The choices of one change of many products at once: nothing to keep.
+      // The choices of one change of many products at once hold no work; a rate or percentage
+      // typed is the frame's.
       { breedte: 720, werk: false });
     const el = d.el;
     // The request of the current choices, or a text why there is none.
@@ -1323,7 +1325,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       else if (x.closest('.ps-nieuw')) { if (await wegVraag()) nieuweSet(); }
       else if (x.closest('.ps-opslaan')) d.dlg.werk.opslaan();
       else if (x.closest('.ps-weg')) {
-        if (!s.set.id || !(await bevestig(t('Set "{n}" verwijderen? Facturen en offertes waar hij al op staat, veranderen niet.', 'Delete set "{n}"? Invoices and quotes it is already on do not change.', 'Set "{n}" löschen? Rechnungen und Angebote, auf denen es bereits steht, ändern sich nicht.', { n: s.set.naam }), { gevaar: true }))) return;
+        if (!s.set.id || !(await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('Set "{n}" verwijderen? Facturen en offertes waar hij al op staat, veranderen niet.', 'Delete set "{n}"? Invoices and quotes it is already on do not change.', 'Set "{n}" löschen? Rechnungen und Angebote, auf denen es bereits steht, ändern sich nicht.', { n: s.set.naam }), ja: t('Verwijderen', 'Delete', 'Löschen') }))) return;
         try {
           await api('productset_verwijderen', { id: s.set.id });
           toast(t('Set verwijderd', 'Set deleted', 'Set gelöscht'));

@@ -365,10 +365,9 @@ const ProjectDialoog = (() => {
 
   async function dialoogWeg(st) {
     const { project: p, dlg } = st;
-    const ja = await bevestig(t('Het project “{n}” verwijderen? Facturen, offertes en uitgaven blijven bestaan, zonder project; het budget gaat weg.',
+    const ja = await weggooiVraag(t('Project verwijderen', 'Delete project', 'Projekt löschen'), { tekst: t('Het project “{n}” verwijderen? Facturen, offertes en uitgaven blijven bestaan, zonder project; het budget gaat weg.',
       'Delete the project “{n}”? Invoices, quotes and expenses remain, without a project; the budget is removed.',
-      'Das Projekt „{n}“ löschen? Rechnungen, Angebote und Ausgaben bleiben erhalten, ohne Projekt; das Budget wird gelöscht.', { n: p.naam }),
-    { titel: t('Project verwijderen', 'Delete project', 'Projekt löschen'), ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true });
+      'Das Projekt „{n}“ löschen? Rechnungen, Angebote und Ausgaben bleiben erhalten, ohne Projekt; das Budget wird gelöscht.', { n: p.naam }), ja: t('Verwijderen', 'Delete', 'Löschen') });
     if (!ja) return false;
     try {
       await api('project_weg', { id: p.id });

@@ -629,10 +629,9 @@ table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:2px 4px;
     if (Number(r.Offertes)) w.push(t('{n} offertes', '{n} quotes', '{n} Angebote', { n: r.Offertes }));
     const wTekst = w.length ? t('Er hangen {w} aan: die blijven bestaan, zonder project. ', '{w} are linked: they remain, without a project. ',
       '{w} sind zugeordnet: Sie bleiben erhalten, ohne Projekt. ', { w: w.join(t(' en ', ' and ', ' und ')) }) : '';
-    const ja = await bevestig(t('Het project “{n}” verwijderen? {w}De onderdelen en het budget gaan mee; dit kan niet ongedaan worden.',
+    const ja = await weggooiVraag(t('Project verwijderen', 'Delete project', 'Projekt löschen'), { tekst: t('Het project “{n}” verwijderen? {w}De onderdelen en het budget gaan mee; dit kan niet ongedaan worden.',
       'Delete the project “{n}”? {w}Its parts and budget go with it; this cannot be undone.',
-      'Das Projekt „{n}“ löschen? {w}Die Teile und das Budget werden mitgelöscht; das kann nicht rückgängig gemacht werden.', { n: r.Naam, w: wTekst }),
-    { titel: t('Project verwijderen', 'Delete project', 'Projekt löschen'), ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true });
+      'Das Projekt „{n}“ löschen? {w}Die Teile und das Budget werden mitgelöscht; das kann nicht rückgängig gemacht werden.', { n: r.Naam, w: wTekst }), ja: t('Verwijderen', 'Delete', 'Löschen') });
     if (!ja) return;
     try {
       await api('project_weg', { id: r.ID });
@@ -724,7 +723,7 @@ table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:2px 4px;
     const dlg = Dialoog.open({
       titel: t('Koppelen aan {p}', 'Link to {p}', 'Mit {p} verknüpfen', { p: projectNaam }),
       klasse: 'pj-koppeldlg',
-      // A choice of what to link at once: nothing to keep.
+      // A choice of what to link at once holds no work; what is typed in its search is the frame's.
       werk: false,
       inhoud: el('div', {}, el('div', { klasse: 'dlg-sub', tekst: t('Vink aan wat bij dit project hoort. Een document dat nu bij een ander project hoort, gaat over.',
         'Tick what belongs to this project. A document that now belongs to another project moves over.', 'Haken Sie an, was zu diesem Projekt gehört. Ein Dokument eines anderen Projekts wechselt.') }), zoek, lijst),

@@ -102,7 +102,7 @@ const Reeks = (() => {
     dlg = Dialoog.open({
       titel: t('Facturen in een reeks', 'Documents in a batch', 'Dokumente als Serie'),
       klasse: 'reeks-wrap',
-      // The choices of one printout: nothing to keep.
+      // The choices of one printout hold no work; what is typed in it is the frame's.
       werk: false,
       inhoud: html`<div class="dlg-sub">${t("Veel documenten tegelijk afdrukken, in één PDF of als losse PDF's in een map", 'Print many documents at once, in one PDF or as separate PDFs in a folder', 'Viele Dokumente auf einmal drucken, in einer PDF oder als einzelne PDFs in einem Ordner')}</div><div class="reeks-panes" style="display:grid;grid-template-columns:260px minmax(0,1fr) 300px;gap:14px"><div class="reeks-keuze"></div><div class="reeks-midden"></div><div class="reeks-uit"></div></div>`,
       opAnnuleren: (bron, d) => { if (s && !s.loopt) d.sluit(); },

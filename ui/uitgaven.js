@@ -55,7 +55,6 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
 .uitg-kp-lijst, .uitg-inbox-lijst { width: 100%; border-collapse: collapse; }
 .uitg-kp-lijst td, .uitg-kp-lijst th, .uitg-inbox-lijst td, .uitg-inbox-lijst th { padding: 4px 6px; border-bottom: 1px solid var(--lijn); text-align: left; }
 .uitg-kp-lijst tr.bewerkt td { background: var(--focus); }
-.uitg-kp-vraag { margin: 8px 0; padding: 8px; border: 1px solid var(--lijn); border-radius: var(--rond); }
 .uitg-inbox-lijst tr.gekozen td { background: var(--focus); }
 .uitg-inbox-lijst td.num { white-space: nowrap; text-align: right; }
 .uitg-tag { font-size: 11px; background: var(--focus); border-radius: 999px; padding: 0 6px; margin-left: 4px; }
@@ -447,7 +446,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       'Delete the expense “{n}” of {d} ({b})? This cannot be undone.',
       'Die Ausgabe „{n}“ vom {d} ({b}) löschen? Das kann nicht rückgängig gemacht werden.',
       { n: naamVan(r), d: fmtDate(r.Datum), b: fmtMoney(r.TotaalInclBTW) });
-    if (!await bevestig(vraag, { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
+    if (!await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: vraag, ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
     try {
       await api('uitgave_verwijderen', { id: r.ID });
       toast(t('Uitgave verwijderd', 'Expense deleted', 'Ausgabe gelöscht'));
@@ -1157,8 +1156,8 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
   async function vensterVerwijderen() {
     const v = venster;
     if (!v || v.bezig || !v.kop.id) return;
-    if (!await bevestig(t('Deze uitgave verwijderen? Dit kan niet ongedaan worden.', 'Delete this expense? This cannot be undone.',
-      'Diese Ausgabe löschen? Das kann nicht rückgängig gemacht werden.'), { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
+    if (!await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('Deze uitgave verwijderen? Dit kan niet ongedaan worden.', 'Delete this expense? This cannot be undone.',
+      'Diese Ausgabe löschen? Das kann nicht rückgängig gemacht werden.'), ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
     try {
       await api('uitgave_verwijderen', { id: v.kop.id });
     } catch (e) {
@@ -1200,7 +1199,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       return;
     }
     if (venster || inboxD) return;
-    // A list to choose from: nothing to keep.
+    // A list to choose from holds no work; what is typed in it is the frame's.
     const d = dialoog('uitg-inbox', t('PEPPOL-inbox', 'PEPPOL inbox', 'PEPPOL-Posteingang'), () => sluiten(), false);
     inboxD = d;
     const s = { rows, filter: 'teboeken', gekozen: null };

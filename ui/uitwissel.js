@@ -117,7 +117,7 @@ const Uitwissel = (() => {
     dlg = Dialoog.open({
       titel: t('Importeren en exporteren', 'Import and export', 'Importieren und exportieren'),
       klasse: 'uitw',
-      // The choices of one import or export: nothing to keep.
+      // The choices of one import or export hold no work; what is typed in it is the frame's.
       werk: false,
       opAnnuleren: () => sluit(),
       bijSluiten: () => { dlg = null; ex = null; im = null; bezig = false; },
@@ -542,10 +542,9 @@ const Uitwissel = (() => {
 
   async function ongedaanMaken() {
     if (!im.backup) return;
-    const ja = await bevestig(t('De database gaat terug naar de backup van vlak voor deze import. Het programma start daarna opnieuw.',
+    const ja = await weggooiVraag(t('Ongedaan maken', 'Undo', 'Rückgängig machen'), { tekst: t('De database gaat terug naar de backup van vlak voor deze import. Het programma start daarna opnieuw.',
       'The database goes back to the backup made just before this import. The program then restarts.',
-      'Die Datenbank wird auf die Sicherung von kurz vor diesem Import zurückgesetzt. Das Programm startet danach neu.'),
-    { ja: t('Ongedaan maken', 'Undo', 'Rückgängig machen'), gevaar: true });
+      'Die Datenbank wird auf die Sicherung von kurz vor diesem Import zurückgesetzt. Das Programm startet danach neu.'), ja: t('Ongedaan maken', 'Undo', 'Rückgängig machen') });
     if (!ja || !im) return;
     try {
       await invoke('backup_terugzetten', { naam: im.backup.split(/[\\/]/).pop(), taal: TAAL });
@@ -627,8 +626,8 @@ const Uitwissel = (() => {
     if (!ZONDER_PERIODE.has(ex.soort)) {
       delen.push(html`<div class="uitw-velden"><label>${t('Periode', 'Period', 'Zeitraum')}<select class="fld" data-ex="periode">${PERIODES.map(([p, n]) =>
         html`<option value="${p}"${p === ex.periode ? veilig(' selected') : ''}>${tt(n)}</option>`)}</select></label><label>${
-        t('Van', 'From', 'Von')}<input class="fld" type="date" data-ex="van" value="${ex.van}"></label><label>${
-        t('Tot en met', 'Up to and including', 'Bis einschließlich')}<input class="fld" type="date" data-ex="tot" value="${ex.tot}"></label></div>`);
+        t('Van', 'From', 'Von')}<input class="fld" type="date" data-ex="van" data-sleutel="ex-van" value="${ex.van}"></label><label>${
+        t('Tot en met', 'Up to and including', 'Bis einschließlich')}<input class="fld" type="date" data-ex="tot" data-sleutel="ex-tot" value="${ex.tot}"></label></div>`);
       if (ex.soort === 'betalingen') delen.push(html`<p class="muted">${t('Op de datum van betalen.', 'By the payment date.', 'Nach Zahlungsdatum.')}</p>`);
     }
     const bedrijven = Array.isArray(k.bedrijven) ? k.bedrijven : [];

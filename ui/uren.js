@@ -950,7 +950,7 @@ const Uren = (() => {
       toast(t('Al gefactureerd: haal hem eerst van de factuur.', 'Already invoiced: remove it from the invoice first.', 'Bereits abgerechnet: entfernen Sie ihn zuerst aus der Rechnung.'), 4000);
       return;
     }
-    const ja = await bevestig(t('“{n}” verwijderen?', 'Delete “{n}”?', '„{n}“ löschen?', { n: rijNaam(r) }), { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true });
+    const ja = await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('“{n}” verwijderen?', 'Delete “{n}”?', '„{n}“ löschen?', { n: rijNaam(r) }), ja: t('Verwijderen', 'Delete', 'Löschen') });
     if (!ja) return;
     try { await api('uren_verwijderen', { soort, ids: [Number(r.ID)] }); } catch (e) { toast(foutTekst(e), 5000); return; }
     toast(t('Verwijderd', 'Deleted', 'Gelöscht'));
@@ -1218,7 +1218,7 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
     }
     const dlg = Dialoog.open({
       titel: t('Uren en ritten factureren', 'Invoice hours and trips', 'Stunden und Fahrten abrechnen'), inhoud, klasse: 'ur-dlg ur-factdlg',
-      // A choice of what to invoice at once: nothing to keep.
+      // A choice of what to invoice at once holds no work; what is typed in it is the frame's.
       werk: false,
       knoppen: [
         { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },

@@ -165,7 +165,7 @@ const UrenInstellingen = (() => {
           el('td', { tekst: s.num(x.actief) ? '✓' : '' }), el('td', { klasse: 'num', tekst: s.num(x.gebruikt) ? intFmt(x.gebruikt) : '' }),
           el('td', {}, wijzig(s, () => { st.bewerk = x; st.melding = ''; inst.tekenen(); })),
           el('td', {}, wis(s, async () => {
-            if (!await bevestig(t('Medewerker “{n}” verwijderen?', 'Delete employee “{n}”?', 'Mitarbeiter „{n}“ löschen?', { n: x.naam }), { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
+            if (!await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('Medewerker “{n}” verwijderen?', 'Delete employee “{n}”?', 'Mitarbeiter „{n}“ löschen?', { n: x.naam }), ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
             await inst.doe(() => api('medewerker_verwijderen', { id: Number(x.id) }), t('Verwijderd', 'Deleted', 'Gelöscht'));
           }))))) : el('p', { klasse: 'muted', tekst: t('Nog geen medewerkers. Werk je alleen? Dan heb je ze niet nodig.', 'No employees yet. Working alone? Then you do not need them.', 'Noch keine Mitarbeiter. Arbeiten Sie allein? Dann brauchen Sie keine.') }),
     ];
@@ -207,10 +207,9 @@ const UrenInstellingen = (() => {
           el('td', { klasse: 'num', tekst: s.num(x.uren) ? aantalFmt(Math.round(s.num(x.uren) * 100) / 100) : '' }),
           el('td', {}, wijzig(s, () => { st.bewerk = x; st.melding = ''; inst.tekenen(); })),
           el('td', {}, wis(s, async () => {
-            if (!await bevestig(t('Het project “{n}” verwijderen? Uren, ritten, facturen, offertes en uitgaven blijven bestaan, zonder project; het budget gaat weg.',
+            if (!await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('Het project “{n}” verwijderen? Uren, ritten, facturen, offertes en uitgaven blijven bestaan, zonder project; het budget gaat weg.',
               'Delete the project “{n}”? Hours, trips, invoices, quotes and expenses remain, without a project; the budget is removed.',
-              'Das Projekt „{n}“ löschen? Stunden, Fahrten, Rechnungen, Angebote und Ausgaben bleiben erhalten, ohne Projekt; das Budget wird gelöscht.', { n: x.naam }),
-            { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
+              'Das Projekt „{n}“ löschen? Stunden, Fahrten, Rechnungen, Angebote und Ausgaben bleiben erhalten, ohne Projekt; das Budget wird gelöscht.', { n: x.naam }), ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
             await inst.doe(() => api('project_weg', { id: Number(x.id) }), t('Verwijderd', 'Deleted', 'Gelöscht'));
           }))))) : el('p', { klasse: 'muted', tekst: t('Nog geen projecten.', 'No projects yet.', 'Noch keine Projekte.') }),
     ];
@@ -241,7 +240,7 @@ const UrenInstellingen = (() => {
         lijst.map(x => el('tr', { 'data-id': x.klantId }, el('td', { tekst: x.klant }), el('td', { klasse: 'num' }, tarief2(x.uurTarief)), el('td', { klasse: 'num' }, tarief2(x.kmTarief)),
           el('td', {}, wijzig(s, () => { st.bewerk = x; st.melding = ''; inst.tekenen(); })),
           el('td', {}, wis(s, async () => {
-            if (!await bevestig(t('Het eigen tarief van {n} verwijderen?', 'Delete the rate of {n}?', 'Den Satz von {n} löschen?', { n: x.klant }), { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
+            if (!await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('Het eigen tarief van {n} verwijderen?', 'Delete the rate of {n}?', 'Den Satz von {n} löschen?', { n: x.klant }), ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
             await inst.doe(() => api('klanttarief_opslaan', { klantId: Number(x.klantId), uurTarief: null, kmTarief: null }), t('Verwijderd', 'Deleted', 'Gelöscht'));
           }))))) : el('p', { klasse: 'muted', tekst: t('Nog geen klanten met een eigen tarief.', 'No customers with their own rate yet.', 'Noch keine Kunden mit eigenem Satz.') }),
     ];

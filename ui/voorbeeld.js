@@ -404,7 +404,7 @@ const Voorbeeld = (() => {
     const veld = $('vbTekst');
     const nu = veld ? veld.value : '';
     const eigen = nu !== vs.starttekst && !vs.mailsjablonen.some(s => s.tekst === nu);
-    if (eigen && !await bevestig(t('Het bericht dat er nu staat vervangen door “{n}”?', 'Replace the current message with “{n}”?', 'Die aktuelle Nachricht durch „{n}“ ersetzen?', { n: x.naam }))) return;
+    if (eigen && !await weggooiVraag(t('Vervangen', 'Replace', 'Ersetzen'), { tekst: t('Het bericht dat er nu staat vervangen door “{n}”?', 'Replace the current message with “{n}”?', 'Die aktuelle Nachricht durch „{n}“ ersetzen?', { n: x.naam }), ja: t('Vervangen', 'Replace', 'Ersetzen') })) return;
     if (veld) veld.value = x.tekst;
   }
   // The mail panel holds what the user typed, other than what it was drawn with.
@@ -1065,7 +1065,7 @@ const Voorbeeld = (() => {
     async function verwijderen() {
       const e = ed();
       if (!e || !e.eigen || vs.bezig) return;
-      if (!await bevestig(t('Sjabloon "{n}" verwijderen? Bedrijven die het gebruiken, krijgen weer {b}.', 'Delete template "{n}"? Companies that use it get {b} again.', 'Vorlage „{n}“ löschen? Firmen, die sie verwenden, erhalten wieder {b}.', { n: e.startNaam, b: e.basisNaam }), { gevaar: true })) return;
+      if (!await weggooiVraag(t('Verwijderen', 'Delete', 'Löschen'), { tekst: t('Sjabloon "{n}" verwijderen? Bedrijven die het gebruiken, krijgen weer {b}.', 'Delete template "{n}"? Companies that use it get {b} again.', 'Vorlage „{n}“ löschen? Firmen, die sie verwenden, erhalten wieder {b}.', { n: e.startNaam, b: e.basisNaam }), ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
       try {
         const r = await api('sjabloon_verwijderen', { id: e.id });
         if (Array.isArray(r.sjablonen)) vs.sjablonen = r.sjablonen;

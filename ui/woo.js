@@ -774,7 +774,7 @@ const Woo = (() => {
     const dlg = Dialoog.open({
       titel: t('Producten en voorraad', 'Products and stock', 'Produkte und Bestand'),
       klasse: 'woo-pdlg',
-      // The choices of one run of changes: nothing to keep.
+      // The choices of one run of changes hold no work; what is typed in it is the frame's.
       werk: false,
       inhoud: el('p', { klasse: 'muted', tekst: t('Producten ophalen uit de winkel…', 'Fetching products from the shop…', 'Produkte werden aus dem Shop abgerufen…') }),
       knoppen: [],
@@ -868,7 +868,7 @@ const Woo = (() => {
     dlg = Dialoog.open({
       titel: t('Koppelen aan een product', 'Link to a product', 'Mit einem Produkt verknüpfen'),
       klasse: 'woo-pickdlg',
-      // A choice in a list to search: nothing to keep.
+      // A choice in a list to search holds no work; what is typed in its search is the frame's.
       werk: false,
       inhoud: el('div', {}, el('div', { klasse: 'dlg-sub', tekst: String(r.naam ?? '') + (r.sku ? ' · SKU ' + r.sku : '') }), zoek, lijst),
       knoppen: [],
@@ -1044,10 +1044,9 @@ const Woo = (() => {
       });
       const wissen = el('button', { type: 'button', klasse: 'btn', id: 'wooIWissen', tekst: t('Sleutels verwijderen', 'Remove keys', 'Schlüssel entfernen') });
       wissen.onclick = () => instActie(async () => {
-        if (!await bevestig(t('De sleutels van de webwinkel van deze computer verwijderen? De bestellingen en koppelingen blijven. Intrekken doe je in WooCommerce zelf.',
+        if (!await weggooiVraag('WooCommerce', { tekst: t('De sleutels van de webwinkel van deze computer verwijderen? De bestellingen en koppelingen blijven. Intrekken doe je in WooCommerce zelf.',
           'Remove the web shop keys from this computer? Orders and links stay. To revoke the key, use WooCommerce itself.',
-          'Die Webshop-Schlüssel von diesem Computer entfernen? Bestellungen und Verknüpfungen bleiben. Widerrufen Sie den Schlüssel in WooCommerce selbst.'),
-        { ja: t('Verwijderen', 'Remove', 'Entfernen'), gevaar: true, titel: 'WooCommerce' })) return;
+          'Die Webshop-Schlüssel von diesem Computer entfernen? Bestellungen und Verknüpfungen bleiben. Widerrufen Sie den Schlüssel in WooCommerce selbst.'), ja: t('Verwijderen', 'Remove', 'Entfernen') })) return;
         await api('woo_sleutels_wissen', { bedrijf: ist.bedrijf });
       });
       knoppen.push(testen, wissen);

@@ -166,6 +166,16 @@ void registreer_direct_schermtest(DirectRegister& r, const ArmRegister& arms, co
         }
         return Json(true);
     });
+    // Text typed as the user's keys give it, into what has the focus, through the browser's own
+    // input (trusted input events), where a step can choose the text only once it sees the field.
+    r.voeg_toe("schermtest_typ", DirectSoort::Blokkerend, [](DirectContext& c) -> Uitkomst<Json> {
+        auto* v = dynamic_cast<Venster*>(c.toepassing);
+        if (!v) return fout(std::string("schermtest_typ: geen venster"));
+        const Json& a = c.args.ruw();
+        if (!a.contains("tekst") || !a["tekst"].is_string()) return fout(std::string("schermtest_typ: tekst nodig"));
+        if (auto r = devtools(*v, "Input.insertText", Json{{"text", a["tekst"]}}); !r) return fout(r.error());
+        return Json(true);
+    });
     // The pages the window's browser holds now, and how many beside the window's own it
     // opened and the window closed (platform/venster.h).
     r.voeg_toe("schermtest_paginas", DirectSoort::Blokkerend, [](DirectContext& c) -> Uitkomst<Json> {

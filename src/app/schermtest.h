@@ -67,6 +67,7 @@ bool schermtest_gevraagd();
 // And "schermtest_muis" {x, y, knop, toetsen, keer}: a real click of the mouse at that point
 // of the page (moved there, pressed, let go) through the browser's input, with the DevTools
 // button ("left", "middle", "right"; left when left out) and modifiers (2 Ctrl, 8 Shift);
+// "schermtest_typ" {tekst}: text typed into what has the focus through the browser's input;
 // "schermtest_paginas" {}: {paginas: the address of every page the window's browser holds,
 // gesloten: how many pages beside its own the window closed}.
 void registreer_direct_schermtest(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten);

@@ -1027,10 +1027,10 @@ return { titels: titels().length, elders: onopgeslagenWerk(q('.ant-dlg')) };)",
          H + R"(
 // Kept: the form's question answered "Verder bewerken".
 q('.ant-sluitknop').click();
-await wacht(() => q('.kf-weg .kf-nee'));
-const vraag = q('.kf-weg').textContent;
+await wacht(() => q('dialog.bevestig .nee'));
+const vraag = q('dialog.bevestig').textContent;
 const notities = Aantekeningen.isOpen();
-q('.kf-weg .kf-nee').click();
+q('dialog.bevestig .nee').click();
 await wachtTotRustig();
 return { vraag, notities, hier: window.oudePagina === true, kaart: KlantForm.isOpen(), website: website(),
   open: (await api('aantekeningen_status', {})).open };)",
@@ -1038,8 +1038,8 @@ return { vraag, notities, hier: window.oudePagina === true, kaart: KlantForm.isO
 // Let go: "Weggooien", and the page that ran this goes.
 await openen();
 q('.ant-sluitknop').click();
-await wacht(() => q('.kf-weg .kf-ja'));
-q('.kf-weg .kf-ja').click();
+await wacht(() => q('dialog.bevestig .ja'));
+q('dialog.bevestig .ja').click();
 await wacht(() => false, 30000);)",
          H + R"(
 await wacht(() => q('.ant-slot .ant-code'), 30000);

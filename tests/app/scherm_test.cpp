@@ -1086,7 +1086,7 @@ const std::string KLAAR = "await new Promise(r => { if (window.vzKlaar) r(); els
 
 }  // namespace
 
-// The window's close button with unsaved work asks the dialog's own question first:
+// The window's close button with unsaved work asks the shell's question first, in the dialog's words:
 // "Verder bewerken" keeps the window and the work, "Weggooien" closes it (with the backup on
 // closing); without unsaved work it closes at once. Each step that waits for a close gives
 // the window a title of its own, by which the test closes it from outside.
@@ -1114,10 +1114,10 @@ TEST_F(SchermTest, VensterSluitenVraagtEerstBijOnopgeslagenWerk) {
          "await wachtOp(() => Factuur._staat.ed && document.querySelector('#factDlg [data-f=omschrijving]'));\n"
          "return 1\n",
          "#factDlg [data-f=omschrijving]",
-         "#factDlg .fd-vraag [data-v=nee]",
+         ".bevestig .nee",
          "return {regel: document.querySelector('#factDlg [data-f=omschrijving]').value || document.querySelector('#factDlg [data-f=omschrijving]').textContent,"
-         " open: Factuur.isOpen(), vraag: document.querySelector('#factDlg .fd-vraag').textContent}\n",
-         "#factDlg .fd-vraag [data-v=ja]"},
+         " open: Factuur.isOpen(), vraag: document.querySelector('.bevestig') ? 'nog open' : ''}\n",
+         ".bevestig .ja"},
         {"bulkmail",
          "Bulkmail.open();\n"
          "await wachtOp(() => document.querySelector('.bm-dlg .bm-tabs [data-tab=\"opstellen\"]'));\n"
@@ -1151,7 +1151,7 @@ TEST_F(SchermTest, VensterSluitenVraagtEerstBijOnopgeslagenWerk) {
             R"(@devtools Input.insertText {"text": "Broodkratten"})" "\n---\n"
             "await wachtTotRustig();\ndocument.title = 'sluit-1';\nreturn document.activeElement.className\n---\n"
             "await wachtOp(() => document.querySelector('" + g.vraag + "'), 60000);\n"
-            "const vraag = document.querySelector('" + g.vraag + "').closest('dialog, .fd-vraag, .kf-weg').textContent;\n"
+            "const vraag = document.querySelector('" + g.vraag + "').closest('dialog').textContent;\n"
             "document.querySelector('" + g.vraag + "').click();\n"
             "await wachtTotRustig();\n"
             "document.title = 'sluit-2';\nreturn vraag\n---\n" + g.bewaard + "---\n"
@@ -1170,9 +1170,7 @@ TEST_F(SchermTest, VensterSluitenVraagtEerstBijOnopgeslagenWerk) {
         for (std::string regel; std::getline(regels, regel);) w.push_back(nlohmann::json::parse(regel, nullptr, false));
         ASSERT_EQ(w.size(), 7u) << r.fout << r.uit;
         EXPECT_NE(w[4].get<std::string>().find("weggooien?"), std::string::npos) << w[4];
-        EXPECT_NE(w[4].get<std::string>().find(g.naam == std::string("factuur") ? "Verder bewerken" : "Verder bewerken"),
-                  std::string::npos)
-            << w[4];
+        EXPECT_NE(w[4].get<std::string>().find("Verder bewerken"), std::string::npos) << w[4];
         EXPECT_NE(w[5]["regel"].get<std::string>().find("Broodkratten"), std::string::npos) << w[5];
         EXPECT_EQ(w[5]["open"], true) << w[5];
         EXPECT_EQ(w[5]["vraag"], "") << "the question went with its answer";

@@ -86,7 +86,7 @@ const beschrijf = (g, e) => {
   const vak = vakVan(e);
   const v = e && veldSoort(e);
   return Object.assign(g, { naam: vak ? vak.naam : '', verklaard: !!vak && !vak.onverklaard, geenWerk: !!(vak && vak.geenWerk),
-    velden: e ? bewerkbaar(e).length : 0, eigenVraag: !!(vak && vak.eigenVraag), opslaan: !!(vak && vak.opslaan), veld: !!v, veldsoort: v ? v.soort : null });
+    velden: e ? bewerkbaar(e).length : 0, opslaan: !!(vak && vak.opslaan), veld: !!v, veldsoort: v ? v.soort : null });
 };
 const uit = [];
 )";
@@ -165,7 +165,7 @@ bool mag_opslaan(const SJson& g) { return g.value("knop", "") != "gebruiker"; }
 // The steps for area `i` (`g` its JSON), with the place of each answer:
 //   open     opened, its work field focused
 //   getypt   the field changed by the keys; the window's close (title "sluit-<i>a")
-//   vraag    the question; Enter (or, for a question of the area's own, its keeping answer)
+//   vraag    the question; Enter
 //   verder   the window and the typed value still there
 //   geweigerd  its save refused on a full disk (with another call answering meanwhile); the
 //            close again ("sluit-<i>b")
@@ -179,7 +179,7 @@ struct Gebied {
 };
 Gebied stappen_voor(std::size_t i, const SJson& g, std::vector<std::string>& stappen, bool laatste = false) {
     const std::string nr = std::to_string(i);
-    const bool eigen = g.value("eigenVraag", false), opslaan = g.value("opslaan", false);
+    const bool opslaan = g.value("opslaan", false);
     Gebied p;
     p.geweigerd = p.bewaard = Gebied::GEEN;
     p.open = stappen.size();
@@ -195,9 +195,8 @@ Gebied stappen_voor(std::size_t i, const SJson& g, std::vector<std::string>& sta
         "document.title = 'sluit-" + nr + "a';\nreturn uit;");
     p.vraag = stappen.size();
     stappen.push_back(HULP + "const houden = await wachtOp(() => vraagKnop(HOUDEN), 60000);\n"
-        "return { vraag: houden.closest('dialog, .fd-vraag, .kf-weg').textContent, gefocust: document.activeElement === houden };");
-    if (eigen) stappen.push_back(HULP + "vraagKnop(HOUDEN).click();\nreturn 1;");
-    else for (auto& t : vz::toets::toets_stappen("Enter", 13)) stappen.push_back(std::move(t));
+        "return { vraag: houden.closest('dialog').textContent, gefocust: document.activeElement === houden };");
+    for (auto& t : vz::toets::toets_stappen("Enter", 13)) stappen.push_back(std::move(t));
     p.verder = stappen.size();
     stappen.push_back(HULP + "await wachtOp(() => !vraagKnop(HOUDEN), 10000).catch(() => null);\nawait wachtTotRustig();\nconst w = window.__t;\n"
         "const nu = veldNu(w);\n"
@@ -217,7 +216,7 @@ Gebied stappen_voor(std::size_t i, const SJson& g, std::vector<std::string>& sta
     }
     p.weg = stappen.size();
     stappen.push_back(HULP + "const weg = await wachtOp(() => vraagKnop(WEG), 60000);\n"
-        "const vraag = weg.closest('dialog, .fd-vraag, .kf-weg').textContent;\nweg.click();\n"
+        "const vraag = weg.closest('dialog').textContent;\nweg.click();\n"
         "const gesloten = !!(await wachtOp(() => window.__gesloten, 10000).catch(() => false));\nsluitenTerug();\nawait wachtTotRustig();\n"
         "return { vraag, gesloten };");
     if (opslaan && mag_opslaan(g)) {
@@ -398,14 +397,12 @@ TEST_P(SluitvraagDeel, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
             EXPECT_EQ(getypt["stip"], true) << getypt;
             EXPECT_EQ(getypt["werkTerug"], true) << getypt;
         }
-        // The shell's question names the area and has the keeping answer focused; an area with a
-        // question of its own asks that.
+        // The shell's question names the area (in its sentence, or as its title where the area
+        // says what goes in a sentence of its own) and has the keeping answer focused.
         const std::string v = vraag["vraag"].get<std::string>();
-        if (vakken[i]["eigenVraag"] == false) {
-            EXPECT_NE(v.find("“" + naam + "”"), std::string::npos) << vraag;
-            EXPECT_NE(v.find("Weggooien"), std::string::npos) << vraag;
-            EXPECT_EQ(vraag["gefocust"], true) << vraag;
-        }
+        EXPECT_NE(v.find(naam), std::string::npos) << vraag;
+        EXPECT_NE(v.find("Weggooien"), std::string::npos) << vraag;
+        EXPECT_EQ(vraag["gefocust"], true) << vraag;
         EXPECT_EQ(verder["vraagWeg"], true) << verder;
         EXPECT_EQ(verder["gehouden"], true) << verder;
         EXPECT_EQ(verder["werk"], true) << verder;
@@ -416,11 +413,9 @@ TEST_P(SluitvraagDeel, ElkePaginaMetOnopgeslagenWerkVraagtVoorHetVensterSluit) {
             EXPECT_EQ(geweigerd["gehouden"], true) << geweigerd;
             EXPECT_EQ(geweigerd["werk"], true) << geweigerd;
         }
-        if (vakken[i]["eigenVraag"] == false) {
-            EXPECT_NE(weg["vraag"].get<std::string>().find("Weggooien"), std::string::npos) << weg;
-        }
+        EXPECT_NE(weg["vraag"].get<std::string>().find("Weggooien"), std::string::npos) << weg;
         EXPECT_EQ(weg["gesloten"], true) << weg;
-        // An area whose own question throws the work away itself (closing its dialog) has no save left to make.
+        // An area whose "Weggooien" throws the work away itself (closing its dialog) has no save left to make.
         if (p.bewaard != Gebied::GEEN && z.waarden[p.bewaard]["antwoord"] != "dicht") {
             const SJson& na = z.waarden[p.bewaard];
             // A save that went through leaves no work and nothing that holds a close back; one
@@ -492,7 +487,7 @@ const std::vector<std::string> ESCAPE = vz::toets::toets_stappen("Escape", 27);
 std::string typ(const std::string& tekst) { return "@devtools Input.insertText " + SJson{{"text", tekst}}.dump(); }
 // The question that a close asks, once it is there: its text and whether its keeping answer has the focus.
 const std::string VRAAG = HULP + "const houden = await wachtOp(() => vraagKnop(HOUDEN), 60000);\n"
-    "return { vraag: houden.closest('dialog, .fd-vraag, .kf-weg').textContent, gefocust: document.activeElement === houden };";
+    "return { vraag: houden.closest('dialog').textContent, gefocust: document.activeElement === houden };";
 
 }  // namespace
 

@@ -1,13 +1,14 @@
-// Every question that can throw the user's work away is the shell's one question: it names
-// the area ("De wijzigingen in “X” zijn nog niet opgeslagen. Wijzigingen weggooien?") and answers
-// "Verder bewerken" (the default, with the focus) or "Weggooien", so that Enter or Space pressed
-// out of habit keeps the work. The questions are found in the screens' own scripts: no screen
-// asks about unsaved work with a `bevestig(` of its own, only the shell's `weggooiVraag` says
-// `weggooien: true`, every `weggooiVraag(` names its area, and the screens that ask in a footer
-// of their own (the customer form, the document editor) take the shell's text and answers.
-// Then, in one start of the real program, real keys answer each of these in turn: the window's
-// close question over the company details, the Peppol proposal's question, the customer form's
-// and the document editor's footers, and the window's close over those two; each time the
+// Every question that can throw the user's work or data away is the shell's one question: it
+// names the area ("De wijzigingen in “X” zijn nog niet opgeslagen. Wijzigingen weggooien?", or
+// the sentence of what goes: a new document, a record deleted, a backup restored) and answers
+// "Verder bewerken" (or "Annuleren": the default, with the focus) or "Weggooien" (or what goes:
+// "Verwijderen"), so that Enter or Space pressed out of habit keeps. The questions are found in
+// the screens' own scripts: no screen asks about unsaved work, a delete, a replacement or a
+// restore with a `bevestig(` of its own, only the shell's `weggooiVraag` draws its yes as a
+// danger for them, every `weggooiVraag(` names its area, and no screen asks in a footer of its
+// own. Then, in one start of the real program, real keys answer each of these in turn: the
+// window's close question over the company details, the Peppol proposal's question, the customer
+// form's and the document editor's, and the window's close over those two; each time the
 // question goes, the typed value stays and the window stays open.
 #include <algorithm>
 #include <cctype>
@@ -108,25 +109,30 @@ std::vector<Vraag> bevestig_aanroepen() {
 
 }  // namespace
 
-// No screen asks about unsaved work in words of its own: every such question is the shell's,
-// names its area, and the screens' own footers take the shell's words and answers.
+// No screen asks about unsaved work, a delete, a replacement or a restore in words of its own:
+// every such question is the shell's, names its area, and no screen asks in a footer of its own.
 TEST(Weggooivragen, ElkeVraagOverOnopgeslagenWerkZegtDatHijWerkWeggooit) {
     const std::regex werk_weg(R"(weggooien|niet opslaan|zonder opslaan|niet opgeslagen|gaan (dan )?verloren)", std::regex::icase);
+    // What a question's yes throws away: a record deleted, emptied or withdrawn, a text or file
+    // replaced, a database put back.
+    const std::regex data_weg(R"(verwijder|wissen|\bwis\b|legen\b|terugzetten|teruggaan|gaat terug naar de backup|intrekken|weghalen|vervang|ontkoppel|vervalt dan|vervallen dan|zijn dan weg|Delete|Remove|Löschen)");
     const auto vragen = bevestig_aanroepen();
-    ASSERT_GT(vragen.size(), 50u) << "the scripts' questions were not found";
+    ASSERT_GT(vragen.size(), 25u) << "the scripts' questions were not found";
     for (const auto& v : vragen) {
         if (v.bestand == "app.js") continue;
         EXPECT_FALSE(std::regex_search(v.tekst, werk_weg))
             << v.bestand << ":" << v.regel << " asks about unsaved work in its own words, not with the shell's weggooiVraag:\n" << v.tekst;
-        EXPECT_EQ(v.tekst.find("weggooien: true"), std::string::npos) << v.bestand << ":" << v.regel << ":\n" << v.tekst;
+        EXPECT_FALSE(std::regex_search(v.tekst, data_weg))
+            << v.bestand << ":" << v.regel << " asks before data goes in its own words, not with the shell's weggooiVraag:\n" << v.tekst;
     }
-    // In the shell, only the one question says that its yes throws work away.
+    // In the shell, only the one question draws its yes as a danger, with the keeping answer focused.
     std::size_t in_shell = 0;
     for (const auto& v : vragen)
-        if (v.bestand == "app.js" && v.tekst.find("weggooien: true") != std::string::npos) ++in_shell;
+        if (v.bestand == "app.js" && v.tekst.find("gevaar: true") != std::string::npos) ++in_shell;
     EXPECT_EQ(in_shell, 1u);
 
-    std::set<std::string> vragers, footers;
+    std::set<std::string> vragers;
+    std::size_t verwijderen = 0;
     for (const auto& e : fs::directory_iterator(fs::path(VZ_BRON) / "ui")) {
         if (e.path().extension() != ".js") continue;
         const std::string bron = lezen(e.path());
@@ -137,25 +143,24 @@ TEST(Weggooivragen, ElkeVraagOverOnopgeslagenWerkZegtDatHijWerkWeggooit) {
             vragers.insert(bestand);
             EXPECT_FALSE(naam.empty() || naam == "''" || naam == "\"\"" || naam == "null" || naam == "undefined")
                 << bestand << ":" << regel << " asks without naming the area: (" << naam << ")";
+            const std::size_t eind = einde_van_aanroep(bron, open);
+            if (eind != std::string::npos && bron.substr(open, eind - open).find(" ja:") != std::string::npos) ++verwijderen;
         }
         if (bestand == "app.js") continue;
-        // The answers' words are the shell's.
-        for (const char* eigen : {"t('Weggooien'", "t('Verder bewerken'", "t('Niet opslaan'"})
+        // The answers' words are the shell's, and so is the question: no footer of a screen's own.
+        for (const char* eigen : {"t('Weggooien'", "t('Verder bewerken'", "t('Niet opslaan'", "WEGGOOIEN()", "VERDER_BEWERKEN()", "weggooiTekst("})
             EXPECT_EQ(bron.find(eigen), std::string::npos) << bestand << " has " << eigen << " of its own";
-        // A footer of its own asks in the shell's words with the shell's answers.
-        if (bron.find("WEGGOOIEN()") != std::string::npos) {
-            footers.insert(bestand);
-            EXPECT_NE(bron.find("weggooiTekst("), std::string::npos) << bestand;
-            EXPECT_NE(bron.find("VERDER_BEWERKEN()"), std::string::npos) << bestand;
-        }
     }
+    // The deletes, replacements and restores of the screens ask it, each with its own yes.
+    EXPECT_GT(verwijderen, 40u);
     // Those the users met are among them: the shell's own and the timer's, and the screens that
     // ask through their area's question (`werk.vragen()`, the shell's in the area's name): the
     // product window, the expense and the Peppol proposal, Nieuw project, the instalments.
     for (const char* b : {"app.js", "uren.js"}) EXPECT_TRUE(vragers.count(b)) << b;
-    for (const char* b : {"producten.js", "uitgaven.js", "projectdialoog.js", "termijnen.js", "bulkmail.js", "voorbeeld.js"})
+    for (const char* b : {"producten.js", "uitgaven.js", "projectdialoog.js", "termijnen.js", "bulkmail.js", "voorbeeld.js", "klant.js", "factuur.js"})
         EXPECT_NE(lezen(fs::path(VZ_BRON) / "ui" / b).find("werk.vragen("), std::string::npos) << b;
-    EXPECT_EQ(footers, (std::set<std::string>{"factuur.js", "klant.js"}));
+    for (const char* b : {"betalingen.js", "backup.js", "producten.js", "klant.js", "factuur.js", "uitwissel.js"})
+        EXPECT_TRUE(vragers.count(b)) << b;
 }
 
 namespace {
@@ -185,10 +190,10 @@ veld.focus();
 return true;)";
 const std::string KLANT_GEHOUDEN = R"(
 await wachtTotRustig();
-return { vraag: !q('.kf-weg').hidden, gehouden: KlantForm.isOpen() && q('.kf [data-f="Bedrijfsnaam"]').value === 'Zwaluw BV', dicht: window.__dicht };)";
+return { vraag: !!q('dialog.bevestig'), gehouden: KlantForm.isOpen() && q('.kf [data-f="Bedrijfsnaam"]').value === 'Zwaluw BV', dicht: window.__dicht };)";
 const std::string KLANT_WEG = R"(
 q('.kf-sluit').click();
-(await wachtOp(() => q('.kf-weg:not([hidden]) .kf-ja'))).click();
+(await wachtOp(() => q('dialog.bevestig .ja'))).click();
 await wachtOp(() => !KlantForm.isOpen());
 await wachtTotRustig();
 return vzWerkvakken().filter(w => w.werk).length;)";
@@ -201,17 +206,17 @@ veld.select();
 return true;)";
 const std::string DOCUMENT_GEHOUDEN = R"(
 await wachtTotRustig();
-return { vraag: !!q('#factDlg .fd-vraag button'), gehouden: !!Factuur._staat.ed && q('#factDlg [data-n=prijs]').value === '12', dicht: window.__dicht };)";
+return { vraag: !!q('dialog.bevestig'), gehouden: !!Factuur._staat.ed && q('#factDlg [data-n=prijs]').value === '12', dicht: window.__dicht };)";
 const std::string DOCUMENT_WEG = R"(
 q('#factDlg [data-a=annuleer]').click();
-(await wachtOp(() => q('#factDlg .fd-vraag [data-v=ja]'))).click();
+(await wachtOp(() => q('dialog.bevestig .ja'))).click();
 await wachtOp(() => !Factuur.isOpen());
 await wachtTotRustig();
 return vzWerkvakken().filter(w => w.werk).length;)";
 // The window's close asks as the back end's "venster-sluiten" makes it ask.
 std::string venster_vraagt(const std::string& klaar) {
     return "await wachtTotRustig();\n_vensterSluitvraag();\nawait wachtOp(() => " + klaar +
-           ");\nreturn { vraag: document.activeElement.closest('dialog, .kf-weg, .fd-vraag').textContent, focus: focusTekst() };";
+           ");\nreturn { vraag: document.activeElement.closest('dialog').textContent, focus: focusTekst() };";
 }
 
 std::vector<Geval> gevallen(std::int64_t inbox) {
@@ -251,16 +256,16 @@ await wachtTotRustig();
 return vzWerkvakken().filter(w => w.werk).length;)"},
         {"klant", KLANT_OPEN, "Zwaluw BV", R"(
 q('.kf-sluit').click();
-await wachtOp(() => q('.kf-weg:not([hidden]) .kf-nee') && document.activeElement === q('.kf-weg .kf-nee'));
-return { vraag: q('.kf-weg').textContent, focus: focusTekst() };)",
+await wachtOp(() => q('dialog.bevestig .nee') && document.activeElement === q('dialog.bevestig .nee'));
+return { vraag: q('dialog.bevestig').textContent, focus: focusTekst() };)",
          KLANT_GEHOUDEN, KLANT_WEG},
-        {"venster: klant", KLANT_OPEN, "Zwaluw BV", venster_vraagt("q('.kf-weg:not([hidden]) .kf-nee')"), KLANT_GEHOUDEN, KLANT_WEG},
+        {"venster: klant", KLANT_OPEN, "Zwaluw BV", venster_vraagt("q('dialog.bevestig .nee') && document.activeElement === q('dialog.bevestig .nee')"), KLANT_GEHOUDEN, KLANT_WEG},
         {"document", DOCUMENT_OPEN, "12", R"(
 q('#factDlg [data-a=annuleer]').click();
-await wachtOp(() => q('#factDlg .fd-vraag [data-v=nee]'));
-return { vraag: q('#factDlg .fd-vraag').textContent, focus: focusTekst() };)",
+await wachtOp(() => q('dialog.bevestig .nee') && document.activeElement === q('dialog.bevestig .nee'));
+return { vraag: q('dialog.bevestig').textContent, focus: focusTekst() };)",
          DOCUMENT_GEHOUDEN, DOCUMENT_WEG},
-        {"venster: document", DOCUMENT_OPEN, "12", venster_vraagt("q('#factDlg .fd-vraag [data-v=nee]')"), DOCUMENT_GEHOUDEN, DOCUMENT_WEG},
+        {"venster: document", DOCUMENT_OPEN, "12", venster_vraagt("q('dialog.bevestig .nee') && document.activeElement === q('dialog.bevestig .nee')"), DOCUMENT_GEHOUDEN, DOCUMENT_WEG},
     };
 }
 
@@ -335,18 +340,20 @@ return true;)"};
         EXPECT_EQ(r.waarden[p.opruimen], 0) << "no work left for the next case";
     }
     // The questions name their area: the window's own the page, the Peppol proposal's its window,
-    // the customer form's and the document editor's footers theirs.
+    // the customer form's its form, the new document's says that it goes as a whole.
     EXPECT_NE(r.waarden[plaatsen[0].vraag]["vraag"].get<std::string>().find("“Bedrijfsgegevens”"), std::string::npos)
         << r.waarden[plaatsen[0].vraag];
     EXPECT_NE(r.waarden[plaatsen[1].vraag]["vraag"].get<std::string>().find("“Nieuwe uitgave”"), std::string::npos)
         << r.waarden[plaatsen[1].vraag];
     EXPECT_NE(r.waarden[plaatsen[2].vraag]["vraag"].get<std::string>().find("De wijzigingen in “Nieuwe klant”"), std::string::npos)
         << r.waarden[plaatsen[2].vraag];
+    EXPECT_NE(r.waarden[plaatsen[4].vraag]["vraag"].get<std::string>().find("Nieuwe factuur weggooien?"), std::string::npos)
+        << r.waarden[plaatsen[4].vraag];
 }
 
 // A question asked after a click shows which answer Enter takes: the focused one has a ring of
-// its own (the browser draws none after a click), the yes of a delete question and the keeping
-// answer of the shell's question alike.
+// its own (the browser draws none after a click), the yes of a plain question and the keeping
+// answer of the shell's question alike, a delete's "Annuleren" as the close's "Verder bewerken".
 TEST(WeggooivragenScherm, DeGefocusteAntwoordHeeftEenRing) {
     VZ_PROGRAMMA_VEREIST("chromium");
     const std::string RING = R"(
@@ -362,13 +369,147 @@ return uit;)";
     std::vector<std::string> stappen{"await wachtOp(() => window.vzKlaar, 30000); return 1;",
         R"(@devtools Input.dispatchMouseEvent {"type":"mousePressed","x":700,"y":500,"button":"left","clickCount":1})",
         R"(@devtools Input.dispatchMouseEvent {"type":"mouseReleased","x":700,"y":500,"button":"left","clickCount":1})",
-        "bevestig('Product BOUT-8 verwijderen?', { titel: 'Verwijderen', ja: 'Verwijderen', gevaar: true });\n" + RING,
+        "bevestig('Nog een factuur maken?', { titel: 'Factuur', ja: 'Nog een factuur maken' });\n" + RING,
+        "weggooiVraag('Verwijderen', { tekst: 'Product BOUT-8 verwijderen?', ja: 'Verwijderen' });\n" + RING,
         "weggooiVraag('Nieuwe afspraak');\n" + RING};
     vz::toets::Diensten stil;
     vz::toets::Schermmap map;
     auto r = vz::toets::stappen_draaien(map.pad, stappen, stil.omgeving());
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_EQ(r.waarden.size(), stappen.size()) << r.run.uit;
-    EXPECT_EQ(r.waarden[3], (SJson{{"focus", "Verwijderen"}, {"ring", true}, {"ander", true}}));
-    EXPECT_EQ(r.waarden[4], (SJson{{"focus", "Verder bewerken"}, {"ring", true}, {"ander", true}}));
+    EXPECT_EQ(r.waarden[3], (SJson{{"focus", "Nog een factuur maken"}, {"ring", true}, {"ander", true}}));
+    EXPECT_EQ(r.waarden[4], (SJson{{"focus", "Annuleren"}, {"ring", true}, {"ander", true}}));
+    EXPECT_EQ(r.waarden[5], (SJson{{"focus", "Verder bewerken"}, {"ring", true}, {"ander", true}}));
+}
+
+// The questions that delete a payment, a customer's attachment, a product or an invoice, or
+// that put a backup back, are the shell's: the keeping answer "Annuleren" has the focus, and a
+// real Enter keeps what would go. So does a new invoice's close: the shell's question says that
+// the new invoice goes, "Verder bewerken" is focused, and Enter keeps the editor with the price.
+TEST(WeggooivragenScherm, VerwijderenEnTerugzettenHoudenBijEnter) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::toets::Schermmap map;
+    vz::toets::Diensten stil;
+    // The question as it shows: its title, its text, the focused answer and the other one.
+    const std::string VRAAG = R"(
+const vraag = async () => {
+  const d = await wachtOp(() => document.querySelector('dialog.bevestig[open]'));
+  await wachtTotRustig();
+  return { titel: d.querySelector('.dlg-titel').textContent, tekst: d.querySelector('.bevestig-tekst').textContent,
+           focus: document.activeElement.textContent.trim(), ja: d.querySelector('.ja').textContent.trim() };
+};
+const weg = () => wachtOp(() => !document.querySelector('dialog.bevestig'));
+)";
+    struct Geval {
+        std::string naam, vragen, nazien;
+    };
+    const std::vector<Geval> gevallen{
+        {"betaling", R"(
+Betalingen.open({ CardsHandle: window.__d.h, FullCardID: window.__d.nr });
+(await wachtOp(() => document.querySelector('.betdlg [data-weg]'))).click();
+return await vraag();)", R"(
+await weg();
+const uit = (await api('betalingen', { cardsHandle: window.__d.h })).betalingen.length;
+Dialoog.boven().sluit();
+await wachtTotRustig();
+return uit;)"},
+        {"bijlage van een klant", R"(
+await KlantForm.open(window.__d.klant);
+(await wachtOp(() => document.querySelector('.kf-tabs [data-k="bijlagen"]'))).click();
+(await wachtOp(() => document.querySelector('.kf [data-actie=bijlWeg]'))).click();
+return await vraag();)", R"(
+await weg();
+const lijst = await api('bijlagen', { klantId: window.__d.klant });
+const uit = (Array.isArray(lijst) ? lijst : toObjects(lijst)).length;
+document.querySelector('.kf-sluit').click();
+await wachtOp(() => !KlantForm.isOpen());
+return uit;)"},
+        {"product", R"(
+await Producten.open(window.__d.product);
+(await wachtOp(() => document.querySelector('dialog.pw .pw-weg'))).click();
+return await vraag();)", R"(
+await weg();
+const uit = toObjects(await api('producten', {})).length;
+document.querySelector('dialog.pw .pw-annuleer').click();
+await wachtOp(() => !document.querySelector('dialog.pw'));
+return uit;)"},
+        {"factuur", R"(
+Factuur.wissen({ CardsHandle: window.__d.h, CardType: 0, IsCredit: 0, FullCardID: window.__d.nr });
+return await vraag();)", R"(
+await weg();
+return (await api('factuur', { cardsHandle: window.__d.h })).kop.FullCardID;)"},
+        {"backup", R"(
+Instellingen.open('backup');
+(await wachtOp(() => document.querySelector('#bkLijst button[data-terug]'))).click();
+return await vraag();)", R"(
+await weg();
+await wachtTotRustig();
+return (await invoke('backup_instellingen', { taal: 'nl' })).backups.length;)"},
+    };
+    std::vector<std::string> stappen{std::string(vz::toets::DOCUMENT_HULP) + R"(
+await wachtOp(() => window.vzKlaar, 30000);
+await api('bedrijf_opslaan', { bedrijfsnaam: 'Eigen Zaak BV', landId: null });
+const klant = (await api('klant_save', { klant: { Bedrijfsnaam: 'Vaduro NV', IsBedrijf: 1 } })).klantId;
+await api('bijlage_toevoegen', { klantId: klant, naam: 'offerte.pdf', data: btoa('%PDF-1.4') });
+const product = (await api('product_opslaan', { code: 'BOUT-8', omschrijving: 'Bout M8', eenheid: 'stuk', groep: '', btw: 21, prijs: 0.35,
+  kostprijs: 0.12, kostBtw: 21, dealerprijs: 0, dealerBtw: 21, voorraadBijhouden: false, drempel: 0, beginvoorraad: 0 })).id;
+const h = await doc(klant, 0, '2024-06-03', [regel('Onderhoud', 100)]);
+await api('betaling_registreren', { cardsHandle: h, bedrag: 50, datum: '2024-06-10' });
+await invoke('backup_nu', { taal: 'nl' });
+const nr = (await api('factuur', { cardsHandle: h })).kop.FullCardID;
+window.__d = { klant, product, h, nr };
+return { product: !!product, nr };)"};
+    std::vector<std::size_t> vragen, nazien;
+    for (const auto& g : gevallen) {
+        vragen.push_back(stappen.size());
+        stappen.push_back(VRAAG + g.vragen);
+        for (auto& t : vz::toets::toets_stappen("Enter", 13)) stappen.push_back(std::move(t));
+        nazien.push_back(stappen.size());
+        stappen.push_back(VRAAG + g.nazien);
+    }
+    // A new invoice, a price typed with the keys, closed by its own "Annuleren".
+    stappen.push_back(R"(
+await Factuur.nieuw({ KlantID: window.__d.klant, Bedrijfsnaam: 'Vaduro NV' }, 0);
+const veld = await wachtOp(() => document.querySelector('#factDlg [data-n=prijs]'));
+await wachtTotRustig();
+veld.focus();
+veld.select();
+return true;)");
+    stappen.push_back(R"(@devtools Input.insertText {"text": "12"})");
+    const std::size_t nieuw = stappen.size();
+    stappen.push_back(VRAAG + "await wachtTotRustig();\ndocument.querySelector('#factDlg [data-a=annuleer]').click();\nreturn await vraag();");
+    for (auto& t : vz::toets::toets_stappen("Enter", 13)) stappen.push_back(std::move(t));
+    const std::size_t nieuw_na = stappen.size();
+    stappen.push_back(VRAAG + R"(
+await weg();
+await wachtTotRustig();
+const uit = { editor: !!Factuur._staat.ed, prijs: document.querySelector('#factDlg [data-n=prijs]').value };
+document.querySelector('#factDlg [data-a=annuleer]').click();
+(await wachtOp(() => document.querySelector('dialog.bevestig .ja'))).click();
+await wachtOp(() => !Factuur.isOpen());
+return uit;)");
+    auto r = vz::toets::stappen_draaien(map.pad, stappen, stil.omgeving());
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), stappen.size()) << r.run.uit;
+    const SJson& begin = r.waarden[0];
+    ASSERT_EQ(begin["product"], true) << begin;
+    // What each would have deleted is still there: one payment, one attachment, one product,
+    // the invoice, the backup (and this run: the restore would have started the program anew).
+    const std::vector<SJson> over{1, 1, 1, begin["nr"], 1};
+    for (std::size_t i = 0; i < gevallen.size(); ++i) {
+        SCOPED_TRACE(gevallen[i].naam);
+        const SJson& v = r.waarden[vragen[i]];
+        EXPECT_EQ(v["focus"], "Annuleren") << v;
+        EXPECT_NE(v["ja"], "Annuleren") << v;
+        EXPECT_EQ(r.waarden[nazien[i]], over[i]) << r.waarden[nazien[i]];
+    }
+    EXPECT_EQ(r.waarden[vragen[0]]["titel"], "Betaling verwijderen");
+    EXPECT_EQ(r.waarden[vragen[4]]["ja"], "Terugzetten en opnieuw starten");
+    const SJson& n = r.waarden[nieuw];
+    EXPECT_EQ(n["tekst"], "Nieuwe factuur weggooien?") << n;
+    EXPECT_EQ(n["titel"], "Nieuwe factuur") << n;
+    EXPECT_EQ(n["focus"], "Verder bewerken") << n;
+    EXPECT_EQ(n["ja"], "Weggooien") << n;
+    EXPECT_EQ(r.waarden[nieuw_na]["editor"], true) << r.waarden[nieuw_na];
+    EXPECT_EQ(r.waarden[nieuw_na]["prijs"], "12") << r.waarden[nieuw_na];
 }

@@ -5,11 +5,13 @@
 // closes it and the focus is back again. Every one declares its work to the shell. A screenshot of each open dialog goes to the folder
 // VZ_SCHERMAFDRUK_MAP names (to look at), else to the run's own folder.
 //
-// A dialog that declares work in the shell's register gets, opened once more, one of its work
-// fields to type in (the register's) typed into with the keys; Escape then keeps it open and
-// asks (the question names it, "Verder bewerken" has the focus) or keeps it open without a
-// question; "Verder bewerken" keeps the dialog and the value, and a second Escape answered
-// "Weggooien" closes it without a second question.
+// A dialog with a field to type in gets, opened once more, the field the shell's register counts
+// the typed text of (a work field of its declaration, else one the frame counts beyond it: what
+// is typed in a dialog is its work, whatever it declares) typed into with the keys; Escape, a
+// real press on its backdrop and the window's close then each keep it open and ask (the question
+// names it, "Verder bewerken" has the focus, also after the press on the backdrop), and a real
+// Enter keeps the dialog and the value; a last Escape answered "Weggooien" closes it without a
+// second question. A dialog that saves by itself saves what it holds on Escape instead.
 //
 // A dialog may open over another one (the notes window's log over the notes window): closing
 // it leaves the one under it open, with the focus back inside. A dialog that must be answered
@@ -24,6 +26,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -424,42 +427,81 @@ TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
       return {buiten: window.__buiten, binnen: d.isConnected && d.contains(document.activeElement), focus: wie(document.activeElement)};)");
     for (auto& s : toetsen("Escape", 27, 1)) stap(s);
     std::size_t escape = 0, opnieuw = 0, kruis = 0, blijft = 0, antwoord = 0, getypt = 0, gevraagd = 0, gehouden = 0, weggegooid = 0;
+    std::size_t achtergrond = 0, achtergrond_gehouden = 0, gesloten = 0, gesloten_gehouden = 0;
     if (!vast) {
         escape = stap(dicht(""));
         opnieuw = stap(openen);
         kruis = stap(dicht("Dialoog.boven().kruis.click();"));
     }
     if (!vast && rij.werk) {
-        // Opened once more: its text work field, typed in with the keys (none: nothing has the
-        // focus, and the keys that follow do nothing but close it).
+        // Opened once more: the field the register counts typed text of (a work field to type
+        // in, else one whose typed text the frame counts beyond the declaration; a search last),
+        // typed in with the keys (none: nothing has the focus, and the keys that follow do
+        // nothing but close it).
         stap(openen);
         getypt = stap(std::string(vz::toets::WERKVAK_HULP) + rij.werk + R"(
       const d = window.__dlg, vak = vakVan(d);
-      const veld = veldIn(d, ['tekst']);
-      window.__w = veld ? { veld, oud: veld.value } : null;
+      const veld = typVeld(d);
+      // Text typed at the end of what the field holds; a date typed over a date field's text.
+      const datum = !!veld && veld.matches('.vz-datum');
+      window.__w = veld ? { veld, oud: tekstVan(veld), getypt: datum ? '01-02-2024' : tekstVan(veld) + '7' } : null;
+      window.__vraag = false;
       if (veld) {
         veld.focus();
-        try { veld.setSelectionRange(veld.value.length, veld.value.length); } catch (e) { /* a number field */ }
+        if (datum) veld.select();
+        else try { veld.setSelectionRange(veld.value.length, veld.value.length); } catch (e) { /* a number field */ }
+        await typToetsen(datum ? '01-02-2024' : '7');
       } else if (document.activeElement) document.activeElement.blur();
-      return { werk: !!vak && !vak.geenWerk, veld: !!veld, zelf: !!vak && vak.zelf, wie: veld ? veld.id || veld.className || veld.tagName : null };)");
-        stap(R"(@devtools Input.insertText {"text": "7"})");
+      if (window.__dicht === undefined) { window.__dicht = 0; window.close = () => { window.__dicht++; }; }
+      // Every field a user can type text into, as the page shows it, whatever the register says.
+      const tekstvelden = [...d.querySelectorAll(VELDSOORTEN[0][1] + ', input[type=search]')]
+        .filter(v => zichtbaar(v) && !v.disabled && !v.readOnly && !v.closest('.grid') && !v.closest('[data-geen-werk]')).length;
+      return { veld: !!veld, tekstvelden, zelf: !!vak && vak.zelf, wie: veld ? veld.id || veld.className || veld.tagName : null };)");
         stap(std::string(vz::toets::WERKVAK_HULP) + "await wachtTotRustig();\nconst w = window.__w;\n"
-             "return w ? { veranderd: w.veld.value !== w.oud, werk: vakVan(window.__dlg).werk } : null;");
-        for (auto& s : toetsen("Escape", 27, 1)) stap(s);
-        gevraagd = stap(std::string(vz::toets::WERKVAK_HULP) + R"(
+             "return w ? { veranderd: tekstVan(w.veld) !== w.oud, werk: vakVan(window.__dlg).werk } : null;");
+        // The question as it stands: its text, the focused answer, whether the dialog is open with
+        // the value and the work.
+        const std::string vraag_nu = std::string(vz::toets::WERKVAK_HULP) + R"(
       await wachtTotRustig();
       if (!window.__w) return null;
       const houden = vraagKnop(HOUDEN);
-      return { open: window.__dlg.isConnected, werk: !!vakVan(window.__dlg) && vakVan(window.__dlg).werk, vraag: houden ? vraagTekst(houden) : null, gefocust: !!houden && document.activeElement === houden,
-               houdt: houden ? houden.textContent.trim() : null, naam: vakVan(window.__dlg) ? vakVan(window.__dlg).naam : '' };)");
-        stap("@schermafdruk " + afdruk(std::string("dialoog-") + rij.naam + "-escape.png"));
-        gehouden = stap(std::string(vz::toets::WERKVAK_HULP) + R"(
+      if (houden) window.__vraag = true;
+      const vak = vakVan(window.__dlg);
+      return { open: window.__dlg.isConnected, werk: !!vak && vak.werk, vraag: houden ? vraagTekst(houden) : null,
+               gefocust: !!houden && document.activeElement === houden, focus: document.activeElement ? document.activeElement.tagName : null,
+               houdt: houden ? houden.textContent.trim() : null, naam: vak ? vak.naam : '' };)";
+        // After Enter on the keeping answer: the question gone, the dialog open with the value.
+        const std::string gehouden_nu = std::string(vz::toets::WERKVAK_HULP) + R"(
       const w = window.__w;
-      if (!w) return null;
-      const houden = vraagKnop(HOUDEN);
-      if (houden) houden.click();
+      if (!w || !window.__vraag) return null;
+      await wachtOp(() => !vraagKnop(HOUDEN), 10000).catch(() => null);
       await wachtTotRustig();
-      return { open: window.__dlg.isConnected, vraag: !!vraagKnop(HOUDEN), waarde: w.veld.isConnected && w.veld.value === w.oud + '7', werk: vakVan(window.__dlg).werk };)");
+      // The field as it stands (drawn anew by its dialog, found by its key).
+      const sleutel = w.veld.id ? '[id="' + w.veld.id + '"]' : w.veld.dataset.sleutel ? '[data-sleutel="' + w.veld.dataset.sleutel + '"]' : null;
+      const nu = w.veld.isConnected ? w.veld : sleutel && window.__dlg.querySelector(sleutel);
+      return { open: window.__dlg.isConnected, vraag: !!vraagKnop(HOUDEN), waarde: !!nu && tekstVan(nu) === w.getypt,
+               werk: vakVan(window.__dlg).werk, dicht: window.__dicht };)";
+        for (auto& s : toetsen("Escape", 27, 1)) stap(s);
+        gevraagd = stap(vraag_nu);
+        stap("@schermafdruk " + afdruk(std::string("dialoog-") + rij.naam + "-escape.png"));
+        for (auto& s : vz::toets::toets_stappen("Enter", 13)) stap(s);
+        gehouden = stap(gehouden_nu);
+        // A real press of the mouse on the backdrop, beside the dialog's box.
+        stap(std::string(vz::toets::WERKVAK_HULP) + R"(
+      if (!window.__vraag) return null;
+      const r = window.__dlg.getBoundingClientRect();
+      const p = r.left > 4 || r.top > 4 ? { x: 2, y: 2 } : { x: innerWidth - 2, y: innerHeight - 2 };
+      await muisKlik(p);
+      return p;)");
+        achtergrond = stap(vraag_nu);
+        stap("@schermafdruk " + afdruk(std::string("dialoog-") + rij.naam + "-achtergrond.png"));
+        for (auto& s : vz::toets::toets_stappen("Enter", 13)) stap(s);
+        achtergrond_gehouden = stap(gehouden_nu);
+        // The window's close, as the back end asks it.
+        stap("if (window.__vraag) _vensterSluitvraag(); return true;");
+        gesloten = stap(vraag_nu);
+        for (auto& s : vz::toets::toets_stappen("Enter", 13)) stap(s);
+        gesloten_gehouden = stap(gehouden_nu);
         for (auto& s : toetsen("Escape", 27, 1)) stap(s);
         weggegooid = stap(std::string(vz::toets::WERKVAK_HULP) + R"(
       if (!window.__w) return null;
@@ -494,24 +536,34 @@ TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
     }
     if (!vast && rij.werk) {
         const SJson& g = r.waarden[getypt];
-        // Typed into, a dialog that declares work holds some; Escape keeps it open (asking), or
-        // saves what it holds when it saves by itself.
-        if (g["werk"] == true && g["veld"] == true) {
-            EXPECT_EQ(r.waarden[getypt + 2], (SJson{{"veranderd", true}, {"werk", true}})) << r.waarden[getypt + 2];
+        // A dialog with a field to type in has one the register counts the typed text of.
+        EXPECT_EQ(g["veld"], g["tekstvelden"].get<int>() > 0) << g;
+        // Typed into, a dialog holds work, whatever its declaration; Escape, a press on its
+        // backdrop and the window's close each keep it open and ask, the keeping answer focused,
+        // and Enter keeps the value. One that saves by itself saves what it holds on Escape.
+        if (g["veld"] == true) {
+            EXPECT_EQ(r.waarden[getypt + 1], (SJson{{"veranderd", true}, {"werk", true}})) << r.waarden[getypt + 1];
             const SJson& v = r.waarden[gevraagd];
             if (g["zelf"] == true && v["werk"] == false) {
                 // Saved by itself (what it could not save, it asks about as the others do).
                 EXPECT_TRUE(v["vraag"].is_null()) << v;
             } else {
-                EXPECT_EQ(v["open"], true) << "Escape threw the typed work away: " << v;
-                EXPECT_FALSE(v["vraag"].is_null()) << "Escape asked nothing: " << v;
-                EXPECT_EQ(v["gefocust"], true) << v;
-                EXPECT_EQ(v["houdt"], "Verder bewerken") << v;
-                const std::string naam = v["naam"].get<std::string>();
-                if (!naam.empty()) {
-                    EXPECT_NE(v["vraag"].get<std::string>().find("“" + naam + "”"), std::string::npos) << v;
+                for (const auto& [waar, vraag, gehouden_na] : {std::tuple{"Escape", gevraagd, gehouden},
+                                                              std::tuple{"backdrop", achtergrond, achtergrond_gehouden},
+                                                              std::tuple{"window's close", gesloten, gesloten_gehouden}}) {
+                    SCOPED_TRACE(waar);
+                    const SJson& w = r.waarden[vraag];
+                    EXPECT_EQ(w["open"], true) << "the typed work was thrown away: " << w;
+                    ASSERT_FALSE(w["vraag"].is_null()) << "nothing asked: " << w;
+                    EXPECT_EQ(w["gefocust"], true) << w;
+                    EXPECT_EQ(w["houdt"], "Verder bewerken") << w;
+                    const std::string naam = w["naam"].get<std::string>();
+                    if (!naam.empty()) {
+                        EXPECT_NE(w["vraag"].get<std::string>().find("“" + naam + "”"), std::string::npos) << w;
+                    }
+                    EXPECT_EQ(r.waarden[gehouden_na], (SJson{{"open", true}, {"vraag", false}, {"waarde", true}, {"werk", true}, {"dicht", 0}}))
+                        << r.waarden[gehouden_na];
                 }
-                EXPECT_EQ(r.waarden[gehouden], (SJson{{"open", true}, {"vraag", false}, {"waarde", true}, {"werk", true}})) << r.waarden[gehouden];
                 // Let go, the work goes at once: the dialog's own closing asks no second time.
                 EXPECT_EQ(r.waarden[weggegooid], (SJson{{"werk", false}, {"nogEenVraag", false}})) << r.waarden[weggegooid];
             }
@@ -528,6 +580,9 @@ TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
 // dialog, its buttons stay where they stand whatever comes and goes above or beside them (the
 // frame's error line, content that goes and comes back), and nor does the dialog grow narrower;
 // only a dialog that reaches the window's lower edge moves up, as far as it must to stay in it.
+// Nor is the content right above the footer squeezed to hold it (a dialog of a height of its
+// own grows by the error line instead; beside a footer that is a side panel the content may give
+// up the error line's room).
 // The footer is the frame's row of buttons, else the row that ends the content (the shell's own
 // account, which the step also gives for the dialogs that have one of their own).
 TEST_P(Dialogen, DeVoetBlijftWaarHijStaat) {
@@ -545,6 +600,10 @@ if (!voet) return { voet: null };
 const knoppen = () => JSON.stringify([...voet.querySelectorAll('button')].filter(zichtbaar)
   .map(b => { const r = b.getBoundingClientRect(); return [b.textContent.trim(), Math.round(r.left), Math.round(r.top)]; }));
 const voor = knoppen(), breedte = e.getBoundingClientRect().width;
+// The content right above the footer keeps its height: nothing squeezes it to hold the footer
+// (it may give up the room the error line takes, where that comes beside it).
+const ruimte = () => { const p = voet.previousElementSibling; return p ? Math.round(p.getBoundingClientRect().height) : null; };
+const ruimteVoor = ruimte();
 // Something above the footer (or beside it) that goes: the first block of the content, down
 // along the blocks that hold the footer.
 let weg = null;
@@ -560,6 +619,10 @@ await wachtTotRustig();
 const aanRand = () => e.getBoundingClientRect().bottom >= innerHeight - 9;
 uit.fout = knoppen() === voor || aanRand();
 uit.naFout = knoppen();
+const foutRegel = e.querySelector(':scope > .dlg-fout');
+const foutHoogte = foutRegel.getBoundingClientRect().height + (parseFloat(getComputedStyle(foutRegel).marginTop) || 0);
+uit.ruimte = ruimte() >= ruimteVoor - foutHoogte - 1 || aanRand();
+uit.ruimten = [ruimteVoor, ruimte()];
 if (weg) weg.style.display = 'none';
 await wachtTotRustig();
 uit.weg = knoppen() === voor || aanRand();
@@ -579,6 +642,7 @@ return uit;)");
     if (w["voet"].is_null()) return;
     EXPECT_GT(w["knoppen"].get<int>(), 0);
     EXPECT_EQ(w["fout"], true) << "the error line moved the buttons";
+    EXPECT_EQ(w["ruimte"], true) << "the error line squeezed the content above the footer";
     EXPECT_EQ(w["weg"], true) << "what went above the footer moved its buttons";
     EXPECT_EQ(w["smaller"], false);
     EXPECT_EQ(w["terug"], true) << "what came back moved the buttons";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,8 @@ const dichtNaTab = !KlantForm.isOpen();
 await open(id);
 typ('.kf [data-f="VolledigeNaam"]', 'Anna de Vriesx');
 q('.kf-sluit').click(); await wachtTotRustig();
-const vraag = q('.kf-weg').textContent;
-q('.kf-weg .kf-ja').click(); await wachtTotRustig();
+const vraag = q('dialog.bevestig').textContent;
+q('dialog.bevestig .ja').click(); await wachtTotRustig();
 // A stored null birth date stays null through opening and saving.
 await open(id);
 const ongewijzigd = voet();
@@ -322,8 +323,8 @@ await wachtTotRustig();
 const s = KlantForm._staat();
 const uit = { snel: KlantSnel.isOpen(), toast: toastTekst(), naam: s.rec.Bedrijfsnaam, locaties: s.rec._locaties.length, fout: q('.kf-voet .melding').textContent, daarna: typeof s.daarna };
 q('.kf-sluit').click(); await wachtTotRustig();
-uit.vraag = q('.kf-weg').textContent.includes('Wijzigingen weggooien?');
-q('.kf-weg .kf-ja').click();
+uit.vraag = q('dialog.bevestig').textContent.includes('Wijzigingen weggooien?');
+q('dialog.bevestig .ja').click();
 await api('voorkeuren_opslaan', { waarden: {}, verplicht: {} });
 return uit;)")});
     ASSERT_EQ(w.size(), 3u);
@@ -493,7 +494,7 @@ for (const soort of ['keydown', 'keyup', 'keypress']) addEventListener(soort, e 
 q('[data-actie=bijlKiezen]').click();
 await wacht(() => /bewaard/.test(melding()));
 await wachtTotRustig();
-return { lijst: lijst(), melding: melding(), toetsen, vraag: !q('.kf-weg').hidden, open: KlantForm.isOpen() };)"),
+return { lijst: lijst(), melding: melding(), toetsen, vraag: !!q('dialog.bevestig'), open: KlantForm.isOpen() };)"),
         "@schermafdruk " + afdruk("klant-bijlagen-nl.png") + " 1200x800",
         stap(lijst + R"(
 q('[data-actie=bijlKiezen]').click();
@@ -501,11 +502,11 @@ await wacht(() => /weg\.pdf/.test(melding()));
 const weg = melding();
 q('[data-actie=bijlKiezen]').click();
 await wachtTotRustig();
-const uit = { weg, na: melding(), lijst: lijst(), vraag: !q('.kf-weg').hidden };
+const uit = { weg, na: melding(), lijst: lijst(), vraag: !!q('dialog.bevestig') };
 // The change was there all along: closing asks about it now.
 q('.kf-sluit').click(); await wachtTotRustig();
-uit.sluitvraag = q('.kf-weg').textContent.includes('Wijzigingen weggooien?');
-q('.kf-weg .kf-ja').click(); await wacht(() => !KlantForm.isOpen());
+uit.sluitvraag = q('dialog.bevestig').textContent.includes('Wijzigingen weggooien?');
+q('dialog.bevestig .ja').click(); await wacht(() => !KlantForm.isOpen());
 return uit;)"),
         "localStorage.setItem('taal', 'en'); return 1;",
     }, omgeving);
@@ -551,5 +552,106 @@ return { lijst: lijst(), melding: melding() };)"),
         EXPECT_NE(std::find(d.begin(), d.end(), engels ? "--title=Choose attachments" : "--title=Bijlagen kiezen"), d.end()) << i;
         EXPECT_NE(std::find(d.begin(), d.end(), engels ? "--file-filter=All files | *" : "--file-filter=Alle bestanden | *"), d.end()) << i;
         EXPECT_NE(std::find(d.begin(), d.end(), "--multiple"), d.end()) << i;
+    }
+}
+
+// The customer form keeps its size and its fields their places whatever question stands under
+// it: a customer opened, a click into its phone field and a number typed with the keys, then the
+// window's close (as the back end asks it) brings the shell's question with "Verder bewerken"
+// focused; Enter keeps the form with the number. Every field of the form (in sight where it
+// stands), the form's middle and its footer's buttons are where they stood before the question,
+// under it and after it, at 1280 and 1600 px, and also when the footer then shows a refusal long
+// enough to take two lines.
+TEST(KlantFormScherm, BlijftStaanOnderDeSluitvraag) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const char* a = std::getenv("VZ_KLANT_SCHERMAFDRUK");
+    // Where each shown field and button of the form stands, and the height of its middle.
+    const std::string PLEKKEN = R"(
+const plekken = () => {
+  const rond = r => [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)];
+  const velden = [...document.querySelectorAll('.kf input, .kf select, .kf textarea, .kf-voet button')]
+    .filter(v => v.getClientRects().length).map(v => (v.dataset.f || v.dataset.af || v.className || v.tagName) + ' ' + rond(v.getBoundingClientRect()).join(','));
+  // The last field of the general tab is there to be clicked, not cut off under the footer
+  // (under a question nothing of the form takes a click).
+  const laatste = q('.kf [data-f="Website"]'), m = laatste.getBoundingClientRect();
+  const zicht = document.elementsFromPoint(m.left + m.width / 2, m.top + m.height / 2).includes(laatste);
+  return { velden, zicht, midden: Math.round(q('.kf-midden').getBoundingClientRect().height), kf: rond(q('.kf').getBoundingClientRect()).join(',') };
+};
+)";
+    for (const auto& [maat, breedte, hoogte] : {std::tuple{"1280x800", 1280, 800}, std::tuple{"1600x900", 1600, 900}}) {
+        SCOPED_TRACE(maat);
+        vz::toets::Schermmap map;
+        vz::toets::Diensten stil;
+        const auto afdruk = [&](const std::string& naam) {
+            return (((a && *a) ? std::filesystem::path(a) : map.pad) / (std::string(maat) + "-" + naam)).string();
+        };
+        const std::vector<std::string> stappen{
+            "@devtools Emulation.setDeviceMetricsOverride " +
+                SJson{{"width", breedte}, {"height", hoogte}, {"deviceScaleFactor", 1}, {"mobile", false}}.dump(),
+            stap(PLEKKEN + R"(
+await wacht(() => window.vzKlaar);
+window.__dicht = 0;
+window.close = () => { window.__dicht++; };
+const id = await maakKlant();
+await open(id);
+await wachtTotRustig();
+const voor = Object.assign(plekken(), { breed: innerWidth });
+// Into the phone field as the user goes there: a real click.
+await muisKlik(q('.kf [data-f="Telefoon_WERK"]'));
+await wachtTotRustig();
+voor.focus = document.activeElement.dataset.f;
+return voor;)"),
+            R"(@devtools Input.insertText {"text": "030 123 45 67"})",
+            stap(PLEKKEN + R"(
+await wachtTotRustig();
+_vensterSluitvraag();
+const houden = await wacht(() => q('dialog.bevestig .nee'));
+await wachtTotRustig();
+return Object.assign(plekken(), { vraag: q('dialog.bevestig').textContent, gefocust: document.activeElement === houden });)"),
+            "@schermafdruk " + afdruk("klant-sluitvraag.png") + " " + maat,
+        };
+        std::vector<std::string> alle = stappen;
+        for (auto& t : vz::toets::toets_stappen("Enter", 13)) alle.push_back(t);
+        alle.push_back(stap(PLEKKEN + R"(
+await wacht(() => !q('dialog.bevestig'));
+await wachtTotRustig();
+const na = Object.assign(plekken(), { open: KlantForm.isOpen(), telefoon: q('.kf [data-f="Telefoon_WERK"]').value, dicht: window.__dicht });
+// A refusal of two lines in the footer, as a failed save shows it.
+q('.kf-voet .melding').textContent = 'Opslaan mislukt: ' + 'de hoofdcomputer antwoordde niet op tijd, probeer het over een minuut opnieuw. '.repeat(3);
+await wachtTotRustig();
+na.melding = plekken();
+return na;)"));
+        alle.push_back("@schermafdruk " + afdruk("klant-na-de-vraag.png") + " " + maat);
+        auto r = vz::toets::stappen_draaien(map.pad, alle, stil.omgeving());
+        ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+        ASSERT_EQ(r.waarden.size(), alle.size()) << r.run.uit;
+        const SJson& voor = r.waarden[1];
+        const SJson& onder = r.waarden[3];
+        const SJson& na = r.waarden[r.waarden.size() - 2];
+        EXPECT_EQ(voor["breed"], breedte);
+        EXPECT_EQ(voor["focus"], "Telefoon_WERK");
+        EXPECT_GT(voor["velden"].size(), 10u) << voor;
+        EXPECT_NE(onder["vraag"].get<std::string>().find("De wijzigingen in “Klant "), std::string::npos) << onder["vraag"];
+        EXPECT_EQ(onder["gefocust"], true);
+        EXPECT_EQ(na["open"], true);
+        EXPECT_EQ(na["telefoon"], "030 123 45 67");
+        EXPECT_EQ(na["dicht"], 0) << "Enter kept the window";
+        EXPECT_EQ(voor["zicht"], true);
+        EXPECT_EQ(na["zicht"], true);
+        for (const SJson* s : {&onder, &na}) {
+            EXPECT_EQ((*s)["kf"], voor["kf"]);
+            EXPECT_EQ((*s)["midden"], voor["midden"]);
+            EXPECT_EQ((*s)["velden"], voor["velden"]);
+        }
+        // A longer message in the footer takes its room from the middle's lower edge, a line or
+        // two, and moves no field above it.
+        const SJson& m = na["melding"];
+        EXPECT_EQ(m["kf"], voor["kf"]);
+        EXPECT_EQ(m["zicht"], true);
+        EXPECT_GT(m["midden"].get<int>(), voor["midden"].get<int>() - 50) << m;
+        std::vector<std::string> boven, bovenVoor;
+        for (const auto& v : m["velden"]) if (v.get<std::string>().rfind("btn", 0) != 0) boven.push_back(v);
+        for (const auto& v : voor["velden"]) if (v.get<std::string>().rfind("btn", 0) != 0) bovenVoor.push_back(v);
+        EXPECT_EQ(boven, bovenVoor);
     }
 }

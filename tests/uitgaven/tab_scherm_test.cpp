@@ -375,13 +375,14 @@ TEST(UitgavenKostenplaatsen, BewerkenEnSamenvoegen) {
          "await wacht(() => lijst().some(r => r[0] === '4100 - Wagenpark'));"
          "const opgeslagen = meldingen.slice();"
          "q('#uitgKpLijst2 tr[data-id=\"1\"] .uitg-kp-weg').click();"
-         "const vraagTekst = await wacht(() => tk('#uitgKpVraag span'));"
-         "const keuzes = qa('#uitgKpNaar option').map(o => o.textContent);"
-         "kies('#uitgKpNaar', '2'); q('#uitgKpVraagJa').click();"
+         "const vraagTekst = await wacht(() => tk('dialog.bevestig .bevestig-tekst'));"
+         "const focus = document.activeElement.textContent;"
+         "const keuzes = qa('dialog.bevestig #uitgKpNaar option').map(o => o.textContent);"
+         "kies('#uitgKpNaar', '2'); q('dialog.bevestig .ja').click();"
          "await wacht(() => lijst().length === 1);"
          "const na = {lijst: lijst(), voet: tk('#uitgKpVoet'), melding: meldingen[meldingen.length - 1]};"
          "q('.uitg-kp .dlg-f .btn').click(); await wacht(() => rijen().some(r => r[5] === '4100 - Wagenpark'));"
-         "return {voor, bewerk, naEsc, opgeslagen, vraagTekst, keuzes, na, kp: rijen().map(r => r[5])};",
+         "return {voor, bewerk, naEsc, opgeslagen, vraagTekst, focus, keuzes, na, kp: rijen().map(r => r[5])};",
          "await Uitgaven.inbox(); await wachtTotRustig();"
          "return {dialoog: !!q('.uitg-inbox'), melding: meldingen[meldingen.length - 1]};",
          // A failing load opens nothing; the keys of the tab; the dashboard's "this year".
@@ -410,7 +411,9 @@ TEST(UitgavenKostenplaatsen, BewerkenEnSamenvoegen) {
     EXPECT_EQ(w[0]["bewerk"], Json::parse(R"J({"code":"4100","oms":"Auto","knop":"Opslaan"})J"));
     EXPECT_EQ(w[0]["naEsc"], Json::parse(R"J({"open":true,"code":"","knop":"Toevoegen"})J"));
     EXPECT_EQ(w[0]["opgeslagen"], Json::parse(R"J(["4100 - Wagenpark opgeslagen"])J"));
-    EXPECT_EQ(w[0]["vraagTekst"], "“Kantoor” staat op 2 regels. Die regels gaan naar ");
+    // The shell's question, with the choice of where the lines go; Enter would keep.
+    EXPECT_EQ(w[0]["vraagTekst"], "“Kantoor” staat op 2 regels. Die regels gaan naar");
+    EXPECT_EQ(w[0]["focus"], "Annuleren");
     EXPECT_EQ(w[0]["keuzes"], Json::parse(R"J(["(geen kostenplaats)","4100 - Wagenpark"])J"));
     EXPECT_EQ(w[0]["na"]["melding"], "Kantoor samengevoegd met 4100 - Wagenpark (2 regels)");
     EXPECT_EQ(w[0]["na"]["voet"], "1 kostenplaatsen");

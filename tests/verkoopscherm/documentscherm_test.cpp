@@ -315,9 +315,9 @@ await wacht(() => [...document.querySelectorAll('.dl-menu button')].find(b => b.
 await wacht(() => q('#factDlg rijk-memo[data-k=intro]').value === 'Beste <b>klant</b>,');
 verlegd.intro = q('#factDlg rijk-memo[data-k=intro]').value;
 klik('#factDlg [data-a=annuleer]');
-await wacht(() => q('#factDlg .fd-vraag button'));
-verlegd.vraag = tekst('#factDlg .fd-vraag span');
-klik('#factDlg .fd-vraag [data-v=ja]');
+await wacht(() => q('dialog.bevestig .ja'));
+verlegd.vraag = tekst('dialog.bevestig .bevestig-tekst');
+klik('dialog.bevestig .ja');
 await wacht(() => q('#factDlg [data-a=bewerk]'));
 Factuur.sluit();
 // A new invoice with only its untouched empty line is refused without a request.
@@ -334,8 +334,9 @@ await Factuur.nieuw(klant, 1);
 await wacht(() => q('#factDlg [data-n=prijs]'));
 typ(q('#factDlg [data-n=prijs]'), '5');
 klik('#factDlg [data-a=annuleer]');
-const vraagNieuw = tekst('#factDlg .fd-vraag span');
-klik('#factDlg .fd-vraag [data-v=ja]');
+await wacht(() => q('dialog.bevestig .ja'));
+const vraagNieuw = tekst('dialog.bevestig .bevestig-tekst');
+klik('dialog.bevestig .ja');
 await wacht(() => !Factuur.isOpen());
 const weggegooid = toastTekst();
 // A credit note or a credited invoice cannot be credited.

@@ -112,7 +112,7 @@ await muisKlik(plek);
 await wacht(() => !ed() && q('#factDlg [data-a=bewerk]'));
 await wachtTotRustig();
 const d = await api('factuur', { cardsHandle: window.__handle });
-return { regels: toObjects(d.regels).length, vraag: !!q('.bevestig, #factDlg .fd-vraag button') };
+return { regels: toObjects(d.regels).length, vraag: !!q('.bevestig') };
 )";
 
 class RegelknoppenScherm : public vz::toets::NieuweDbScherm {
