@@ -341,26 +341,13 @@ private:
     // The target name and secret of a call that changes an item (CreateItem, Delete).
     std::optional<std::pair<std::string, std::string>> wijziging(const std::string& pad, const std::string& methode,
                                                                  GVariant* args) {
-        if (methode == "Delete") {
-            auto x = items_.find(pad);
-            if (x == items_.end()) return std::nullopt;
-            auto d = x->second.attributen.find("doel");
-            return std::pair{d == x->second.attributen.end() ? std::string() : d->second, std::string()};
+        if (methode == "CreateItem") {
+            const Item item = item_lezen(args);
+            return std::pair{doel_van(item), item.geheim};
         }
-        if (methode != "CreateItem") return std::nullopt;
-        std::pair<std::string, std::string> uit;
-        GVariant* eig = g_variant_get_child_value(args, 0);
-        if (GVariant* attr = g_variant_lookup_value(eig, "org.freedesktop.Secret.Item.Attributes", G_VARIANT_TYPE("a{ss}"))) {
-            uit.first = attributen_lezen(attr)["doel"];
-            g_variant_unref(attr);
-        }
-        g_variant_unref(eig);
-        GVariant* geheim = g_variant_get_child_value(args, 1);
-        GVariant* waarde = g_variant_get_child_value(geheim, 2);
-        uit.second = bytes_lezen(waarde);
-        g_variant_unref(waarde);
-        g_variant_unref(geheim);
-        return uit;
+        auto x = items_.find(pad);
+        if (methode != "Delete" || x == items_.end()) return std::nullopt;
+        return std::pair{doel_van(x->second), std::string()};
     }
 
     // Whether the call waits, in order, behind the change the service hung on (vastlopen).
@@ -439,23 +426,8 @@ private:
             }
         } else if (iface == "org.freedesktop.Secret.Collection") {
             if (methode == "CreateItem") {
-                std::string doel, geheim;
-                {
-                    GVariant* eig = g_variant_get_child_value(args, 0);
-                    GVariant* attr = g_variant_lookup_value(eig, "org.freedesktop.Secret.Item.Attributes",
-                                                            G_VARIANT_TYPE("a{ss}"));
-                    if (attr) {
-                        auto a = attributen_lezen(attr);
-                        doel = a["doel"];
-                        g_variant_unref(attr);
-                    }
-                    g_variant_unref(eig);
-                    GVariant* s = g_variant_get_child_value(args, 1);
-                    GVariant* waarde = g_variant_get_child_value(s, 2);
-                    geheim = bytes_lezen(waarde);
-                    g_variant_unref(waarde);
-                    g_variant_unref(s);
-                }
+                const Item item = item_lezen(args);
+                const std::string doel = doel_van(item), geheim = item.geheim;
                 {
                     std::lock_guard l(m_);
                     geschreven_.push_back(geheim);
@@ -508,10 +480,8 @@ private:
         g_dbus_method_invocation_return_dbus_error(i, "org.freedesktop.DBus.Error.UnknownMethod", methode.c_str());
     }
 
-    // CreateItem's work: an item of the same attributes is replaced (libsecret asks with
-    // replace set), else a new one is made.
-    void item_maken(GDBusMethodInvocation* i) {
-        GVariant* args = g_dbus_method_invocation_get_parameters(i);
+    // The item that CreateItem's arguments describe.
+    static Item item_lezen(GVariant* args) {
         GVariant* eig = g_variant_get_child_value(args, 0);
         Item item;
         if (GVariant* attr = g_variant_lookup_value(eig, "org.freedesktop.Secret.Item.Attributes", G_VARIANT_TYPE("a{ss}"))) {
@@ -528,6 +498,17 @@ private:
         item.geheim = bytes_lezen(waarde);
         g_variant_unref(waarde);
         g_variant_unref(s);
+        return item;
+    }
+    static std::string doel_van(const Item& item) {
+        auto d = item.attributen.find("doel");
+        return d == item.attributen.end() ? std::string() : d->second;
+    }
+
+    // CreateItem's work: an item of the same attributes is replaced (libsecret asks with
+    // replace set), else a new one is made.
+    void item_maken(GDBusMethodInvocation* i) {
+        Item item = item_lezen(g_dbus_method_invocation_get_parameters(i));
         std::string pad;
         bool nieuw = false;
         {
