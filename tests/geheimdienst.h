@@ -15,6 +15,8 @@
 //   Session  /org/freedesktop/secrets/session/<n>: Close.
 // The calls that do a store's work (SearchItems, CreateItem and an item's Delete) are answered
 // after `vertraging`; the rest at once. Every item lives in memory and goes with the service.
+// Writes and reads can be held back one by one (vasthouden, lezen_vasthouden), or the service can
+// hang from one change on and answer everything later in order (vastlopen).
 #pragma once
 
 #include <gio/gio.h>
@@ -29,6 +31,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sleutelring.h"  // PriveBus
@@ -79,6 +82,13 @@ public:
         std::lock_guard l(m_);
         lezen_vasthouden_ = std::move(v);
     }
+    // From the change that `v` picks on (a CreateItem, or an item's Delete with the secret ""),
+    // the service answers nothing, that call and every one after it, until `loslaten` lets them
+    // go in the order they came: a keyring that hangs and then catches up on what it was asked.
+    void vastlopen(Vasthouden v) {
+        std::lock_guard l(m_);
+        vastlopen_ = std::move(v);
+    }
     // Until a write or read is held back, at most `hoogstens`.
     bool wacht_op_vastgehouden(std::chrono::milliseconds hoogstens) {
         std::unique_lock l(m_);
@@ -100,6 +110,8 @@ public:
             std::lock_guard l(m_);
             vasthouden_ = {};
             lezen_vasthouden_ = {};
+            vastlopen_ = {};
+            vastgelopen_ = false;
             weg.swap(vast_);
         }
         for (auto& antwoord : weg) op_draad(std::move(antwoord));
@@ -326,8 +338,35 @@ private:
         return uit;
     }
 
+    // The target name and secret of a call that changes an item (CreateItem, Delete).
+    std::optional<std::pair<std::string, std::string>> wijziging(const std::string& pad, const std::string& methode,
+                                                                 GVariant* args) {
+        if (methode == "CreateItem") {
+            const Item item = item_lezen(args);
+            return std::pair{doel_van(item), item.geheim};
+        }
+        auto x = items_.find(pad);
+        if (methode != "Delete" || x == items_.end()) return std::nullopt;
+        return std::pair{doel_van(x->second), std::string()};
+    }
+
+    // Whether the call waits, in order, behind the change the service hung on (vastlopen).
+    bool achter_vastgelopen(const std::string& pad, const std::string& iface, const std::string& methode, GVariant* args,
+                            GDBusMethodInvocation* i) {
+        std::lock_guard l(m_);
+        if (!vastgelopen_ && vastlopen_) {
+            auto w = wijziging(pad, methode, args);
+            vastgelopen_ = w && vastlopen_(w->first, w->second);
+        }
+        if (!vastgelopen_) return false;
+        vast_.push_back([this, pad, iface, methode, args, i] { oproep(pad, iface, methode, args, i); });
+        cv_.notify_all();
+        return true;
+    }
+
     void oproep(const std::string& pad, const std::string& iface, const std::string& methode, GVariant* args,
                 GDBusMethodInvocation* i) {
+        if (achter_vastgelopen(pad, iface, methode, args, i)) return;
         if (iface == "org.freedesktop.Secret.Service") {
             if (methode == "OpenSession") {
                 const gchar* algoritme = nullptr;
@@ -387,23 +426,8 @@ private:
             }
         } else if (iface == "org.freedesktop.Secret.Collection") {
             if (methode == "CreateItem") {
-                std::string doel, geheim;
-                {
-                    GVariant* eig = g_variant_get_child_value(args, 0);
-                    GVariant* attr = g_variant_lookup_value(eig, "org.freedesktop.Secret.Item.Attributes",
-                                                            G_VARIANT_TYPE("a{ss}"));
-                    if (attr) {
-                        auto a = attributen_lezen(attr);
-                        doel = a["doel"];
-                        g_variant_unref(attr);
-                    }
-                    g_variant_unref(eig);
-                    GVariant* s = g_variant_get_child_value(args, 1);
-                    GVariant* waarde = g_variant_get_child_value(s, 2);
-                    geheim = bytes_lezen(waarde);
-                    g_variant_unref(waarde);
-                    g_variant_unref(s);
-                }
+                const Item item = item_lezen(args);
+                const std::string doel = doel_van(item), geheim = item.geheim;
                 {
                     std::lock_guard l(m_);
                     geschreven_.push_back(geheim);
@@ -456,10 +480,8 @@ private:
         g_dbus_method_invocation_return_dbus_error(i, "org.freedesktop.DBus.Error.UnknownMethod", methode.c_str());
     }
 
-    // CreateItem's work: an item of the same attributes is replaced (libsecret asks with
-    // replace set), else a new one is made.
-    void item_maken(GDBusMethodInvocation* i) {
-        GVariant* args = g_dbus_method_invocation_get_parameters(i);
+    // The item that CreateItem's arguments describe.
+    static Item item_lezen(GVariant* args) {
         GVariant* eig = g_variant_get_child_value(args, 0);
         Item item;
         if (GVariant* attr = g_variant_lookup_value(eig, "org.freedesktop.Secret.Item.Attributes", G_VARIANT_TYPE("a{ss}"))) {
@@ -476,6 +498,17 @@ private:
         item.geheim = bytes_lezen(waarde);
         g_variant_unref(waarde);
         g_variant_unref(s);
+        return item;
+    }
+    static std::string doel_van(const Item& item) {
+        auto d = item.attributen.find("doel");
+        return d == item.attributen.end() ? std::string() : d->second;
+    }
+
+    // CreateItem's work: an item of the same attributes is replaced (libsecret asks with
+    // replace set), else a new one is made.
+    void item_maken(GDBusMethodInvocation* i) {
+        Item item = item_lezen(g_dbus_method_invocation_get_parameters(i));
         std::string pad;
         bool nieuw = false;
         {
@@ -529,6 +562,8 @@ private:
     std::chrono::milliseconds vertraging_{0};
     Vasthouden vasthouden_;
     LezenVasthouden lezen_vasthouden_;
+    Vasthouden vastlopen_;
+    bool vastgelopen_ = false;
     std::vector<std::function<void()>> vast_;  // the answers held back, given on the service's thread
     std::vector<std::string> geschreven_;
     std::map<std::string, Item> items_;

@@ -1,5 +1,6 @@
 #include "db/db.h"
 #include "db/hulp.h"
+#include "db/leesvfs.h"
 
 #include <sqlite3.h>
 
@@ -346,7 +347,7 @@ Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
     if (flags == 0) flags = SQLITE_OPEN_READWRITE;
     flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3* h = nullptr;
-    int rc = sqlite3_open_v2(pad.c_str(), &h, flags, nullptr);
+    int rc = sqlite3_open_v2(pad.c_str(), &h, flags, lees_vfs_naam());
     if (rc != SQLITE_OK) {
         std::string t = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
         const int uitgebreid = met_systeemfout(h, h ? sqlite3_extended_errcode(h) : rc);
@@ -573,7 +574,14 @@ namespace {
 thread_local int draad_opslagfout_ = 0;
 thread_local int draad_schade_ = 0;
 thread_local bool draad_geheugen_ = false;
+thread_local std::uint64_t draad_leesfouten_ = 0;
 }  // namespace
+
+std::uint64_t Db::draad_leesfouten() { return draad_leesfouten_; }
+void Db::leesfout_noteren() {
+    ++draad_leesfouten_;
+    draad_noteren(SQLITE_IOERR_READ);
+}
 
 int Db::draad_opslagfout() { return draad_opslagfout_; }
 int Db::draad_schade() { return draad_schade_; }

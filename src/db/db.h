@@ -240,6 +240,13 @@ public:
     // this computer's memory (kern/geheugen.h).
     static bool draad_geheugentekort();
     static void draad_opslagfout_wissen();  // all three
+    // How many reads of a database file the disk failed on this thread, over every connection
+    // and for the life of the thread: a check of the file compares it before and after, since
+    // the check tells a page it could not get as a line of its result.
+    static std::uint64_t draad_leesfouten();
+    // For the connections' VFS (db/leesvfs.h): the disk failed a read on this thread; noted as
+    // the thread's storage failure (SQLITE_IOERR_READ) and counted.
+    static void leesfout_noteren();
     const std::string& pad() const { return pad_; }
     sqlite3* ruw() const { return db_; }
     void cache_legen();  // finalise every cached statement (before schema changes that matter)

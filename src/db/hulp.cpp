@@ -150,8 +150,13 @@ bool null_waarde_echt(sqlite3* k, std::string_view naam) {
 }  // namespace
 
 Uitkomst<std::string> heelheid_lezen(sqlite3* k) {
+    const std::uint64_t leesfouten = Db::draad_leesfouten();
     // Enough lines to see past a table's worth of false reports to a real finding.
     auto regels = regels_lezen(k, "PRAGMA quick_check(1000)");
+    // A page that the disk did not give is a line of the result ("unable to get the page"),
+    // not a damage the check found: the check failed, for the disk.
+    if (Db::draad_leesfouten() != leesfouten)
+        return fout(sqlite_fout(SQLITE_IOERR_READ, sqlite3_errstr(SQLITE_IOERR_READ)));
     if (!regels) return fout(regels.error());
     constexpr std::string_view NULL_IN = "NULL value in ";
     std::vector<std::pair<std::string, bool>> gezien;  // per T.C: whether it holds

@@ -60,7 +60,9 @@ std::string sql_naam_quoten(std::string_view naam);
 // line counts only when a row really holds NULL in that column, so that a sound file is
 // neither refused at opening nor its backup, restore or upgrade copy thrown away for it.
 // A check that cannot run (the statement fails, a progress handler ends it) is a failure
-// with SQLite's text; the connection's error code is then the check's own.
+// with SQLite's text; the connection's error code is then the check's own. A check during which
+// the disk failed a read (on a connection of Db::openen, db/leesvfs.h) is that read error
+// (SQLITE_IOERR_READ, Opslagdetail::schrijffout), whatever lines it gave: it found no damage.
 Uitkomst<std::string> heelheid_lezen(sqlite3* k);
 Uitkomst<std::string> heelheid_lezen(Db& db);
 

@@ -185,6 +185,14 @@ std::string opslagfout_tekst(int sqlite_code) {
         "checked.",
         "Der Datenträger meldete einen Schreibfehler: Die Änderung wurde nicht gespeichert. Versuchen Sie es erneut; "
         "tritt der Fehler wieder auf, lassen Sie den Datenträger prüfen."};
+    static constexpr Drietal lezen{
+        "De schijf gaf een leesfout: deze gegevens kunnen niet gelezen worden. Probeer het opnieuw; komt de fout "
+        "terug, laat dan de schijf nakijken.",
+        "The disk reported a read error: this data cannot be read. Try again; if the error returns, have the disk "
+        "checked.",
+        "Der Datenträger meldete einen Lesefehler: Diese Daten können nicht gelesen werden. Versuchen Sie es erneut; "
+        "tritt der Fehler wieder auf, lassen Sie den Datenträger prüfen."};
+    if (sqlite_code == SQLITE_IOERR_READ || sqlite_code == SQLITE_IOERR_SHORT_READ) return std::string(tekst(lezen));
     return std::string(tekst((sqlite_code & 0xff) == SQLITE_FULL ? vol : io));
 }
 std::string schade_tekst() {

@@ -73,8 +73,9 @@ std::string geen_eigen_bedrijf();
 std::string databasefout_tekst(const Db& db);        // SQLite's message for the connection's last failure
 std::string databasefout_tekst(int sqlite_code);     // SQLite's description of a result code
 std::string iofout_tekst(const std::error_code& ec);  // the operating system's description
-// The user's message, in the thread's language, for a change the disk refused: full for
-// SQLITE_FULL, an I/O error for any SQLITE_IOERR_*.
+// The user's message, in the thread's language, for a request the disk failed: full for
+// SQLITE_FULL, a read error for a read it did not give (SQLITE_IOERR_READ, _SHORT_READ), a write
+// error for any other SQLITE_IOERR_*.
 std::string opslagfout_tekst(int sqlite_code);
 // The user's message, in the thread's language, for a request that met a damaged database file
 // (SQLITE_CORRUPT, SQLITE_NOTADB): the file is damaged, a backup takes its place.

@@ -195,7 +195,12 @@ HoofdAntwoord verzoek_routeren(HoofdServer& server, const HoofdVerzoek& v) {
                           {"versie", PROGRAMMA_VERSIE}}};
     }
     if (v.versie != PROGRAMMA_VERSIE) {
-        netwerk_log("werkplek met versie " + json_schrijven(Json(v.versie)) + " geweigerd (hier " + PROGRAMMA_VERSIE + ")");
+        // A linked workstation's line as it is; a stranger's header cut short, within the bound.
+        if (v.token && server.werkplek_bij_token(*v.token))
+            netwerk_log("werkplek met versie " + json_schrijven(Json(v.versie)) + " geweigerd (hier " + PROGRAMMA_VERSIE + ")");
+        else
+            netwerk_log_vreemd("werkplek met versie " + json_schrijven(Json(vreemd_kort(v.versie))) + " geweigerd (hier " +
+                               PROGRAMMA_VERSIE + ")");
         return {409, Json{{"fout", versie_verschil_tekst(PROGRAMMA_VERSIE, v.versie)}, {"versie", PROGRAMMA_VERSIE}}};
     }
     constexpr std::string_view KOPPEL = "/koppel/";

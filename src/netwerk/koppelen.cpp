@@ -122,7 +122,7 @@ std::optional<Json> pogingen_weigering(KoppelPogingen& p, const std::string& adr
     if (const auto wacht = buiten_wacht(p, adres, nu); wacht > steady_clock::duration::zero())
         return Json{{"fout", tekst_format(BUITEN, {{"s", std::to_string(seconden(wacht))}})}, {"wacht", seconden(wacht)}};
     if (const auto wacht = pogingen_wacht(p, adres, nu); wacht > steady_clock::duration::zero()) {
-        netwerk_log("koppelverzoek van " + zonder_stuurtekens(adres) + " geweigerd: te veel pogingen");
+        netwerk_log_vreemd("koppelverzoek van " + vreemd_kort(adres) + " geweigerd: te veel pogingen");
         return Json{{"fout", tekst_format(TE_VEEL_POGINGEN, {{"s", std::to_string(seconden(wacht))}})},
                     {"wacht", seconden(wacht)}};
     }
@@ -233,13 +233,6 @@ std::string koppelnaam(std::string_view naam) {
     return std::string(naam.substr(0, i));
 }
 
-std::string zonder_stuurtekens(std::string_view tekst) {
-    std::string uit(tekst);
-    for (char& c : uit)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return uit;
-}
-
 std::optional<std::string> vorige_bewijs(const std::vector<Werkplek>& werkplekken, const Json& vorige,
                                          std::string_view toezegging) {
     if (!vorige.is_object()) return std::nullopt;
@@ -276,7 +269,7 @@ std::pair<int, Json> koppelverzoek_ontvangen(HoofdServer& server, const Json& in
     if (!toezegging || naam.empty()) return {400, Json{{"fout", tekst(ZIJN_NODIG)}}};
     const auto ophaal = hex32(veld("ophaal"));
     if (!ophaal) {
-        netwerk_log("koppelverzoek zonder ophaalgeheim geweigerd (oudere bouw van " + zonder_stuurtekens(naam) + ")");
+        netwerk_log_vreemd("koppelverzoek zonder ophaalgeheim geweigerd (oudere bouw van " + vreemd_kort(naam) + ")");
         return {400, Json{{"fout", tekst(OUDERE_BOUW)}}};
     }
     const std::string vorige =

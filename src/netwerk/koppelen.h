@@ -105,7 +105,5 @@ void koppelwegen_zetten(HoofdWegen& wegen);
 
 // `naam` trimmed of white space and cut to its first 80 characters (whole UTF-8 sequences).
 std::string koppelnaam(std::string_view naam);
-// A text for the network log: control characters become "?".
-std::string zonder_stuurtekens(std::string_view tekst);
 
 }  // namespace vz

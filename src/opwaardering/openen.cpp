@@ -83,7 +83,7 @@ Kop sqlite_kop(const std::string& pad, int& leesfout) {
         ::close(fd);
         return Kop::geen_database;
     }
-    ssize_t gelezen = schrijffout::leespunt() != 0 ? -1 : 0;
+    ssize_t gelezen = schrijffout::leespunt(schrijffout::Leesbestand::database, 0) != 0 ? -1 : 0;
     while (gelezen == 0 && (gelezen = ::pread(fd, kop, sizeof kop, 0)) < 0 && errno == EINTR) gelezen = 0;
     leesfout = gelezen < 0 ? errno : 0;
     ::close(fd);
@@ -109,27 +109,37 @@ bool veldorix_tabellen(Db& db) {
     return r && *r && s->geheel(0) > 0;
 }
 
+// What the check of the file found: damage, or a failure of the disk under it (its SQLite
+// code: a read that the disk failed, db/leesvfs.h), or neither.
+struct Bevinding {
+    bool schade = false;
+    int schijf = 0;
+};
+
 // Whether SQLite finds the file whole: PRAGMA quick_check reads every page of every table and
 // index (it does not compare indexes with their tables, which would cost a sort per index).
 // A progress handler ends it at the deadline; a check that did not finish, or that failed for
-// another reason than damage, counts as whole: only a damage found refuses the file.
-bool beschadigd_gevonden(Db& db, std::chrono::milliseconds hoogstens) {
-    if (hoogstens <= std::chrono::milliseconds::zero()) return false;
+// another reason than damage or a read of the disk, counts as whole: only a damage found refuses
+// the file as damaged, and a disk that did not give a page refuses it as the disk's failure.
+Bevinding controleren(Db& db, std::chrono::milliseconds hoogstens) {
+    if (hoogstens <= std::chrono::milliseconds::zero()) return {};
     const auto paginas = geheel_lezen(db, "PRAGMA page_count"), maat = geheel_lezen(db, "PRAGMA page_size");
-    if (paginas && maat && *paginas * *maat > OPEN_CONTROLE_MAX_BYTES) return false;
+    if (paginas && maat && *paginas * *maat > OPEN_CONTROLE_MAX_BYTES) return {};
     using klok = std::chrono::steady_clock;
     const klok::time_point grens = klok::now() + hoogstens;
     auto afbreken = [](void* g) -> int { return klok::now() >= *static_cast<const klok::time_point*>(g) ? 1 : 0; };
     sqlite3_progress_handler(db.ruw(), 1000, afbreken, const_cast<klok::time_point*>(&grens));
-    bool schade = false;
+    Bevinding b;
     if (auto uitslag = heelheid_lezen(db)) {
-        schade = *uitslag != "ok";
+        b.schade = *uitslag != "ok";
+    } else if (uitslag.error().opslag != Opslagdetail::geen) {
+        b.schijf = sqlite_oorzaak(uitslag.error());  // a read the disk failed
     } else {
         const int code = sqlite3_errcode(db.ruw()) & 0xff;
-        schade = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+        b.schade = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
     }
     sqlite3_progress_handler(db.ruw(), 0, nullptr, nullptr);
-    return schade;
+    return b;
 }
 
 }  // namespace
@@ -210,10 +220,18 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
     if (!v2) return versie_niet_gelezen(v2.error());
     if (*v2 >= SCHEMA_NIEUWSTE + 1) return weigeren(Soort::Nieuwer, pad, {}, *v2);
 
-    // 7b. A damaged file is refused before anything writes to it; no lock file stays for it.
-    if (beschadigd_gevonden(*db, opties.controle)) {
+    // 7b. A damaged file is refused before anything writes to it; no lock file stays for it. A
+    // disk that fails to read a page is told as such, as at the header, and the file, which may
+    // well be sound, is left as it is.
+    const Bevinding gevonden = controleren(*db, opties.controle);
+    if (gevonden.schade) {
         db->cache_legen();
         return geen_database();
+    }
+    if (gevonden.schijf != 0) {
+        auto f = weigeren(Soort::Openen, pad, sqlite3_errstr(gevonden.schijf));
+        f.error().versiefout = gevonden.schijf;
+        return f;
     }
 
     // 8. Upgrade (nothing for the newest version).

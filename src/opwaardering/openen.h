@@ -21,8 +21,8 @@
 // damaged; a full disk, a disk error or a lock that another program held past the busy wait
 // refuses the opening with that cause (Openen), never as a damaged file whose backup the
 // start-up would then offer in place of data that is sound. So does a disk that does not give
-// the file's header at all (a read error), and a full disk is told with the folder where room
-// must be made.
+// the file's header, a page or its WAL file (a read error, which SQLite itself would report as
+// a damaged file, db/leesvfs.h), and a full disk is told with the folder where room must be made.
 //
 // It runs once, on the start-up thread, before any request is served; it takes no mutex.
 // Whatever fails, the connection and the lock file are closed before the reason is returned.

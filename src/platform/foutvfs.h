@@ -4,7 +4,9 @@
 // one sequence. ENOSPC becomes SQLITE_FULL on a write, anything else the I/O error of the
 // call, as the unix VFS reports them. A disk that stays full (or failing) also keeps the
 // shared-memory file from growing, without counting it: SQLITE_IOERR_SHMSIZE with errno set,
-// as a full disk gives it at an opening. Every xRead asks the seam's read point, and fails as
+// as a full disk gives it at an opening. Every xRead asks the seam's read point with its file
+// and offset, and fails as the unix VFS fails a read: EIO (or ENXIO, ERANGE) as
+// SQLITE_IOERR_CORRUPTFS, which SQLite then reports as a damaged file, anything else as
 // SQLITE_IOERR_READ.
 //
 // `FoutVfs v;` makes it the default for every connection opened while the object lives
@@ -43,6 +45,7 @@ private:
     struct Bestand {
         sqlite3_file basis;
         sqlite3_file* echt;
+        schrijffout::Leesbestand soort;
     };
     sqlite3_vfs vfs_{};
     sqlite3_vfs* echt_ = nullptr;
@@ -56,7 +59,8 @@ private:
 
     static int sluiten(sqlite3_file* f) { return e(f)->pMethods->xClose(e(f)); }
     static int lezen(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
-        if (schrijffout::leespunt() != 0) return SQLITE_IOERR_READ;
+        if (const int fout = schrijffout::leespunt(reinterpret_cast<Bestand*>(f)->soort, o))
+            return fout == EIO || fout == ENXIO || fout == ERANGE ? SQLITE_IOERR_CORRUPTFS : SQLITE_IOERR_READ;
         return e(f)->pMethods->xRead(e(f), b, n, o);
     }
     static int schrijven(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
@@ -101,6 +105,9 @@ private:
         auto* echt = static_cast<sqlite3_vfs*>(v->pAppData);
         auto* b = reinterpret_cast<Bestand*>(f);
         b->echt = reinterpret_cast<sqlite3_file*>(b + 1);
+        b->soort = (vlaggen & SQLITE_OPEN_MAIN_DB) ? schrijffout::Leesbestand::database
+                   : (vlaggen & SQLITE_OPEN_WAL)   ? schrijffout::Leesbestand::wal
+                                                   : schrijffout::Leesbestand::ander;
         int r = echt->xOpen(echt, naam, b->echt, vlaggen, uit);
         const sqlite3_io_methods* em = b->echt->pMethods;
         b->basis.pMethods = em == nullptr ? nullptr : em->iVersion >= 3 ? &m3 : em->iVersion == 2 ? &m2 : &m1;

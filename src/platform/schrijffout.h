@@ -17,11 +17,22 @@
 
 namespace vz::schrijffout {
 
+// Which file a read of the database is of: the database file itself (its header and pages), its
+// WAL file, or another of SQLite's (a journal, a temporary file). `elk` only in a Leesbereik.
+enum class Leesbestand : std::uint8_t { elk, database, wal, ander };
+
+// Which reads the reads' arming counts: every read, or only those of one file from byte `vanaf`
+// of it on, so that a test fails a page and leaves the header before it, or fails only the WAL.
+struct Leesbereik {
+    Leesbestand bestand = Leesbestand::elk;
+    std::int64_t vanaf = 0;
+};
+
 namespace detail {
 extern std::atomic<bool> gewapend, lezen_gewapend;
 int punt_gewapend() noexcept;
 int blijvend_punt_gewapend() noexcept;
-int leespunt_gewapend() noexcept;
+int leespunt_gewapend(Leesbestand bestand, std::int64_t plek) noexcept;
 }  // namespace detail
 
 // 0: go ahead with the system call; else the error number it is to fail with (errno is
@@ -37,12 +48,12 @@ inline int blijvend_punt() noexcept {
     return detail::gewapend.load(std::memory_order_relaxed) ? detail::blijvend_punt_gewapend() : 0;
 }
 
-// The same point before a read of the database: every read of the failing VFS
-// (platform/foutvfs.h) and the opening's own look at the file's header, so that a test walks a
-// disk that fails to read (EIO) through the opening. Armed and counted on its own, beside the
-// writes.
-inline int leespunt() noexcept {
-    return detail::lezen_gewapend.load(std::memory_order_relaxed) ? detail::leespunt_gewapend() : 0;
+// The same point before a read of the database, of `bestand` at byte `plek`: every read of the
+// failing VFS (platform/foutvfs.h) and the opening's own look at the file's header, so that a
+// test walks a disk that fails to read (EIO) through the opening. Armed and counted on its own,
+// beside the writes; a read outside the arming's Leesbereik is not counted and goes ahead.
+inline int leespunt(Leesbestand bestand, std::int64_t plek) noexcept {
+    return detail::lezen_gewapend.load(std::memory_order_relaxed) ? detail::leespunt_gewapend(bestand, plek) : 0;
 }
 
 // For tests only: counts the calls from now on, and from call `n` (1-based) on answers
@@ -55,8 +66,9 @@ std::uint64_t geteld();
 // The failures answered since the last arming.
 std::uint64_t gefaald();
 
-// The reads' own arming, as `wapenen` and `ontwapenen` for the writes.
-void lezen_wapenen(std::uint64_t n, int fout, bool blijvend);
+// The reads' own arming, as `wapenen` and `ontwapenen` for the writes, counting the reads of
+// `bereik` only.
+void lezen_wapenen(std::uint64_t n, int fout, bool blijvend, Leesbereik bereik = {});
 void lezen_ontwapenen();
 
 }  // namespace vz::schrijffout

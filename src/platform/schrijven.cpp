@@ -55,12 +55,20 @@ struct Wapening {
 };
 
 Wapening schrijf_, lees_;
+// The reads that `lees_` counts (Leesbereik), set before the arming.
+std::atomic<Leesbestand> lees_bestand{Leesbestand::elk};
+std::atomic<std::int64_t> lees_vanaf{0};
 
 }  // namespace
 
 int detail::punt_gewapend() noexcept { return schrijf_.punt(); }
 int detail::blijvend_punt_gewapend() noexcept { return schrijf_.blijvend_punt(); }
-int detail::leespunt_gewapend() noexcept { return lees_.punt(); }
+int detail::leespunt_gewapend(Leesbestand bestand, std::int64_t plek) noexcept {
+    const Leesbestand gevraagd = lees_bestand.load(std::memory_order_relaxed);
+    if (gevraagd != Leesbestand::elk && (bestand != gevraagd || plek < lees_vanaf.load(std::memory_order_relaxed)))
+        return 0;
+    return lees_.punt();
+}
 
 void wapenen(std::uint64_t n, int fout, bool blijvend) {
     schrijf_.zetten(n, fout, blijvend);
@@ -69,7 +77,9 @@ void wapenen(std::uint64_t n, int fout, bool blijvend) {
 void ontwapenen() { detail::gewapend = false; }
 std::uint64_t geteld() { return schrijf_.teller.load(); }
 std::uint64_t gefaald() { return schrijf_.gefaald.load(); }
-void lezen_wapenen(std::uint64_t n, int fout, bool blijvend) {
+void lezen_wapenen(std::uint64_t n, int fout, bool blijvend, Leesbereik bereik) {
+    lees_bestand = bereik.bestand;
+    lees_vanaf = bereik.vanaf;
     lees_.zetten(n, fout, blijvend);
     detail::lezen_gewapend = true;
 }

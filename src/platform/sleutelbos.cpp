@@ -11,10 +11,13 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -144,35 +147,219 @@ private:
     bool klaar_ = false, te_laat_ = false;
 };
 
-Uitkomst<void> ss_bewaren(const Sleutelbos& bos, const std::string& doel, std::string_view geheim) {
+// What the entry holds, asked of the service itself within `limiet`; `wat` tells a failure
+// (LEZEN_MISLUKT, or the change that needed it).
+Uitkomst<std::optional<std::string>> ss_vragen(const std::string& doel, Tijdslimiet& limiet, const Drietal& wat,
+                                               std::string_view bewerking) {
     GError* e = nullptr;
-    std::string label = "VELDORIX ZEV: " + doel;
-    std::string waarde = geldig(geheim);
-    Tijdslimiet limiet(bos.wachttijd);
-    gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), waarde.c_str(),
-                                             limiet.stop(), &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
-    if (!ok) return fout(ss_fout(BEWAREN_MISLUKT, "bewaren", limiet.fout(e)));
-    return gelukt();
-}
-
-Uitkomst<std::optional<std::string>> ss_lezen(const Sleutelbos& bos, const std::string& doel) {
-    GError* e = nullptr;
-    Tijdslimiet limiet(bos.wachttijd);
     gchar* w = secret_password_lookup_sync(schema(), limiet.stop(), &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER,
                                            nullptr);
-    if (e) return fout(ss_fout(LEZEN_MISLUKT, "lezen", limiet.fout(e)));
+    if (e) return fout(ss_fout(wat, bewerking, limiet.fout(e)));
     if (!w) return std::optional<std::string>();
     std::string t = geldig(w);
     secret_password_free(w);
     return std::optional<std::string>(std::move(t));
 }
 
-Uitkomst<void> ss_wissen(const Sleutelbos& bos, const std::string& doel) {
+// Makes the entry hold `geheim`, or holds none when there is none; false with libsecret's
+// error in `e` (none for an entry that was not there to delete).
+bool ss_zetten(const std::string& doel, const std::optional<std::string>& geheim, Tijdslimiet& limiet, GError** e) {
+    if (!geheim) {
+        secret_password_clear_sync(schema(), limiet.stop(), e, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
+        return *e == nullptr;
+    }
+    const std::string label = "VELDORIX ZEV: " + doel;
+    return secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), geheim->c_str(), limiet.stop(),
+                                      e, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
+}
+
+// ---- Changes the service carries out late ------------------------------------------------
+//
+// A change of the Secret Service that got no answer (the time limit cancelled it, or libsecret's
+// own D-Bus call timed out) may still be carried out when the service answers at last: the user
+// was told the key was not saved (or not deleted), the rest of that save stayed as it was, and
+// the store would hold the new key after all, in this run and the next. So a change first reads
+// what the entry holds; one that got no answer leaves a watcher (a thread of its own) that asks
+// the service again, without a limit of ours, until it answers. The service answers in the
+// order it is asked, so that answer comes after the change it may have carried out: where the
+// entry then holds what was given up on, the watcher puts back what it held before (or deletes
+// it, when there was none). Until the watcher is done, a read of that entry in this process
+// answers what it held before, and a new change of the entry takes the watcher's place (with
+// the watcher's "before"). The changes of one entry go one at a time, the watcher's putting back
+// among them, so that none of them can overtake a change it would undo.
+
+// What the entry held before the changes given up on, what those would make it hold, and the
+// watcher that looks after them now.
+struct Nakomer {
+    std::optional<std::string> voor;
+    std::vector<std::optional<std::string>> opgegeven;
+    std::uint64_t nummer = 0;
+};
+
+struct Nakomers {
+    std::mutex m;
+    std::condition_variable klaar;
+    std::map<std::string, Nakomer, std::less<>> lopend;
+    std::uint64_t teller = 0;
+    // Per entry, the lock of its changes while someone holds or waits for it.
+    std::map<std::string, std::shared_ptr<std::timed_mutex>, std::less<>> wijzigen;
+};
+
+// The lock of one entry's changes, taken by `nemen` (until `tot`, or for as long as it takes)
+// and held for the object's life.
+class Wijzigslot {
+public:
+    Wijzigslot(Nakomers& n, const std::string& doel) : n_(n), doel_(doel) {
+        std::lock_guard l(n_.m);
+        auto& plek = n_.wijzigen[doel_];
+        if (!plek) plek = std::make_shared<std::timed_mutex>();
+        slot_ = plek;
+    }
+    Wijzigslot(const Wijzigslot&) = delete;
+    Wijzigslot& operator=(const Wijzigslot&) = delete;
+    ~Wijzigslot() {
+        if (genomen_) slot_->unlock();
+        std::lock_guard l(n_.m);
+        slot_.reset();
+        // Held here and in the table only: nobody else holds or waits for it.
+        if (auto it = n_.wijzigen.find(doel_); it != n_.wijzigen.end() && it->second.use_count() == 1)
+            n_.wijzigen.erase(it);
+    }
+    bool nemen(std::optional<std::chrono::steady_clock::time_point> tot = std::nullopt) {
+        if (!tot) {
+            slot_->lock();
+            return genomen_ = true;
+        }
+        return genomen_ = slot_->try_lock_until(*tot);
+    }
+
+private:
+    Nakomers& n_;
+    std::string doel_;
+    std::shared_ptr<std::timed_mutex> slot_;
+    bool genomen_ = false;
+};
+
+// Kept by every watcher too, so that a watcher still waiting for the service when the process
+// ends never finds it gone.
+std::shared_ptr<Nakomers> nakomers() {
+    static const std::shared_ptr<Nakomers> alle = std::make_shared<Nakomers>();
+    return alle;
+}
+
+// The longest a watcher's putting back may hold up the changes behind it.
+constexpr std::chrono::seconds TERUGZETTEN_BINNEN{25};
+
+// The entry's watcher, until it has looked after change `nummer` or a newer change took over.
+void nakomen(std::shared_ptr<Nakomers> n, std::string doel, std::uint64_t nummer) {
+    using namespace std::chrono_literals;
+    auto nog_van_mij = [&](Nakomer* uit) {
+        std::lock_guard l(n->m);
+        auto it = n->lopend.find(doel);
+        if (it == n->lopend.end() || it->second.nummer != nummer) return false;
+        if (uit) *uit = it->second;
+        return true;
+    };
+    auto klaar = [&](std::string_view hoe) {
+        {
+            std::lock_guard l(n->m);
+            if (auto it = n->lopend.find(doel); it != n->lopend.end() && it->second.nummer == nummer) n->lopend.erase(it);
+        }
+        n->klaar.notify_all();
+        logregel_schrijven(fmt::format("sleutelbos: een wijziging zonder antwoord {}", hoe));
+    };
+    for (auto pauze = 1s;; pauze = std::min<std::chrono::seconds>(pauze * 2, 60s)) {
+        Nakomer na;
+        if (!nog_van_mij(&na)) return;
+        Tijdslimiet geen(std::chrono::milliseconds(0));
+        auto nu = ss_vragen(doel, geen, LEZEN_MISLUKT, "nakijken");
+        if (nu) {
+            Wijzigslot w(*n, doel);
+            w.nemen();
+            if (!nog_van_mij(nullptr)) return;
+            if (*nu == na.voor || std::ranges::find(na.opgegeven, *nu) == na.opgegeven.end()) return klaar("bleef uit");
+            // Within a limit, so that the changes behind it never wait for good; a putting back
+            // that lands late puts back the same, and the next look finds it.
+            Tijdslimiet limiet(TERUGZETTEN_BINNEN);
+            GError* e = nullptr;
+            if (ss_zetten(doel, na.voor, limiet, &e)) return klaar("kwam te laat en is teruggedraaid");
+            (void)ss_fout(LEZEN_MISLUKT, "terugdraaien", limiet.fout(e));
+        }
+        std::this_thread::sleep_for(pauze);
+    }
+}
+
+// A change of the entry: `geheim`, or none to delete it. `wat` tells its failure.
+Uitkomst<void> ss_wijzigen(const Sleutelbos& bos, const std::string& doel, std::optional<std::string> geheim,
+                           const Drietal& wat, std::string_view bewerking) {
+    const auto n = nakomers();
+    const auto begin = std::chrono::steady_clock::now();
+    Wijzigslot w(*n, doel);
+    if (!w.nemen(bos.wachttijd.count() <= 0 ? std::nullopt : std::optional(begin + bos.wachttijd)))
+        return fout(ss_fout(wat, bewerking, nullptr));
+    Tijdslimiet limiet(bos.wachttijd.count() <= 0 ? bos.wachttijd
+                                                  : std::max(std::chrono::milliseconds(1),
+                                                             std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                 begin + bos.wachttijd - std::chrono::steady_clock::now())));
+    std::optional<std::string> voor;
+    bool bewaakt = false;
+    {
+        std::lock_guard l(n->m);
+        if (auto it = n->lopend.find(doel); it != n->lopend.end()) {
+            voor = it->second.voor;
+            bewaakt = true;
+        }
+    }
+    if (!bewaakt) {
+        auto v = ss_vragen(doel, limiet, wat, bewerking);
+        if (!v) return fout(v.error());
+        voor = std::move(*v);
+    }
     GError* e = nullptr;
+    if (ss_zetten(doel, geheim, limiet, &e)) {
+        {
+            std::lock_guard l(n->m);
+            n->lopend.erase(doel);
+        }
+        n->klaar.notify_all();
+        return gelukt();
+    }
+    // A change answered with a refusal was not carried out; one without an answer may still be.
+    // Either way a watcher that read the entry before this change is out of date.
+    e = limiet.fout(e);
+    const bool zonder_antwoord = !e || sleutelbos_storing(e->domain, e->code) == SleutelbosStoring::geen_antwoord;
+    if (zonder_antwoord || bewaakt) {
+        std::uint64_t nummer;
+        {
+            std::lock_guard l(n->m);
+            Nakomer& na = n->lopend[doel];
+            na.voor = std::move(voor);
+            if (zonder_antwoord) na.opgegeven.push_back(std::move(geheim));
+            na.nummer = nummer = ++n->teller;
+        }
+        std::thread(nakomen, n, doel, nummer).detach();
+    }
+    return fout(ss_fout(wat, bewerking, e));
+}
+
+Uitkomst<void> ss_bewaren(const Sleutelbos& bos, const std::string& doel, std::string_view geheim) {
+    return ss_wijzigen(bos, doel, geldig(geheim), BEWAREN_MISLUKT, "bewaren");
+}
+
+Uitkomst<void> ss_wissen(const Sleutelbos& bos, const std::string& doel) {
+    return ss_wijzigen(bos, doel, std::nullopt, WISSEN_MISLUKT, "wissen");  // nothing to delete is no failure
+}
+
+// While a change given up on is looked after, the entry holds, for this process, what it held
+// before it.
+Uitkomst<std::optional<std::string>> ss_lezen(const Sleutelbos& bos, const std::string& doel) {
+    {
+        const auto n = nakomers();
+        std::lock_guard l(n->m);
+        if (auto it = n->lopend.find(doel); it != n->lopend.end()) return it->second.voor;
+    }
     Tijdslimiet limiet(bos.wachttijd);
-    secret_password_clear_sync(schema(), limiet.stop(), &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
-    if (e) return fout(ss_fout(WISSEN_MISLUKT, "wissen", limiet.fout(e)));
-    return gelukt();  // nothing to delete is no failure
+    return ss_vragen(doel, limiet, LEZEN_MISLUKT, "lezen");
 }
 
 bool secret_service_antwoordt(const Sleutelbos& bos) {
@@ -432,6 +619,12 @@ SleutelbosStoring sleutelbos_storing(std::uint32_t domein, int code) {
         }
     if (domein == SECRET_ERROR && code == SECRET_ERROR_IS_LOCKED) return SleutelbosStoring::vergrendeld;
     return SleutelbosStoring::geweigerd;
+}
+
+bool sleutelbos_nakomers_afwachten(std::chrono::milliseconds hoogstens) {
+    const auto n = nakomers();
+    std::unique_lock l(n->m);
+    return n->klaar.wait_for(l, hoogstens, [&] { return n->lopend.empty(); });
 }
 
 SleutelbosSoort sleutelbos_soort(const Sleutelbos& bos) {

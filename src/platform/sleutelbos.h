@@ -15,7 +15,8 @@
 // with the services; left on automatic, the Secret Service is asked once per process whether
 // it answers, and that answer is kept (a fact of the desktop session, not a setting).
 //
-// "Not found" is no failure. No secret is cached; every call asks the store. Thread-safe.
+// "Not found" is no failure. No secret is cached; every call asks the store, but for an entry
+// whose change got no answer from the Secret Service (sleutelbos_nakomers_afwachten). Thread-safe.
 //
 // A keyring may keep a call waiting for as long as its user takes to unlock it, so the store is
 // never asked while the calling thread holds a database state lock (db/staat.h): every other
@@ -27,6 +28,7 @@
 // goes on, so that a user's work is never stopped for it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -52,6 +54,13 @@ Uitkomst<void> sleutelbos_wissen(const Sleutelbos& bos, std::string_view doel);
 // The store that serves `bos`: its own kind, or after the automatic choice the one the
 // desktop offers (asks the Secret Service once per process).
 SleutelbosSoort sleutelbos_soort(const Sleutelbos& bos);
+
+// A change of the Secret Service that got no answer (the call gave up at `Sleutelbos::wachttijd`
+// or at libsecret's own time-out) is told as not made, and it is not: should the service carry
+// it out when it answers at last, a watcher of this process puts back what the entry held
+// before, and until then this process reads that. Waits until every such change has been looked
+// after, at most `hoogstens`; whether it came to that.
+bool sleutelbos_nakomers_afwachten(std::chrono::milliseconds hoogstens);
 
 // How a call of the Secret Service failed, as the user is told it in the failure's text ("…: the
 // credential store did not answer."); libsecret's own text (English) goes to the log. A call

@@ -200,6 +200,59 @@ TEST(Sleutelbos, EenSleutelbosDieNietAntwoordtInDeTaalVanDeGebruiker) {
     EXPECT_NE(log.find("sleutelbos (lezen): time-out"), std::string::npos) << log;
 }
 
+// A keyring that hangs on a change and carries it out after the program gave up (the service's
+// time limit, here 300 ms): the program said the change was not made, and it is not: what the
+// entry held before stands in the service once the program's watcher has looked after it, and
+// this program reads that meanwhile. A second change given up on while the first still hangs
+// takes the first one's place; a change that gets its answer stands.
+TEST(Sleutelbos, EenTeLaatGedaneWijzigingWordtTeruggedraaid) {
+    using namespace std::chrono_literals;
+    OmgevingTerug bus("DBUS_SESSION_BUS_ADDRESS");
+    NepGeheimdienst dienst;
+    VZ_VEREIST(dienst.starten(), "dbus-daemon");
+    const Sleutelbos bos{SleutelbosSoort::secret_service, 300ms};
+    const std::string NIET_BEWAARD = "Bewaren in de sleutelbos lukte niet: de sleutelbos gaf geen antwoord.",
+                      NIET_GEWIST = "Wissen uit de sleutelbos lukte niet: de sleutelbos gaf geen antwoord.";
+    const struct {
+        const char* naam;
+        std::optional<std::string> voor;
+        std::vector<std::optional<std::string>> wijzigingen;  // given up on, one after the other
+    } gevallen[] = {
+        {"bewaren over een sleutel", "oud", {"nieuw"}},
+        {"bewaren waar geen sleutel was", std::nullopt, {"nieuw"}},
+        {"wissen", "oud", {std::nullopt}},
+        {"twee keer bewaren", "oud", {"nieuw", "nieuwer"}},
+        {"bewaren en dan wissen", std::nullopt, {"nieuw", std::nullopt}},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        const std::string doel = std::string("VELDORIX ZEV proef ") + g.naam;
+        if (g.voor) {
+            ASSERT_TRUE(sleutelbos_bewaren(bos, doel, *g.voor));
+        }
+        dienst.vastlopen([&](const std::string& d, const std::string&) { return d == doel; });
+        for (const auto& w : g.wijzigingen) {
+            const std::string fout = met_taal(NL, [&]() -> std::string {
+                auto r = w ? sleutelbos_bewaren(bos, doel, *w) : sleutelbos_wissen(bos, doel);
+                return r ? "gedaan" : r.error();
+            });
+            EXPECT_EQ(fout, w ? NIET_BEWAARD : NIET_GEWIST);
+            ASSERT_TRUE(dienst.wacht_op_vastgehouden(20s));
+            EXPECT_EQ(sleutelbos_lezen(bos, doel).value(), g.voor) << "while the keyring hangs";
+        }
+        dienst.loslaten();  // the keyring carries out every change it was asked, in order
+        ASSERT_TRUE(sleutelbos_nakomers_afwachten(20s));
+        EXPECT_EQ(dienst.geheim(doel), g.voor);
+        EXPECT_EQ(sleutelbos_lezen(bos, doel).value(), g.voor);
+        ASSERT_TRUE(sleutelbos_bewaren(bos, doel, "daarna"));
+        EXPECT_EQ(dienst.geheim(doel), "daarna");
+    }
+    std::string log;
+    for (const auto& r : logregels()) log += r + "\n";
+    EXPECT_NE(log.find("sleutelbos: een wijziging zonder antwoord kwam te laat en is teruggedraaid"), std::string::npos)
+        << log;
+}
+
 // What the user is told of libsecret's errors: a keyring that did not answer (a D-Bus time-out,
 // no service on the bus, a connection gone), one that is locked, or one that refused.
 TEST(Sleutelbos, StoringenVanDeSecretService) {

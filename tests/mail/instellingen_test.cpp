@@ -235,6 +235,33 @@ TEST(MailInstellingen, GetyptWachtwoordWintVanEenOpslagZonder) {
     EXPECT_EQ(*w, "nieuw");
 }
 
+// A keyring that hangs on the store of a typed password and carries it out after the save gave
+// up (the service's time limit, here 300 ms): the save says it was not saved and changes nothing
+// else, and once the program's watcher has looked after the late store, the keyring holds the
+// old password again, which a read as after a restart finds beside the old settings.
+TEST(MailInstellingen, EenTeLaatBewaardWachtwoordBlijftOnbewaard) {
+    using namespace std::chrono_literals;
+    NepGeheimdienst dienst;
+    VZ_VEREIST(dienst.starten(), "dbus-daemon");
+    const Sleutelbos bos{SleutelbosSoort::secret_service, 300ms};
+    const std::string doel = "VELDORIX ZEV SMTP info@mail.example.nl";
+    TestDb t;
+    ASSERT_TRUE(opslaan(bos, t.db, smtp_args("mail.example.nl", "info", "oud")).is_object());
+    dienst.vastlopen([&](const std::string& d, const std::string&) { return d == doel; });
+    Json nieuw = smtp_args("mail.example.nl", "info", "nieuw");
+    nieuw["poort"] = 465;
+    EXPECT_EQ(opslaan(bos, t.db, nieuw), "Could not save to the credential store: the credential store did not answer.");
+    dienst.loslaten();
+    ASSERT_TRUE(sleutelbos_nakomers_afwachten(20s));
+    EXPECT_EQ(dienst.geheim(doel), "oud");
+    auto m = mail_instellingen_lezen(t.db);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->poort, 587);
+    auto w = wachtwoord_lezen(t.db, bos, *m);
+    ASSERT_TRUE(w) << w.error();
+    EXPECT_EQ(*w, "oud");
+}
+
 TEST(MailInstellingen, OudWachtwoordVerhuistUitDeKolom) {
     PriveSleutelbos sb;
     TestDb t;

@@ -16,6 +16,7 @@
 #include "netns.h"
 #include "standin.h"
 #include "netwerk/koppelen.h"
+#include "netwerk/netwerklog.h"
 #include "netwerk/werkplek.h"
 #include "netwerk/werkplek_koppelen.h"
 #include "vz/versie.h"

@@ -12,11 +12,13 @@
 #include <iterator>
 
 #include "app/opstart.h"
+#include "app/registratie.h"
 #include "db/hulp.h"
 #include "kern/taal.h"
 #include "lus.h"
 #include "opwaardering/openen.h"
 #include "overname/nieuw.h"
+#include "platform/route.h"
 #include "platform/verbinding.h"
 #include "tools/variabele.h"
 
@@ -96,23 +98,70 @@ struct Start {
         fs::remove(werk);
     }
 
-    // The start, with `haak` done to each connection to the database as it opens; the reason it
-    // has no data, or nothing when it opened the database.
-    std::optional<DatabaseOpenFout> starten(std::function<void(sqlite3*)> haak = {}) {
+    // The start, with `haak` done to each connection to the database as it opens, and its
+    // opdrachten run by the command core with every arm of the program.
+    std::shared_ptr<AppStaat> opstarten(std::function<void(sqlite3*)> haak = {}) {
         bij_openen = [&, haak](sqlite3* d) {
             const char* bestand = sqlite3_db_filename(d, "main");
             if (haak && bestand && fs::path(bestand).filename() == db.filename()) haak(d);
         };
         EXPECT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(&openen_haak)), SQLITE_OK);
-        auto s = opstart_setup({}, Diensten{});
+        OpstartHaken haken;
+        haken.lokale_weg = [this](DatabaseStaat& d, const Aanroeper& wie, std::string_view naam, const Json& args) {
+            return opdracht_uitvoeren(arms, diensten, d, wie, naam, args);
+        };
+        auto s = opstart_setup(haken, Diensten{});
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&openen_haak));
         bij_openen = nullptr;
         EXPECT_TRUE(s) << (s ? "" : s.error());
-        if (!s || (*s)->database) return std::nullopt;
-        EXPECT_TRUE((*s)->reden && std::holds_alternative<RedenFout>(*(*s)->reden)) << geen_gegevens_reden((*s)->reden);
-        if (!(*s)->reden || !std::holds_alternative<RedenFout>(*(*s)->reden)) return std::nullopt;
-        return std::get<RedenFout>(*(*s)->reden).fout;
+        return s ? *s : nullptr;
     }
+
+    // The start; the reason it has no data, or nothing when it opened the database.
+    std::optional<DatabaseOpenFout> starten(std::function<void(sqlite3*)> haak = {}) {
+        auto s = opstarten(std::move(haak));
+        if (!s || s->database) return std::nullopt;
+        EXPECT_TRUE(s->reden && std::holds_alternative<RedenFout>(*s->reden)) << geen_gegevens_reden(s->reden);
+        if (!s->reden || !std::holds_alternative<RedenFout>(*s->reden)) return std::nullopt;
+        return std::get<RedenFout>(*s->reden).fout;
+    }
+
+    // The size of a page of the file, from its header.
+    std::int64_t pagina() {
+        const std::string kop = inhoud(db).substr(16, 2);
+        const int p = (static_cast<unsigned char>(kop[0]) << 8) | static_cast<unsigned char>(kop[1]);
+        return p == 1 ? 65536 : p;
+    }
+
+    // Larger than the start checks (OPEN_CONTROLE_MAX_BYTES): the header counts pages of
+    // nothing at the file's end, holes that take no room on the disk.
+    void groot_maken() {
+        const std::int64_t p = pagina(), n = OPEN_CONTROLE_MAX_BYTES / p + 1024;
+        fs::resize_file(db, static_cast<std::uintmax_t>(n * p));
+        std::fstream b(db, std::ios::in | std::ios::out | std::ios::binary);
+        b.seekp(28);
+        const char telling[4] = {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                                 static_cast<char>(n)};
+        b.write(telling, 4);
+    }
+
+    // The file in WAL mode with its last change still in the WAL file, as a program that stopped
+    // before a checkpoint leaves it: a table of its own with one row.
+    void met_wal() {
+        sqlite3* d = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &d), SQLITE_OK);
+        ASSERT_EQ(sqlite3_db_config(d, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+        uitvoeren(d, "PRAGMA journal_mode = WAL; CREATE TABLE walrij (x); INSERT INTO walrij VALUES (1)");
+        sqlite3_close(d);
+        ASSERT_GT(fs::file_size(db.string() + "-wal"), 0u);
+    }
+
+    ArmRegister arms = [] {
+        ArmRegister r;
+        alle_arms_registreren(r);
+        return r;
+    }();
+    Diensten diensten = diensten_bouwen();
 
     // The database opens and holds its customer and its data, and nothing of the stopped write.
     void opent_heel() {
@@ -129,6 +178,21 @@ struct Start {
 std::string melding(const DatabaseOpenFout& f, Taal t = NL) {
     return met_taal(t, [&] { return database_open_melding(f); });
 }
+
+// What a file holds, without keeping its bytes: a file over the size of the check is large.
+std::size_t vingerafdruk(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::string stuk(1 << 20, '\0');
+    std::size_t h = 0;
+    while (in.read(stuk.data(), static_cast<std::streamsize>(stuk.size())) || in.gcount() > 0) {
+        h = h * 1000003 ^ std::hash<std::string_view>{}(std::string_view(stuk.data(), static_cast<std::size_t>(in.gcount())));
+        if (!in) break;
+    }
+    return h;
+}
+
+constexpr const char* LEESFOUT = "De schijf gaf een leesfout: deze gegevens kunnen niet gelezen worden. Probeer het "
+                                 "opnieuw; komt de fout terug, laat dan de schijf nakijken.";
 
 }  // namespace
 
@@ -281,4 +345,77 @@ TEST(Schrijffout, OpenenOpEenVolleSchijfZegtVolMetDeMap) {
     EXPECT_EQ(inhoud(s.db), voor);
     auto d = database_openen(s.db.string());
     ASSERT_TRUE(d) << database_open_melding(d.error());
+}
+
+// A disk that gives the file's header and fails a later read (EIO): every page after the first,
+// or the WAL file alone, from the start on, for a file the start checks and for one over the
+// size it checks. The start tells a read error of the disk, names no backup, leaves the files as
+// they were (SQLite reports such a read as a damaged file), and the opdrachten answer with that
+// reason; the file opens once the disk reads again.
+TEST(Schrijffout, OpenenOpEenSchijfDieEenPaginaNietLeestZegtEenLeesfout) {
+    const struct {
+        const char* naam;
+        bool wal, groot;
+    } gevallen[] = {{"een pagina", false, false},
+                    {"het WAL-bestand", true, false},
+                    {"een pagina van een groot bestand", false, true},
+                    {"het WAL-bestand van een groot bestand", true, true}};
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        Start s;
+        if (g.groot) s.groot_maken();
+        if (g.wal) s.met_wal();
+        const fs::path wal = s.db.string() + "-wal";
+        const std::size_t voor = vingerafdruk(s.db), wal_voor = vingerafdruk(wal);
+        const schrijffout::Leesbereik bereik = g.wal ? schrijffout::Leesbereik{schrijffout::Leesbestand::wal, 0}
+                                                     : schrijffout::Leesbereik{schrijffout::Leesbestand::database, s.pagina()};
+        schrijffout::lezen_wapenen(1, EIO, true, bereik);
+        auto staat = s.opstarten();
+        schrijffout::lezen_ontwapenen();
+        ASSERT_TRUE(staat && !staat->database && staat->reden && std::holds_alternative<RedenFout>(*staat->reden))
+            << (staat ? geen_gegevens_reden(staat->reden) : "");
+        const DatabaseOpenFout& f = std::get<RedenFout>(*staat->reden).fout;
+        EXPECT_EQ(f.backup, "");
+        const std::string reden = melding(f);
+        EXPECT_TRUE(reden.ends_with("de schijf gaf een leesfout")) << reden;
+        EXPECT_EQ(reden.find("beschadigd"), std::string::npos) << reden;
+        for (const char* naam : {"db_info", "klanten", "facturen"}) {
+            auto r = met_taal(NL, [&] { return opdracht_lokaal_of_hoofd(*staat, naam, Json::object()); });
+            ASSERT_FALSE(r) << naam;
+            EXPECT_EQ(r.error().tekst(), reden) << naam;
+        }
+        EXPECT_EQ(vingerafdruk(s.db), voor);
+        EXPECT_EQ(vingerafdruk(wal), wal_voor);
+        s.opent_heel();
+    }
+}
+
+// A disk that fails every page after the first once the start opened the file (larger than the
+// start checks, so that it opened it unchecked): the customers' and invoices' lists tell a read
+// error of the disk, not a damaged file, and answer again once the disk reads; the file stays as
+// it was.
+TEST(Schrijffout, OpdrachtenOpEenSchijfDieEenPaginaNietLeestZeggenEenLeesfout) {
+    Start s;
+    s.groot_maken();
+    auto staat = s.opstarten();
+    ASSERT_TRUE(staat && staat->database) << (staat ? geen_gegevens_reden(staat->reden) : "");
+    const std::size_t voor = vingerafdruk(s.db);
+    const auto vragen = [&](const char* naam) {
+        return met_taal(NL, [&] { return opdracht_lokaal_of_hoofd(*staat, naam, Json{{"klantId", 1}}); });
+    };
+    // What the start read stays in the connection's cache; the disk fails what it must read anew.
+    sqlite3_db_release_memory(staat->database->db.ruw());
+    schrijffout::lezen_wapenen(1, EIO, true, {schrijffout::Leesbestand::database, s.pagina()});
+    for (const char* naam : {"klanten", "facturen"}) {
+        auto r = vragen(naam);
+        ASSERT_FALSE(r) << naam;
+        EXPECT_EQ(r.error().tekst(), LEESFOUT) << naam;
+        EXPECT_EQ(r.error().soort, Foutsoort::opslag) << naam;
+    }
+    schrijffout::lezen_ontwapenen();
+    for (const char* naam : {"db_info", "klanten", "facturen"}) {
+        auto r = vragen(naam);
+        EXPECT_TRUE(r) << naam << ": " << r.error();
+    }
+    EXPECT_EQ(vingerafdruk(s.db), voor);
 }
