@@ -219,7 +219,7 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
         'What you changed in “{n}” was also saved elsewhere meanwhile, on another workstation or page. Choose for each field which value stands.',
         'Was Sie in „{n}“ geändert haben, wurde inzwischen auch anderswo gespeichert, an einem anderen Arbeitsplatz oder auf einer anderen Seite. Wählen Sie für jedes Feld, welcher Wert bleibt.', { n: naam }) }), ...rijen),
       knoppen: [
-        { tekst: VERDER_BEWERKEN(), annuleer: true, klasse: 'nee' },
+        { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true, klasse: 'nee' },
         { tekst: t('Opslaan', 'Save', 'Speichern'), standaard: true, klasse: 'ja', actie: () => (Object.keys(keuze).length === velden.length ? keuze : false) },
       ],
     });

@@ -101,23 +101,17 @@ const KvkZoek = (() => {
   }
   // The question before a choice writes over what the user typed: the fields with what they
   // hold and what would come. The answer that keeps what was typed ("Alleen lege velden") is
-  // the default with the focus, as Escape and a click beside it; true to replace them.
+  // the shell's keeping answer, with the focus, as Escape and a click beside it; true to
+  // replace them.
   function vervangenVragen(naam, vragen) {
     const regels = vragen.map(v => v.naam + ': “' + String(v.nu).trim() + '” → “' + String(v.nieuw).trim() + '”').join('\n');
-    const dlg = Dialoog.open({
-      titel: t('Gegevens uit het register', 'Details from the register', 'Daten aus dem Register'),
-      klasse: 'bevestig bevestig-wrap',
-      werk: false,
-      inhoud: el('div', { klasse: 'bevestig-tekst', tekst: t('Je typte hier al andere gegevens dan die van {n} in het register:\n{r}\nDeze velden vervangen?',
+    return weggooiVraag(t('Gegevens uit het register', 'Details from the register', 'Daten aus dem Register'), {
+      tekst: t('Je typte hier al andere gegevens dan die van {n} in het register:\n{r}\nDeze velden vervangen?',
         'You already typed other details here than those of {n} in the register:\n{r}\nReplace these fields?',
-        'Sie haben hier bereits andere Daten eingegeben als die von {n} im Register:\n{r}\nDiese Felder ersetzen?', { n: naam || '', r: regels }) }),
-      knoppen: [
-        { tekst: t('Alleen lege velden', 'Empty fields only', 'Nur leere Felder'), annuleer: true, standaard: true, klasse: 'nee' },
-        { tekst: t('Vervangen', 'Replace', 'Ersetzen'), klasse: 'ja gevaar', actie: () => true },
-      ],
+        'Sie haben hier bereits andere Daten eingegeben als die von {n} im Register:\n{r}\nDiese Felder ersetzen?', { n: naam || '', r: regels }),
+      ja: t('Vervangen', 'Replace', 'Ersetzen'),
+      nee: t('Alleen lege velden', 'Empty fields only', 'Nur leere Felder'),
     });
-    dlg.voet.querySelector('.nee').focus();
-    return dlg.klaar.then(v => v === true);
   }
 
   // A chosen hit into the form of list options `o`: what the user typed is written over only

@@ -14,6 +14,7 @@
 #include "platform/direct.h"
 #include "platform/route.h"
 #include "platform/staat.h"
+#include "tools/afwachten.h"
 
 using namespace vz;
 namespace fs = std::filesystem;
@@ -128,9 +129,13 @@ TEST(EtiketUitvoer, PdfVanEenRolEnEenVel) {
     EXPECT_EQ(p.paginas, 3);
     EXPECT_NEAR(p.breedte, 252.28, 1.0);
     EXPECT_NEAR(p.hoogte, 102.05, 1.0);
-    // The new PDF is opened.
-    std::ifstream xdg(u.bin / "xdg.log");
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(xdg)), {}), doel.string() + "\n");
+    // The new PDF is opened, by an opener that runs on its own after the answer.
+    const auto geopend = [&] {
+        std::ifstream xdg(u.bin / "xdg.log");
+        return std::string((std::istreambuf_iterator<char>(xdg)), {});
+    };
+    test::afwachten([&] { return geopend().ends_with("\n"); });
+    EXPECT_EQ(geopend(), doel.string() + "\n");
 
     a = u.invoke({{"opties", {{"bron", "tekst"}, {"tekst", "Jan"}, {"aantal", 30}}}, {"via", "pdf"}});
     ASSERT_TRUE(a.is_object()) << a;
