@@ -97,8 +97,46 @@ function api(cmd, args = {}) {
       if (cmd !== 'aanmelding') aanmeldingVerlopen();
       throw tekst.replace(/^NIET_AANGEMELD:\s*/, '');
     }
+    if (soort === 'herstart') {
+      herstartTonen();
+      throw herstartTekst();
+    }
     throw tekst;
   });
+}
+
+// A fault of the program left the database unusable until the program starts again (the back
+// end answers every opdracht so, with the kind "herstart"). The window says so once, in a bar
+// above every screen with a button that starts the program again; every action after it fails
+// with the same words instead of the back end's own. On a workstation it is the program on the
+// main computer that holds the database, and that one must start again.
+const _herstartElders = () => !!(window.Net && typeof Net.hoofd === 'function' && Net.hoofd());
+const herstartTekst = () => (_herstartElders()
+  ? t('Door een fout in het programma op de hoofdcomputer kan er niet verder gewerkt worden. Start het programma op de hoofdcomputer opnieuw om verder te gaan.',
+    'A fault in the program on the main computer stops all further work. Start the program on the main computer again to go on.',
+    'Wegen eines Fehlers im Programm auf dem Hauptcomputer kann nicht weitergearbeitet werden. Starten Sie das Programm auf dem Hauptcomputer neu, um fortzufahren.')
+  : t('Door een fout in het programma kan er niet verder gewerkt worden. Start het programma opnieuw om verder te gaan.',
+    'A fault in the program stops all further work. Start the program again to go on.',
+    'Wegen eines Fehlers im Programm kann nicht weitergearbeitet werden. Starten Sie das Programm neu, um fortzufahren.'));
+function herstartTonen() {
+  if (document.getElementById('herstartBalk') || !document.body) return;
+  const balk = document.createElement('div');
+  balk.id = 'herstartBalk';
+  balk.className = 'herstart-balk';
+  balk.setAttribute('role', 'alert');
+  const tekst = document.createElement('span');
+  tekst.textContent = herstartTekst();
+  const knop = document.createElement('button');
+  knop.type = 'button';
+  knop.className = 'btn primary';
+  knop.textContent = t('Opnieuw starten', 'Restart', 'Neu starten');
+  knop.addEventListener('click', () => {
+    knop.disabled = true;
+    invoke('herstart', {}).catch(e => { knop.disabled = false; toast(brugFout(e).tekst, 4000); });
+  });
+  balk.append(tekst);
+  if (!_herstartElders()) balk.append(knop);
+  document.body.prepend(balk);
 }
 
 // Files chosen in the program's own open dialog (never the browser's chooser, whose typed path

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "app/kalelijsten.h"
@@ -141,6 +142,19 @@ void registreer_direct_schermtest(DirectRegister& r, const ArmRegister& arms, co
         static const Aanroeper ander{"schermtest-ander", "Andere werkplek"};
         return opdracht_taak(arms, diensten, *c.staat->database, ander, *cmd,
                              args == alle.end() ? Json::object() : *args, c.taal);
+    }, true);
+    // A fault of the program inside the database state lock, as a real opdracht's handler would
+    // meet it: through the frame, which reports it and leaves the lock poisoned.
+    r.voeg_toe("schermtest_paniek", DirectSoort::Blokkerend, [&diensten](DirectContext& c) -> Uitkomst<Json> {
+        if (!c.staat || !c.staat->database) return fout(std::string("schermtest_paniek: geen database op deze computer"));
+        ArmRegister kapot;
+        kapot.exact("db_info", [](Opdracht& op) -> Uitkomst<Json> {
+            return op.vergrendeld([](Db&) -> Uitkomst<Json> { throw std::logic_error("schermtest_paniek"); });
+        });
+        static const Aanroeper ander{"schermtest-paniek", "Schermtest"};
+        auto u = opdracht_taak(kapot, diensten, *c.staat->database, ander, "db_info", Json::object(), c.taal);
+        if (u) return fout(std::string("schermtest_paniek: de opdracht slaagde"));
+        return Json{{"fout", u.error().tekst()}, {"soort", foutsoort_naam(u.error().soort)}};
     }, true);
     // A real click of the mouse where the page says, as the user's hand gives it: moved
     // there, pressed and let go, through the browser's own input, so that it lands on what is

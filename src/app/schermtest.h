@@ -70,6 +70,9 @@ bool schermtest_gevraagd();
 // "schermtest_typ" {tekst}: text typed into what has the focus through the browser's input;
 // "schermtest_paginas" {}: {paginas: the address of every page the window's browser holds,
 // gesloten: how many pages beside its own the window closed}.
+// "schermtest_paniek" {taal}: an opdracht whose handler throws inside the database state lock
+// runs on this computer's database through the frame, as a fault of the program would: it is
+// reported and leaves the lock poisoned; the answer is {fout, soort} of its failure.
 void registreer_direct_schermtest(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten);
 
 }  // namespace vz

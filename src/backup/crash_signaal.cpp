@@ -24,6 +24,8 @@
 #include <new>
 #include <vector>
 
+#include "kern/geheugen.h"
+#include "kern/logring.h"
 #include "kern/taal.h"
 #include "platform/mappen.h"
 #include "platform/schrijffout.h"
@@ -56,18 +58,20 @@ fs::path ruw_pad;
 thread_local bool bezig = false;
 thread_local std::uintptr_t stack_laag = 0;  // lowest address of this thread's stack; 0 unknown
 
-// The alternate stack of a thread, given back when the thread ends.
-struct Altstack {
-    void* geheugen = nullptr;
-    ~Altstack() {
-        if (!geheugen) return;
-        stack_t uit{};
-        uit.ss_flags = SS_DISABLE;
-        ::sigaltstack(&uit, nullptr);
-        ::munmap(geheugen, ALTSTACK + static_cast<std::size_t>(::getpagesize()));
-    }
-};
-thread_local Altstack altstack;
+// The alternate stack of a thread, given back when the thread ends by the destructor of a key
+// (made once, at install), not by a thread_local object's: the C library registers that one
+// when a thread first touches it, and where memory has run out that registration ends the
+// process ("failed to register TLS destructor: out of memory"), on the very start of a thread.
+thread_local void* altstack = nullptr;
+pthread_key_t altstack_sleutel;
+std::atomic<bool> sleutel_gemaakt{false};
+
+void altstack_teruggeven(void* m) {
+    stack_t uit{};
+    uit.ss_flags = SS_DISABLE;
+    ::sigaltstack(&uit, nullptr);
+    ::munmap(m, ALTSTACK + static_cast<std::size_t>(::getpagesize()));
+}
 
 // A record being written in the handler: a fixed buffer, never allocated.
 struct Buffer {
@@ -326,7 +330,10 @@ void ruwe_records_omzetten(std::string_view inhoud) {
 }
 
 void draad_altstack_geven() {
-    if (altstack.geheugen) return;
+    // Without the key the stack could not be given back when the thread ends. Where there is no
+    // room for it (the stack, or the key's place for this thread) the thread runs on without
+    // one, as it would without the handler.
+    if (altstack || !sleutel_gemaakt.load(std::memory_order_acquire)) return;
     const std::size_t pagina = static_cast<std::size_t>(::getpagesize());
     void* m = ::mmap(nullptr, ALTSTACK + pagina, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED) return;
@@ -338,7 +345,11 @@ void draad_altstack_geven() {
         ::munmap(m, ALTSTACK + pagina);
         return;
     }
-    altstack.geheugen = m;
+    if (::pthread_setspecific(altstack_sleutel, m) != 0) {
+        altstack_teruggeven(m);
+        return;
+    }
+    altstack = m;
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) == 0) {
         void* adres = nullptr;
@@ -355,6 +366,8 @@ void signalen_installeren() {
     std::error_code ec;
     std::string naam = fs::read_symlink("/proc/self/exe", ec).filename().string();
     std::snprintf(programma, sizeof programma, "%s", naam.empty() ? "?" : naam.c_str());
+    if (!sleutel_gemaakt.load() && ::pthread_key_create(&altstack_sleutel, altstack_teruggeven) == 0)
+        sleutel_gemaakt.store(true, std::memory_order_release);
     draad_altstack_geven();
     for (int sig : SIGNALEN) {
         struct sigaction a {};
@@ -419,7 +432,20 @@ void* draad_begin(void* p) {
     Begin b = *static_cast<Begin*>(p);
     delete static_cast<Begin*>(p);
     if (vz::geinstalleerd) vz::draad_altstack_geven();
-    return b.functie(b.argument);
+    // A failed allocation that a thread's own work let escape ends that thread, told in the
+    // log, not the program (with no handler left an exception would end the process). Any
+    // other escaped exception still ends it, with its report.
+    try {
+        return b.functie(b.argument);
+    } catch (const std::bad_alloc&) {
+        vz::geheugen_tekort_vergeten();
+        vz::geheugen_teruggeven();
+        try {
+            vz::logregel_schrijven("draad beeindigd: geen geheugen meer");
+        } catch (...) {
+        }
+        return nullptr;
+    }
 }
 
 }  // namespace

@@ -55,11 +55,18 @@ void Stmt::terug() {
     if (!s_) return;
     sqlite3_reset(s_);
     sqlite3_clear_bindings(s_);
-    auto& vrij = db_->cache_[sleutel_];
-    if (vrij.size() < 4)
-        vrij.push_back(s_);
-    else
-        sqlite3_finalize(s_);
+    // Back to the cache; where that takes memory that has run out, finalised instead (this runs
+    // in a destructor, which must not throw).
+    try {
+        auto& vrij = db_->cache_[sleutel_];
+        if (vrij.size() < 4) {
+            vrij.push_back(s_);
+            s_ = nullptr;
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    sqlite3_finalize(s_);
     s_ = nullptr;
 }
 
@@ -591,6 +598,7 @@ void Db::draad_opslagfout_wissen() {
     draad_schade_ = 0;
     draad_geheugen_ = false;
 }
+void Db::draad_geheugentekort_wissen() { draad_geheugen_ = false; }
 
 void Db::draad_noteren(int rc) {
     // The primary code: extended result codes are on, so an I/O error arrives as one of
@@ -640,13 +648,18 @@ void Transactie::rollback() {
     if (!open_) return;
     open_ = false;
     if (savepoint_) {
-        std::string n = "vz_" + std::to_string(savepoint_);
-        (void)db_.exec("ROLLBACK TO " + n);
-        (void)db_.exec("RELEASE " + n);
         --db_.savepoint_diepte_;
-    } else if (db_.in_transactie()) {
-        (void)db_.exec("ROLLBACK");
+        // The savepoint's statements take memory; where it has run out (this runs in a
+        // destructor, which must not throw), the whole transaction goes back.
+        try {
+            std::string n = "vz_" + std::to_string(savepoint_);
+            (void)db_.exec("ROLLBACK TO " + n);
+            (void)db_.exec("RELEASE " + n);
+            return;
+        } catch (const std::bad_alloc&) {
+        }
     }
+    if (db_.in_transactie()) (void)db_.exec("ROLLBACK");
 }
 
 // ---------------------------------------------------------------- Leesmoment

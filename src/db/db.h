@@ -247,6 +247,8 @@ public:
     // For the connections' VFS (db/leesvfs.h): the disk failed a read on this thread; noted as
     // the thread's storage failure (SQLITE_IOERR_READ) and counted.
     static void leesfout_noteren();
+    // Only the out-of-memory: told already (by a reader, by the file's name).
+    static void draad_geheugentekort_wissen();
     const std::string& pad() const { return pad_; }
     sqlite3* ruw() const { return db_; }
     void cache_legen();  // finalise every cached statement (before schema changes that matter)

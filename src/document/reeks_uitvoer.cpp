@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 
@@ -19,6 +20,7 @@
 #include "document/reeks.h"
 #include "document/uitvoer_historie.h"
 #include "kern/argumenten.h"
+#include "kern/geheugen.h"
 #include "kern/logring.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
@@ -187,41 +189,81 @@ Uitkomst<std::vector<std::uint8_t>> bestand_lezen(const fs::path& p) {
 
 // The PDF run: up to three workers take the items in order; item i goes into the open
 // folder under naam(i) (none: that item fails with the refusal text). Answers the made flags.
+// A worker whose allocation fails leaves its item as it was and takes no more (where the
+// address space is limited, a new thread's allocator may get no room of its own at all); this
+// thread, which began with room of its own, then makes what the workers left, one at a time,
+// and tells a document that does not fit even here as not enough memory for it.
 std::vector<bool> pdfs_maken(Job& job, int map_fd, const std::function<Uitkomst<std::string>(std::size_t)>& naam) {
     const std::size_t n = job.n();
     std::vector<bool> gemaakt(n, false);
+    std::vector<char> gedaan(n, 0);  // made, or its failure told
     std::mutex gemaakt_slot;
     std::atomic<std::size_t> volgende{0}, klaar{0};
+    std::atomic<bool> tekort{false};
     const Taal taal = huidige_taal();
     job.melden(0, job.items[0].nummer, "bezig");
-    auto werker = [&] {
-        taal_byte() = taal;
-        while (!g_stop.load()) {
-            const std::size_t i = volgende.fetch_add(1);
-            if (i >= n) break;
-            const ReeksItem& item = job.items[i];
-            Uitkomst<void> r = gelukt();
-            if (auto html = job.html(item.cards_handle); !html) {
-                r = fout(html.error());
-            } else if (auto bestand = naam(i); !bestand) {
-                r = fout(bestand.error());
-            } else if (auto pdf = pdf_maken(*job.diensten, *html); !pdf) {
-                r = fout(pdf.error());
-            } else {
-                r = in_map_schrijven(map_fd, *bestand, *pdf);
-            }
-            if (r) {
-                std::lock_guard l(gemaakt_slot);
-                gemaakt[i] = true;
-            } else {
-                job.fouten.toevoegen(item.nummer, r.error());
-            }
-            job.melden(klaar.fetch_add(1) + 1, item.nummer, "bezig");
+    // One document: made, or its refusal; none where memory ran short.
+    auto maken = [&](std::size_t i) -> std::optional<Uitkomst<void>> {
+        try {
+            auto html = job.html(job.items[i].cards_handle);
+            if (!html) return fout(html.error());
+            auto bestand = naam(i);
+            if (!bestand) return fout(bestand.error());
+            auto pdf = pdf_maken(*job.diensten, *html);
+            if (!pdf) return fout(pdf.error());
+            return in_map_schrijven(map_fd, *bestand, *pdf);
+        } catch (const std::bad_alloc&) {
+            geheugen_tekort_vergeten();
+            return std::nullopt;
         }
     };
-    std::vector<std::jthread> werkers;
-    for (std::size_t w = 0; w < std::min(n, kWerkers); ++w) werkers.emplace_back(werker);
-    werkers.clear();  // joins
+    // Its outcome told; a failure to tell it (memory) leaves the item undone.
+    auto vastleggen = [&](std::size_t i, const Uitkomst<void>& r) {
+        if (!r) job.fouten.toevoegen(job.items[i].nummer, r.error());
+        {
+            std::lock_guard l(gemaakt_slot);
+            gemaakt[i] = r.has_value();
+            gedaan[i] = 1;
+        }
+        try {
+            job.melden(klaar.fetch_add(1) + 1, job.items[i].nummer, "bezig");
+        } catch (const std::bad_alloc&) {
+            geheugen_tekort_vergeten();
+        }
+    };
+    auto gedaan_lezen = [&](std::size_t i) {
+        std::lock_guard l(gemaakt_slot);
+        return gedaan[i] != 0;
+    };
+    auto werker = [&] {
+        taal_byte() = taal;
+        while (!g_stop.load() && !tekort.load()) {
+            const std::size_t i = volgende.fetch_add(1);
+            if (i >= n) break;
+            const auto r = maken(i);
+            try {
+                if (r) vastleggen(i, *r);
+            } catch (const std::bad_alloc&) {
+                geheugen_tekort_vergeten();
+            }
+            if (!r || !gedaan_lezen(i)) tekort = true;
+        }
+    };
+    {
+        std::vector<std::jthread> werkers;
+        try {
+            werkers.reserve(kWerkers);
+            for (std::size_t w = 0; w < std::min(n, kWerkers); ++w) werkers.emplace_back(werker);
+        } catch (const std::exception&) {
+            // No room for another thread: those that started, and this one, do the work.
+            geheugen_tekort_vergeten();
+        }
+    }  // joins
+    for (std::size_t i = 0; i < n && !g_stop.load(); ++i) {
+        if (gedaan_lezen(i)) continue;
+        auto r = maken(i);
+        vastleggen(i, r ? *r : Uitkomst<void>(fout(geheugen_tekort_voor(job.items[i].nummer))));
+    }
     return gemaakt;
 }
 

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "kern/argumenten.h"
+#include "kern/geheugen.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
 #include "kern/sessies.h"
@@ -246,9 +247,12 @@ namespace {
 // language, not SQLite's English nor a message about their input.
 // Read from what this thread met: the shared connection's own record may be another
 // request's by now (one that ran between this opdracht's locked parts and cleared it).
-Fout opslag_of(Fout f) {
+// So is SQLite's running out of memory under the opdracht, whatever text a module wrapped
+// around SQLite's own (a reader of a user's file that told it by the file's name forgot it).
+Fout opslag_of(Fout f, std::string_view naam) {
     if (Db::draad_opslagfout() != 0) return Fout(opslagfout_tekst(Db::draad_opslagfout()), Foutsoort::opslag);
     if (Db::draad_schade() != 0) return Fout(schade_tekst(), Foutsoort::opslag);
+    if (Db::draad_geheugentekort()) return geheugen_tekort_voor(opdracht_als_werk(naam));
     return f;
 }
 
@@ -266,7 +270,7 @@ Uitkomst<void> args_toetsen(const Verklaring& v, const Json& args) {
 // A failure any opdracht can meet, whatever it declares.
 bool altijd_mogelijk(Foutsoort s) {
     return s == Foutsoort::ongeldig || s == Foutsoort::geweigerd || s == Foutsoort::niet_aangemeld ||
-           s == Foutsoort::opslag || s == Foutsoort::fout;
+           s == Foutsoort::opslag || s == Foutsoort::fout || s == Foutsoort::herstart;
 }
 
 // What a handler gave that its declaration does not say is a slip of the program, not of the
@@ -291,6 +295,8 @@ void verklaring_nagaan(const Verklaring& v, const Uitkomst<Json>& antwoord, cons
 Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diensten, DatabaseStaat& staat,
                                   const Aanroeper& aanroeper, std::string_view naam, const Json& args,
                                   std::vector<Melding>* gemeld) {
+    // A lock left sound by an earlier request's shortage of memory is none of this one's.
+    (void)na_tekort_gezond_gelaten();
     try {
         // 1-3: the gate and the arm's guards, under one hold of the state lock.
         const auto treffer = arms.vinden(naam);
@@ -306,13 +312,13 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diens
             if (treffer.wachten) lezen.emplace(staat.db);
             if (arms.poort()) {
                 auto p = arms.poort()(staat.db, staat.pad, aanroeper, naam, args);
-                if (!p) return fout(opslag_of(p.error()));
+                if (!p) return fout(opslag_of(p.error(), naam));
                 effectief = std::move(*p);
             } else {
                 effectief = aanroeper;
             }
             if (treffer.wachten) bewaakt = arms.bewaken(treffer.wachten, staat.db, args);
-            if (!bewaakt) bewaakt = fout(opslag_of(bewaakt.error()));
+            if (!bewaakt) bewaakt = fout(opslag_of(bewaakt.error(), naam));
         }
 
         // 4: activity, also for open opdrachten, unknown names and refused guards.
@@ -341,7 +347,7 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diens
             antwoord = (*treffer.arm)(op);
         }
         markering.reset();
-        if (!antwoord) antwoord = fout(opslag_of(antwoord.error()));
+        if (!antwoord) antwoord = fout(opslag_of(antwoord.error(), naam));
         if (treffer.verklaring) verklaring_nagaan(*treffer.verklaring, antwoord, op.meldingen);
         if (!antwoord) return antwoord;
 
@@ -350,11 +356,19 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diens
         for (const auto& m : op.meldingen) reg.wijziging_melden(m.soort, m.id, m.nieuw, effectief);
         if (gemeld) gemeld->insert(gemeld->end(), op.meldingen.begin(), op.meldingen.end());
         return antwoord;
+    } catch (const std::bad_alloc&) {
+        // A shortage of memory of this opdracht, no fault: what it took is given back, the
+        // state lock it unwound through stayed sound, and the next request works.
+        (void)na_tekort_gezond_gelaten();
+        return fout(geheugen_tekort_voor(opdracht_als_werk(naam)));
     } catch (...) {
-        // An arm that throws is a fault of the program: it becomes a crash report.
+        // An arm that throws is a fault of the program: it becomes a crash report. A lock that
+        // it unwound through as if it were a shortage of memory is poisoned now after all; and
+        // with the lock poisoned nothing more works here until the program starts again.
+        if (VergiftigbaarSlot* s = na_tekort_gezond_gelaten()) s->vergiftigen();
         std::string bericht = paniek_bericht(std::current_exception());
         paniek_melden(bericht);
-        return fout(paniek_antwoord(naam, bericht), Foutsoort::fout);
+        return fout(paniek_antwoord(naam, bericht), staat.slot.vergiftigd() ? Foutsoort::herstart : Foutsoort::fout);
     }
 }
 

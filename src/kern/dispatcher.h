@@ -24,8 +24,12 @@
 // said by the module whose rule it is.
 // An exception that escapes any step is a fault of the program: it goes to the panic hook
 // (kern/paniek.h, a crash report once the program entry set it) and the reply names the
-// opdracht and holds "panicked". Reading an argument the declaration does not name, or
-// taking the state lock in a way the declaration does not say, is such a fault.
+// opdracht and holds "panicked"; when it left the state lock poisoned, the reply is of the
+// kind Foutsoort::herstart, as every later one is. Reading an argument the declaration does
+// not name, or taking the state lock in a way the declaration does not say, is such a fault.
+// A failed allocation (std::bad_alloc, SQLite's out-of-memory) is none: the opdracht's own
+// shortage of memory, answered as "not enough memory for" the opdracht in the caller's
+// language, with no report, the lock sound (kern/slot.h).
 //
 // A handler takes its checked arguments from the Opdracht (geheel, tekst, ...), takes or
 // checks edit locks, does its database work, calls the module's functions and asks for

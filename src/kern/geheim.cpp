@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "kern/geheugen.h"
+#include "kern/noodruimte.h"
+
 namespace vz {
 
 namespace {
@@ -37,6 +40,11 @@ void tekst_wissen(std::string& s) {
 void* c_blok_nemen(void*, unsigned aantal, unsigned grootte) { return std::calloc(aantal, grootte); }
 
 void c_blok_teruggeven(void*, void* p) noexcept {
+    std::size_t grootte = 0;
+    if (noodruimte_teruggeven(p, &grootte)) {
+        if (geheim_actief()) OPENSSL_cleanse(p, grootte);
+        return;
+    }
     if (p && geheim_actief()) OPENSSL_cleanse(p, ::malloc_usable_size(p));
     std::free(p);
 }
@@ -48,21 +56,29 @@ void c_blok_teruggeven(void*, void* p) noexcept {
 // std::bad_alloc, on whatever thread asked, so that a reader of a file too large for memory
 // unwinds to where it can refuse the file. mimalloc's own operator new, which would stand in
 // otherwise, is built as C: where it has no room it aborts the process, whatever new-handler
-// is installed (its own look-up of the handler answers none). Delete is the C library's free,
-// after overwriting the whole block (its usable size, which covers every byte the block ever
-// held) when the thread is marked. The sanitizers bring allocators of their own, which are
-// left in place.
+// is installed (its own look-up of the handler answers none). An allocation that fails while
+// an exception unwinds on the thread comes from the room kept for that, and in the normal course
+// a little of it (kern/noodruimte.h): destructors allocate too. The std::bad_alloc thrown marks the thread
+// (kern/geheugen.h), so that what it unwinds past can tell a shortage of memory from a fault. Delete is the C library's
+// free, after overwriting the whole block (its usable size, which covers every byte the block
+// ever held) when the thread is marked. The sanitizers bring allocators of their own, which
+// are left in place.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace {
 
-// What `geven` gives, or the standard's answer where it has no room: the new-handler, else
-// std::bad_alloc.
+// What `geven` gives, or where it has no room the room for unwinding, else the standard's
+// answer: the new-handler, else std::bad_alloc.
 template <class F>
-void* met_handler(F geven) {
+void* met_handler(std::size_t n, std::size_t uitlijning, F geven) {
     for (;;) {
         if (void* p = geven()) return p;
+        const bool ontrollen = std::uncaught_exceptions() > 0;
+        if (void* p = vz::noodruimte_nemen(n, uitlijning, ontrollen)) return p;
         const std::new_handler h = std::get_new_handler();
-        if (!h) throw std::bad_alloc();
+        if (!h) {
+            vz::geheugen_tekort_merken();
+            throw std::bad_alloc();
+        }
         h();
     }
 }
@@ -79,15 +95,18 @@ void* zonder_werpen(F geven) noexcept {
 
 void* blok(std::size_t n) {
     if (n == 0) n = 1;
-    return met_handler([n] { return std::malloc(n); });
+    return met_handler(n, alignof(std::max_align_t), [n] { return std::malloc(n); });
 }
 
 void* uitgelijnd_blok(std::size_t n, std::align_val_t a) {
     const std::size_t uitlijning = std::max(static_cast<std::size_t>(a), sizeof(void*));
     // aligned_alloc takes a size that is a multiple of the alignment.
-    if (n > SIZE_MAX - uitlijning) throw std::bad_alloc();
+    if (n > SIZE_MAX - uitlijning) {
+        vz::geheugen_tekort_merken();
+        throw std::bad_alloc();
+    }
     const std::size_t maat = n == 0 ? uitlijning : (n + uitlijning - 1) / uitlijning * uitlijning;
-    return met_handler([&] { return std::aligned_alloc(uitlijning, maat); });
+    return met_handler(maat, uitlijning, [&] { return std::aligned_alloc(uitlijning, maat); });
 }
 
 }  // namespace
@@ -100,8 +119,9 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
     return zonder_werpen([n] { return blok(n); });
 }
-// The aligned forms give a block of the C library's aligned_alloc, which the aligned deletes
-// (mimalloc's, or the standard library's) hand to free.
+// The aligned forms give a block of the C library's aligned_alloc, which free takes back; their
+// deletes are the program's own too, since a block of the room for unwinding is no block of
+// the C library's.
 void* operator new(std::size_t n, std::align_val_t a) { return uitgelijnd_blok(n, a); }
 void* operator new[](std::size_t n, std::align_val_t a) { return uitgelijnd_blok(n, a); }
 void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
@@ -116,4 +136,12 @@ void operator delete[](void* p) noexcept { vz::c_blok_teruggeven(nullptr, p); }
 void operator delete[](void* p, std::size_t) noexcept { vz::c_blok_teruggeven(nullptr, p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { vz::c_blok_teruggeven(nullptr, p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { vz::c_blok_teruggeven(nullptr, p); }
+void operator delete(void* p, std::align_val_t) noexcept { vz::c_blok_teruggeven(nullptr, p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { vz::c_blok_teruggeven(nullptr, p); }
+void operator delete[](void* p, std::align_val_t) noexcept { vz::c_blok_teruggeven(nullptr, p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { vz::c_blok_teruggeven(nullptr, p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { vz::c_blok_teruggeven(nullptr, p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    vz::c_blok_teruggeven(nullptr, p);
+}
 #endif

@@ -3,8 +3,10 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 
+#include "db/db.h"
 #include "kern/procbestand.h"
 #include "kern/taal.h"
 
@@ -23,6 +25,15 @@ constexpr Drietal TE_GROOT{
     "{n} ist zu groß für den Arbeitsspeicher dieses Computers. Schließen Sie andere Programme oder verteilen Sie "
     "die Daten auf kleinere Dateien, und versuchen Sie es erneut."};
 constexpr Drietal DIT_BESTAND{"Dit bestand", "This file", "Diese Datei"};
+constexpr Drietal TEKORT{"Niet genoeg geheugen voor {wat}. Sluit andere programma's en probeer het opnieuw.",
+                         "Not enough memory for {wat}. Close other programs and try again.",
+                         "Nicht genug Arbeitsspeicher für {wat}. Schließen Sie andere Programme und versuchen Sie es "
+                         "erneut."};
+constexpr Drietal OPDRACHT{"de opdracht {naam}", "the command {naam}", "den Befehl {naam}"};
+
+// The number of exceptions in flight once the failed allocation marked last is thrown; 0: none
+// marked.
+thread_local int tekort_diepte = 0;
 
 // The number of kB after `sleutel` ("MemAvailable:") at the start of a line; none: -1.
 long long kb_van(std::string_view t, std::string_view sleutel) {
@@ -50,7 +61,43 @@ long long kb_van(std::string_view t, std::string_view sleutel) {
 
 }  // namespace
 
+void geheugen_tekort_merken() noexcept { tekort_diepte = std::uncaught_exceptions() + 1; }
+
+bool geheugen_tekort_ontrolt() noexcept { return tekort_diepte != 0 && tekort_diepte == std::uncaught_exceptions(); }
+
+void geheugen_tekort_vergeten() noexcept { tekort_diepte = 0; }
+
+std::string geheugen_tekort_voor_tekst(std::string_view wat) {
+    return tekst_format(TEKORT, {{"wat", std::string(wat)}});
+}
+
+Fout geheugen_tekort_voor(std::string_view wat) {
+    geheugen_tekort_vergeten();
+    Db::draad_geheugentekort_wissen();
+    geheugen_teruggeven();
+    return Fout(geheugen_tekort_voor_tekst(wat), Foutsoort::geweigerd);
+}
+
+void json_afbreken(Json& j) noexcept {
+    // A value without children takes nothing to go.
+    if (j.is_array()) {
+        auto& a = j.get_ref<Json::array_t&>();
+        while (!a.empty()) {
+            json_afbreken(a.back());
+            a.pop_back();
+        }
+    } else if (j.is_object()) {
+        auto& o = j.get_ref<Json::object_t&>();
+        for (auto& [sleutel, w] : o) json_afbreken(w);
+        o.clear();
+    }
+}
+
+std::string opdracht_als_werk(std::string_view naam) { return tekst_format(OPDRACHT, {{"naam", std::string(naam)}}); }
+
 Fout geheugen_tekort(std::string_view naam) {
+    geheugen_tekort_vergeten();
+    Db::draad_geheugentekort_wissen();  // told now, by the file's name
     geheugen_teruggeven();
     return Fout(geheugen_tekort_tekst(naam), Foutsoort::geweigerd);
 }

@@ -50,6 +50,32 @@ std::uint64_t geheugen_beschikbaar(std::string_view meminfo);
 // so twice the text is held against what there is.
 inline bool xml_past(std::uint64_t n, std::uint64_t geheugen) { return n <= geheugen / 2; }
 
+// A failed allocation as it unwinds. The program's operator new (kern/geheim.cpp) marks the
+// thread as it throws std::bad_alloc: with the number of exceptions then in flight, so that
+// code that an exception unwinds past (the database state lock, kern/slot.h) can ask whether
+// it is that failed allocation, a shortage of memory of the one request, and not a fault of
+// the program. Whoever catches the failed allocation and answers it forgets the mark.
+void geheugen_tekort_merken() noexcept;
+// Whether the exception unwinding now is the failed allocation marked last (asked in a
+// destructor).
+bool geheugen_tekort_ontrolt() noexcept;
+void geheugen_tekort_vergeten() noexcept;
+
+// "Not enough memory for {wat}. …" in the thread's language; `wat` names the work as the user
+// knows it ("the export to Excel", "the command rapport_btw").
+std::string geheugen_tekort_voor_tekst(std::string_view wat);
+// That text as the failure of the work (Foutsoort::geweigerd), once what the allocator keeps
+// went back to the system and the mark is forgotten: a failed allocation that was caught.
+Fout geheugen_tekort_voor(std::string_view wat);
+// The work `wat` for the command `naam` in the thread's language ("de opdracht rapport_btw").
+std::string opdracht_als_werk(std::string_view naam);
+
+// Takes a JSON tree down without allocating, deepest first, and leaves it empty. The library's
+// own destructor first takes a list the size of a value's children, and a destructor that holds
+// a long list and may run where memory has run out (after a failure answered as such) calls this
+// in its place.
+void json_afbreken(Json& j) noexcept;
+
 // Runs the reader `lezen` (answering an Uitkomst) and answers a std::bad_alloc thrown in it
 // as the file `naam` being too large for memory; `tekort`, when given, is then set.
 template <class F>

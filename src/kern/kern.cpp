@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "kern/geheugen.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
 
@@ -15,6 +16,8 @@ Uitkomst<Json> opdracht_taak_via(std::string_view cmd, Taal taal, const std::fun
     Uitkomst<Json> uit = met_taal(taal, [&]() -> Uitkomst<Json> {
         try {
             return route();
+        } catch (const std::bad_alloc&) {
+            return fout(geheugen_tekort_voor(opdracht_als_werk(cmd)));
         } catch (...) {
             std::string bericht = paniek_bericht(std::current_exception());
             paniek_melden(bericht);

@@ -184,6 +184,8 @@ Json tabel_json(const Tabel& t) {
 Uitkomst<Json> tabel_naar_waarde(const Tabel& t) {
     try {
         return tabel_json(t);
+    } catch (const std::bad_alloc&) {
+        throw;  // the opdracht's shortage of memory, which its frame tells in words
     } catch (const std::exception& e) {
         return fout(e.what());
     }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "db/paginavolgorde.h"
+#include "kern/geheugen.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
@@ -33,6 +34,14 @@ struct Tabel {
     std::vector<std::string> columns;  // in select order, as SQLite names them
     double ms = 0;                      // from before preparing until the last row was read
     Json rows = Json::array();          // one array per row, one value per column
+
+    Tabel() = default;
+    Tabel(const Tabel&) = default;
+    Tabel(Tabel&&) = default;
+    Tabel& operator=(const Tabel&) = default;
+    Tabel& operator=(Tabel&&) = default;
+    // The rows may go where memory ran out while they were read: they go without allocating.
+    ~Tabel() { json_afbreken(rows); }
 };
 
 Json kolom_naar_json(const Stmt& s, int kolom);

@@ -8,8 +8,8 @@ namespace vz {
 namespace {
 
 // In the order of the enumeration.
-constexpr std::array<std::string_view, 8> NAMEN{"ongeldig", "niet_gevonden", "conflict", "geweigerd",
-                                                "niet_aangemeld", "opslag", "buitendienst", "fout"};
+constexpr std::array<std::string_view, 9> NAMEN{"ongeldig", "niet_gevonden", "conflict", "geweigerd", "niet_aangemeld",
+                                                "opslag", "buitendienst", "fout", "herstart"};
 
 }  // namespace
 

@@ -51,6 +51,10 @@ enum class Foutsoort : std::uint8_t {
     // A fault of the program: an escaped exception, a broken invariant, an impossible state.
     // The user cannot mend it; a crash report has been or should be made.
     fout,
+    // Nothing more works on this database until the program is started again: a fault of the
+    // program inside the database state lock left it poisoned (kern/slot.h). The screen says
+    // so once, with a button that starts the program again.
+    herstart,
 };
 
 // What failed under a Foutsoort::opslag, where the user's text must say it: the disk is full

@@ -25,6 +25,7 @@
 
 #include "kern/base64.h"
 #include "kern/geheim.h"
+#include "kern/geheugen.h"
 #include "kern/jsontekst.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
@@ -737,6 +738,24 @@ void DevtoolsPijp::bij_einde(std::function<void()> f) {
     einde_ = std::move(f);
 }
 
+void DevtoolsPijp::bij_ongelezen(OngelezenHaak f) {
+    // Read by the readers without a lock once it is set (so: once).
+    if (ongelezen_gezet_.load()) return;
+    ongelezen_ = std::move(f);
+    ongelezen_gezet_.store(true, std::memory_order_release);
+}
+
+void DevtoolsPijp::ongelezen_melden(std::string_view kop, std::string_view staart, Ongelezen waarom) noexcept {
+    if (!ongelezen_gezet_.load(std::memory_order_acquire)) return;
+    try {
+        ongelezen_(kop.substr(0, KOP_ONGELEZEN), staart.substr(staart.size() - std::min(staart.size(), STAART_ONGELEZEN)),
+                   waarom);
+    } catch (...) {
+        // Told as well as it goes: with no room even for the answer, the caller waits as before.
+        geheugen_tekort_vergeten();
+    }
+}
+
 std::unique_ptr<DevtoolsPijp::Wachter> DevtoolsPijp::wachter(const std::string& methode, const std::string& sessie) {
     auto w = std::unique_ptr<Wachter>(new Wachter());
     w->pijp_ = this;
@@ -1051,6 +1070,12 @@ void DevtoolsPijp::bericht(std::string_view tekst) {
 void DevtoolsPijp::bericht_veilig(std::string_view tekst) {
     try {
         bericht(tekst);
+    } catch (const std::bad_alloc&) {
+        // No room to read this one: whoever waits for its answer hears so, and the pipe goes on
+        // with the next.
+        geheugen_tekort_vergeten();
+        geheugen_teruggeven();
+        ongelezen_melden(tekst, tekst, Ongelezen::geheugen);
     } catch (...) {
         // A fault in one message must not end the pipe: every later answer would be lost.
         std::string b = paniek_bericht(std::current_exception());
@@ -1058,6 +1083,41 @@ void DevtoolsPijp::bericht_veilig(std::string_view tekst) {
         paniek_melden(b);
     }
 }
+
+namespace {
+
+// What the reader keeps of a message it skips: its first bytes and its last ones, in room
+// taken before anything can run short.
+struct Overgeslagen {
+    std::string kop, staart;
+    std::optional<DevtoolsPijp::Ongelezen> waarom;
+    Overgeslagen() {
+        kop.reserve(DevtoolsPijp::KOP_ONGELEZEN);
+        staart.reserve(2 * DevtoolsPijp::STAART_ONGELEZEN);
+    }
+    // Skipping begins after `gelezen` and the piece `nu` that came with it.
+    void beginnen(std::string_view gelezen, std::string_view nu, DevtoolsPijp::Ongelezen w) {
+        kop.assign(gelezen.substr(0, DevtoolsPijp::KOP_ONGELEZEN));
+        if (kop.size() < DevtoolsPijp::KOP_ONGELEZEN)
+            kop.append(nu.substr(0, DevtoolsPijp::KOP_ONGELEZEN - kop.size()));
+        staart.clear();
+        erbij(gelezen);
+        erbij(nu);
+        waarom = w;
+    }
+    // Keeps the last STAART_ONGELEZEN bytes, within the room taken.
+    void erbij(std::string_view d) {
+        constexpr size_t S = DevtoolsPijp::STAART_ONGELEZEN;
+        if (d.size() >= S) {
+            staart.assign(d.substr(d.size() - S));
+            return;
+        }
+        if (staart.size() + d.size() > 2 * S) staart.erase(0, staart.size() + d.size() - S);
+        staart.append(d);
+    }
+};
+
+}  // namespace
 
 void DevtoolsPijp::lezen() {
     // Large messages are read by a thread of their own, so one big call from the page never
@@ -1106,15 +1166,43 @@ void DevtoolsPijp::lezen() {
         }
         b.clear();
     };
-    bool te_groot = false;  // the rest of a message past the cap is skipped up to its end
+    // A message too large for the cap, or for the memory there is, is skipped up to its end;
+    // what is kept of it tells its caller.
+    Overgeslagen over;
     std::string buffer;
     // A secret message that makes the buffer grow leaves no part of itself in the room it left.
     auto aanvullen = [&](const char* p, size_t n) {
-        std::optional<GeheimBereik> bereik;
-        if (buffer.size() + n > buffer.capacity() &&
-            is_geheim(buffer.empty() ? std::string_view(p, n) : std::string_view(buffer)))
-            bereik.emplace();
-        buffer.append(p, n);
+        if (over.waarom) {
+            over.erbij(std::string_view(p, n));
+            return;
+        }
+        try {
+            std::optional<GeheimBereik> bereik;
+            if (buffer.size() + n > buffer.capacity() &&
+                is_geheim(buffer.empty() ? std::string_view(p, n) : std::string_view(buffer)))
+                bereik.emplace();
+            buffer.append(p, n);
+        } catch (const std::bad_alloc&) {
+            over.beginnen(buffer, std::string_view(p, n), Ongelezen::geheugen);
+            std::string().swap(buffer);
+            geheugen_tekort_vergeten();
+            geheugen_teruggeven();
+        }
+    };
+    // At a message's end.
+    auto afsluiten = [&] {
+        if (over.waarom) {
+            ongelezen_melden(over.kop, over.staart, *over.waarom);
+            over.waarom.reset();
+        } else {
+            try {
+                afgeven(buffer);
+            } catch (const std::bad_alloc&) {
+                geheugen_tekort_vergeten();
+                ongelezen_melden(buffer, buffer, Ongelezen::geheugen);
+            }
+        }
+        buffer.clear();
     };
     std::vector<char> blokken(size_t{1} << 20);
     char* blok = blokken.data();
@@ -1125,23 +1213,19 @@ void DevtoolsPijp::lezen() {
         size_t begin = 0;
         while (const void* nul = std::memchr(blok + begin, '\0', static_cast<size_t>(n) - begin)) {
             size_t i = static_cast<size_t>(static_cast<const char*>(nul) - blok);
-            if (!te_groot) {
-                aanvullen(blok + begin, i - begin);
-                afgeven(buffer);
-            }
-            te_groot = false;
-            buffer.clear();
+            aanvullen(blok + begin, i - begin);
+            afsluiten();
             begin = i + 1;
         }
-        if (!te_groot) aanvullen(blok + begin, static_cast<size_t>(n) - begin);
+        aanvullen(blok + begin, static_cast<size_t>(n) - begin);
         if (blok_wissen) {
             // A secret message may have come in parts over several reads: the whole block.
             geheugen_wissen(blok, blokken.size());
             blok_wissen = false;
         }
-        if (buffer.size() > MAX_PIJPBERICHT) {
+        if (!over.waarom && buffer.size() > MAX_PIJPBERICHT) {
             logregel_schrijven("devtools: bericht groter dan " + std::to_string(MAX_PIJPBERICHT) + " bytes overgeslagen");
-            te_groot = true;
+            over.beginnen(buffer, {}, Ongelezen::te_groot);
             std::string().swap(buffer);
         }
     }

@@ -171,6 +171,16 @@ public:
                                      std::function<void(const Json& params)> elk);
     // Runs once on the reader thread when the pipe closes.
     void bij_einde(std::function<void()> f);
+    // A message the reader could not read or handle whole: for want of memory to hold or
+    // parse it, or larger than MAX_PIJPBERICHT. Told with its first bytes (at most
+    // KOP_ONGELEZEN) and its last ones (at most STAART_ONGELEZEN), so that whoever waits for
+    // its answer can be told (the window answers the page's call it carried). Runs on a reader
+    // thread; set once, before the messages of interest come.
+    static constexpr size_t KOP_ONGELEZEN = 4096;
+    static constexpr size_t STAART_ONGELEZEN = 512;
+    enum class Ongelezen : std::uint8_t { geheugen, te_groot };
+    using OngelezenHaak = std::function<void(std::string_view kop, std::string_view staart, Ongelezen waarom)>;
+    void bij_ongelezen(OngelezenHaak f);
 
     // A one-shot wait for the next event `methode` of `sessie`, registered before the
     // command that causes it is sent.
@@ -206,6 +216,8 @@ private:
     void lezen();
     void bericht(std::string_view tekst);
     void bericht_veilig(std::string_view tekst);
+    // Tells the hook of bij_ongelezen, as well as it goes (never throws).
+    void ongelezen_melden(std::string_view kop, std::string_view staart, Ongelezen waarom) noexcept;
     bool schrijven(const std::string& tekst);
 
     pid_t pid_ = -1;
@@ -235,6 +247,8 @@ private:
     Gebeurtenis gebeurtenis_;
     std::function<bool(std::string_view)> geheim_;
     std::atomic<bool> geheim_gezet_{false};
+    OngelezenHaak ongelezen_;
+    std::atomic<bool> ongelezen_gezet_{false};
     struct Luisteraar;
     std::vector<std::shared_ptr<Luisteraar>> luisteraars_;
     std::function<void()> einde_;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "kern/geheim.h"
+#include "kern/geheugen.h"
 #include "kern/taal.h"
 
 
@@ -155,47 +156,80 @@ namespace {
 // The threads of the blocking pool. A task goes to a thread that waits for work, else to a new
 // one: every page call runs here, and starting a thread (with its alternate signal stack) for
 // each one cost a trivial opdracht a good part of its round. Any number run at once; a thread
-// that finished waits for the next task and is never ended (the program ends with them).
+// that finished waits for the next task and is never ended (the program ends with them). Where
+// no new thread can start (no room for its stack), the task waits for a thread at work to come
+// free; with none at work, it runs on the caller's thread.
 class Werkers {
 public:
     void geven(std::function<void()> taak) {
-        {
-            std::unique_lock l(m_);
-            if (wachtend_ > 0) {
-                // One waiting thread is this task's: a second task in the meantime finds one
-                // thread fewer.
-                --wachtend_;
-                taken_.push_back(std::move(taak));
-                // Woken after the lock is free, so that it does not wake only to wait for it.
-                l.unlock();
-                cv_.notify_one();
-                return;
-            }
+        std::unique_lock l(m_);
+        taken_.push_back(std::move(taak));
+        if (wachtend_ >= taken_.size()) {
+            // A waiting thread takes it. Woken after the lock is free, so that it does not wake
+            // only to wait for it.
+            l.unlock();
+            cv_.notify_one();
+            return;
         }
-        std::thread([this, t = std::move(taak)]() mutable { draaien(std::move(t)); }).detach();
+        ++aan_het_werk_;  // the new thread's, from now on
+        l.unlock();
+        try {
+            std::thread([this] { draaien(); }).detach();
+            return;
+        } catch (...) {
+            // std::system_error (no room for the thread's stack) or std::bad_alloc.
+        }
+        l.lock();
+        --aan_het_werk_;
+        if (aan_het_werk_ > 0 || taken_.empty()) return;
+        std::function<void()> hier = std::move(taken_.front());
+        taken_.pop_front();
+        l.unlock();
+        uitvoeren(hier);
     }
 
 private:
-    void draaien(std::function<void()> taak) {
-        for (;;) {
-            // Each task starts as on a thread of its own: no language of an earlier one.
-            taal_byte() = TAAL_NIET_GEZET;
+    // One task, as on a thread of its own: no language of an earlier one. A task answers its
+    // own failures; one that still escapes ends neither the thread nor the program.
+    static void uitvoeren(std::function<void()>& taak) {
+        const Taal voor = taal_byte();
+        taal_byte() = TAAL_NIET_GEZET;
+        try {
             taak();
-            // A task that handled a secret frees its closure (arguments, answer) still marked.
-            taak = nullptr;
-            geheim_taak_einde();
-            std::unique_lock l(m_);
-            ++wachtend_;
-            cv_.wait(l, [&] { return !taken_.empty(); });
-            taak = std::move(taken_.front());
-            taken_.pop_front();
+        } catch (const std::bad_alloc&) {
+            geheugen_tekort_vergeten();
+            geheugen_teruggeven();
+        } catch (...) {
+            paniek_melden(paniek_bericht(std::current_exception()));
+        }
+        // A task that handled a secret frees its closure (arguments, answer) still marked.
+        taak = nullptr;
+        geheim_taak_einde();
+        taal_byte() = voor;
+    }
+
+    void draaien() {
+        for (;;) {
+            std::function<void()> taak;
+            {
+                std::unique_lock l(m_);
+                --aan_het_werk_;
+                ++wachtend_;
+                cv_.wait(l, [&] { return !taken_.empty(); });
+                --wachtend_;
+                ++aan_het_werk_;
+                taak = std::move(taken_.front());
+                taken_.pop_front();
+            }
+            uitvoeren(taak);
         }
     }
 
     std::mutex m_;
     std::condition_variable cv_;
     std::deque<std::function<void()>> taken_;
-    int wachtend_ = 0;
+    std::size_t wachtend_ = 0;   // threads waiting for a task
+    std::size_t aan_het_werk_ = 0;  // threads at a task, or starting for one
 };
 
 }  // namespace
@@ -234,16 +268,18 @@ bool DirectRegister::uitvoeren(const std::string& naam, Json args, std::shared_p
             } else {
                 u = c.werk(ctx);
             }
+        } catch (const std::bad_alloc&) {
+            // A shortage of memory of this command: what it took is back, and it says so.
+            u = fout(c.met_taal ? met_taal(ctx.taal, [&] { return geheugen_tekort_voor(opdracht_als_werk(naam)); })
+                                : geheugen_tekort_voor(opdracht_als_werk(naam)));
         } catch (...) {
             std::string bericht = paniek_bericht(std::current_exception());
             paniek_melden(bericht);
-            // A dialog that failed counts as cancelled.
-            // In the caller's language, as its other answers are.
-            u = c.soort == DirectSoort::Dialoog
-                    ? Uitkomst<Json>(Json())
-                    : fout(c.met_taal ? met_taal(ctx.taal, [&] { return paniek_antwoord(naam, bericht); })
-                                      : paniek_antwoord(naam, bericht),
-                           Foutsoort::fout);
+            // A dialog command that failed is told as a failure too: only the user's own cancel
+            // answers null. In the caller's language, as its other answers are.
+            u = fout(c.met_taal ? met_taal(ctx.taal, [&] { return paniek_antwoord(naam, bericht); })
+                                : paniek_antwoord(naam, bericht),
+                     Foutsoort::fout);
         }
         antwoord(std::move(u));
     };

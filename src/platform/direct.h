@@ -29,8 +29,9 @@
 // alone (the program-wide default applies).
 //
 // A command that throws is a panic: the panic hook (kern/paniek.h) reports it, and the
-// answer names the command and holds "panicked" with the exception's message; a dialog
-// command that throws answers null, the same as a cancelled dialog.
+// answer names the command and holds "panicked" with the exception's message, for a dialog
+// command too (only the user's own cancel answers null). A failed allocation is no panic:
+// the answer is "not enough memory for" the command, in its language (kern/geheugen.h).
 #pragma once
 
 #include <cstdint>

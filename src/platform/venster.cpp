@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "kern/jsontekst.h"
 #include "kern/crypto.h"
 #include "kern/geheim.h"
+#include "kern/geheugen.h"
 #include "kern/hex.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
@@ -279,6 +281,9 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
     Venster* self = v.get();
     v->pijp_->bij_gebeurtenis([self](const std::string& m, const Json& p, const std::string& s) {
         self->gebeurtenis(m, p, s);
+    });
+    v->pijp_->bij_ongelezen([self](std::string_view kop, std::string_view staart, DevtoolsPijp::Ongelezen waarom) {
+        self->binding_ongelezen(kop, staart, waarom);
     });
     v->pijp_->bij_einde([self] {
         std::function<void()> f;
@@ -789,6 +794,54 @@ BerichtVanPagina bericht_van_pagina_lezen(std::string_view payload) {
     return uit;
 }
 
+namespace {
+
+// The whole number after `sleutel` in `t` (at the first place when `laatste` is false, else at
+// the last); none when it is not there.
+template <class T>
+std::optional<T> getal_na(std::string_view t, std::string_view sleutel, bool laatste) {
+    const auto p = laatste ? t.rfind(sleutel) : t.find(sleutel);
+    if (p == std::string_view::npos) return std::nullopt;
+    T v{};
+    const char* begin = t.data() + p + sleutel.size();
+    const auto [eind, fout] = std::from_chars(begin, t.data() + t.size(), v);
+    if (fout != std::errc() || eind == begin) return std::nullopt;
+    return v;
+}
+
+// The text after `sleutel` up to `eind`; empty when it is not there.
+std::string_view tekst_na(std::string_view t, std::string_view sleutel, std::string_view eind, bool laatste) {
+    const auto p = laatste ? t.rfind(sleutel) : t.find(sleutel);
+    if (p == std::string_view::npos) return {};
+    const auto begin = p + sleutel.size();
+    const auto e = t.find(eind, begin);
+    return e == std::string_view::npos ? std::string_view() : t.substr(begin, e - begin);
+}
+
+}  // namespace
+
+void Venster::binding_ongelezen(std::string_view kop, std::string_view staart, DevtoolsPijp::Ongelezen waarom) {
+    // A page's call, as the protocol writes it: the method and the binding's name first, then
+    // the payload (the shim writes `n` and `naam` first in it), the context and the session
+    // last.
+    if (kop.substr(0, 64).find("\"Runtime.bindingCalled\"") == std::string_view::npos) return;
+    if (kop.find("\"name\":\"" + std::string(BINDING) + "\"") == std::string_view::npos) return;
+    const auto nummer = getal_na<std::int64_t>(kop, R"("payload":"{\"n\":)", false);
+    const auto context = getal_na<int>(staart, "\"executionContextId\":", true);
+    if (!nummer || !context) return;
+    {
+        std::lock_guard l(m_);
+        if (!eigen_contexten_.contains(*context) || tekst_na(staart, "\"sessionId\":\"", "\"", true) != sessie_) return;
+    }
+    std::string_view naam = tekst_na(kop, R"(\"naam\":\")", "\\", false);
+    if (naam == "call")
+        if (auto cmd = opdracht_in_kop(kop)) naam = *cmd;
+    antwoorden(*context, *nummer,
+               fout(waarom == DevtoolsPijp::Ongelezen::geheugen
+                        ? geheugen_tekort_voor(opdracht_als_werk(naam))
+                        : Fout(tekst_in_taal(huidige_taal(), BERICHT_TE_GROOT), Foutsoort::ongeldig)));
+}
+
 void Venster::binding(const Json& params) {
     if (params.value("name", "") != BINDING) return;
     int context = params.value("executionContextId", 0);
@@ -850,6 +903,8 @@ void Venster::binding(const Json& params) {
         }
         try {
             (*h)(naam, std::move(args), antwoord);
+        } catch (const std::bad_alloc&) {
+            antwoord(fout(geheugen_tekort_voor(opdracht_als_werk(naam))));
         } catch (...) {
             std::string m = paniek_bericht(std::current_exception());
             paniek_melden(m);

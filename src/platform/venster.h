@@ -202,6 +202,7 @@ private:
     void verzoek(const Json& params);
     void grootantwoord_geven(const std::string& verzoek_id, const std::string& naam);
     void binding(const Json& params);
+    void binding_ongelezen(std::string_view kop, std::string_view staart, DevtoolsPijp::Ongelezen waarom);
     static void taak_draaien(const std::function<void()>& taak);
     void antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u);
     void titel_toepassen(int context);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kern/cp1252.h"
+#include "kern/geheugen.h"
 #include "kern/jsontekst.h"
 #include "verkoop/berekening.h"
 
@@ -93,7 +94,8 @@ std::string totaal_label(std::size_t n) {
 
 ExportRijen::ExportRijen(bool geschreven) : w_(geschreven ? std::make_unique<JsonSchrijver>(1 << 16) : nullptr) {}
 ExportRijen::ExportRijen(ExportRijen&&) noexcept = default;
-ExportRijen::~ExportRijen() = default;
+// The rows may go where memory ran out while they were gathered: they go without allocating.
+ExportRijen::~ExportRijen() { json_afbreken(lijst_); }
 
 void ExportRijen::toevoegen(Json rij) {
     if (w_) {

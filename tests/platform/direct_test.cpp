@@ -1,5 +1,6 @@
 // The direct-command frame: matching by name, argument readers with their fixed texts,
 // the language of a command, one answer per invoke; and the routing without data.
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <future>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geheugengrens.h"
 #include "kern/paniek.h"
 #include "kern/taal.h"
 #include "platform/direct.h"
@@ -82,6 +84,9 @@ DirectRegister voorbeeld() {
     r.voeg_toe("dialoog_breekt", DirectSoort::Dialoog, [](DirectContext&) -> Uitkomst<Json> {
         throw std::runtime_error("geen scherm");
     });
+    for (auto soort : {DirectSoort::Blokkerend, DirectSoort::Dialoog})
+        r.voeg_toe(soort == DirectSoort::Dialoog ? "dialoog_tekort" : "tekort", soort,
+                   [](DirectContext&) -> Uitkomst<Json> { throw std::bad_alloc(); }, true);
     return r;
 }
 
@@ -158,12 +163,53 @@ TEST(DirectTest, FalendeTaakGeeftTekst) {
     auto en = uitvoeren(r, "breekt_taal", {{"taal", "en"}});
     ASSERT_TRUE(en.antwoord && !en.antwoord->has_value());
     EXPECT_EQ(en.antwoord->error(), "Task breekt_taal stopped unexpectedly (panicked): stuk");
+    // A dialog command that fails is told so: only the user's cancel answers null.
     auto d = uitvoeren(r, "dialoog_breekt", Json::object());
-    ASSERT_TRUE(d.antwoord && d.antwoord->has_value());
-    EXPECT_TRUE((*d.antwoord)->is_null());
+    ASSERT_TRUE(d.antwoord && !d.antwoord->has_value());
+    EXPECT_EQ(d.antwoord->error(), "Taak dialoog_breekt is onverwacht afgebroken (panicked): geen scherm");
+    // A failed allocation is no panic: not enough memory for the command, in its language, and
+    // no report.
+    for (const char* naam : {"tekort", "dialoog_tekort"}) {
+        auto t = uitvoeren(r, naam, {{"taal", "en"}});
+        ASSERT_TRUE(t.antwoord && !t.antwoord->has_value()) << naam;
+        EXPECT_EQ(t.antwoord->error(),
+                  "Not enough memory for the command " + std::string(naam) + ". Close other programs and try again.");
+        EXPECT_EQ(t.antwoord->error().soort, Foutsoort::geweigerd);
+    }
     paniek_haak_zetten(nullptr);
     std::lock_guard l(paniek_slot);
     EXPECT_EQ(panieken, (std::vector<std::string>{"stuk", "stuk", "geen scherm"}));
+}
+
+// Where no thread can start (no room for its stack in the address space), a task of the
+// blocking pool still runs and answers: on a thread at work once it is free, else on the
+// caller's; and one whose allocation fails ends neither.
+TEST(DirectTest, BlokkerendePoolZonderRuimteVoorEenDraad) {
+    VZ_GEHEUGENGRENS_VEREIST();
+    const auto b = vzt::begrensd_uitvoeren(std::size_t{4} << 20, [] {
+        std::string draad = "een draad start";
+        try {
+            std::thread([] {}).join();
+        } catch (const std::system_error&) {
+            draad = "geen draad";
+        }
+        std::mutex m;
+        std::condition_variable cv;
+        std::string uit;
+        blokkerend_uitvoeren([] { throw std::bad_alloc(); });
+        for (int i = 0; i < 3; ++i)
+            blokkerend_uitvoeren([&, i] {
+                std::lock_guard l(m);
+                uit += std::to_string(i);
+                cv.notify_all();
+            });
+        std::unique_lock l(m);
+        cv.wait_for(l, std::chrono::seconds(30), [&] { return uit.size() == 3; });
+        std::sort(uit.begin(), uit.end());
+        return draad + ": " + uit;
+    });
+    EXPECT_TRUE(b.normaal) << "signaal " << b.signaal << ": " << b.antwoord;
+    EXPECT_EQ(b.antwoord, "geen draad: 012");
 }
 
 // The blocking pool runs any number of tasks at once (eight that wait for each other all
