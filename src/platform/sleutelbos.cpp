@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -201,42 +202,39 @@ struct Nakomers {
     std::condition_variable klaar;
     std::map<std::string, Nakomer, std::less<>> lopend;
     std::uint64_t teller = 0;
-    // Per entry, the lock of its changes while someone holds or waits for it.
-    std::map<std::string, std::shared_ptr<std::timed_mutex>, std::less<>> wijzigen;
+    // The entries whose changes someone holds now, and the call of their release. (No
+    // std::timed_mutex: its timed wait is a call that ThreadSanitizer does not see.)
+    std::set<std::string, std::less<>> bezet;
+    std::condition_variable vrijgekomen;
 };
 
 // The lock of one entry's changes, taken by `nemen` (until `tot`, or for as long as it takes)
 // and held for the object's life.
 class Wijzigslot {
 public:
-    Wijzigslot(Nakomers& n, const std::string& doel) : n_(n), doel_(doel) {
-        std::lock_guard l(n_.m);
-        auto& plek = n_.wijzigen[doel_];
-        if (!plek) plek = std::make_shared<std::timed_mutex>();
-        slot_ = plek;
-    }
+    Wijzigslot(Nakomers& n, std::string doel) : n_(n), doel_(std::move(doel)) {}
     Wijzigslot(const Wijzigslot&) = delete;
     Wijzigslot& operator=(const Wijzigslot&) = delete;
     ~Wijzigslot() {
-        if (genomen_) slot_->unlock();
-        std::lock_guard l(n_.m);
-        slot_.reset();
-        // Held here and in the table only: nobody else holds or waits for it.
-        if (auto it = n_.wijzigen.find(doel_); it != n_.wijzigen.end() && it->second.use_count() == 1)
-            n_.wijzigen.erase(it);
+        if (!genomen_) return;
+        {
+            std::lock_guard l(n_.m);
+            n_.bezet.erase(doel_);
+        }
+        n_.vrijgekomen.notify_all();
     }
     bool nemen(std::optional<std::chrono::steady_clock::time_point> tot = std::nullopt) {
-        if (!tot) {
-            slot_->lock();
-            return genomen_ = true;
-        }
-        return genomen_ = slot_->try_lock_until(*tot);
+        std::unique_lock l(n_.m);
+        const auto vrij = [&] { return !n_.bezet.contains(doel_); };
+        if (!tot) n_.vrijgekomen.wait(l, vrij);
+        else if (!n_.vrijgekomen.wait_until(l, *tot, vrij)) return false;
+        n_.bezet.insert(doel_);
+        return genomen_ = true;
     }
 
 private:
     Nakomers& n_;
     std::string doel_;
-    std::shared_ptr<std::timed_mutex> slot_;
     bool genomen_ = false;
 };
 
